@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# ./run.sh [NRV|ZRT_WIFI|LUVA_WIFI|zrt-sim|luva-sim|kvi-sim] [args]: set-up, Release build, start.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup
+export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}" CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null
+cmake --build build/release -j "$(nproc)"
+what="${1:-}"
+[ $# -gt 0 ] && shift
+case "$what" in
+  NRV|ZRT_WIFI|LUVA_WIFI) exec "build/release/$what/$what" "$@" ;;
+  zrt-sim|luva-sim|kvi-sim) exec "build/release/sim/$what" "$@" ;;
+  "") exec scripts/run-sample ;;
+  *) echo "usage: ./run.sh [NRV|ZRT_WIFI|LUVA_WIFI|zrt-sim|luva-sim|kvi-sim] [args]" >&2; exit 2 ;;
+esac
