@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// TIniFile semantics: [Section] Key=Value lines; reads return the default when the key is absent or,
+// for numbers, not a number; booleans written as 1/0; writes go to disk at once, keep the other keys
+// and their order; written in UTF-8, a file that is not valid UTF-8 is read as Windows-1251.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    double ReadFloat(const QString& section, const QString& key, double def) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    void WriteFloat(const QString& section, const QString& key, double value);
+
+    // Files holding access codes or keys are created with mode 0600.
+    void SetPrivate(bool privateFile) { private_ = privateFile; }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+    bool private_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+class QTcpSocket;
+
+namespace platform {
+
+// A read time-out, a refused or lost connection: the link's exceptions.
+class LinkError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The TCP client of the configurators: one blocking request/reply connection on the UI thread.
+// Reads block WITHOUT pumping events; waits between exchanges are the caller's (Delay).
+class TcpClient : public QObject {
+    Q_OBJECT
+public:
+    explicit TcpClient(QObject* parent = nullptr);
+    ~TcpClient() override;
+
+    QString host;
+    quint16 port = 8888;
+    int connectTimeoutMs = 5000;  // bounded: the platform default would freeze the window for minutes
+    int readTimeoutMs = 1000;     // no further byte within this time: LinkError
+
+    // Connects (IPv4, Nagle off). Runs onInterceptConnect (the handshake) and then onConnected.
+    // Throws LinkError when the peer cannot be reached within connectTimeoutMs.
+    void Connect();
+    // Idempotent; runs onDisconnected (queued, once per connection) when a connection was open.
+    void Disconnect();
+    bool Connected() const;
+
+    void Write(const QByteArray& bytes);
+    // Exactly n bytes, or LinkError when no further byte arrives within readTimeoutMs.
+    QByteArray ReadExactly(int n);
+    // Drops what was received and not read yet.
+    void ClearInput();
+
+    // The intercept's and the client's events.
+    std::function<void()> onInterceptConnect;  // after the socket connected, before onConnected
+    std::function<void()> onConnected;
+    std::function<void()> onDisconnected;      // queued; also when the peer closes the connection
+    std::function<void(const QByteArray&)> onSend;
+    std::function<void(const QByteArray&)> onReceive;
+
+private:
+    void peerClosed();
+    QTcpSocket* socket_ = nullptr;
+    bool disconnectQueued_ = false;
+};
+
+} // namespace platform
