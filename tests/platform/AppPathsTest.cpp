@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/AppPaths.h"
+
+using namespace platform;
+
+namespace
+{
+
+class AppPathsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    QByteArray oldData = qgetenv("XDG_DATA_HOME");
+
+    void TearDown() override
+    {
+        QFile::setPermissions(dir.filePath("bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        AppPaths::OverrideExe(QString(), QString());
+        restore("XDG_CONFIG_HOME", oldConfig);
+        restore("XDG_DATA_HOME", oldData);
+    }
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+};
+
+} // namespace
+
+TEST_F(AppPathsTest, WritableExeFolderHoldsEverything)
+{
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    AppPaths::OverrideExe(bin, "ZRT_WIFI");
+    EXPECT_TRUE(AppPaths::BesideExecutable());
+    EXPECT_EQ(AppPaths::ExePath(), bin + "/ZRT_WIFI");
+    EXPECT_EQ(AppPaths::IniPath(), bin + "/ZRT_WIFI.INI");
+    EXPECT_EQ(AppPaths::DefaultsIniPath(), bin + "/ZRT_WIFI.defaults.INI");
+    EXPECT_EQ(AppPaths::DataDir("Данные"), bin + "/Данные");
+    EXPECT_TRUE(QDir(bin + "/Данные").exists());
+}
+
+TEST_F(AppPathsTest, ReadOnlyExeFolderMovesToPerUserLocations)
+{
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    {
+        QFile probe(bin + "/probe");
+        if (probe.open(QIODevice::WriteOnly))
+            GTEST_SKIP() << "running with rights that ignore folder permissions (root)";
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    AppPaths::OverrideExe(bin, "NRV");
+
+    EXPECT_FALSE(AppPaths::BesideExecutable());
+    EXPECT_TRUE(AppPaths::IniPath().startsWith(dir.filePath("config") + "/"))
+        << AppPaths::IniPath().toStdString();
+    EXPECT_TRUE(AppPaths::IniPath().endsWith("/NRV.INI"));
+    const QString data = AppPaths::DataDir("Отчеты");
+    EXPECT_TRUE(data.startsWith(dir.filePath("data") + "/")) << data.toStdString();
+    EXPECT_TRUE(data.endsWith("/Отчеты"));
+    EXPECT_TRUE(QDir(data).exists());
+    // The defaults file is installed with the program and is only read.
+    EXPECT_EQ(AppPaths::DefaultsIniPath(), bin + "/NRV.defaults.INI");
+}
