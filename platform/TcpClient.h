@@ -7,17 +7,20 @@
 
 class QTcpSocket;
 
-namespace platform {
+namespace platform
+{
 
 // A read time-out, a refused or lost connection: the link's exceptions.
-class LinkError : public std::runtime_error {
+class LinkError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The TCP client of the configurators: one blocking request/reply connection on the UI thread.
 // Reads block WITHOUT pumping events; waits between exchanges are the caller's (Delay).
-class TcpClient : public QObject {
+class TcpClient : public QObject
+{
     Q_OBJECT
 public:
     explicit TcpClient(QObject* parent = nullptr);
@@ -25,8 +28,8 @@ public:
 
     QString host;
     quint16 port = 8888;
-    int connectTimeoutMs = 5000;  // bounded: the platform default would freeze the window for minutes
-    int readTimeoutMs = 1000;     // no further byte within this time: LinkError
+    int connectTimeoutMs = 5000; // bounded: the platform default would freeze the window for minutes
+    int readTimeoutMs = 1000;    // no further byte within this time: LinkError
 
     // Connects (IPv4, Nagle off). Runs onInterceptConnect (the handshake) and then onConnected.
     // Throws LinkError when the peer cannot be reached within connectTimeoutMs.
@@ -38,20 +41,22 @@ public:
     void Write(const QByteArray& bytes);
     // Exactly n bytes, or LinkError when no further byte arrives within readTimeoutMs.
     QByteArray ReadExactly(int n);
-    // Drops what was received and not read yet.
+    // Drops what was received and not read yet, also what the system holds for the socket.
     void ClearInput();
 
     // The intercept's and the client's events.
-    std::function<void()> onInterceptConnect;  // after the socket connected, before onConnected
+    std::function<void()> onInterceptConnect; // after the socket connected, before onConnected
     std::function<void()> onConnected;
-    std::function<void()> onDisconnected;      // queued; also when the peer closes the connection
+    std::function<void()> onDisconnected; // queued; also when the peer closes the connection
     std::function<void(const QByteArray&)> onSend;
     std::function<void(const QByteArray&)> onReceive;
 
 private:
     void peerClosed();
+    void pullPending();
     QTcpSocket* socket_ = nullptr;
     bool disconnectQueued_ = false;
+    quint64 connection_ = 0; // counts connections, so a late queued event never reaches a newer one
 };
 
 } // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/TcpClient.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace platform
+{
+
+TcpClient::TcpClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
+{
+    connect(socket_, &QTcpSocket::disconnected, this, &TcpClient::peerClosed);
+}
+
+TcpClient::~TcpClient()
+{
+    // No callback into a window that is being destroyed.
+    socket_->disconnect(this);
+    socket_->abort();
+}
+
+void TcpClient::Connect()
+{
+    socket_->abort();
+    ++connection_;
+    disconnectQueued_ = false;
+    socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    if (!socket_->waitForConnected(connectTimeoutMs)) {
+        const QString reason = socket_->errorString();
+        socket_->abort();
+        disconnectQueued_ = true; // never connected: nothing to report
+        throw LinkError(
+            QStringLiteral("connect to %1:%2 failed: %3").arg(host).arg(port).arg(reason).toStdString());
+    }
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (onInterceptConnect)
+        onInterceptConnect();
+    if (onConnected && Connected())
+        onConnected();
+}
+
+void TcpClient::Disconnect()
+{
+    if (socket_->state() != QAbstractSocket::UnconnectedState)
+        socket_->abort(); // emits disconnected when a connection was open
+}
+
+bool TcpClient::Connected() const
+{
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void TcpClient::Write(const QByteArray& bytes)
+{
+    if (!Connected())
+        throw LinkError("not connected");
+    if (onSend)
+        onSend(bytes);
+    if (socket_->write(bytes) != bytes.size())
+        throw LinkError(socket_->errorString().toStdString());
+    // Reads block without an event loop, so the bytes must be on their way before we wait for a reply.
+    while (socket_->bytesToWrite() > 0) {
+        if (!socket_->waitForBytesWritten(readTimeoutMs))
+            throw LinkError(("write failed: " + socket_->errorString()).toStdString());
+    }
+}
+
+QByteArray TcpClient::ReadExactly(int n)
+{
+    while (socket_->bytesAvailable() < n) {
+        if (!Connected())
+            throw LinkError("connection lost");
+        if (!socket_->waitForReadyRead(readTimeoutMs)) {
+            if (socket_->bytesAvailable() >= n)
+                break;
+            throw LinkError(Connected() ? "read time-out" : "connection lost");
+        }
+    }
+    const QByteArray bytes = socket_->read(n);
+    if (onReceive && !bytes.isEmpty())
+        onReceive(bytes);
+    return bytes;
+}
+
+void TcpClient::pullPending()
+{
+    // Without an event loop the socket's buffer is filled only by the waits; a wait of 0 ms moves what
+    // the system already holds into it.
+    while (Connected() && socket_->waitForReadyRead(0)) {
+    }
+}
+
+void TcpClient::ClearInput()
+{
+    pullPending();
+    const QByteArray dropped = socket_->readAll();
+    if (onReceive && !dropped.isEmpty())
+        onReceive(dropped);
+}
+
+void TcpClient::peerClosed()
+{
+    if (disconnectQueued_)
+        return;
+    disconnectQueued_ = true;
+    const quint64 closed = connection_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, closed] {
+            if (closed == connection_ && onDisconnected)
+                onDisconnected();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace platform
