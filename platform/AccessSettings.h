@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+#include "platform/IniFile.h"
+
+namespace platform
+{
+
+// Access codes and keys are settings, never literals in the code: the program's INI, section [Access];
+// when a key is absent (or empty) there, the defaults file installed beside the executable. Their values
+// are never logged, traced or shown in clear.
+namespace access
+{
+inline const QString Section = QStringLiteral("Access");
+inline const QString ServiceAccessCode = QStringLiteral("ServiceAccessCode");
+inline const QString WiFiKeyDefault = QStringLiteral("WiFiKeyDefault");
+inline const QString PassWord = QStringLiteral("PassWord");
+inline const QString PresetAccessChars = QStringLiteral("PresetAccessChars");
+} // namespace access
+
+// The value of an [Access] key from AppPaths::IniPath(), else AppPaths::DefaultsIniPath(); empty when
+// neither sets it.
+QString ReadAccessSetting(const QString& key);
+QString ReadAccessSetting(const QString& key, const QString& iniPath, const QString& defaultsPath);
+
+// The program's INI, private (mode 0600) when it holds access settings.
+IniFile ProgramIni();
+
+// Compares two secrets in time that depends only on their lengths, not on where they differ.
+bool SecretsEqual(const QString& a, const QString& b);
+
+} // namespace platform
