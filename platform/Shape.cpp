@@ -1,0 +1,30 @@
+#include "platform/Shape.h"
+
+#include <QPainter>
+
+namespace platform
+{
+
+TShape::TShape(QWidget* parent, QColor brush) : QWidget(parent), brush_(brush)
+{
+    setFixedSize(sizeHint());
+}
+
+void TShape::setBrushColor(const QColor& color)
+{
+    if (brush_ == color)
+        return;
+    brush_ = color;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(brush_);
+    p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+}
+
+} // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/WindowFinder.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace platform
+{
+
+namespace
+{
+
+bool ownWindowExists(const QString& title)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isWindow() && w->isVisible() && w->windowTitle() == title)
+            return true;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->title() == title)
+            return true;
+    return false;
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    const auto cookie = xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name);
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+QString textProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie, bool utf8)
+{
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const int size = xcb_get_property_value_length(reply.get());
+    return utf8 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
+}
+
+// The window manager's client list (_NET_CLIENT_LIST) of every screen, each client's _NET_WM_NAME or,
+// without one, its WM_NAME.
+bool x11WindowExists(const QString& title)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
+    const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8String = atom(c, "UTF8_STRING");
+    if (clientList == XCB_ATOM_NONE)
+        return false;
+
+    std::vector<xcb_window_t> clients;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
+        const auto cookie = xcb_get_property(c, 0, it.data->root, clientList, XCB_ATOM_WINDOW, 0, 65536);
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+        if (!reply || reply->format != 32)
+            continue;
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        clients.insert(clients.end(), ids, ids + count);
+    }
+
+    // Ask for every name first and collect the answers after: one round trip instead of one per window.
+    std::vector<xcb_get_property_cookie_t> netNames, names;
+    for (xcb_window_t w : clients) {
+        netNames.push_back(netWmName != XCB_ATOM_NONE && utf8String != XCB_ATOM_NONE
+                               ? xcb_get_property(c, 0, w, netWmName, utf8String, 0, 1024)
+                               : xcb_get_property_cookie_t{0});
+        names.push_back(xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024));
+    }
+    bool found = false;
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        QString name;
+        if (netNames[i].sequence != 0)
+            name = textProperty(c, netNames[i], true);
+        const QString plain = textProperty(c, names[i], false);
+        if (name.isEmpty())
+            name = plain;
+        if (!found && name == title)
+            found = true;
+    }
+    return found;
+}
+
+} // namespace
+
+bool WindowExists(const QString& title)
+{
+    if (ownWindowExists(title))
+        return true;
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return x11WindowExists(title);
+    return false;
+}
+
+} // namespace platform
