@@ -9,7 +9,9 @@ cmake --build build/release -j "$(nproc)"
 what="${1:-}"
 [ $# -gt 0 ] && shift
 case "$what" in
-  NRV|ZRT_WIFI|LUVA_WIFI) exec "build/release/$what/$what" "$@" ;;
+  NRV) exec build/release/nrv/NRV "$@" ;;
+  ZRT_WIFI) exec build/release/zrt_wifi/ZRT_WIFI "$@" ;;
+  LUVA_WIFI) exec build/release/luva_wifi/LUVA_WIFI "$@" ;;
   zrt-sim|luva-sim|kvi-sim) exec "build/release/sim/$what" "$@" ;;
   "") exec scripts/run-sample ;;
   *) echo "usage: ./run.sh [NRV|ZRT_WIFI|LUVA_WIFI|zrt-sim|luva-sim|kvi-sim] [args]" >&2; exit 2 ;;
