@@ -12,7 +12,6 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -35,25 +34,6 @@ constexpr int kColumns = 3;
 constexpr int kTableRows = 17;  // headings and 16 zones, as the owners' grids
 constexpr int kMaxSamples = 15; // rows 2 to 16
 constexpr int kCoefficientLength = 7;
-
-// Limits what the user types, not what code sets: QLineEdit::setMaxLength would cut a longer coefficient
-// taken from the owner. A text already longer may still shrink.
-class TypedLengthValidator : public QValidator
-{
-public:
-    TypedLengthValidator(QLineEdit* edit, int maxLength) : QValidator(edit), maxLength_(maxLength)
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { last_ = text.size(); });
-    }
-    State validate(QString& input, int&) const override
-    {
-        return input.size() <= maxLength_ || input.size() <= last_ ? Acceptable : Invalid;
-    }
-
-private:
-    int maxLength_;
-    qsizetype last_ = 0;
-};
 
 // Reports every keystroke in a cell editor, as the original grid reported its edit text; the cell then
 // follows the editor, and writing that same text back into the editor is skipped so the cursor stays.
@@ -90,6 +70,15 @@ private:
     Callback onTyped_;
 };
 
+bool AllFinite(const float (&m)[3][4])
+{
+    for (const auto& row : m)
+        for (const float v : row)
+            if (!std::isfinite(v))
+                return false;
+    return true;
+}
+
 double Widen(float value)
 {
     return static_cast<double>(value);
@@ -118,6 +107,9 @@ std::optional<LoadMomentCoefficients> FitLoadMoment(const float* reach, const fl
         t3 = ToSingle(Widen(t3) + Widen(y) * x3);
     }
     float m[3][4] = {{static_cast<float>(n), s1, s2, t1}, {s1, s2, s3, t2}, {s2, s3, s4, t3}};
+    // A sum beyond single precision would solve to finite but meaningless coefficients.
+    if (!AllFinite(m))
+        return std::nullopt;
     const float f1 = ToSingle(Widen(m[1][0]) / m[0][0]);
     const float f2 = ToSingle(Widen(m[2][0]) / m[0][0]);
     for (int j = 0; j < 4; ++j)
@@ -129,7 +121,7 @@ std::optional<LoadMomentCoefficients> FitLoadMoment(const float* reach, const fl
     const float f = ToSingle(Widen(m[2][1]) / m[1][1]);
     for (int j = 1; j < 4; ++j)
         m[2][j] = ToSingle(Widen(m[2][j]) - Widen(f) * m[1][j]);
-    if (m[2][2] == 0)
+    if (m[2][2] == 0 || !AllFinite(m))
         return std::nullopt;
     LoadMomentCoefficients c;
     c.mc = ToSingle(Widen(m[2][3]) / m[2][2]);
@@ -179,7 +171,6 @@ TfMakeGruz::TfMakeGruz(Program program, LoadTableOwner* owner, QWidget* parent)
     auto makeEdit = [this](const char* name) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setValidator(new TypedLengthValidator(edit, kCoefficientLength));
         edit->setFixedWidth(80);
         edit->installEventFilter(this);
         return edit;
@@ -276,8 +267,14 @@ bool TfMakeGruz::eventFilter(QObject* watched, QEvent* event)
             eKoefGruzMaKeyPress(key);
             if (key.isNull())
                 return true;
+            // The length limit holds for typing only; QLineEdit::setMaxLength would also cut a longer
+            // coefficient taken from the owner.
+            auto* edit = static_cast<QLineEdit*>(watched);
+            if (key.unicode() >= 0x20 &&
+                edit->text().size() - edit->selectedText().size() >= kCoefficientLength)
+                return true;
             if (key != typed[0]) {
-                static_cast<QLineEdit*>(watched)->insert(QString(key));
+                edit->insert(QString(key));
                 return true;
             }
         }
