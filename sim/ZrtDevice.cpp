@@ -1,0 +1,788 @@
+#include "sim/ZrtDevice.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "common/Crc8.h"
+
+namespace sim
+{
+
+using namespace common;
+
+namespace
+{
+
+constexpr int kPieceGapMs = 20;
+constexpr int kDefaultPieceSize = 16;
+constexpr int kDefaultLateMs = 1500;
+constexpr int kDefaultSurplus = 8;
+constexpr int kFrameWaitMs = 2000; // a write's frame must follow its header within this time
+constexpr int kMaxFrameLength = kPageFrameLength;
+
+QByteArray withCrc(QByteArray bytes)
+{
+    bytes.append(static_cast<char>(Crc8(bytes)));
+    return bytes;
+}
+
+void putU16(QByteArray& bytes, int offset, std::uint16_t value)
+{
+    bytes[offset] = static_cast<char>(value & 0xFF);
+    bytes[offset + 1] = static_cast<char>(value >> 8);
+}
+
+std::uint16_t getU16(const QByteArray& bytes, int offset)
+{
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[offset]) |
+                                      (static_cast<std::uint8_t>(bytes[offset + 1]) << 8));
+}
+
+// A plausible crane at rest with a small load: inputs 1, mode 0, sensors near mid-scale.
+QByteArray defaultStatus()
+{
+    QByteArray s(kStatusSize - 1, '\0');
+    s[0] = 0x01;
+    s[6] = 0;
+    const std::uint16_t adc[4] = {15210, 16384, 17020, 16050};
+    for (int i = 0; i < 4; ++i)
+        putU16(s, 7 + 2 * i, adc[i]);
+    putU16(s, 15, 2500); // indicator 1, 25.00
+    putU16(s, 17, 1200); // indicator 2, 12.00
+    putU16(s, 20, 1000); // capacity 10.00
+    putU16(s, 22, 250);  // load 2.50
+    putU16(s, 24, 1250); // total reach 12.50
+    putU16(s, 26, 450);  // boom angle 45.0
+    putU16(s, 28, 12);   // crane angle 1.2
+    putU16(s, 30, 300);  // arm angle 30.0
+    putU16(s, 32, 900);  // main boom reach 9.00
+    putU16(s, 34, 350);  // arm reach 3.50
+    return s;
+}
+
+const struct {
+    Fault kind;
+    const char* name;
+} kFaultNames[] = {
+    {Fault::BadCrc, "bad-crc"},       {Fault::WrongEcho, "wrong-echo"},
+    {Fault::Silence, "silence"},      {Fault::ShortReply, "short-reply"},
+    {Fault::Pieces, "pieces"},        {Fault::LateReply, "late-reply"},
+    {Fault::SurplusBytes, "surplus"}, {Fault::BadAck, "bad-ack"},
+    {Fault::DropConnection, "drop"},  {Fault::DropMidFrame, "drop-mid-frame"},
+};
+
+bool parseNumber(const QString& text, int& out)
+{
+    bool ok = false;
+    const int value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
+                                                                                : text.toInt(&ok, 10);
+    if (ok)
+        out = value;
+    return ok;
+}
+
+} // namespace
+
+struct ZrtDevice::State {
+    TRecorderImage image;
+    QByteArray model = "ZRT4-750";
+    QByteArray version = QByteArray::fromHex("01020A00");
+    QByteArray probe = QByteArray::fromHex("AABB00");
+    QByteArray ack = QByteArray::fromHex("AABB00");
+    QByteArray nak = QByteArray::fromHex("AA0000");
+    QByteArray status = defaultStatus();
+    bool statusHeld = false;
+    int latencyMs = 0;
+    struct Rule {
+        FaultRule rule;
+        int seen = 0;
+        int applied = 0;
+    };
+    QList<Rule> faults;
+    QList<Chunk> received;
+    QList<Request> requests;
+    int connections = 0;
+    QByteArray lastName;
+    QByteArray wifiKey;
+    QByteArray lastClock;
+    qint64 clockOffsetSecs = 0;
+    quint32 preview = 0;
+    quint8 outputs = 0;
+    int polls = 0;
+
+    // The rule that applies to this request; consumes one of its times.
+    FaultRule pick(const TRequestHeader& h)
+    {
+        for (Rule& r : faults) {
+            if ((r.rule.operation >= 0 && r.rule.operation != h.operation) ||
+                (r.rule.block >= 0 && r.rule.block != h.block))
+                continue;
+            if (r.seen++ < r.rule.skip)
+                continue;
+            if (r.rule.times != FaultRule::kAlways && r.applied >= r.rule.times)
+                continue;
+            ++r.applied;
+            return r.rule;
+        }
+        return {};
+    }
+
+    QByteArray liveStatus()
+    {
+        QByteArray s = status;
+        if (!statusHeld) {
+            // The sensors wander a little, as live ones do.
+            ++polls;
+            for (int i = 0; i < 4; ++i)
+                putU16(s, 7 + 2 * i,
+                       static_cast<std::uint16_t>(getU16(s, 7 + 2 * i) + (polls * 7 + i * 13) % 41));
+        }
+        s[1] = static_cast<char>(outputs);
+        return withCrc(s);
+    }
+
+    QByteArray clock() const
+    {
+        const QDateTime t = QDateTime::currentDateTime().addSecs(clockOffsetSecs);
+        const QDate d = t.date();
+        QByteArray c(kClockSize, '\0');
+        c[0] = static_cast<char>(t.time().second());
+        c[1] = static_cast<char>(t.time().minute());
+        c[2] = static_cast<char>(t.time().hour());
+        c[3] = static_cast<char>(d.day());
+        c[4] = static_cast<char>(d.month());
+        c[5] = static_cast<char>(d.year() % 100);
+        c[6] = static_cast<char>(d.dayOfWeek() % 7 + 1); // 1 Sunday
+        return c;
+    }
+};
+
+bool ParseFaultRule(const QString& text, FaultRule& rule, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString kindName = text.section(QLatin1Char(':'), 0, 0).trimmed();
+    FaultRule r;
+    for (const auto& f : kFaultNames)
+        if (kindName == QLatin1String(f.name))
+            r.kind = f.kind;
+    if (r.kind == Fault::None)
+        return fail(QStringLiteral("unknown fault \"%1\"").arg(kindName));
+    const QString options = text.section(QLatin1Char(':'), 1);
+    for (const QString& item : options.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = item.section(QLatin1Char('='), 1).trimmed();
+        bool ok = true;
+        if (key == QLatin1String("always") && value.isEmpty())
+            r.times = FaultRule::kAlways;
+        else if (key == QLatin1String("times") && value == QLatin1String("always"))
+            r.times = FaultRule::kAlways;
+        else if (key == QLatin1String("times"))
+            ok = parseNumber(value, r.times) && r.times >= 0;
+        else if (key == QLatin1String("skip"))
+            ok = parseNumber(value, r.skip) && r.skip >= 0;
+        else if (key == QLatin1String("op"))
+            ok = parseNumber(value, r.operation) && r.operation >= 0 && r.operation <= 0xFF;
+        else if (key == QLatin1String("block"))
+            ok = parseNumber(value, r.block) && r.block >= 0 && r.block <= 0xFFFF;
+        else if (key == QLatin1String("param"))
+            ok = parseNumber(value, r.param) && r.param >= 0;
+        else if (key == QLatin1String("bytes")) {
+            r.bytes = QByteArray::fromHex(value.toLatin1());
+            ok = !r.bytes.isEmpty();
+        } else
+            return fail(QStringLiteral("unknown option \"%1\"").arg(key));
+        if (!ok)
+            return fail(QStringLiteral("bad value in \"%1\"").arg(item));
+    }
+    rule = r;
+    return true;
+}
+
+QString FaultHelp()
+{
+    return QStringLiteral(
+        "Faults: KIND[:OPTION,...]\n"
+        "  kinds: bad-crc, wrong-echo, silence, short-reply, pieces, late-reply, surplus, bad-ack,\n"
+        "         drop (connection closed instead of the reply), drop-mid-frame\n"
+        "  options: times=N|always (default 1), skip=N (matching requests let through first),\n"
+        "           op=N (operation, e.g. 0x01), block=N (block field as sent, e.g. 0x8064),\n"
+        "           param=N (short-reply/drop-mid-frame: bytes sent; pieces: piece size;\n"
+        "           late-reply: extra ms; surplus: extra bytes), bytes=HEX (bad-ack reply)\n"
+        "  e.g. bad-crc:times=3,block=5   drop:skip=99   bad-ack:always,bytes=AA00FF");
+}
+
+ZrtDevice::ZrtDevice(const TRecorderImage& image, quint16 port) : s_(std::make_unique<State>())
+{
+    init(image, port);
+}
+
+ZrtDevice::ZrtDevice(const QByteArray& image, quint16 port) : s_(std::make_unique<State>())
+{
+    TRecorderImage img;
+    img.fromBytes(image);
+    init(img, port);
+}
+
+void ZrtDevice::init(const TRecorderImage& image, quint16 port)
+{
+    s_->image = image;
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (listenFd_ < 0 || wakeFd_ < 0)
+        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 4) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(listenFd_);
+        ::close(wakeFd_);
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + why);
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { run(); });
+}
+
+ZrtDevice::~ZrtDevice()
+{
+    stop_ = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+    thread_.join();
+    closeClient();
+    ::close(listenFd_);
+    ::close(wakeFd_);
+}
+
+std::int64_t ZrtDevice::now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void ZrtDevice::run()
+{
+    while (!stop_) {
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
+        const int count = clientFd_ >= 0 ? 3 : 2;
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[0].revents || stop_)
+            return;
+        if (fds[1].revents & POLLIN)
+            acceptClient();
+        else if (count == 3 && fds[2].revents) {
+            if (readClient())
+                processInput();
+        }
+    }
+}
+
+void ZrtDevice::acceptClient()
+{
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    closeClient(); // one client at a time, as the device's access point serves one
+    clientFd_ = fd;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::lock_guard lock(mutex_);
+    ++s_->connections;
+}
+
+bool ZrtDevice::readClient()
+{
+    if (clientFd_ < 0)
+        return false;
+    char buf[4096];
+    const ssize_t n = ::recv(clientFd_, buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        closeClient();
+        return false;
+    }
+    if (n < 0)
+        return true;
+    const std::int64_t at = now();
+    const QByteArray bytes(buf, static_cast<qsizetype>(n));
+    in_.append(bytes);
+    for (ssize_t i = 0; i < n; ++i)
+        inTimes_.append(at);
+    std::lock_guard lock(mutex_);
+    s_->received.append({at, bytes});
+    return true;
+}
+
+// Waits until in_ holds n bytes; false when the time is up, the client left or the device stops.
+bool ZrtDevice::waitForBytes(qsizetype n)
+{
+    const std::int64_t deadline = now() + std::int64_t{kFrameWaitMs} * 1000000;
+    while (in_.size() < n) {
+        const std::int64_t left = deadline - now();
+        if (left <= 0 || clientFd_ < 0 || stop_)
+            return false;
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(left / 1000000) + 1) < 0 && errno != EINTR)
+            return false;
+        if (fds[0].revents)
+            return false;
+        if (fds[1].revents && !readClient())
+            return false;
+    }
+    return true;
+}
+
+// Sleeps ms milliseconds while still logging what arrives; false when the device stops.
+bool ZrtDevice::pause(int ms)
+{
+    const std::int64_t deadline = now() + std::int64_t{ms} * 1000000;
+    for (;;) {
+        const std::int64_t left = deadline - now();
+        if (stop_)
+            return false;
+        if (left <= 0)
+            return true;
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
+        const int count = clientFd_ >= 0 ? 2 : 1;
+        ::poll(fds, count, static_cast<int>((left + 999999) / 1000000));
+        if (fds[0].revents)
+            return false;
+        if (count == 2 && fds[1].revents)
+            readClient();
+    }
+}
+
+void ZrtDevice::processInput()
+{
+    while (clientFd_ >= 0 && !stop_) {
+        qsizetype junk = 0;
+        while (junk < in_.size() && static_cast<std::uint8_t>(in_[junk]) != kRequestStart)
+            ++junk;
+        in_.remove(0, junk);
+        inTimes_.remove(0, junk);
+        if (in_.size() < kRequestSize)
+            return;
+        const QByteArray header = in_.left(kRequestSize);
+        if (Crc8(header.left(kHeaderSize - 1)) != static_cast<std::uint8_t>(header[kHeaderSize - 1]) ||
+            header[8] != '\r' || header[9] != '\n') {
+            in_.remove(0, 1); // not a request: look for the next start byte
+            inTimes_.remove(0, 1);
+            continue;
+        }
+        const TRequestHeader h = ParseRequest(header);
+        qsizetype frameSize = 0;
+        if (h.operation == kOpWrite) {
+            if (h.length == 0 || h.length > kMaxFrameLength) {
+                in_.remove(0, kRequestSize);
+                inTimes_.remove(0, kRequestSize);
+                continue;
+            }
+            frameSize = h.length + 2; // the frame as its length field counts it, then CR LF
+            if (!waitForBytes(kRequestSize + frameSize)) {
+                in_.remove(0, std::min(in_.size(), kRequestSize + frameSize));
+                inTimes_.remove(0, std::min(inTimes_.size(), kRequestSize + frameSize));
+                continue;
+            }
+        }
+        const std::int64_t at = inTimes_.front();
+        const QByteArray frame = in_.mid(kRequestSize, frameSize);
+        in_.remove(0, kRequestSize + frameSize);
+        inTimes_.remove(0, kRequestSize + frameSize);
+        handle(header, frame, at);
+    }
+}
+
+void ZrtDevice::handle(const QByteArray& header, const QByteArray& frame, std::int64_t atNs)
+{
+    const TRequestHeader h = ParseRequest(header);
+    QByteArray reply;
+    bool checked = false; // the reply ends in its Crc8
+    bool isFrame = false;
+    bool isAck = false;
+    FaultRule fault;
+    int latency = 0;
+    {
+        std::lock_guard lock(mutex_);
+        State& s = *s_;
+        fault = s.pick(h);
+        latency = s.latencyMs;
+        s.requests.append({atNs, header, frame, fault.kind});
+        const std::uint8_t arg5 = static_cast<std::uint8_t>(h.length & 0xFF);
+        const std::uint8_t arg6 = static_cast<std::uint8_t>(h.length >> 8);
+        switch (h.operation) {
+        case kOpRead:
+            if (h.subCommand == kReadBlock) {
+                const int number = h.block & kBlockMask;
+                const bool page = h.block & kPageFlag;
+                if (!page && number < kParamBlockCount)
+                    reply = BuildDataFrame(
+                        static_cast<std::uint16_t>(number),
+                        QByteArrayView(reinterpret_cast<const char*>(s.image.block(number).data()),
+                                       kBlockDataSize),
+                        LineEnd::None);
+                else if (page && number >= kFirstPageBlock && number < kFirstPageBlock + kOperativePageCount)
+                    reply = BuildDataFrame(static_cast<std::uint16_t>(number),
+                                           QByteArrayView(reinterpret_cast<const char*>(
+                                                              s.image.page(number - kFirstPageBlock).data()),
+                                                          kPageDataSize),
+                                           LineEnd::None);
+                isFrame = checked = !reply.isEmpty();
+            } else if (h.subCommand == kReadProbe) {
+                reply = s.probe;
+                isAck = true;
+            } else if (h.subCommand == kReadIdentification) {
+                QByteArray ident =
+                    s.model.leftJustified(8, '\0', true) + s.version.leftJustified(4, '\0', true);
+                reply = withCrc(ident.leftJustified(kIdentificationSize, '\0'));
+                checked = true;
+            } else if (h.subCommand == kReadClock) {
+                reply = withCrc(s.clock());
+                checked = true;
+            }
+            break;
+        case kOpWrite: {
+            const QByteArray body = frame.left(frame.size() - 2); // without CR LF
+            const bool intact = body.size() >= 2 &&
+                                Crc8(body.left(body.size() - 1)) == static_cast<std::uint8_t>(body.back());
+            bool stored = false;
+            if (intact && fault.kind != Fault::BadAck) {
+                if (h.subCommand == kWriteRaw || h.subCommand == kWriteNormalisation ||
+                    h.subCommand == kWriteRecord || h.subCommand == kWriteIdentification) {
+                    const std::uint16_t echoed = FrameHead(body).block;
+                    const int number = h.block & kBlockMask;
+                    const bool page = h.block & kPageFlag;
+                    const int dataSize = body.size() - kFrameHeadSize - 1;
+                    if (echoed == h.block) {
+                        if (!page && number < kParamBlockCount && dataSize >= kBlockDataSize) {
+                            std::memcpy(s.image.block(number).data(), body.constData() + kFrameHeadSize,
+                                        kBlockDataSize);
+                            if (h.subCommand != kWriteRaw && dataSize >= kNamedDataSize)
+                                s.lastName = body.mid(kFrameHeadSize + kBlockDataSize, kNameFieldSize);
+                            stored = true;
+                        } else if (page && number >= kFirstPageBlock &&
+                                   number < kFirstPageBlock + kOperativePageCount &&
+                                   dataSize == kPageDataSize) {
+                            std::memcpy(s.image.page(number - kFirstPageBlock).data(),
+                                        body.constData() + kFrameHeadSize, kPageDataSize);
+                            stored = true;
+                        }
+                    }
+                } else if (h.subCommand == kWriteClock && body.size() == kClockWriteLength) {
+                    const QByteArray c = body.left(kClockSize);
+                    const QDate d(2000 + static_cast<std::uint8_t>(c[5]), static_cast<std::uint8_t>(c[4]),
+                                  static_cast<std::uint8_t>(c[3]));
+                    const QTime t(static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]),
+                                  static_cast<std::uint8_t>(c[0]));
+                    if (d.isValid() && t.isValid()) {
+                        s.clockOffsetSecs = QDateTime::currentDateTime().secsTo(QDateTime(d, t));
+                        s.lastClock = c;
+                        s.lastName = body.mid(kClockSize, kNameFieldSize);
+                        stored = true;
+                    }
+                } else if (h.subCommand == kWriteWifiKey && body.size() == kWifiKeyWriteLength) {
+                    s.wifiKey = body.left(kWifiKeySize);
+                    stored = true;
+                }
+            }
+            reply = stored ? s.ack : s.nak;
+            isAck = true;
+            break;
+        }
+        case kOpStatus:
+            reply = s.liveStatus();
+            checked = true;
+            break;
+        case kOpService:
+            if (h.block == kRestartArg) {
+                s.outputs = 0;
+            } else if (h.block == kServiceArg && h.subCommand <= 3) {
+                const int sensor = h.subCommand;
+                s.outputs = arg6;
+                const int mode = std::min<int>(static_cast<std::uint8_t>(s.status[6]), 3);
+                const std::uint16_t adc = getU16(s.status, 7 + 2 * sensor);
+                if (arg5 == kServiceTakeZero)
+                    s.image.put<std::uint16_t>(16 * mode + 2 * sensor, adc);
+                else if (arg5 == kServiceTakeNominal)
+                    s.image.put<std::uint16_t>(16 * mode + 8 + 2 * sensor, adc);
+            }
+            reply = s.ack;
+            isAck = true;
+            break;
+        case kOpReachPreview:
+            s.preview = h.block | (static_cast<quint32>(h.length) << 16);
+            break; // no reply
+        case kOpKeepAlive:
+            reply = s.ack;
+            isAck = true;
+            break;
+        default:
+            break; // unknown operations go unanswered
+        }
+    }
+    if (latency > 0 && !pause(latency))
+        return;
+    deliver(reply, fault, checked, isFrame, isAck);
+}
+
+void ZrtDevice::deliver(QByteArray reply, const FaultRule& fault, bool checked, bool isFrame, bool isAck)
+{
+    const int param = fault.param;
+    switch (fault.kind) {
+    case Fault::None:
+        break;
+    case Fault::BadCrc:
+        if (checked)
+            reply.back() = static_cast<char>(reply.back() ^ 0xFF);
+        break;
+    case Fault::WrongEcho:
+        if (isFrame) {
+            QByteArray body = reply.left(reply.size() - 1);
+            putU16(body, 0, static_cast<std::uint16_t>(getU16(body, 0) + 1));
+            reply = withCrc(body);
+        }
+        break;
+    case Fault::Silence:
+        return;
+    case Fault::ShortReply:
+        reply = reply.left(param > 0 ? param : reply.size() / 2);
+        break;
+    case Fault::Pieces: {
+        const int size = param > 0 ? param : kDefaultPieceSize;
+        for (qsizetype at = 0; at < reply.size(); at += size) {
+            if (at > 0 && !pause(kPieceGapMs))
+                return;
+            sendAll(reply.mid(at, size));
+        }
+        return;
+    }
+    case Fault::LateReply:
+        if (!pause(param > 0 ? param : kDefaultLateMs))
+            return;
+        break;
+    case Fault::SurplusBytes:
+        reply.append(QByteArray(param > 0 ? param : kDefaultSurplus, '\xEE'));
+        break;
+    case Fault::BadAck:
+        if (isAck)
+            reply = fault.bytes.isEmpty() ? QByteArray::fromHex("AA0000") : fault.bytes;
+        break;
+    case Fault::DropConnection:
+        closeClient();
+        return;
+    case Fault::DropMidFrame:
+        sendAll(reply.left(param > 0 ? param : reply.size() / 2));
+        closeClient();
+        return;
+    }
+    sendAll(reply);
+}
+
+void ZrtDevice::sendAll(const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    while (clientFd_ >= 0 && at < bytes.size()) {
+        const ssize_t n = ::send(clientFd_, bytes.constData() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            closeClient();
+            return;
+        }
+        at += n;
+    }
+}
+
+void ZrtDevice::closeClient()
+{
+    if (clientFd_ >= 0)
+        ::close(clientFd_);
+    clientFd_ = -1;
+    in_.clear();
+    inTimes_.clear();
+}
+
+void ZrtDevice::setModelText(const QByteArray& text)
+{
+    std::lock_guard lock(mutex_);
+    s_->model = text;
+}
+
+void ZrtDevice::setVersionBytes(const QByteArray& bytes)
+{
+    std::lock_guard lock(mutex_);
+    s_->version = bytes;
+}
+
+void ZrtDevice::setProbeReply(const QByteArray& reply)
+{
+    std::lock_guard lock(mutex_);
+    s_->probe = reply;
+}
+
+void ZrtDevice::setAckReply(const QByteArray& reply)
+{
+    std::lock_guard lock(mutex_);
+    s_->ack = reply;
+}
+
+void ZrtDevice::setNakReply(const QByteArray& reply)
+{
+    std::lock_guard lock(mutex_);
+    s_->nak = reply;
+}
+
+void ZrtDevice::setStatus(const QByteArray& status)
+{
+    std::lock_guard lock(mutex_);
+    s_->status = status.left(kStatusSize - 1).leftJustified(kStatusSize - 1, '\0');
+    s_->outputs = static_cast<quint8>(s_->status[1]);
+    s_->statusHeld = true;
+}
+
+void ZrtDevice::setLatencyMs(int ms)
+{
+    std::lock_guard lock(mutex_);
+    s_->latencyMs = ms;
+}
+
+void ZrtDevice::setImage(const TRecorderImage& image)
+{
+    std::lock_guard lock(mutex_);
+    s_->image = image;
+}
+
+void ZrtDevice::addFault(const FaultRule& rule)
+{
+    std::lock_guard lock(mutex_);
+    s_->faults.append({rule, 0, 0});
+}
+
+void ZrtDevice::clearFaults()
+{
+    std::lock_guard lock(mutex_);
+    s_->faults.clear();
+}
+
+QList<ZrtDevice::Chunk> ZrtDevice::received() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->received;
+}
+
+QByteArray ZrtDevice::receivedBytes() const
+{
+    std::lock_guard lock(mutex_);
+    QByteArray all;
+    for (const Chunk& c : s_->received)
+        all.append(c.bytes);
+    return all;
+}
+
+QList<ZrtDevice::Request> ZrtDevice::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->requests;
+}
+
+void ZrtDevice::clearLog()
+{
+    std::lock_guard lock(mutex_);
+    s_->received.clear();
+    s_->requests.clear();
+}
+
+int ZrtDevice::connectionCount() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->connections;
+}
+
+TRecorderImage ZrtDevice::image() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->image;
+}
+
+QByteArray ZrtDevice::block(int k) const
+{
+    std::lock_guard lock(mutex_);
+    return QByteArray(reinterpret_cast<const char*>(s_->image.block(k).data()), kBlockDataSize);
+}
+
+QByteArray ZrtDevice::page(int p) const
+{
+    std::lock_guard lock(mutex_);
+    return QByteArray(reinterpret_cast<const char*>(s_->image.page(p).data()), kPageDataSize);
+}
+
+QByteArray ZrtDevice::status() const
+{
+    std::lock_guard lock(mutex_);
+    QByteArray s = s_->status;
+    s[1] = static_cast<char>(s_->outputs);
+    return withCrc(s);
+}
+
+QByteArray ZrtDevice::lastName() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->lastName;
+}
+
+QByteArray ZrtDevice::wifiKey() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->wifiKey;
+}
+
+QByteArray ZrtDevice::lastClock() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->lastClock;
+}
+
+QByteArray ZrtDevice::clockNow() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->clock();
+}
+
+quint32 ZrtDevice::reachPreview() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->preview;
+}
+
+quint8 ZrtDevice::outputs() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->outputs;
+}
+
+} // namespace sim

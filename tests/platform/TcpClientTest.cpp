@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "common/ZrtLink.h"
+#include "platform/Delay.h"
+#include "platform/TcpClient.h"
+#include "sim/ZrtDevice.h"
+#include "tests/TestSupport.h"
+
+using platform::LinkError;
+using platform::TcpClient;
+using sim::Fault;
+using sim::FaultRule;
+using testsupport::hex;
+using testsupport::toHex;
+
+namespace
+{
+
+class TcpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QByteArray status(63, '\0');
+        for (int i = 0; i < 63; ++i)
+            status[i] = static_cast<char>(i * 3);
+        device.setStatus(status);
+        client.host = QStringLiteral("127.0.0.1");
+        client.port = device.port();
+        client.readTimeoutMs = 200;
+    }
+
+    sim::ZrtDevice device{common::TRecorderImage()};
+    TcpClient client;
+};
+
+TEST_F(TcpClientTest, ReplyInPiecesIsReadWhole)
+{
+    FaultRule pieces = FaultRule::On(Fault::Pieces, common::kOpStatus);
+    pieces.param = 7;
+    device.addFault(pieces);
+    client.readTimeoutMs = 1000;
+    client.Connect();
+
+    client.Write(common::StatusRequest());
+    EXPECT_EQ(toHex(client.ReadExactly(64)), toHex(device.status()));
+}
+
+TEST_F(TcpClientTest, ShortReplyRaisesLinkErrorAfterTheTimeOut)
+{
+    FaultRule cut = FaultRule::On(Fault::ShortReply, common::kOpStatus);
+    cut.param = 10;
+    device.addFault(cut);
+    client.Connect();
+
+    client.Write(common::StatusRequest());
+    EXPECT_THROW(client.ReadExactly(64), LinkError);
+    EXPECT_TRUE(client.Connected()); // a time-out leaves the connection as it is
+}
+
+TEST_F(TcpClientTest, ClearInputDropsSurplusBytesBeforeTheNextExchange)
+{
+    FaultRule surplus = FaultRule::On(Fault::SurplusBytes, common::kOpStatus);
+    surplus.param = 20;
+    device.addFault(surplus);
+    client.Connect();
+
+    client.Write(common::StatusRequest());
+    EXPECT_EQ(client.ReadExactly(64), device.status());
+    client.ClearInput();
+    client.Write(common::ProbeRequest());
+    EXPECT_EQ(toHex(client.ReadExactly(3)), toHex(hex("AA BB 00")));
+}
+
+TEST_F(TcpClientTest, ConnectToAClosedPortFails)
+{
+    quint16 closedPort = 0;
+    {
+        sim::ZrtDevice gone{common::TRecorderImage()};
+        closedPort = gone.port();
+    }
+    client.port = closedPort;
+    client.connectTimeoutMs = 1000;
+    bool connectedHook = false;
+    client.onConnected = [&] { connectedHook = true; };
+    EXPECT_THROW(client.Connect(), LinkError);
+    EXPECT_FALSE(client.Connected());
+    EXPECT_FALSE(connectedHook);
+    EXPECT_THROW(client.Write(common::ProbeRequest()), LinkError);
+}
+
+TEST_F(TcpClientTest, HooksRunInOrderAndTheHandshakeCanTalk)
+{
+    QStringList events;
+    QByteArray identification;
+    client.onInterceptConnect = [&] {
+        events << "intercept";
+        client.Write(common::IdentificationRequest());
+        identification = client.ReadExactly(16);
+    };
+    client.onConnected = [&] { events << "connected"; };
+    client.onSend = [&](const QByteArray& bytes) { events << "send " + toHex(bytes); };
+    client.onReceive = [&](const QByteArray& bytes) {
+        events << QStringLiteral("receive %1").arg(bytes.size());
+    };
+
+    client.Connect();
+    EXPECT_EQ(events,
+              QStringList({"intercept", "send 0B 01 00 00 02 00 00 6E 0D 0A", "receive 16", "connected"}));
+    EXPECT_EQ(identification.left(8), QByteArray("ZRT4-750"));
+}
+
+TEST_F(TcpClientTest, DisconnectEventIsQueuedAndComesOncePerConnection)
+{
+    int disconnected = 0;
+    client.onDisconnected = [&] { ++disconnected; };
+    client.Connect();
+
+    client.Disconnect();
+    client.Disconnect();
+    EXPECT_FALSE(client.Connected());
+    EXPECT_EQ(disconnected, 0); // queued: never inside the call that closed the link
+    platform::ProcessMessages();
+    EXPECT_EQ(disconnected, 1);
+    client.Disconnect();
+    platform::ProcessMessages();
+    EXPECT_EQ(disconnected, 1);
+}
+
+TEST_F(TcpClientTest, PeerDroppingTheLinkRaisesLinkErrorAndOneDisconnectEvent)
+{
+    int disconnected = 0;
+    client.onDisconnected = [&] { ++disconnected; };
+    device.addFault(FaultRule::On(Fault::DropMidFrame, common::kOpStatus));
+    client.Connect();
+
+    client.Write(common::StatusRequest());
+    EXPECT_THROW(client.ReadExactly(64), LinkError);
+    EXPECT_FALSE(client.Connected());
+    client.Disconnect();
+    platform::ProcessMessages();
+    EXPECT_EQ(disconnected, 1);
+}
+
+TEST_F(TcpClientTest, LateDisconnectEventNeverReachesANewerConnection)
+{
+    int disconnected = 0;
+    client.onDisconnected = [&] { ++disconnected; };
+    client.Connect();
+    client.Disconnect();
+    client.Connect(); // before the queued event of the first connection ran
+    platform::ProcessMessages();
+    EXPECT_EQ(disconnected, 0);
+    EXPECT_TRUE(client.Connected());
+    EXPECT_EQ(device.connectionCount(), 2);
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include "common/Crc8.h"
+#include "common/ZrtLink.h"
+#include "platform/TcpClient.h"
+#include "sim/ZrtDevice.h"
+#include "tests/TestSupport.h"
+
+using sim::Fault;
+using sim::FaultRule;
+using testsupport::hex;
+using testsupport::toHex;
+
+namespace
+{
+
+common::TRecorderImage countingImage()
+{
+    common::TRecorderImage image;
+    for (std::size_t i = 0; i < common::kFilledSize; ++i)
+        image.data()[i] = static_cast<std::uint8_t>(i % 251);
+    return image;
+}
+
+class ZrtDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        client.host = QStringLiteral("127.0.0.1");
+        client.port = device.port();
+        client.readTimeoutMs = 300;
+        client.Connect();
+    }
+    QByteArray ask(const QByteArray& request, int replySize)
+    {
+        return common::ShortCommand(client, request, replySize);
+    }
+
+    sim::ZrtDevice device{countingImage()};
+    platform::TcpClient client;
+};
+
+TEST_F(ZrtDeviceTest, ReadsBlocksAndPagesFromItsImage)
+{
+    const common::TRecorderImage image = countingImage();
+    const QByteArray block = ask(common::ReadBlockRequest(511), 261);
+    EXPECT_EQ(toHex(block.left(4)), toHex(hex("FF 01 05 01")));
+    EXPECT_EQ(block.mid(4, 256), QByteArray(reinterpret_cast<const char*>(image.block(511).data()), 256));
+    EXPECT_TRUE(common::CheckedReplyOk(block));
+
+    EXPECT_EQ(ask(common::ReadBlockRequest(8), 261).mid(4, 256), device.block(8));
+
+    const QByteArray page = ask(common::ReadPageRequest(0), 533);
+    EXPECT_EQ(toHex(page.left(4)), toHex(hex("64 00 15 02"))); // echo without bit 15
+    EXPECT_EQ(page.mid(4, 528), QByteArray(reinterpret_cast<const char*>(image.page(0).data()), 528));
+    EXPECT_TRUE(common::CheckedReplyOk(page));
+}
+
+TEST_F(ZrtDeviceTest, AnswersProbeIdentificationStatusAndShortCommands)
+{
+    EXPECT_EQ(toHex(ask(common::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
+    device.setProbeReply(hex("AA 00 00"));
+    EXPECT_EQ(toHex(ask(common::ProbeRequest(), 3)), toHex(hex("AA 00 00")));
+
+    QByteArray ident = ask(common::IdentificationRequest(), 16);
+    EXPECT_TRUE(common::CheckedReplyOk(ident));
+    EXPECT_EQ(ident.left(12), QByteArray("ZRT4-750") + hex("01 02 0A 00"));
+    device.setModelText("ZRT4-751");
+    device.setVersionBytes(hex("04 FF 0A 00"));
+    ident = ask(common::IdentificationRequest(), 16);
+    EXPECT_EQ(ident.left(12), QByteArray("ZRT4-751") + hex("04 FF 0A 00"));
+
+    for (std::uint16_t arg : {common::kStatusPollArg, common::kStatusPlainArg}) {
+        const QByteArray status = ask(common::StatusRequest(arg), 64);
+        EXPECT_TRUE(common::CheckedReplyOk(status));
+    }
+    QByteArray held(63, '\0');
+    held[6] = 2;
+    device.setStatus(held);
+    EXPECT_EQ(ask(common::StatusRequest(), 64), device.status());
+    EXPECT_EQ(static_cast<int>(device.status().at(6)), 2);
+
+    EXPECT_EQ(toHex(ask(common::KeepAliveRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(toHex(ask(common::RestartRequest(), 3)), toHex(hex("AA BB 00")));
+}
+
+TEST_F(ZrtDeviceTest, ServiceCommandsSwitchOutputsAndTakeZeroAndNominal)
+{
+    QByteArray status(63, '\0');
+    status[6] = 1;                                      // mode 2
+    status[7 + 2 * 2] = 0x39, status[8 + 2 * 2] = 0x30; // sensor 3 at 0x3039
+    device.setStatus(status);
+
+    EXPECT_TRUE(common::AckAccepted(ask(common::ServiceRequest(2, common::kServiceSelect, 0x05), 3)));
+    EXPECT_EQ(device.outputs(), 0x05);
+    EXPECT_EQ(static_cast<std::uint8_t>(ask(common::StatusRequest(common::kStatusPlainArg), 64).at(1)), 0x05);
+
+    ask(common::ServiceRequest(2, common::kServiceTakeZero, 0x05), 3);
+    ask(common::ServiceRequest(2, common::kServiceTakeNominal, 0x05), 3);
+    const common::TRecorderImage image = device.image();
+    EXPECT_EQ(image.get<std::uint16_t>(16 * 1 + 2 * 2), 0x3039);
+    EXPECT_EQ(image.get<std::uint16_t>(16 * 1 + 8 + 2 * 2), 0x3039);
+}
+
+TEST_F(ZrtDeviceTest, StoresWritesOnlyWhenTheirFrameCheckIsRight)
+{
+    const QByteArray before = device.block(36);
+    QByteArray frame = common::BuildDataFrame(36, QByteArray(256, 'x'));
+    frame[100] = static_cast<char>(frame[100] ^ 1); // damaged on the way
+    EXPECT_EQ(toHex(common::FrameWrite(client, common::WriteBlockRequest(36), frame, 0)),
+              toHex(hex("AA 00 00")));
+    EXPECT_EQ(device.block(36), before);
+
+    frame = common::BuildDataFrame(36, QByteArray(256, 'x'));
+    EXPECT_EQ(toHex(common::FrameWrite(client, common::WriteBlockRequest(36), frame, 0)),
+              toHex(hex("AA BB 00")));
+    EXPECT_EQ(device.block(36), QByteArray(256, 'x'));
+
+    const QByteArray page = common::BuildDataFrame(common::PageBlock(899), QByteArray(528, 'p'));
+    EXPECT_TRUE(common::AckAccepted(common::FrameWrite(client, common::WritePageRequest(899), page, 0)));
+    EXPECT_EQ(device.page(899), QByteArray(528, 'p'));
+
+    const QByteArray name = QByteArray("Sidorov").leftJustified(32, '\0');
+    const QByteArray ident = common::BuildNamedFrame(7, QByteArray(256, 'i'), name);
+    EXPECT_TRUE(common::AckAccepted(
+        common::FrameWrite(client, common::WriteRecordRequest(common::kWriteIdentification, 7), ident, 0)));
+    EXPECT_EQ(device.block(7), QByteArray(256, 'i'));
+    EXPECT_EQ(device.lastName(), name);
+
+    EXPECT_TRUE(common::AckAccepted(common::FrameWrite(client, common::WifiKeyWriteRequest(),
+                                                       common::BuildWifiKeyFrame("vamp7391"), 0, 3)));
+    EXPECT_EQ(device.wifiKey(), QByteArray("vamp7391"));
+}
+
+TEST_F(ZrtDeviceTest, ClockWriteSetsTheClockThatReadsBack)
+{
+    const common::TDeviceClock clock{30, 59, 23, 31, 12, 99, 5};
+    const QByteArray frame = common::BuildClockFrame(clock, QByteArray("Ivanov"));
+    EXPECT_TRUE(common::AckAccepted(common::FrameWrite(client, common::ClockWriteRequest(), frame, 3, 3)));
+    EXPECT_EQ(toHex(device.lastClock()), toHex(hex("1E 3B 17 1F 0C 63 05")));
+
+    const QByteArray read = ask(common::ClockReadRequest(), 8);
+    EXPECT_TRUE(common::CheckedReplyOk(read));
+    EXPECT_EQ(toHex(read.mid(1, 5)), toHex(hex("3B 17 1F 0C 63"))); // minute to year
+    EXPECT_EQ(static_cast<int>(read.at(6)), 5);                     // 31.12.2099 is a Thursday
+}
+
+TEST_F(ZrtDeviceTest, LogsEveryByteWithItsRequests)
+{
+    device.clearLog();
+    ask(common::ProbeRequest(), 3);
+    ask(common::ReachPreviewRequest(1, 2), 0);
+    ask(common::KeepAliveRequest(), 3);
+    EXPECT_EQ(toHex(device.receivedBytes()),
+              toHex(common::ProbeRequest() + common::ReachPreviewRequest(1, 2) + common::KeepAliveRequest()));
+    const auto requests = device.requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[1].fields().operation, common::kOpReachPreview);
+    EXPECT_LE(requests[0].atNs, requests[1].atNs);
+    EXPECT_LE(requests[1].atNs, requests[2].atNs);
+}
+
+TEST_F(ZrtDeviceTest, IgnoresGarbageAndAcceptsANewConnectionAfterADrop)
+{
+    client.Write(hex("00 0B 55 0B 01 00 00 01 00 00 FF 0D 0A")); // junk and a header with a wrong check
+    EXPECT_EQ(toHex(ask(common::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
+
+    FaultRule drop = FaultRule::On(Fault::DropConnection, common::kOpKeepAlive);
+    device.addFault(drop);
+    EXPECT_THROW(ask(common::KeepAliveRequest(), 3), platform::LinkError);
+    client.Connect();
+    EXPECT_EQ(toHex(ask(common::KeepAliveRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(device.connectionCount(), 2);
+}
+
+TEST_F(ZrtDeviceTest, FaultRulesCountSkipsAndTimes)
+{
+    FaultRule rule = FaultRule::On(Fault::BadAck, common::kOpKeepAlive, -1, 2);
+    rule.skip = 1;
+    device.addFault(rule);
+    QStringList replies;
+    for (int i = 0; i < 4; ++i)
+        replies << toHex(ask(common::KeepAliveRequest(), 3));
+    EXPECT_EQ(replies, QStringList({"AA BB 00", "AA 00 00", "AA 00 00", "AA BB 00"}));
+}
+
+TEST(ZrtDeviceFaults, ParsesFaultRules)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        Fault kind;
+        int times, skip, op, block, param;
+    };
+    const Case cases[] = {
+        {"bad-crc", true, Fault::BadCrc, 1, 0, -1, -1, 0},
+        {"bad-crc:always,block=0x8064", true, Fault::BadCrc, FaultRule::kAlways, 0, -1, 0x8064, 0},
+        {"drop:skip=99", true, Fault::DropConnection, 1, 99, -1, -1, 0},
+        {"pieces:param=7,op=0x03,times=always", true, Fault::Pieces, FaultRule::kAlways, 0, 3, -1, 7},
+        {"late-reply:times=2,param=1500", true, Fault::LateReply, 2, 0, -1, -1, 1500},
+        {"short-reply:param=10", true, Fault::ShortReply, 1, 0, -1, -1, 10},
+        {"wrong-echo:block=5", true, Fault::WrongEcho, 1, 0, -1, 5, 0},
+        {"surplus", true, Fault::SurplusBytes, 1, 0, -1, -1, 0},
+        {"silence", true, Fault::Silence, 1, 0, -1, -1, 0},
+        {"drop-mid-frame:param=100", true, Fault::DropMidFrame, 1, 0, -1, -1, 100},
+        {"fire", false, Fault::None, 0, 0, 0, 0, 0},
+        {"bad-crc:times=-1", false, Fault::None, 0, 0, 0, 0, 0},
+        {"bad-crc:colour=red", false, Fault::None, 0, 0, 0, 0, 0},
+        {"bad-ack:bytes=", false, Fault::None, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        FaultRule rule;
+        QString error;
+        ASSERT_EQ(sim::ParseFaultRule(QString::fromLatin1(c.text), rule, &error), c.ok) << c.text;
+        if (!c.ok) {
+            EXPECT_FALSE(error.isEmpty()) << c.text;
+            continue;
+        }
+        EXPECT_EQ(rule.kind, c.kind) << c.text;
+        EXPECT_EQ(rule.times, c.times) << c.text;
+        EXPECT_EQ(rule.skip, c.skip) << c.text;
+        EXPECT_EQ(rule.operation, c.op) << c.text;
+        EXPECT_EQ(rule.block, c.block) << c.text;
+        EXPECT_EQ(rule.param, c.param) << c.text;
+    }
+    FaultRule ack;
+    ASSERT_TRUE(sim::ParseFaultRule("bad-ack:bytes=AA00FF", ack));
+    EXPECT_EQ(toHex(ack.bytes), "AA 00 FF");
+}
+
+} // namespace
