@@ -4,31 +4,14 @@
 #include <QFile>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <pthread.h>
-#include <random>
 
+#include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
 
 namespace
 {
-
-// A recorder image of seeded noise that still passes the viewer's data-version test and carries a
-// readable serial number.
-common::TRecorderImage seededImage(quint32 seed)
-{
-    common::TRecorderImage image;
-    std::mt19937 random(seed);
-    std::uint8_t* bytes = image.data();
-    for (std::size_t i = 0; i < common::kFilledSize; ++i)
-        bytes[i] = static_cast<std::uint8_t>(random());
-    const std::uint8_t version[3] = {4, 3, 0};
-    std::memcpy(bytes + 72, version, sizeof version);
-    QByteArray serial = QByteArray::number(seed % 100000).rightJustified(5, '0').leftJustified(16, '\0');
-    std::memcpy(bytes + 1568, serial.constData(), 16);
-    return image;
-}
 
 int fail(const QString& text)
 {
@@ -40,6 +23,12 @@ int fail(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zrt-sim"));
     QCommandLineParser parser;
@@ -89,7 +78,7 @@ int main(int argc, char** argv)
     if (!ok)
         return fail(QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption)));
 
-    common::TRecorderImage image = seededImage(seed);
+    common::TRecorderImage image = sim::RecorderImageBuilder::build(seed);
     if (parser.isSet(imageOption)) {
         QFile file(parser.value(imageOption));
         if (!file.open(QIODevice::ReadOnly))
@@ -105,13 +94,6 @@ int main(int argc, char** argv)
             return fail(error);
         faults.append(rule);
     }
-
-    // The device's thread must not take the signals; the main thread waits for them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     std::unique_ptr<sim::ZrtDevice> device;
     try {

@@ -154,7 +154,8 @@ TEST_F(TcpClientTest, LateDisconnectEventNeverReachesANewerConnection)
     platform::ProcessMessages();
     EXPECT_EQ(disconnected, 0);
     EXPECT_TRUE(client.Connected());
-    EXPECT_EQ(device.connectionCount(), 2);
+    client.Write(common::ProbeRequest());
+    EXPECT_EQ(toHex(client.ReadExactly(3)), toHex(hex("AA BB 00")));
 }
 
 } // namespace
