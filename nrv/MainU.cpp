@@ -1,10 +1,770 @@
 #include "nrv/MainU.h"
 
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QXYSeries>
+
+#include "common/TimeRecords.h"
+#include "nrv/DataFiles.h"
+#include "nrv/ViewerSettings.h"
+#include "platform/AccessSettings.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/FileTypes.h"
+#include "platform/Version.h"
+
 namespace nrv {
 
-TfMain::TfMain(QWidget* parent) : QMainWindow(parent)
+const QString ProgramTitle = QStringLiteral("NRV v2.1");
+QString PortName;
+QString TempFolder;
+QString StartupFile;
+QString FallbackOperator;
+bool ImageLoaded = false;
+bool SkipVersionCheck = false;
+TfMain* fMain = nullptr;
+
+void ResetProgramState()
 {
-    setWindowTitle(QStringLiteral("NRV"));
+    PortName.clear();
+    TempFolder.clear();
+    StartupFile.clear();
+    FallbackOperator = QStringLiteral("Мастер");
+    ImageLoaded = false;
+    SkipVersionCheck = false;
+}
+
+namespace {
+
+constexpr int kPanelWidths[4] = {400, 100, 150, 200};
+constexpr char kHelpContext[] = "helpContext";
+
+// A Z followed by 18 keys; the recording of FormShortCut is compared with it as decimal key codes.
+constexpr int kKeySequence[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
+                                  Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_M, Qt::Key_N, Qt::Key_R, Qt::Key_V,
+                                  Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
+
+QString keySequenceText()
+{
+    QString text;
+    for (const int k : kKeySequence)
+        text += QString::number(k);
+    return text;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QWidget* sheet(QTabWidget* pages, const char* name, const QString& caption)
+{
+    auto* w = new QWidget(pages);
+    w->setObjectName(QLatin1String(name));
+    pages->addTab(w, caption);
+    return w;
+}
+
+} // namespace
+
+TApplicationEvents::TApplicationEvents(TfMain* owner) : QObject(owner), owner_(owner)
+{
+    setObjectName(QStringLiteral("ApplicationEvents1"));
+}
+
+bool TApplicationEvents::eventFilter(QObject* watched, QEvent* event)
+{
+    // The shortcut override reaches the focused object once per key press, before the key itself.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (owner_->ApplicationEvents1ShortCut(key->key(), key->modifiers()))
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == owner_)
+            owner_->FormShortCut(key->key());
+    }
+    return false;
+}
+
+TfMain::TfMain(const QStringList& args, QWidget* parent) : QMainWindow(parent), args_(args)
+{
+    fMain = this;
+    setObjectName(QStringLiteral("fMain"));
+    setMinimumSize(880, 480);
+    setProperty(kHelpContext, 9999);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tsMain = sheet(PageControl1, "tsMain", QStringLiteral("Главная   "));
+    tsRegData = sheet(PageControl1, "tsRegData", QStringLiteral("Статистическая информация   "));
+    tsOper = sheet(PageControl1, "tsOper", QStringLiteral("Оперативные данные   "));
+    tsTools = sheet(PageControl1, "tsTools", QStringLiteral("Сервис   "));
+    tsRegim = sheet(PageControl1, "tsRegim", QStringLiteral("Режимы   "));
+    tsExtended = sheet(PageControl1, "tsExtended", QStringLiteral("Дополнительно..."));
+    setCentralWidget(PageControl1);
+
+    buildToolBar();
+    buildStatusBar();
+    buildMainPage();
+    buildRegDataPage();
+    buildToolsPage();
+    buildRegimPage();
+    buildExtendedPage();
+
+    ApplicationEvents1 = new TApplicationEvents(this);
+    qApp->installEventFilter(ApplicationEvents1);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(minimumSize());
+        move(area.center() - rect().center());
+    }
+
+    FormCreate();
+}
+
+TfMain::~TfMain()
+{
+    qApp->removeEventFilter(ApplicationEvents1);
+    if (fMain == this)
+        fMain = nullptr;
+}
+
+void TfMain::buildToolBar()
+{
+    tbMain = addToolBar(QString());
+    tbMain->setObjectName(QStringLiteral("tbMain"));
+    tbMain->setMovable(false);
+    tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto button = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(tbMain);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        tbMain->addWidget(b);
+        return b;
+    };
+    // Captions and hints of the action buttons come from their actions (DataModule1).
+    tbGetCopyr = button("tbGetCopyr", QString(), QStyle::SP_DriveHDIcon);
+    tbGetFile = button("tbGetFile", QString(), QStyle::SP_DialogOpenButton);
+    tbSave = button("tbSave", QString(), QStyle::SP_DialogSaveButton);
+    tbMain->addSeparator();
+    tbStartReport = button("tbStartReport", QString(), QStyle::SP_FileDialogStart);
+    tbPreview = button("tbPreview", QStringLiteral("Просмотр"), QStyle::SP_FileDialogContentsView);
+    tbPrint = button("tbPrint", QStringLiteral("Печать"), QStyle::SP_FileDialogDetailedView);
+    tbSaveHTML = button("tbSaveHTML", QStringLiteral("HTML"), QStyle::SP_FileIcon);
+    tbMain->addSeparator();
+    tbShutDown = button("tbShutDown", QString(), QStyle::SP_DialogCloseButton);
+    for (QToolButton* b : {tbPreview, tbPrint, tbSaveHTML})
+        b->setPopupMode(QToolButton::InstantPopup);
+    SetFileButtonsEnabled(false);
+}
+
+void TfMain::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    setStatusBar(StatusBar1);
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(kPanelWidths[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        if (i == 0 || i == 2)
+            panel->setAlignment(Qt::AlignCenter);
+        StatusBar1->addWidget(panel);
+        StatusPanels[static_cast<std::size_t>(i)] = panel;
+    }
+}
+
+void TfMain::buildMainPage()
+{
+    auto* layout = new QHBoxLayout(tsMain);
+    gbInfo = new QGroupBox(QStringLiteral(" Паспорт крана "), tsMain);
+    gbInfo->setObjectName(QStringLiteral("gbInfo"));
+    auto* info = new QFormLayout(gbInfo);
+    eMarka = lineEdit(gbInfo, "eMarka");
+    eNumber = lineEdit(gbInfo, "eNumber");
+    eProd = lineEdit(gbInfo, "eProd");
+    eOwner = lineEdit(gbInfo, "eOwner");
+    eGroup = lineEdit(gbInfo, "eGroup");
+    eEnter = lineEdit(gbInfo, "eEnter");
+    for (QLineEdit* e : {eMarka, eNumber, eProd, eOwner, eGroup, eEnter})
+        info->addRow(e);
+
+    gbRegistrator = new QGroupBox(QStringLiteral(" Регистратор параметров "), tsMain);
+    gbRegistrator->setObjectName(QStringLiteral("gbRegistrator"));
+    auto* reg = new QFormLayout(gbRegistrator);
+    eRegType = lineEdit(gbRegistrator, "eRegType");
+    eRegNum = lineEdit(gbRegistrator, "eRegNum");
+    eRegProd = lineEdit(gbRegistrator, "eRegProd");
+    eRegSetupName = lineEdit(gbRegistrator, "eRegSetupName");
+    eDateCheck = lineEdit(gbRegistrator, "eDateCheck");
+    eDateCheck->setReadOnly(true);
+    for (QLineEdit* e : {eRegType, eRegNum, eRegProd, eRegSetupName, eDateCheck})
+        reg->addRow(e);
+    for (QGroupBox* g : {gbInfo, gbRegistrator})
+        g->setEnabled(false); // the passport is edited only with "Изменить идентификационную информацию"
+
+    lvCalibr = new QTreeWidget(tsMain);
+    lvCalibr->setObjectName(QStringLiteral("lvCalibr"));
+    lvCalibr->setRootIsDecorated(false);
+    lvCalibr->setHeaderLabels({QStringLiteral("Режим"), QStringLiteral("Датчик"), QStringLiteral("Qo"),
+                               QStringLiteral("Qном"), QStringLiteral("Qном-Qо"), QStringLiteral("Qтек")});
+
+    layout->addWidget(gbInfo);
+    layout->addWidget(gbRegistrator);
+    layout->addWidget(lvCalibr);
+}
+
+void TfMain::buildRegDataPage()
+{
+    auto* layout = new QVBoxLayout(tsRegData);
+    chbKran = checkBox(tsRegData, "chbKran", QStringLiteral("Кран"));
+    Chart1 = new QChartView(new QChart(), tsRegData);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    layout->addWidget(chbKran);
+    layout->addWidget(Chart1, 1);
+}
+
+void TfMain::buildToolsPage()
+{
+    auto* layout = new QVBoxLayout(tsTools);
+    PageControl2 = new QTabWidget(tsTools);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    layout->addWidget(PageControl2);
+    sTabSheetOperations = sheet(PageControl2, "sTabSheetOperations", QStringLiteral("Операции"));
+    sTabSheet7 = sheet(PageControl2, "sTabSheet7", QStringLiteral("Дополнительно"));
+    sTabSheet8 = sheet(PageControl2, "sTabSheet8", QStringLiteral("Логи"));
+    sTabSheetNaladchik = sheet(PageControl2, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
+
+    auto* ops = new QVBoxLayout(sTabSheetOperations);
+    chbSetRTC = checkBox(sTabSheetOperations, "chbSetRTC", QStringLiteral("Установить часы реального времени"));
+    chbEditPKR =
+        checkBox(sTabSheetOperations, "chbEditPKR", QStringLiteral("Изменить идентификационную информацию"));
+    chbNormir = checkBox(sTabSheetOperations, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
+    chbProgram = checkBox(sTabSheetOperations, "chbProgram", QStringLiteral("Изменить параметры программы"));
+    chbErase =
+        checkBox(sTabSheetOperations, "chbErase", QStringLiteral("Удалить данные регистратора параметров"));
+    BitBtn1 = new QPushButton(QStringLiteral("Записать в файл"), sTabSheetOperations);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{chbSetRTC, chbEditPKR, chbNormir, chbProgram, chbErase, BitBtn1})
+        ops->addWidget(w);
+    ops->addStretch(1);
+
+    auto* group = new QGroupBox(QStringLiteral("Идентификация наладчика"), sTabSheetNaladchik);
+    auto* form = new QFormLayout(group);
+    eFIO_Naladchika = lineEdit(group, "eFIO_Naladchika");
+    eMestoRaboty = lineEdit(group, "eMestoRaboty");
+    eNomer_Ydostovereniya = lineEdit(group, "eNomer_Ydostovereniya");
+    eSrokDeistviya = lineEdit(group, "eSrokDeistviya");
+    form->addRow(QStringLiteral("Ф.И.О."), eFIO_Naladchika);
+    form->addRow(QStringLiteral("Место работы"), eMestoRaboty);
+    form->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), eNomer_Ydostovereniya);
+    form->addRow(QStringLiteral("Срок действия удостоверения"), eSrokDeistviya);
+    auto* outer = new QVBoxLayout(sTabSheetNaladchik);
+    outer->addWidget(group);
+    outer->addStretch(1);
+}
+
+void TfMain::buildRegimPage()
+{
+    auto* layout = new QHBoxLayout(tsRegim);
+    sgVylet = new QTableWidget(16, 3, tsRegim);
+    sgVylet->setObjectName(QStringLiteral("sgVylet"));
+    sgDeltaL = new QTableWidget(6, 2, tsRegim);
+    sgDeltaL->setObjectName(QStringLiteral("sgDeltaL"));
+    for (QTableWidget* g : {sgVylet, sgDeltaL}) {
+        g->verticalHeader()->setVisible(false);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        layout->addWidget(g);
+    }
+}
+
+void TfMain::buildExtendedPage()
+{
+    auto* layout = new QVBoxLayout(tsExtended);
+    PageControlExtended = new QTabWidget(tsExtended);
+    PageControlExtended->setObjectName(QStringLiteral("PageControlExtended"));
+    layout->addWidget(PageControlExtended);
+    sTabSheet2 = sheet(PageControlExtended, "sTabSheet2", QStringLiteral("Конфигурация портов Ввода-Вывода"));
+    sTabSheet3 = sheet(PageControlExtended, "sTabSheet3", QStringLiteral("Глобальные настройки"));
+    sTabSheet6 = sheet(PageControlExtended, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
+    sTabSheetImage = sheet(PageControlExtended, "sTabSheetImage", QStringLiteral("Образ данных"));
+    PageControlExtended->setTabVisible(PageControlExtended->indexOf(sTabSheet3), false);
+
+    auto* grid = new QHBoxLayout(sTabSheet2);
+    auto* inputs = new QVBoxLayout;
+    auto* outputs = new QVBoxLayout;
+    grid->addLayout(inputs);
+    grid->addLayout(outputs);
+    for (std::size_t i = 0; i < In.size(); ++i) {
+        In[i] = new QComboBox(sTabSheet2);
+        In[i]->setObjectName(QStringLiteral("In%1").arg(i + 1));
+        inputs->addWidget(In[i]);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = new QComboBox(sTabSheet2);
+        out[i]->setObjectName(QStringLiteral("out%1").arg(i + 1));
+        outputs->addWidget(out[i]);
+    }
+    In[0]->addItems({QStringLiteral("Не используется"), QStringLiteral("---"), QStringLiteral("---"),
+                     QStringLiteral("Режим экскаватора"), QStringLiteral("Блокировка")});
+    for (int k = 1; k <= 8; ++k)
+        out[0]->addItem(QStringLiteral("Out %1").arg(k));
+}
+
+void TfMain::FormCreate()
+{
+    SensorCount = 4;
+    PageControl1->setTabVisible(PageControl1->indexOf(tsExtended), FullBuild);
+    chbErase->setVisible(FullBuild);
+
+    const ViewerSettings settings = ReadViewerSettings(platform::AppPaths::IniPath());
+    FallbackOperator = settings.fallbackOperator;
+    eFIO_Naladchika->setText(settings.fio);
+    eMestoRaboty->setText(settings.mestoR);
+    eNomer_Ydostovereniya->setText(settings.nomer);
+    eSrokDeistviya->setText(settings.srok);
+
+    QStringList inputItems, outputItems;
+    for (int i = 0; i < In[0]->count(); ++i)
+        inputItems << In[0]->itemText(i);
+    for (int i = 0; i < out[0]->count(); ++i)
+        outputItems << out[0]->itemText(i);
+    for (std::size_t i = 1; i < In.size(); ++i) {
+        In[i]->clear();
+        In[i]->addItems(inputItems);
+    }
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        out[i]->clear();
+        out[i]->addItems(outputItems);
+    }
+
+    TempFolder = QDir::tempPath();
+
+    ProgressBar1 = new QProgressBar(StatusPanels[1]);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(1, 2, kPanelWidths[1] - 2, StatusBar1->sizeHint().height() - 4);
+    ProgressBar1->setVisible(false);
+    setAcceptDrops(true);
+
+    registerFileType();
+
+    switches_ = ParseCommandLine(args_);
+    applySwitches();
+
+    if (!switches_.file.isEmpty()) {
+        if (HasDataFileExtension(switches_.file)) {
+            StartupFile = switches_.file;
+            ShowFileName(StartupFile);
+            SetFileButtonsEnabled(true);
+        } else {
+            platform::ShowMessage(kWrongExtensionMessage);
+        }
+    }
+}
+
+void TfMain::registerFileType()
+{
+    platform::RegisterFileType({QStringLiteral("nrv2"), QStringLiteral("application/x-nrv2file"),
+                                QStringLiteral("Файл данных регистратора параметров"),
+                                QStringLiteral("nrv2file"), QStringLiteral("NRV"),
+                                platform::AppPaths::ExePath()});
+}
+
+void TfMain::applySwitches()
+{
+    if (switches_.serviceMode) {
+        PageControl1->setTabVisible(PageControl1->indexOf(tsExtended), true);
+        chbErase->setVisible(true);
+    }
+    if (switches_.extendedPage)
+        PageControl1->setTabVisible(PageControl1->indexOf(tsExtended), true);
+    if (switches_.fileButton)
+        BitBtn1->setVisible(true);
+    if (switches_.skipVersionCheck)
+        SkipVersionCheck = true;
+    if (switches_.altSkin)
+        platform::Skins::SelectByIndex(1);
+}
+
+void TfMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfMain::FormShow()
+{
+    ShowVersion();
+
+    for (QWidget* page : {tsExtended, tsTools, tsRegData, tsOper, tsMain})
+        PageControl1->setCurrentWidget(page);
+    PageControl1->setFocus();
+
+    lvCalibr->clear();
+    for (int i = 1; i <= 4; ++i) {
+        for (int j = 1; j <= SensorCount; ++j) {
+            QStringList texts{QStringLiteral("Режим №%1").arg(i), QStringLiteral("Датчик №%1").arg(j),
+                              QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1")};
+            if (i == 1)
+                texts << QStringLiteral("-1");
+            lvCalibr->addTopLevelItem(new QTreeWidgetItem(texts));
+        }
+    }
+
+    sgVylet->setHorizontalHeaderLabels(
+        {QStringLiteral("№ зоны"), QStringLiteral("Вылет, м"), QStringLiteral("Нагрузка, т")});
+    sgDeltaL->setHorizontalHeaderLabels({QStringLiteral("Град."), QStringLiteral("dL, м")});
+    for (int r = 0; r < sgDeltaL->rowCount(); ++r)
+        sgDeltaL->setItem(r, 0, new QTableWidgetItem(QString::number(3 * r)));
+
+    const std::pair<const char*, int> contexts[] = {
+        {"PageControl1", 9999}, {"tsMain", 2},      {"tsRegData", 3},       {"tsOper", 4},
+        {"tsTools", 5},         {"tsExtended", 6},  {"gbIntervalReport", 12}, {"chbSetRTC", 16},
+        {"chbEditPKR", 17},     {"chbNormir", 18},  {"chbErase", 19},       {"chbProgram", 20}};
+    setProperty(kHelpContext, 9999);
+    for (const auto& [name, context] : contexts) {
+        if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
+            w->setProperty(kHelpContext, context);
+    }
+
+    const std::pair<QLineEdit*, int> limits[] = {{eRegType, 32}, {eMarka, 32},  {eRegProd, 50},
+                                                 {eRegSetupName, 50}, {eProd, 50}, {eOwner, 50},
+                                                 {eRegNum, 16},  {eNumber, 16}, {eGroup, 2},
+                                                 {eEnter, 20}};
+    for (const auto& [edit, length] : limits)
+        edit->setMaxLength(length);
+
+    chbKran->setChecked(true);
+
+    if (!StartupFile.isEmpty()) {
+        const QString path = StartupFile;
+        if (LoadDataFile(path)) {
+            ShowFileName(path);
+            SetFileButtonsEnabled(true);
+        }
+        StartupFile.clear();
+        PageControl1->setCurrentWidget(tsMain);
+    }
+}
+
+void TfMain::ShowVersion()
+{
+    const QString version = platform::FileVersion();
+    if (version.isEmpty())
+        return;
+    SetPanelText(2, ProgramTitle);
+    setWindowTitle(QStringLiteral("Регистратор параметров   ") + ProgramTitle);
+    const QString company = platform::CompanyName();
+    if (!company.isEmpty())
+        SetPanelText(3, company);
+}
+
+bool TfMain::FormCloseQuery()
+{
+    ViewerSettings s;
+    s.fio = eFIO_Naladchika->text();
+    s.mestoR = eMestoRaboty->text();
+    s.nomer = eNomer_Ydostovereniya->text();
+    s.srok = eSrokDeistviya->text();
+    try {
+        WriteViewerSettings(platform::AppPaths::IniPath(), s);
+    } catch (const std::exception&) {
+        // A settings file that cannot be written must not keep the program open.
+    }
+    return true;
+}
+
+void TfMain::FormClose()
+{
+    delete ProgressBar1;
+    ProgressBar1 = nullptr;
+    if (QChart* chart = Chart1->chart()) {
+        for (QAbstractSeries* series : chart->series()) {
+            if (auto* xy = qobject_cast<QXYSeries*>(series))
+                xy->clear();
+        }
+    }
+}
+
+void TfMain::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool TfMain::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers modifiers)
+{
+    const auto mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    if (mods != (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (key == Qt::Key_Space) {
+        QWidget* ident = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("fIdent") && w->isVisible())
+                ident = w;
+        }
+        if (!ident)
+            return false;
+        auto* op = ident->findChild<QLineEdit*>(QStringLiteral("eOperator"));
+        auto* code = ident->findChild<QLineEdit*>(QStringLiteral("ePassword"));
+        auto* ok = ident->findChild<QAbstractButton*>(QStringLiteral("bbOk"));
+        if (!op || !code || !ok)
+            return false;
+        op->setText(eFIO_Naladchika->text().isEmpty() ? FallbackOperator : eFIO_Naladchika->text());
+        code->setText(platform::AccessSettings::ServiceAccessCode());
+        ok->setEnabled(true);
+        ok->click();
+        return true;
+    }
+    if (key == Qt::Key_N) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("fYstanovcshik")) {
+                w->show();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TfMain::FormShortCut(int key)
+{
+    if (key == Qt::Key_Z) {
+        keyRecording_ = true;
+        keyMatched_ = false;
+        keyText_.clear();
+        keyCount_ = 0;
+    } else if (!keyRecording_) {
+        return false;
+    }
+    keyText_ += QString::number(key);
+    ++keyCount_;
+    if (keyCount_ == 19 && !keyMatched_) {
+        if (keyText_ == keySequenceText()) {
+            keyMatched_ = true;
+            platform::ShowMessage(QStringLiteral("Взаимно! :)"));
+        } else {
+            keyRecording_ = false;
+            keyText_.clear();
+            keyCount_ = 0;
+        }
+    }
+    return false;
+}
+
+// Files
+
+QString TfMain::DataFolder() const
+{
+    return platform::AppPaths::DataDir(QStringLiteral("Данные"));
+}
+
+bool TfMain::LoadDataFile(const QString& path)
+{
+    QString error;
+    if (!ReadDataFile(path, Image, error)) {
+        platform::ShowMessage(error);
+        return false;
+    }
+    if (!SkipVersionCheck && !HasDataVersion(Image)) {
+        platform::ShowMessage(kWrongVersionMessage);
+        ImageLoaded = false;
+        return true;
+    }
+    ImageLoaded = true;
+    PeriodStartDate = Image.get<std::int32_t>(kInstallDayOffset);
+    runDecodingChain(true);
+    return true;
+}
+
+bool TfMain::LoadPeriodStartFile(const QString& path)
+{
+    common::TRecorderImage start;
+    QString error;
+    if (!ReadDataFile(path, start, error)) {
+        platform::ShowMessage(error);
+        return false;
+    }
+    // A start file that fails its checks leaves the image and its state as they were.
+    if (!SkipVersionCheck && !HasDataVersion(start)) {
+        platform::ShowMessage(kWrongVersionMessage);
+        return false;
+    }
+    double startDate = 0;
+    try {
+        if (!SameRecorder(Image, start)) {
+            platform::ShowMessage(kWrongPeriodFileMessage);
+            return false;
+        }
+        startDate = ReadingDateTime(start);
+    } catch (const std::exception& e) {
+        platform::ShowMessage(QString::fromUtf8(e.what()));
+        return false;
+    }
+    ImageLoaded = true;
+    SubtractPeriodStart(Image, start);
+    PeriodStartDate = startDate;
+    runDecodingChain(false);
+    return true;
+}
+
+void TfMain::runDecodingChain(bool fromFile)
+{
+    ShowIdentification();
+    ClassifyCrane();
+    ShowSummaryAndRecords();
+    if (fromFile) {
+        FillImageGrid(0, Image.data(), common::TRecorderImage::size());
+        CheckSetupDate();
+    }
+}
+
+bool TfMain::SaveDataFile(const QString& path)
+{
+    QString error;
+    if (!WriteDataFile(path, Image, error)) {
+        platform::ShowMessage(error);
+        return false;
+    }
+    return true;
+}
+
+void TfMain::DropDataFile(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString& path = paths.first();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return;
+    if (!HasDataFileExtension(path)) {
+        platform::ShowMessage(kWrongExtensionMessage);
+        return;
+    }
+    if (LoadDataFile(path)) {
+        ShowFileName(path);
+        SetFileButtonsEnabled(true);
+    }
+}
+
+QString TfMain::ProposedName() const
+{
+    return ProposedSaveName(eDateCheck->text(), eRegNum->text());
+}
+
+void TfMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfMain::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    event->acceptProposedAction();
+    DropDataFile(paths);
+}
+
+// The decoding steps and the reader operations belong to their pages.
+
+bool TfMain::ShowIdentification()
+{
+    return false;
+}
+
+void TfMain::ClassifyCrane() {}
+
+void TfMain::ShowSummaryAndRecords() {}
+
+void TfMain::FillImageGrid(std::size_t, const std::uint8_t*, std::size_t) {}
+
+bool TfMain::CheckSetupDate()
+{
+    return false;
+}
+
+void TfMain::LoadFromReader() {}
+
+void TfMain::WriteToReader() {}
+
+// Shell helpers
+
+void TfMain::SetFileButtonsEnabled(bool enabled)
+{
+    for (QToolButton* b : {tbStartReport, tbSave, tbSaveHTML, tbPrint, tbPreview})
+        b->setEnabled(enabled);
+}
+
+void TfMain::ShowFileName(const QString& path)
+{
+    QLabel* panel = StatusPanels[0];
+    const int room = kPanelWidths[0] - 2 * panel->frameWidth() - 8;
+    SetPanelText(0, panel->fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, room));
+    panel->setToolTip(path);
+}
+
+QString TfMain::PanelText(int panel) const
+{
+    return StatusPanels[static_cast<std::size_t>(panel)]->text();
+}
+
+void TfMain::SetPanelText(int panel, const QString& text)
+{
+    StatusPanels[static_cast<std::size_t>(panel)]->setText(text);
 }
 
 } // namespace nrv

@@ -1,0 +1,114 @@
+#include "nrv/DataFiles.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+namespace nrv {
+
+using common::TRecorderImage;
+
+bool HasDataFileExtension(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    return path.mid(dot).toUpper() == QLatin1String(".NRV2");
+}
+
+bool HasDataVersion(const TRecorderImage& image)
+{
+    return std::memcmp(image.data() + kDataVersionOffset, kDataVersion, sizeof kDataVersion) == 0;
+}
+
+bool ReadDataFile(const QString& path, TRecorderImage& image, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.read(static_cast<qint64>(TRecorderImage::size()));
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    image.fromBytes(bytes);
+    return true;
+}
+
+bool WriteDataFile(const QString& path, const TRecorderImage& image, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Не удалось создать файл \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    const auto size = static_cast<qint64>(TRecorderImage::size());
+    if (file.write(reinterpret_cast<const char*>(image.data()), size) != size || !file.commit()) {
+        error = QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+double ReadingDateTime(const TRecorderImage& image)
+{
+    const std::uint8_t* t = image.data() + kReadingDateOffset;
+    const int minute = t[0], hour = t[1], day = t[2], month = t[3], year = 2000 + t[4];
+    if (minute > 59 || hour > 23 || day < 1 || day > 31 || month < 1 || month > 12)
+        return 0;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return 0;
+    return static_cast<double>(QDate(1899, 12, 30).daysTo(date)) + (hour * 60 + minute) / 1440.0;
+}
+
+bool SameRecorder(const TRecorderImage& current, const TRecorderImage& start)
+{
+    if (std::memcmp(current.data() + kIdentOffset, start.data() + kIdentOffset, kIdentSize) != 0)
+        return false;
+    return ReadingDateTime(current) > ReadingDateTime(start);
+}
+
+void SubtractPeriodStart(TRecorderImage& image, const TRecorderImage& start)
+{
+    for (const std::size_t at : {kWorkTimeOffset, kTripCountOffset})
+        image.put<std::uint32_t>(at, image.get<std::uint32_t>(at) - start.get<std::uint32_t>(at));
+    image.put<float>(kCraneLoadOffset, image.get<float>(kCraneLoadOffset) - start.get<float>(kCraneLoadOffset));
+
+    // Counts are signed; the difference is taken modulo 2^32 so that no overflow is undefined.
+    for (int i = 0; i < kDistributionUnits * kDistributionCounts; ++i) {
+        const std::size_t at = kDistributionOffset + 4 * static_cast<std::size_t>(i);
+        image.put<std::uint32_t>(at, image.get<std::uint32_t>(at) - start.get<std::uint32_t>(at));
+    }
+
+    const auto blankRepeated = [&](std::size_t ring, int count) {
+        for (int r = 0; r < count; ++r) {
+            std::uint8_t* rec = image.data() + ring + kCycleRecordSize * static_cast<std::size_t>(r);
+            const std::uint8_t* old = start.data() + ring + kCycleRecordSize * static_cast<std::size_t>(r);
+            if (std::memcmp(rec, old, kCycleRecordSize) == 0)
+                std::memset(rec, 0, kCycleRecordSize);
+        }
+    };
+    blankRepeated(kCycleRingOffset, kCycleRecords);
+    blankRepeated(kTripRingOffset, kTripRecords);
+}
+
+QString ProposedSaveName(const QString& readingDateText, const QString& serialText)
+{
+    QString name = QStringLiteral("РП от ") + readingDateText + QStringLiteral("  РП №") + serialText;
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    name.remove(QLatin1Char(':'));
+    // The serial comes from the recorder: nothing in it may leave the folder or upset the file system.
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F ||
+            QStringLiteral("*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
+} // namespace nrv
