@@ -1,6 +1,8 @@
 #include "nrv/DataU.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QToolButton>
@@ -10,7 +12,6 @@
 #include "nrv/MainU.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
-#include "platform/Shell.h"
 
 namespace nrv {
 
@@ -150,7 +151,7 @@ void TDataModule1::HelpExecute()
         platform::ShowMessage(QStringLiteral("Файл справки не найден: ") + QDir::toNativeSeparators(path));
         return;
     }
-    platform::shell().openFile(path);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void TDataModule1::ShutDownExecute()

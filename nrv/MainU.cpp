@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 #include <QXYSeries>
 
-#include "common/TimeRecords.h"
 #include "nrv/DataFiles.h"
 #include "nrv/ViewerSettings.h"
 #include "platform/AccessSettings.h"
@@ -427,8 +426,6 @@ void TfMain::applySwitches()
         BitBtn1->setVisible(true);
     if (switches_.skipVersionCheck)
         SkipVersionCheck = true;
-    if (switches_.altSkin)
-        platform::Skins::SelectByIndex(1);
 }
 
 void TfMain::showEvent(QShowEvent* event)
@@ -495,10 +492,10 @@ void TfMain::FormShow()
 
 void TfMain::ShowVersion()
 {
-    const QString version = platform::FileVersion();
-    if (version.isEmpty())
+    if (!platform::HasVersionInfo())
         return;
-    SetPanelText(2, ProgramTitle);
+    if (!platform::FileVersion().isEmpty())
+        SetPanelText(2, ProgramTitle);
     setWindowTitle(QStringLiteral("Регистратор параметров   ") + ProgramTitle);
     const QString company = platform::CompanyName();
     if (!company.isEmpty())
@@ -561,7 +558,7 @@ bool TfMain::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers modifiers
         if (!op || !code || !ok)
             return false;
         op->setText(eFIO_Naladchika->text().isEmpty() ? FallbackOperator : eFIO_Naladchika->text());
-        code->setText(platform::AccessSettings::ServiceAccessCode());
+        code->setText(platform::ReadAccessSetting(platform::access::ServiceAccessCode));
         ok->setEnabled(true);
         ok->click();
         return true;

@@ -25,14 +25,13 @@ ViewerSettings ReadViewerSettings(const QString& iniPath)
     return s;
 }
 
-bool WriteViewerSettings(const QString& iniPath, const ViewerSettings& settings)
+void WriteViewerSettings(const QString& iniPath, const ViewerSettings& settings)
 {
     platform::IniFile ini(iniPath);
     ini.WriteString(kNaladchik, QStringLiteral("FIO"), settings.fio);
     ini.WriteString(kNaladchik, QStringLiteral("MestoR"), settings.mestoR);
     ini.WriteString(kNaladchik, QStringLiteral("Nomer"), settings.nomer);
     ini.WriteString(kNaladchik, QStringLiteral("Srok"), settings.srok);
-    return true;
 }
 
 } // namespace nrv

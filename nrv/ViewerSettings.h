@@ -15,7 +15,7 @@ struct ViewerSettings {
 
 // Reads the file when it exists; otherwise the defaults.
 ViewerSettings ReadViewerSettings(const QString& iniPath);
-// Writes the four adjuster keys; false when the file could not be written.
-bool WriteViewerSettings(const QString& iniPath, const ViewerSettings& settings);
+// Writes the four adjuster keys; platform::IniFileError when the file cannot be written.
+void WriteViewerSettings(const QString& iniPath, const ViewerSettings& settings);
 
 } // namespace nrv

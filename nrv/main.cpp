@@ -1,11 +1,16 @@
 #include "nrv/DataU.h"
 #include "nrv/MainU.h"
 #include "platform/Application.h"
+#include "platform/Version.h"
 
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
     try {
+        platform::VersionInfo version;
+        version.fileVersion = QStringLiteral(PROGRAM_FILE_VERSION);
+        version.productVersion = QStringLiteral("1.0.0.0");
+        platform::SetVersionInfo(version);
         nrv::ResetProgramState();
         nrv::TfMain main(QCoreApplication::arguments().mid(1));
         nrv::TDataModule1 dataModule(&main);
