@@ -2,7 +2,8 @@
 
 #include <QFileInfo>
 
-namespace nrv {
+namespace nrv
+{
 
 CommandLine ParseCommandLine(const QStringList& args)
 {

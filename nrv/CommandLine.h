@@ -2,14 +2,15 @@
 #include <QString>
 #include <QStringList>
 
-namespace nrv {
+namespace nrv
+{
 
 // What the viewer's command line asks for.
 struct CommandLine {
-    QString file;             // the first argument naming an existing file (any extension)
-    bool serviceMode = false; // "/Jgoblin": the extended page and the erase box
-    bool extendedPage = false; // "/ext"
-    bool fileButton = false;   // "/d": the hidden "write to file" button
+    QString file;                  // the first argument naming an existing file (any extension)
+    bool serviceMode = false;      // "/Jgoblin": the extended page and the erase box
+    bool extendedPage = false;     // "/ext"
+    bool fileButton = false;       // "/d": the hidden "write to file" button
     bool skipVersionCheck = false; // "/try"
     bool altSkin = false;          // "/alt"
 };

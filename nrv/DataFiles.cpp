@@ -1,12 +1,12 @@
 #include "nrv/DataFiles.h"
 
-#include <QDate>
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
-namespace nrv {
+namespace nrv
+{
 
 using common::TRecorderImage;
 
@@ -20,7 +20,7 @@ bool HasDataFileExtension(const QString& path)
 
 bool HasDataVersion(const TRecorderImage& image)
 {
-    return std::memcmp(image.data() + kDataVersionOffset, kDataVersion, sizeof kDataVersion) == 0;
+    return image.hasCurrentDataVersion();
 }
 
 bool ReadDataFile(const QString& path, TRecorderImage& image, QString& error)
@@ -56,14 +56,7 @@ bool WriteDataFile(const QString& path, const TRecorderImage& image, QString& er
 
 double ReadingDateTime(const TRecorderImage& image)
 {
-    const std::uint8_t* t = image.data() + kReadingDateOffset;
-    const int minute = t[0], hour = t[1], day = t[2], month = t[3], year = 2000 + t[4];
-    if (minute > 59 || hour > 23 || day < 1 || day > 31 || month < 1 || month > 12)
-        return 0;
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return 0;
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(date)) + (hour * 60 + minute) / 1440.0;
+    return image.get<common::TRPTime>(kReadingDateOffset).ToDateTime();
 }
 
 bool SameRecorder(const TRecorderImage& current, const TRecorderImage& start)
@@ -77,11 +70,12 @@ void SubtractPeriodStart(TRecorderImage& image, const TRecorderImage& start)
 {
     for (const std::size_t at : {kWorkTimeOffset, kTripCountOffset})
         image.put<std::uint32_t>(at, image.get<std::uint32_t>(at) - start.get<std::uint32_t>(at));
-    image.put<float>(kCraneLoadOffset, image.get<float>(kCraneLoadOffset) - start.get<float>(kCraneLoadOffset));
+    image.put<float>(kCraneLoadOffset,
+                     image.get<float>(kCraneLoadOffset) - start.get<float>(kCraneLoadOffset));
 
     // Counts are signed; the difference is taken modulo 2^32 so that no overflow is undefined.
-    for (int i = 0; i < kDistributionUnits * kDistributionCounts; ++i) {
-        const std::size_t at = kDistributionOffset + 4 * static_cast<std::size_t>(i);
+    for (std::size_t i = 0; i < common::kLoadDistributionRows * common::kDistributionBins; ++i) {
+        const std::size_t at = common::kLoadDistributionOffset + 4 * i;
         image.put<std::uint32_t>(at, image.get<std::uint32_t>(at) - start.get<std::uint32_t>(at));
     }
 
@@ -93,8 +87,8 @@ void SubtractPeriodStart(TRecorderImage& image, const TRecorderImage& start)
                 std::memset(rec, 0, kCycleRecordSize);
         }
     };
-    blankRepeated(kCycleRingOffset, kCycleRecords);
-    blankRepeated(kTripRingOffset, kTripRecords);
+    blankRepeated(common::kCycleRingOffset, common::kCycleRingSlots);
+    blankRepeated(common::kTripRingOffset, common::kTripRingSlots);
 }
 
 QString ProposedSaveName(const QString& readingDateText, const QString& serialText)

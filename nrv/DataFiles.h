@@ -3,9 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/CycleRecords.h"
+#include "common/IdentBlock.h"
+#include "common/ParameterRecords.h"
 #include "common/RecorderImage.h"
 
-namespace nrv {
+namespace nrv
+{
 
 // Recorder data files hold one image, no header, no checksum.
 inline const QString kDataFileFilter = QStringLiteral("Файл данных (*.nrv2)");
@@ -17,23 +21,20 @@ inline const QString kWrongPeriodFileMessage =
                    "Укажите файл, содержащий результаты предыдущей проверки.");
 
 // Image offsets the file functions use.
-constexpr std::size_t kDataVersionOffset = 72; // 4, 3, 0
-constexpr std::uint8_t kDataVersion[3] = {4, 3, 0};
-constexpr std::size_t kIdentOffset = 1536;
-constexpr std::size_t kIdentSize = 512;
-constexpr std::size_t kInstallDayOffset = kIdentOffset + 100; // signed day number since 30.12.1899
-constexpr std::size_t kReadingDateOffset = 2048;              // TRPTime of the long-term block
-constexpr std::size_t kWorkTimeOffset = 2305;                 // u32, crane working time
-constexpr std::size_t kTripCountOffset = 2309;                // u32, limiter trips
-constexpr std::size_t kCraneLoadOffset = 2313;                // f32, load lifted by the crane
-constexpr std::size_t kDistributionOffset = 2560;             // 5 units of 128 signed counts
-constexpr int kDistributionUnits = 5;
-constexpr int kDistributionCounts = 128;
-constexpr std::size_t kCycleRecordSize = 22;
-constexpr std::size_t kTripRingOffset = 25600;
-constexpr int kTripRecords = 581;
-constexpr std::size_t kCycleRingOffset = 38400;
-constexpr int kCycleRecords = 2909;
+constexpr std::size_t kDataVersionOffset = offsetof(common::TNormalisationBlock, DataVersion);
+constexpr std::size_t kIdentOffset = common::TRecorderImage::blockOffset(common::kIdentBlockNo);
+constexpr std::size_t kIdentSize = sizeof(common::TIdentBlock);
+constexpr std::size_t kInstallDayOffset = kIdentOffset + offsetof(common::TIdentBlock, RegSetup);
+constexpr std::size_t kReadingDateOffset = common::TRecorderImage::blockOffset(common::kLongTermBlockNo) +
+                                           offsetof(common::TLongTermBlock, ReadingDate);
+constexpr std::size_t kCounterOffset = common::TRecorderImage::blockOffset(common::kCounterBlockNo);
+constexpr std::size_t kWorkTimeOffset = kCounterOffset + offsetof(common::TCounterBlock, WorkMinutes);
+constexpr std::size_t kTripCountOffset = kCounterOffset + offsetof(common::TCounterBlock, LimiterTrips);
+constexpr std::size_t kCraneLoadOffset = kCounterOffset + offsetof(common::TCounterBlock, Mass);
+constexpr std::size_t kCycleRecordSize = sizeof(common::TCycleRecord);
+static_assert(kDataVersionOffset == 72 && kIdentOffset == 1536 && kInstallDayOffset == 1636 &&
+              kReadingDateOffset == 2048 && kWorkTimeOffset == 2305 && kTripCountOffset == 2309 &&
+              kCraneLoadOffset == 2313 && kCycleRecordSize == 22);
 
 // The extension, from the last point on, must be ".nrv2" in any case.
 bool HasDataFileExtension(const QString& path);
@@ -49,10 +50,12 @@ bool ReadDataFile(const QString& path, common::TRecorderImage& image, QString& e
 // Writes the whole image; the file appears only when it is complete (an existing one is replaced).
 bool WriteDataFile(const QString& path, const common::TRecorderImage& image, QString& error);
 
-// Reading date of an image as a day count since 30.12.1899 (0 when the record is invalid).
+// Reading date of an image as a day count since 30.12.1899 (0 when the record is invalid);
+// common::DateEncodeError for a day its month lacks.
 double ReadingDateTime(const common::TRecorderImage& image);
 
-// Same identification byte for byte and a strictly later reading date in the current image.
+// Same identification byte for byte and a strictly later reading date in the current image;
+// common::DateEncodeError as ReadingDateTime.
 bool SameRecorder(const common::TRecorderImage& current, const common::TRecorderImage& start);
 
 // The current image minus the start of the period: working time and trips (modulo 2^32), the crane's

@@ -1,23 +1,24 @@
 #include "nrv/DataU.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QLineEdit>
 
 #include "nrv/DataFiles.h"
 #include "nrv/MainU.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Shell.h"
 
-namespace nrv {
+namespace nrv
+{
 
 TDataModule1* DataModule1 = nullptr;
 
-namespace {
+namespace
+{
 
 // A tool button shows its action's caption and hint and runs it, but keeps its own enabled state: the
 // main window enables and disables the file buttons one by one.
@@ -34,16 +35,19 @@ TDataModule1::TDataModule1(TfMain* main, QObject* parent) : QObject(parent), mai
 {
     DataModule1 = this;
     setObjectName(QStringLiteral("DataModule1"));
-    GetFromCopyr = action("GetFromCopyr", QStringLiteral("Загрузить"), QStringLiteral("Загрузить данные из КВИ"), 2,
-                          &TDataModule1::GetFromCopyrExecute);
-    GetFromFile = action("GetFromFile", QStringLiteral("Открыть"), QStringLiteral("Открыть файл данных регистратора"),
-                         3, &TDataModule1::GetFromFileExecute);
-    SaveData = action("SaveData", QStringLiteral("Сохранить"), QStringLiteral("Сохранить файл данных регистратора"),
-                      5, &TDataModule1::SaveDataExecute);
+    GetFromCopyr = action("GetFromCopyr", QStringLiteral("Загрузить"),
+                          QStringLiteral("Загрузить данные из КВИ"), 2, &TDataModule1::GetFromCopyrExecute);
+    GetFromFile =
+        action("GetFromFile", QStringLiteral("Открыть"), QStringLiteral("Открыть файл данных регистратора"),
+               3, &TDataModule1::GetFromFileExecute);
+    SaveData =
+        action("SaveData", QStringLiteral("Сохранить"), QStringLiteral("Сохранить файл данных регистратора"),
+               5, &TDataModule1::SaveDataExecute);
     OpenPrev = action("OpenPrev", QStringLiteral("Начало"),
-                      QStringLiteral("Выбор файла данных начала отчетного периода"), 0, &TDataModule1::OpenPrevExecute);
-    PkrSave = action("PkrSave", QStringLiteral("Записать в КВИ"), QStringLiteral("Записать данные в Модуль КВИ"), 12,
-                     &TDataModule1::PkrSaveExecute);
+                      QStringLiteral("Выбор файла данных начала отчетного периода"), 0,
+                      &TDataModule1::OpenPrevExecute);
+    PkrSave = action("PkrSave", QStringLiteral("Записать в КВИ"),
+                     QStringLiteral("Записать данные в Модуль КВИ"), 12, &TDataModule1::PkrSaveExecute);
     Help = action("Help", QStringLiteral("Справка"), QStringLiteral("Вызов файла справки"), 9999,
                   &TDataModule1::HelpExecute);
     ShutDown = action("ShutDown", QStringLiteral("Выход"), QStringLiteral("Прекращение работы программы"), 0,
@@ -86,8 +90,8 @@ void TDataModule1::GetFromCopyrExecute()
 
 void TDataModule1::GetFromFileExecute()
 {
-    const QString path = platform::dialogs().openFileName(QStringLiteral("Выбор файла данных регистратора параметров"),
-                                                          kDataFileFilter, main_->DataFolder());
+    const QString path = platform::dialogs().openFileName(
+        QStringLiteral("Выбор файла данных регистратора параметров"), kDataFileFilter, main_->DataFolder());
     if (!path.isEmpty()) {
         if (!HasDataFileExtension(path)) {
             platform::ShowMessage(kWrongExtensionMessage);
@@ -101,8 +105,9 @@ void TDataModule1::GetFromFileExecute()
 
 void TDataModule1::SaveDataExecute()
 {
-    QString path = platform::dialogs().saveFileName(QStringLiteral("Сохранение данных регистратора параметров"),
-                                                          kDataFileFilter, main_->DataFolder(), main_->ProposedName());
+    QString path =
+        platform::dialogs().saveFileName(QStringLiteral("Сохранение данных регистратора параметров"),
+                                         kDataFileFilter, main_->DataFolder(), main_->ProposedName());
     if (path.isEmpty()) {
         platform::ShowMessage(QStringLiteral("Файл данных регистратора не сохранен!"));
         return;
@@ -116,8 +121,8 @@ void TDataModule1::SaveDataExecute()
 
 void TDataModule1::OpenPrevExecute()
 {
-    const QString path =
-        platform::dialogs().openFileName(QStringLiteral("Выбор файла данных"), kDataFileFilter, main_->DataFolder());
+    const QString path = platform::dialogs().openFileName(QStringLiteral("Выбор файла данных"),
+                                                          kDataFileFilter, main_->DataFolder());
     if (path.isEmpty())
         return;
     if (!HasDataFileExtension(path)) {
@@ -151,7 +156,9 @@ void TDataModule1::HelpExecute()
         platform::ShowMessage(QStringLiteral("Файл справки не найден: ") + QDir::toNativeSeparators(path));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!platform::OpenDocument(path))
+        platform::ShowMessage(QStringLiteral("Не удалось открыть файл справки: ") +
+                              QDir::toNativeSeparators(path));
 }
 
 void TDataModule1::ShutDownExecute()

@@ -2,13 +2,23 @@
 #include <QAction>
 #include <QList>
 #include <QObject>
+#include <QString>
 
-namespace nrv {
+namespace nrv
+{
 
 class TfMain;
 
+// Settings of a common file dialog, handed to platform::dialogs() by the pages that use it.
+struct TFileDialogSpec {
+    QString title;
+    QString filter;
+    QString defaultExt;
+};
+
 // The program's actions, bound to the main window's tool buttons.
-class TDataModule1 : public QObject {
+class TDataModule1 : public QObject
+{
     Q_OBJECT
 public:
     explicit TDataModule1(TfMain* main, QObject* parent = nullptr);
@@ -22,6 +32,10 @@ public:
     QAction* PkrSave = nullptr;
     QAction* Help = nullptr;
     QAction* ShutDown = nullptr;
+
+    // The chart pictures of the statistics and operative pages.
+    const TFileDialogSpec SavePictureDialog1{QStringLiteral("Сохранение графика"),
+                                             QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
 
     void GetFromCopyrExecute();
     void GetFromFileExecute();

@@ -39,9 +39,11 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/FileTypes.h"
+#include "platform/Skins.h"
 #include "platform/Version.h"
 
-namespace nrv {
+namespace nrv
+{
 
 const QString ProgramTitle = QStringLiteral("NRV v2.1");
 QString PortName;
@@ -62,7 +64,8 @@ void ResetProgramState()
     SkipVersionCheck = false;
 }
 
-namespace {
+namespace
+{
 
 constexpr int kPanelWidths[4] = {400, 100, 150, 200};
 constexpr char kHelpContext[] = "helpContext";
@@ -147,6 +150,12 @@ TfMain::TfMain(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
     buildToolsPage();
     buildRegimPage();
     buildExtendedPage();
+
+    // The first built-in skin is the design skin; "/alt" picks the second.
+    sSkinManager1 = new platform::SkinManager(this);
+    sSkinManager1->setObjectName(QStringLiteral("sSkinManager1"));
+    sSkinManager1->SelectSkin(0);
+    sSkinManager1->SetActive(true);
 
     ApplicationEvents1 = new TApplicationEvents(this);
     qApp->installEventFilter(ApplicationEvents1);
@@ -278,7 +287,8 @@ void TfMain::buildToolsPage()
     sTabSheetNaladchik = sheet(PageControl2, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
 
     auto* ops = new QVBoxLayout(sTabSheetOperations);
-    chbSetRTC = checkBox(sTabSheetOperations, "chbSetRTC", QStringLiteral("Установить часы реального времени"));
+    chbSetRTC =
+        checkBox(sTabSheetOperations, "chbSetRTC", QStringLiteral("Установить часы реального времени"));
     chbEditPKR =
         checkBox(sTabSheetOperations, "chbEditPKR", QStringLiteral("Изменить идентификационную информацию"));
     chbNormir = checkBox(sTabSheetOperations, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
@@ -288,7 +298,8 @@ void TfMain::buildToolsPage()
     BitBtn1 = new QPushButton(QStringLiteral("Записать в файл"), sTabSheetOperations);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setVisible(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{chbSetRTC, chbEditPKR, chbNormir, chbProgram, chbErase, BitBtn1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{chbSetRTC, chbEditPKR, chbNormir, chbProgram, chbErase, BitBtn1})
         ops->addWidget(w);
     ops->addStretch(1);
 
@@ -426,6 +437,8 @@ void TfMain::applySwitches()
         BitBtn1->setVisible(true);
     if (switches_.skipVersionCheck)
         SkipVersionCheck = true;
+    if (switches_.altSkin)
+        sSkinManager1->SelectSkin(1);
 }
 
 void TfMain::showEvent(QShowEvent* event)
@@ -461,19 +474,18 @@ void TfMain::FormShow()
         sgDeltaL->setItem(r, 0, new QTableWidgetItem(QString::number(3 * r)));
 
     const std::pair<const char*, int> contexts[] = {
-        {"PageControl1", 9999}, {"tsMain", 2},      {"tsRegData", 3},       {"tsOper", 4},
-        {"tsTools", 5},         {"tsExtended", 6},  {"gbIntervalReport", 12}, {"chbSetRTC", 16},
-        {"chbEditPKR", 17},     {"chbNormir", 18},  {"chbErase", 19},       {"chbProgram", 20}};
+        {"PageControl1", 9999}, {"tsMain", 2},     {"tsRegData", 3},         {"tsOper", 4},
+        {"tsTools", 5},         {"tsExtended", 6}, {"gbIntervalReport", 12}, {"chbSetRTC", 16},
+        {"chbEditPKR", 17},     {"chbNormir", 18}, {"chbErase", 19},         {"chbProgram", 20}};
     setProperty(kHelpContext, 9999);
     for (const auto& [name, context] : contexts) {
         if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
             w->setProperty(kHelpContext, context);
     }
 
-    const std::pair<QLineEdit*, int> limits[] = {{eRegType, 32}, {eMarka, 32},  {eRegProd, 50},
-                                                 {eRegSetupName, 50}, {eProd, 50}, {eOwner, 50},
-                                                 {eRegNum, 16},  {eNumber, 16}, {eGroup, 2},
-                                                 {eEnter, 20}};
+    const std::pair<QLineEdit*, int> limits[] = {
+        {eRegType, 32}, {eMarka, 32},  {eRegProd, 50}, {eRegSetupName, 50}, {eProd, 50},
+        {eOwner, 50},   {eRegNum, 16}, {eNumber, 16},  {eGroup, 2},         {eEnter, 20}};
     for (const auto& [edit, length] : limits)
         edit->setMaxLength(length);
 
@@ -541,7 +553,8 @@ void TfMain::closeEvent(QCloseEvent* event)
 
 bool TfMain::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers modifiers)
 {
-    const auto mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    const auto mods =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     if (mods != (Qt::ControlModifier | Qt::AltModifier))
         return false;
     if (key == Qt::Key_Space) {

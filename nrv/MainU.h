@@ -25,7 +25,13 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
-namespace nrv {
+namespace platform
+{
+class SkinManager;
+}
+
+namespace nrv
+{
 
 // Program-wide state of the viewer, set before the windows are created.
 extern const QString ProgramTitle; // "NRV v2.1"
@@ -48,7 +54,8 @@ class TDataModule1;
 extern TfMain* fMain;
 
 // Sees the keys of every window of the program, as the application-events component did.
-class TApplicationEvents : public QObject {
+class TApplicationEvents : public QObject
+{
     Q_OBJECT
 public:
     explicit TApplicationEvents(TfMain* owner);
@@ -59,7 +66,8 @@ private:
 };
 
 // The viewer's main window: the recorder image, the pages that show it and the shared state.
-class TfMain : public QMainWindow {
+class TfMain : public QMainWindow
+{
     Q_OBJECT
 public:
     // args: the command-line parameters without the program itself.
@@ -141,21 +149,22 @@ public:
 
     // Extended page.
     QTabWidget* PageControlExtended = nullptr;
-    QWidget* sTabSheet2 = nullptr; // "Конфигурация портов Ввода-Вывода"
-    QWidget* sTabSheet3 = nullptr; // "Глобальные настройки", tab never shown
-    QWidget* sTabSheet6 = nullptr; // "Информация об ограничителе"
+    QWidget* sTabSheet2 = nullptr;     // "Конфигурация портов Ввода-Вывода"
+    QWidget* sTabSheet3 = nullptr;     // "Глобальные настройки", tab never shown
+    QWidget* sTabSheet6 = nullptr;     // "Информация об ограничителе"
     QWidget* sTabSheetImage = nullptr; // "Образ данных"
-    std::array<QComboBox*, 16> In{};  // In1..In16
-    std::array<QComboBox*, 15> out{}; // out1..out15
+    std::array<QComboBox*, 16> In{};   // In1..In16
+    std::array<QComboBox*, 15> out{};  // out1..out15
 
     TApplicationEvents* ApplicationEvents1 = nullptr;
+    platform::SkinManager* sSkinManager1 = nullptr;
 
     // Form events.
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
     void FormClose();
-    bool FormShortCut(int key);                               // true when the key was taken
+    bool FormShortCut(int key); // true when the key was taken
     bool ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers modifiers);
     void ShowVersion();
 

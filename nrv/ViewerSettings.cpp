@@ -4,9 +4,11 @@
 
 #include "platform/IniFile.h"
 
-namespace nrv {
+namespace nrv
+{
 
-namespace {
+namespace
+{
 const QString kMain = QStringLiteral("Main");
 const QString kNaladchik = QStringLiteral("Naladchik");
 } // namespace

@@ -1,16 +1,17 @@
 #pragma once
 #include <QString>
 
-namespace nrv {
+namespace nrv
+{
 
 // The viewer's INI settings: the operator name of the hidden identification shortcut and the
 // adjuster's identification of the service page.
 struct ViewerSettings {
     QString fallbackOperator = QStringLiteral("Мастер"); // [Main] Naladchik, never written
-    QString fio;     // [Naladchik] FIO
-    QString mestoR;  // [Naladchik] MestoR
-    QString nomer;   // [Naladchik] Nomer
-    QString srok;    // [Naladchik] Srok
+    QString fio;                                         // [Naladchik] FIO
+    QString mestoR;                                      // [Naladchik] MestoR
+    QString nomer;                                       // [Naladchik] Nomer
+    QString srok;                                        // [Naladchik] Srok
 };
 
 // Reads the file when it exists; otherwise the defaults.

@@ -3,7 +3,8 @@
 #include <QStringList>
 #include <functional>
 
-namespace platform {
+namespace platform
+{
 
 // A data-file type that a program opens, registered for the current user the freedesktop way: a
 // shared-mime-info package and a desktop entry under XDG_DATA_HOME (~/.local/share when unset).

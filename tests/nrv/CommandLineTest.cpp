@@ -8,7 +8,8 @@
 
 using namespace nrv;
 
-namespace {
+namespace
+{
 
 QString touch(const QString& path)
 {

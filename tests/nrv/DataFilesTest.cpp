@@ -11,7 +11,8 @@
 using common::TRecorderImage;
 using namespace nrv;
 
-namespace {
+namespace
+{
 
 QByteArray readFile(const QString& path)
 {
@@ -55,9 +56,9 @@ TEST(DataFiles, ExtensionIsTestedFromTheLastPointInAnyCase)
         const char* path;
         bool accepted;
     } cases[] = {
-        {"x.nrv2", true},         {"X.NRV2", true},          {"x.Nrv2", true},
-        {"/data/РП №1.nrv2", true}, {"x.nrv", false},          {"x.nrv2.bak", false},
-        {"nrv2", false},          {"/tmp/a.nrv2/file", false}, {"x.nrv22", false},
+        {"x.nrv2", true},   {"X.NRV2", true},      {"x.Nrv2", true}, {"/data/РП №1.nrv2", true},
+        {"x.nrv", false},   {"x.nrv2.bak", false}, {"nrv2", false},  {"/tmp/a.nrv2/file", false},
+        {"x.nrv22", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HasDataFileExtension(QString::fromUtf8(c.path)), c.accepted) << c.path;
@@ -69,7 +70,8 @@ TEST(DataFiles, DataVersionMustBe430)
     const struct {
         std::uint8_t v[3];
         bool accepted;
-    } cases[] = {{{4, 3, 0}, true}, {{4, 3, 1}, false}, {{4, 2, 0}, false}, {{0, 0, 0}, false}, {{3, 4, 0}, false}};
+    } cases[] = {
+        {{4, 3, 0}, true}, {{4, 3, 1}, false}, {{4, 2, 0}, false}, {{0, 0, 0}, false}, {{3, 4, 0}, false}};
     for (const auto& c : cases) {
         TRecorderImage img;
         std::memcpy(img.data() + 72, c.v, 3);
@@ -155,6 +157,14 @@ TEST(DataFiles, SameRecorderNeedsEqualIdentificationAndLaterReadingDate)
     // An invalid current date counts as 0 and is never later.
     setReadingDate(current, 60, 9, 3, 7, 21);
     EXPECT_FALSE(SameRecorder(current, start));
+    // An invalid start date counts as 0: any valid current date is later.
+    setReadingDate(current, 6, 9, 3, 7, 21);
+    TRecorderImage noDate = start;
+    setReadingDate(noDate, 0, 0, 0, 0, 0);
+    EXPECT_TRUE(SameRecorder(current, noDate));
+    // A day the month lacks cannot be compared at all.
+    setReadingDate(current, 6, 9, 31, 2, 21);
+    EXPECT_THROW(SameRecorder(current, start), common::DateEncodeError);
 }
 
 TEST(DataFiles, StartOfPeriodIsSubtracted)
@@ -168,27 +178,29 @@ TEST(DataFiles, StartOfPeriodIsSubtracted)
     start.put<float>(kCraneLoadOffset, 12.5f);
     current.put<float>(kCraneLoadOffset, 40.25f);
 
-    const std::size_t lastCount = kDistributionOffset + 4 * (5 * 128 - 1);
-    start.put<std::int32_t>(kDistributionOffset, 7);
-    current.put<std::int32_t>(kDistributionOffset, 3); // fewer now: negative
+    const std::size_t lastCount = common::kLoadDistributionOffset + 4 * (5 * 128 - 1);
+    start.put<std::int32_t>(common::kLoadDistributionOffset, 7);
+    current.put<std::int32_t>(common::kLoadDistributionOffset, 3); // fewer now: negative
     start.put<std::int32_t>(lastCount, -2147483647 - 1);
     current.put<std::int32_t>(lastCount, 1); // wraps instead of overflowing
-    start.put<std::int32_t>(kDistributionOffset + 512 * 2 + 4 * 10, 5);
-    current.put<std::int32_t>(kDistributionOffset + 512 * 2 + 4 * 10, 25);
+    start.put<std::int32_t>(common::kLoadDistributionOffset + 512 * 2 + 4 * 10, 5);
+    current.put<std::int32_t>(common::kLoadDistributionOffset + 512 * 2 + 4 * 10, 25);
 
     // Ring records: equal at the same position vanish, one byte different stays.
     for (int r = 0; r < 3; ++r) {
         for (std::size_t b = 0; b < kCycleRecordSize; ++b) {
-            ringRecord(start, kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
-            ringRecord(current, kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
-            ringRecord(start, kTripRingOffset, kTripRecords - 1 - r)[b] = static_cast<std::uint8_t>(r * 3 + b + 1);
-            ringRecord(current, kTripRingOffset, kTripRecords - 1 - r)[b] = static_cast<std::uint8_t>(r * 3 + b + 1);
+            ringRecord(start, common::kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
+            ringRecord(current, common::kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
+            ringRecord(start, common::kTripRingOffset, common::kTripRingSlots - 1 - r)[b] =
+                static_cast<std::uint8_t>(r * 3 + b + 1);
+            ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 1 - r)[b] =
+                static_cast<std::uint8_t>(r * 3 + b + 1);
         }
     }
-    ringRecord(current, kCycleRingOffset, 1)[21] ^= 0x80;
-    ringRecord(current, kTripRingOffset, kTripRecords - 1)[0] ^= 0x01;
+    ringRecord(current, common::kCycleRingOffset, 1)[21] ^= 0x80;
+    ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 1)[0] ^= 0x01;
     // A record present only in the current image stays.
-    ringRecord(current, kCycleRingOffset, kCycleRecords - 1)[3] = 0x42;
+    ringRecord(current, common::kCycleRingOffset, common::kCycleRingSlots - 1)[3] = 0x42;
     // Outside the subtracted regions nothing changes (winch loads, time distributions).
     current.put<std::uint32_t>(2317, 77);
     start.put<std::uint32_t>(2317, 11);
@@ -201,23 +213,23 @@ TEST(DataFiles, StartOfPeriodIsSubtracted)
     EXPECT_EQ(current.get<std::uint32_t>(kWorkTimeOffset), 500u);
     EXPECT_EQ(current.get<std::uint32_t>(kTripCountOffset), 0x20u);
     EXPECT_EQ(current.get<float>(kCraneLoadOffset), 27.75f);
-    EXPECT_EQ(current.get<std::int32_t>(kDistributionOffset), -4);
+    EXPECT_EQ(current.get<std::int32_t>(common::kLoadDistributionOffset), -4);
     EXPECT_EQ(current.get<std::int32_t>(lastCount), -2147483647);
-    EXPECT_EQ(current.get<std::int32_t>(kDistributionOffset + 512 * 2 + 4 * 10), 20);
+    EXPECT_EQ(current.get<std::int32_t>(common::kLoadDistributionOffset + 512 * 2 + 4 * 10), 20);
 
     const auto isZero = [](const std::uint8_t* rec) {
         return std::all_of(rec, rec + kCycleRecordSize, [](std::uint8_t b) { return b == 0; });
     };
-    EXPECT_TRUE(isZero(ringRecord(current, kCycleRingOffset, 0)));
-    EXPECT_FALSE(isZero(ringRecord(current, kCycleRingOffset, 1)));
-    EXPECT_EQ(std::memcmp(ringRecord(current, kCycleRingOffset, 1),
-                          ringRecord(before, kCycleRingOffset, 1), kCycleRecordSize),
+    EXPECT_TRUE(isZero(ringRecord(current, common::kCycleRingOffset, 0)));
+    EXPECT_FALSE(isZero(ringRecord(current, common::kCycleRingOffset, 1)));
+    EXPECT_EQ(std::memcmp(ringRecord(current, common::kCycleRingOffset, 1),
+                          ringRecord(before, common::kCycleRingOffset, 1), kCycleRecordSize),
               0);
-    EXPECT_TRUE(isZero(ringRecord(current, kCycleRingOffset, 2)));
-    EXPECT_EQ(ringRecord(current, kCycleRingOffset, kCycleRecords - 1)[3], 0x42);
-    EXPECT_FALSE(isZero(ringRecord(current, kTripRingOffset, kTripRecords - 1)));
-    EXPECT_TRUE(isZero(ringRecord(current, kTripRingOffset, kTripRecords - 2)));
-    EXPECT_TRUE(isZero(ringRecord(current, kTripRingOffset, kTripRecords - 3)));
+    EXPECT_TRUE(isZero(ringRecord(current, common::kCycleRingOffset, 2)));
+    EXPECT_EQ(ringRecord(current, common::kCycleRingOffset, common::kCycleRingSlots - 1)[3], 0x42);
+    EXPECT_FALSE(isZero(ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 1)));
+    EXPECT_TRUE(isZero(ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 2)));
+    EXPECT_TRUE(isZero(ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 3)));
     EXPECT_EQ(current.get<std::uint32_t>(2317), 77u);
     EXPECT_EQ(current.get<std::uint32_t>(5120), 9u);
 }
@@ -237,6 +249,7 @@ TEST(DataFiles, ProposedSaveNames)
         {"", "A\\B*?\"<>|\x01:C", "РП от   РП №A_B_______C"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ProposedSaveName(QString::fromUtf8(c.date), QString::fromUtf8(c.serial)), QString::fromUtf8(c.name))
+        EXPECT_EQ(ProposedSaveName(QString::fromUtf8(c.date), QString::fromUtf8(c.serial)),
+                  QString::fromUtf8(c.name))
             << c.serial;
 }

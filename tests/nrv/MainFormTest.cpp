@@ -23,16 +23,20 @@
 #include "nrv/MainU.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
+#include "platform/Shell.h"
+#include "platform/Skins.h"
 #include "platform/Version.h"
 #include "tests/TestSupport.h"
 
 using common::TRecorderImage;
 using namespace nrv;
 
-namespace {
+namespace
+{
 
 // The main window with its decoding steps observed: each step is recorded, then runs as built.
-class ObservedMain : public TfMain {
+class ObservedMain : public TfMain
+{
 public:
     using TfMain::TfMain;
     QStringList steps;
@@ -71,8 +75,8 @@ public:
 };
 
 const QStringList kFileChain = {QStringLiteral("ShowIdentification"), QStringLiteral("ClassifyCrane"),
-                                QStringLiteral("ShowSummaryAndRecords"), QStringLiteral("FillImageGrid 0 708672"),
-                                QStringLiteral("CheckSetupDate")};
+                                QStringLiteral("ShowSummaryAndRecords"),
+                                QStringLiteral("FillImageGrid 0 708672"), QStringLiteral("CheckSetupDate")};
 const QStringList kPeriodChain = kFileChain.mid(0, 3);
 
 void setReadingDate(TRecorderImage& img, std::uint8_t minute, std::uint8_t hour, std::uint8_t day,
@@ -95,7 +99,8 @@ TRecorderImage goodImage()
     return img;
 }
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -171,8 +176,9 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
     ObservedMain& m = make();
     ASSERT_EQ(m.PageControl1->count(), 6);
     const char* names[] = {"tsMain", "tsRegData", "tsOper", "tsTools", "tsRegim", "tsExtended"};
-    const char* captions[] = {"Главная   ", "Статистическая информация   ", "Оперативные данные   ",
-                              "Сервис   ", "Режимы   ", "Дополнительно..."};
+    const char* captions[] = {
+        "Главная   ",      "Статистическая информация   ", "Оперативные данные   ", "Сервис   ", "Режимы   ",
+        "Дополнительно..."};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(m.PageControl1->widget(i)->objectName(), QLatin1String(names[i]));
         EXPECT_EQ(m.PageControl1->tabText(i), QString::fromUtf8(captions[i]));
@@ -200,11 +206,12 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
         QToolButton* button;
         const char* caption;
         const char* hint;
-    } bound[] = {{dataModule->GetFromCopyr, m.tbGetCopyr, "Загрузить", "Загрузить данные из КВИ"},
-                 {dataModule->GetFromFile, m.tbGetFile, "Открыть", "Открыть файл данных регистратора"},
-                 {dataModule->SaveData, m.tbSave, "Сохранить", "Сохранить файл данных регистратора"},
-                 {dataModule->OpenPrev, m.tbStartReport, "Начало", "Выбор файла данных начала отчетного периода"},
-                 {dataModule->ShutDown, m.tbShutDown, "Выход", "Прекращение работы программы"}};
+    } bound[] = {
+        {dataModule->GetFromCopyr, m.tbGetCopyr, "Загрузить", "Загрузить данные из КВИ"},
+        {dataModule->GetFromFile, m.tbGetFile, "Открыть", "Открыть файл данных регистратора"},
+        {dataModule->SaveData, m.tbSave, "Сохранить", "Сохранить файл данных регистратора"},
+        {dataModule->OpenPrev, m.tbStartReport, "Начало", "Выбор файла данных начала отчетного периода"},
+        {dataModule->ShutDown, m.tbShutDown, "Выход", "Прекращение работы программы"}};
     for (const auto& b : bound) {
         EXPECT_EQ(b.action->text(), QString::fromUtf8(b.caption));
         EXPECT_EQ(b.action->toolTip(), QString::fromUtf8(b.hint));
@@ -245,6 +252,8 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
         {{QStringLiteral("/alt"), QStringLiteral("/try")}, false, FullBuild, FullBuild, true},
         {{file}, false, FullBuild, FullBuild, false},
     };
+    const int skins[] = {0, 0, 0, 0, 1, 0};
+    int i = 0;
     for (const auto& c : cases) {
         ResetProgramState();
         ObservedMain& m = make(c.args);
@@ -253,6 +262,8 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
         EXPECT_EQ(extendedVisible(m), c.extended) << what;
         EXPECT_EQ(!m.chbErase->isHidden(), c.erase) << what;
         EXPECT_EQ(SkipVersionCheck, c.skip) << what;
+        EXPECT_TRUE(m.sSkinManager1->Active());
+        EXPECT_EQ(m.sSkinManager1->SkinIndex(), skins[i++]) << what;
         dataModule.reset();
         form.reset();
     }
@@ -458,15 +469,18 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     TRecorderImage oldVersion = start;
     oldVersion.data()[74] = 1;
     const QString old = writeImage(QStringLiteral("old.nrv2"), oldVersion);
+    TRecorderImage noSuchDay = start;
+    setReadingDate(noSuchDay, 0, 8, 31, 2, 21);
+    const QString badDate = writeImage(QStringLiteral("bad-date.nrv2"), noSuchDay);
 
     ObservedMain& m = make();
     m.DropDataFile({current});
     m.steps.clear();
 
     // Refused files change neither the image nor its state.
-    for (const auto& [path, message] : {std::pair{sameDate, kWrongPeriodFileMessage},
-                                        std::pair{other, kWrongPeriodFileMessage},
-                                        std::pair{old, kWrongVersionMessage}}) {
+    for (const auto& [path, message] :
+         {std::pair{sameDate, kWrongPeriodFileMessage}, std::pair{other, kWrongPeriodFileMessage},
+          std::pair{old, kWrongVersionMessage}, std::pair{badDate, QString()}}) {
         prompts.answerOpenFile(path).expectMessage(message);
         dataModule->OpenPrevExecute();
         EXPECT_TRUE(m.Image == goodImage()) << path.toStdString();
@@ -599,4 +613,20 @@ TEST_F(MainFormTest, KeyRecordingAnswersOnlyTheStoredSequence)
     // Later keys are recorded without effect.
     for (int i = 0; i < 30; ++i)
         m.FormShortCut(Qt::Key_A);
+}
+
+TEST_F(MainFormTest, HelpOpensTheHelpFileBesideTheProgram)
+{
+    make();
+    platform::RecordingShell shell;
+    const QString help = binDir() + QStringLiteral("/registrator.hlp");
+    prompts.expectMessage(QStringLiteral("Файл справки не найден: ") + help);
+    dataModule->HelpExecute();
+    EXPECT_TRUE(shell.opened.isEmpty());
+
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    dataModule->HelpExecute();
+    EXPECT_EQ(shell.opened, QStringList{help});
 }

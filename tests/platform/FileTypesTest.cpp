@@ -8,9 +8,11 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
-class FileTypesTest : public ::testing::Test {
+class FileTypesTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -55,18 +57,20 @@ TEST_F(FileTypesTest, WritesBothFilesUnderDataHomeOnceAndRefreshesCaches)
     EXPECT_EQ(files.desktopEntry, dir.path() + QStringLiteral("/applications/nrv2file.desktop"));
 
     EXPECT_EQ(RegisterFileType(reg), QStringList({files.mimePackage, files.desktopEntry}));
-    EXPECT_EQ(refreshed, QStringList({QStringLiteral("update-mime-database ") + dir.path() + "/mime",
-                                      QStringLiteral("update-desktop-database ") + dir.path() +
-                                          "/applications"}));
+    EXPECT_EQ(refreshed,
+              QStringList({QStringLiteral("update-mime-database ") + dir.path() + "/mime",
+                           QStringLiteral("update-desktop-database ") + dir.path() + "/applications"}));
 
     const QString xml = QString::fromUtf8(readAll(files.mimePackage));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<mime-type type=\"application/x-nrv2file\">"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<mime-type type=\"application/x-nrv2file\">")))
+        << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<glob pattern=\"*.nrv2\"/>"))) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<comment>Файл данных</comment>")));
 
     const QString entry = QString::fromUtf8(readAll(files.desktopEntry));
     EXPECT_TRUE(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
-    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"/opt/crane tools/NRV\" %f\n"))) << entry.toStdString();
+    EXPECT_TRUE(entry.contains(QStringLiteral("\nExec=\"/opt/crane tools/NRV\" %f\n")))
+        << entry.toStdString();
     EXPECT_TRUE(entry.contains(QStringLiteral("\nMimeType=application/x-nrv2file;\n")));
 
     // Unchanged content is neither rewritten nor refreshed again.
@@ -79,8 +83,8 @@ TEST_F(FileTypesTest, WritesBothFilesUnderDataHomeOnceAndRefreshesCaches)
     // The program moved: only the desktop entry changes.
     reg.exePath = QStringLiteral("/usr/local/bin/NRV");
     EXPECT_EQ(RegisterFileType(reg), QStringList({files.desktopEntry}));
-    EXPECT_EQ(refreshed, QStringList({QStringLiteral("update-desktop-database ") + dir.path() +
-                                      "/applications"}));
+    EXPECT_EQ(refreshed,
+              QStringList({QStringLiteral("update-desktop-database ") + dir.path() + "/applications"}));
     EXPECT_TRUE(QString::fromUtf8(readAll(files.desktopEntry))
                     .contains(QStringLiteral("\nExec=\"/usr/local/bin/NRV\" %f\n")));
 }
