@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +30,7 @@
 #include "platform/Shell.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
+#include "sim/RecorderImageBuilder.h"
 #include "tests/TestSupport.h"
 
 using common::TRecorderImage;
@@ -629,4 +634,24 @@ TEST_F(MainFormTest, HelpOpensTheHelpFileBesideTheProgram)
     file.close();
     dataModule->HelpExecute();
     EXPECT_EQ(shell.opened, QStringList{help});
+}
+
+TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)
+{
+    const TRecorderImage built = sim::RecorderImageBuilder::build(1);
+    const QString file = writeImage(QStringLiteral("built.nrv2"), built);
+    ObservedMain& m = make();
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m, &drop);
+
+    EXPECT_TRUE(ImageLoaded) << "a built image carries the data version";
+    EXPECT_TRUE(m.Image == built);
+    EXPECT_EQ(m.steps, kFileChain);
+    EXPECT_EQ(m.PanelText(0), file);
 }
