@@ -233,10 +233,14 @@ TEST(ParameterRecords, GlobalSettingsPreliminaryStopIsUnsignedAndNamesAreFixedTe
 {
     std::uint8_t raw[256] = {};
     raw[40] = 200;
+    raw[87] = 0xFF; // input 1 without a function
+    raw[88] = 4;
     std::memcpy(raw + 41, "Mech1234", 8); // full width, no zero
     std::memcpy(raw + 49, "\xCC\xE5\xF5\x32\0", 5);
     const TGlobalSettings settings = ReadRecord<TGlobalSettings>(raw);
     EXPECT_EQ(settings.PredvarTime, 200);
+    EXPECT_LT(settings.In[0], 0);
+    EXPECT_EQ(InputFunctionNames().at(settings.In[1]), QStringLiteral("Блокировка"));
     EXPECT_EQ(settings.MechNameText(0), "Mech1234");
     EXPECT_EQ(settings.MechNameText(1), QStringLiteral("Мех2"));
     TGlobalSettings changed = settings;
