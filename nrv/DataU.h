@@ -10,7 +10,7 @@ namespace nrv
 class TfMain;
 
 // Settings of a common file dialog, handed to platform::dialogs() by the pages that use it.
-struct TFileDialogSpec {
+struct TFileDialogSettings {
     QString title;
     QString filter;
     QString defaultExt;
@@ -34,8 +34,8 @@ public:
     QAction* ShutDown = nullptr;
 
     // The chart pictures of the statistics and operative pages.
-    const TFileDialogSpec SavePictureDialog1{QStringLiteral("Сохранение графика"),
-                                             QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
+    const TFileDialogSettings SavePictureDialog1{QStringLiteral("Сохранение графика"),
+                                                 QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
 
     void GetFromCopyrExecute();
     void GetFromFileExecute();

@@ -509,6 +509,7 @@ void TfMain::ShowVersion()
     if (!platform::FileVersion().isEmpty())
         SetPanelText(2, ProgramTitle);
     setWindowTitle(QStringLiteral("Регистратор параметров   ") + ProgramTitle);
+    // The versioned copy that the program made of itself under one executable name has no use here.
     const QString company = platform::CompanyName();
     if (!company.isEmpty())
         SetPanelText(3, company);
@@ -572,8 +573,7 @@ bool TfMain::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers modifiers
             return false;
         op->setText(eFIO_Naladchika->text().isEmpty() ? FallbackOperator : eFIO_Naladchika->text());
         code->setText(platform::ReadAccessSetting(platform::access::ServiceAccessCode));
-        ok->setEnabled(true);
-        ok->click();
+        ok->click(); // a dialog that still refuses the fields keeps its OK disabled, and nothing happens
         return true;
     }
     if (key == Qt::Key_N) {
