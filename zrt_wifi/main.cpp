@@ -1,4 +1,5 @@
 
+#include "common/MakeGruzU.h"
 #include "common/Unit11.h"
 #include "common/Unit4.h"
 #include "common/Unit8.h"
@@ -23,6 +24,7 @@ void createWindows()
     zrt::Form10 = new zrt::TForm10(zrt::Form1);
     common::Form11 = new common::TForm11(zrt::Form1);
     common::fTablo = new common::TfTablo(zrt::Form1);
+    common::fMakeGruz = new common::TfMakeGruz(common::TfMakeGruz::Program::ZrtWifi, nullptr, zrt::Form1);
     zrt::Form2 = new zrt::TForm2(zrt::Form1);
 }
 
@@ -31,6 +33,8 @@ void destroyWindows()
 {
     delete zrt::Form2;
     zrt::Form2 = nullptr;
+    delete common::fMakeGruz;
+    common::fMakeGruz = nullptr;
     delete common::fTablo;
     common::fTablo = nullptr;
     delete common::Form11;

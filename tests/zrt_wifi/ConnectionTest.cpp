@@ -1,0 +1,401 @@
+#include <QPushButton>
+#include <QTcpServer>
+
+#include "common/ZrtLink.h"
+#include "platform/Delay.h"
+#include "platform/LinkBusy.h"
+#include "platform/Shape.h"
+#include "tests/zrt_wifi/MainWindowFixture.h"
+
+using testsupport::hex;
+using testsupport::toHex;
+using zrttest::kTestCode;
+
+namespace
+{
+
+const QByteArray kIdentificationRequest = hex("0B 01 00 00 02 00 00 6E 0D 0A");
+const QByteArray kKeepAlive = hex("0B AA 00 00 00 00 00 16 0D 0A");
+const QByteArray kRestart = hex("0B 05 01 00 00 00 00 5C 0D 0A");
+const QString kNotConnected = QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1");
+const QString kConnected = QStringLiteral("ОТКЛЮЧИТЬСЯ");
+const QString kIncompatible = QStringLiteral("ПРОГРАММА НЕ СОВМЕСТИМА С ДАННОЙ ВЕРСИЕЙ ПРОШИВКИ ПРИБОРА!!!");
+
+struct HandshakeCase {
+    const char* name;
+    QByteArray model;
+    QByteArray version;
+    bool badCrc;
+    bool ready;
+    bool compatible;
+    int height;
+    const char* status;
+    const char* firmware;
+};
+
+void PrintTo(const HandshakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Handshake : public zrttest::MainWindowFixture, public ::testing::WithParamInterface<HandshakeCase>
+{
+};
+
+TEST_P(Handshake, IdentifiesTheDeviceAndDecidesCompatibility)
+{
+    const HandshakeCase& c = GetParam();
+    device.setModelText(c.model);
+    device.setVersionBytes(c.version);
+    if (c.badCrc)
+        device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, common::kOpRead));
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::TForm1& f = makeForm();
+    {
+        testsupport::Prompts prompts;
+        if (c.ready && !c.compatible)
+            prompts.expectMessage(kIncompatible);
+        prompts.answerInput(kTestCode);
+        f.sBitBtn10Click();
+    }
+
+    ASSERT_FALSE(headers().isEmpty());
+    EXPECT_EQ(toHex(headers().front()), toHex(kIdentificationRequest));
+    EXPECT_TRUE(f.IdTCPClient1->Connected()) << "the link stays open in every case";
+    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_EQ(f.DeviceReady(), c.ready);
+    EXPECT_EQ(f.Compatible(), c.compatible);
+    EXPECT_EQ(f.Height(), c.height);
+    EXPECT_EQ(f.StatusText(0), QString::fromUtf8(c.status));
+    EXPECT_EQ(f.StatusText(1), QString::fromUtf8(c.firmware));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(zrt::Form9->StatusBuffer.data()), 8),
+              c.model.leftJustified(8, '\0', true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZrtMain, Handshake,
+    ::testing::Values(
+        HandshakeCase{"Bit0", "ZRT4-750", hex("01 02 0A 00"), false, true, true, zrt::kHeightExpanded,
+                      "Статус: ПОДКЛЮЧЕНО", "Версия прошивки прибора: ZRT4-750 (1.2.10.0)"},
+        HandshakeCase{"Bit1", "ZRT4-750", hex("02 FF 0A 00"), false, true, true, zrt::kHeightExpanded,
+                      "Статус: ПОДКЛЮЧЕНО", "Версия прошивки прибора: ZRT4-750 (2.-1.10.0)"},
+        HandshakeCase{"BothBits", "ZRT4-750", hex("03 00 00 00"), false, true, true, zrt::kHeightExpanded,
+                      "Статус: ПОДКЛЮЧЕНО", "Версия прошивки прибора: ZRT4-750 (3.0.0.0)"},
+        HandshakeCase{"Byte8Is4", "ZRT4-750", hex("04 01 00 00"), false, true, false, zrt::kHeightCollapsed,
+                      "Статус: НЕСОВМЕСТИМОСТЬ", "Версия прошивки прибора: ZRT4-750 (4.1.0.0)"},
+        HandshakeCase{"WrongModel", "ZRT4-751", hex("01 00 00 00"), false, true, false, zrt::kHeightCollapsed,
+                      "Статус: НЕСОВМЕСТИМОСТЬ", "Версия прошивки прибора: ZRT4-751 (1.0.0.0)"},
+        HandshakeCase{"BadCrc", "ZRT4-750", hex("01 00 00 00"), true, false, false, zrt::kHeightCollapsed,
+                      "Статус: ПОДКЛЮЧЕНО", ""}),
+    [](const ::testing::TestParamInfo<HandshakeCase>& c) { return std::string(c.param.name); });
+
+using ConnectionTest = zrttest::MainWindowFixture;
+
+TEST_F(ConnectionTest, LostIdentificationReplyLeavesTheLinkCollapsedAndNotReady)
+{
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, common::kOpRead));
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::TForm1& f = makeForm();
+    testsupport::Prompts prompts;
+    prompts.answerInput(kTestCode);
+    f.sBitBtn10Click();
+    EXPECT_TRUE(f.IdTCPClient1->Connected());
+    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+}
+
+TEST_F(ConnectionTest, CancelledNameStillAsksForTheCodeWithPasswordEcho)
+{
+    zrt::TForm1& f = makeForm();
+    testsupport::Prompts prompts;
+    prompts.cancelInput().answerInput(kTestCode);
+    f.sBitBtn10Click();
+
+    ASSERT_EQ(prompts.records().size(), 2);
+    EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Введите ФИО наладчика"));
+    EXPECT_EQ(prompts.records()[1].title, QStringLiteral("Введите код доступа"));
+    EXPECT_TRUE(prompts.records()[1].passwordEcho);
+    EXPECT_TRUE(f.AccessGranted());
+    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Наладчик: "));
+}
+
+TEST_F(ConnectionTest, EnteredNameGoesIntoTheOptionsAndTheCaption)
+{
+    zrt::TForm1& f = makeForm();
+    testsupport::Prompts prompts;
+    prompts.answerInput(QStringLiteral("  Петров П.П. ")).answerInput(kTestCode);
+    f.sBitBtn10Click();
+    EXPECT_EQ(f.adjusterName(), QStringLiteral("Петров П.П."));
+    EXPECT_EQ(f.eNaladchik->text().trimmed(), QStringLiteral("Петров П.П."));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Наладчик: Петров П.П."));
+}
+
+TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
+{
+    zrt::TForm1& f = makeForm();
+    {
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("Иванов И.И."))
+            .answerInput(QStringLiteral("not-the-code"))
+            .expectMessage(QStringLiteral("Введите правильный код доступа!"));
+        f.sBitBtn10Click();
+    }
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+    EXPECT_FALSE(f.windowTitle().contains(QStringLiteral("not-the-code")));
+    EXPECT_FALSE(f.StatusText(0).contains(QStringLiteral("not-the-code")));
+
+    {
+        testsupport::Prompts prompts; // the name is known now: only the code is asked for
+        prompts.answerInput(kTestCode);
+        f.sBitBtn10Click();
+        ASSERT_EQ(prompts.records().size(), 1);
+        EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Введите код доступа"));
+    }
+    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Наладчик: Иванов И.И."));
+
+    f.sBitBtn10Click(); // disconnect
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    {
+        testsupport::Prompts prompts; // fails the test on any dialog
+        f.sBitBtn10Click();
+    }
+    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_TRUE(f.DeviceReady());
+    EXPECT_EQ(device.connectionCount(), 3);
+}
+
+TEST_F(ConnectionTest, CancelledCodeDisconnectsWithoutAMessage)
+{
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::TForm1& f = makeForm();
+    testsupport::Prompts prompts;
+    prompts.cancelInput();
+    f.sBitBtn10Click();
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+}
+
+TEST_F(ConnectionTest, WithoutAConfiguredCodeNoEntryIsAccepted)
+{
+    QFile::remove(platform::AppPaths::DefaultsIniPath());
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::TForm1& f = makeForm();
+    testsupport::Prompts prompts;
+    prompts.answerInput(QString()).answerInput(QString());
+    f.sBitBtn10Click();
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    f.sBitBtn10Click();
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+}
+
+TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)
+{
+    struct Case {
+        const char* names;
+        const char* adjuster;
+        bool preset;
+    };
+    const Case cases[] = {
+        {"Сидоров; ;Петров", "Петров П.П.", true},
+        {"Сидоров; ;Петров", "петров п.п.", false}, // case-sensitive
+        {" ; ;", "Иванов И.И.", false},             // empty entries match nobody
+        {"", "Иванов И.И.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        ini().WriteString(QStringLiteral("Access"), QStringLiteral("PrivilegedAdjusters"),
+                          QString::fromUtf8(c.names));
+        ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QString::fromUtf8(c.adjuster));
+        zrt::TForm1& f = makeForm();
+        EXPECT_EQ(f.AccessGranted(), c.preset);
+        testsupport::Prompts prompts;
+        if (!c.preset)
+            prompts.answerInput(kTestCode);
+        f.sBitBtn10Click();
+        EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+        form.reset();
+    }
+}
+
+TEST_F(ConnectionTest, UnreachableDeviceIsReported)
+{
+    zrt::TForm1& f = makeForm();
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    f.ePort->setValue(port);
+    testsupport::Prompts prompts;
+    prompts.expectMessage(QStringLiteral("Невозможно подключиться к 127.0.0.1 на порт ") +
+                          QString::number(port));
+    f.sBitBtn10Click();
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.DeviceReady());
+}
+
+TEST_F(ConnectionTest, DeviceDroppingTheLinkRunsTheDisconnectAction)
+{
+    zrt::TForm1& f = connectedForm();
+    ASSERT_TRUE(f.DeviceReady());
+    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, common::kOpStatus));
+    EXPECT_THROW(common::StatusRead(f.client(), common::StatusRequest()), platform::LinkError);
+    for (int i = 0; i < 100 && f.sBitBtn10->text() == kConnected; ++i)
+        platform::Delay(5);
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+}
+
+TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
+{
+    zrt::TForm1& f = connectedForm();
+    ASSERT_TRUE(f.DeviceReady());
+    const qsizetype before = headers().size();
+    for (int i = 0; i < 89; ++i)
+        f.Timer2Timer();
+    EXPECT_EQ(headers().size(), before);
+    f.Timer2Timer();
+    ASSERT_EQ(headers().size(), before + 1);
+    EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
+    EXPECT_EQ(f.IdleCounter(), 0);
+    EXPECT_TRUE(f.IdTCPClient1->Connected());
+
+    // Any traffic starts the count again.
+    for (int i = 0; i < 50; ++i)
+        f.Timer2Timer();
+    common::StatusRead(f.client(), common::StatusRequest());
+    EXPECT_EQ(f.IdleCounter(), 0);
+    const qsizetype afterPoll = headers().size();
+    for (int i = 0; i < 89; ++i)
+        f.Timer2Timer();
+    EXPECT_EQ(headers().size(), afterPoll);
+    f.Timer2Timer();
+    EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
+}
+
+TEST_F(ConnectionTest, KeepAliveWaitsWhileThePanelIsDisabledTheLinkIsBusyOrTheDeviceNotReady)
+{
+    zrt::TForm1& f = connectedForm();
+    const qsizetype before = headers().size();
+    f.sPanel2->setEnabled(false);
+    for (int i = 0; i < 200; ++i)
+        f.Timer2Timer();
+    f.sPanel2->setEnabled(true);
+    {
+        platform::LinkBusy transfer;
+        for (int i = 0; i < 200; ++i)
+            f.Timer2Timer();
+    }
+    EXPECT_EQ(headers().size(), before);
+    EXPECT_EQ(f.IdleCounter(), 0);
+}
+
+TEST_F(ConnectionTest, FailedKeepAliveDisconnects)
+{
+    zrt::TForm1& f = connectedForm();
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, common::kOpKeepAlive));
+    for (int i = 0; i < 90; ++i)
+        f.Timer2Timer();
+    EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
+    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+}
+
+TEST_F(ConnectionTest, RestartAsksSendsTheCommandAndPausesTheMainPanel)
+{
+    zrt::TForm1& f = connectedForm();
+    const qsizetype before = headers().size();
+#ifndef FULL_BUILD
+    {
+        testsupport::Prompts prompts;
+        prompts.answerBox(platform::MsgResult::No);
+        f.sBitBtn6Click();
+        ASSERT_EQ(prompts.records().size(), 1);
+        EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Внимание!"));
+        EXPECT_EQ(prompts.records()[0].text,
+                  QStringLiteral("Произойдёт перезапуск прибора. Подтверждаете? "));
+    }
+    EXPECT_EQ(headers().size(), before);
+    EXPECT_TRUE(f.IdTCPClient1->Connected());
+#endif
+    {
+        testsupport::Prompts prompts;
+#ifndef FULL_BUILD
+        prompts.answerBox(platform::MsgResult::Yes);
+#endif
+        f.sBitBtn6Click();
+    }
+    ASSERT_EQ(headers().size(), before + 1);
+    EXPECT_EQ(toHex(headers().back()), toHex(kRestart));
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.sPanel2->isEnabled());
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(f.Timer1->interval(), 10000);
+
+    f.Timer1Timer();
+    EXPECT_TRUE(f.sPanel2->isEnabled());
+    EXPECT_FALSE(f.Timer1->isActive());
+}
+
+TEST_F(ConnectionTest, RestartOfADeviceThatDropsTheLinkStillPauses)
+{
+    zrt::TForm1& f = connectedForm();
+    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, common::kOpService));
+    testsupport::Prompts prompts;
+#ifndef FULL_BUILD
+    prompts.answerBox(platform::MsgResult::Yes);
+#endif
+    f.sBitBtn6Click();
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.sPanel2->isEnabled());
+    EXPECT_TRUE(f.Timer1->isActive());
+}
+
+TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
+{
+    zrt::TForm1& f = makeForm();
+    f.sBitBtn12Click();
+    f.sBitBtn13Click();
+    f.sBitBtn2Click();
+    {
+        testsupport::Prompts prompts;
+        f.sBitBtn6Click(); // no confirmation either
+    }
+    EXPECT_TRUE(modals.isEmpty());
+
+    form.reset();
+    zrt::TForm1& g = connectedForm();
+    g.sBitBtn12Click();
+    g.sBitBtn13Click();
+    g.sBitBtn2Click();
+    g.sBitBtn3Click();
+    EXPECT_EQ(modals, (QList<QDialog*>{zrt::Form9, zrt::Form10, zrt::Form2, zrt::FormNormir}));
+    modals.clear();
+    {
+        platform::LinkBusy transfer;
+        g.sBitBtn12Click();
+        g.sBitBtn10Click();
+    }
+    EXPECT_TRUE(modals.isEmpty());
+    EXPECT_TRUE(g.IdTCPClient1->Connected()) << "the connect button does nothing during a transfer";
+}
+
+TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)
+{
+    zrt::Form9->Shape1->setBrushColor(Qt::black);
+    zrt::Form9->Shape2->setBrushColor(Qt::black);
+    connectedForm();
+    EXPECT_EQ(zrt::Form9->Shape1->brushColor(), QColor(0, 128, 0));
+    EXPECT_EQ(zrt::Form9->Shape2->brushColor(), QColor(0, 0, 255));
+}
+
+} // namespace
