@@ -40,14 +40,15 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
-QString textProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie, bool utf8)
+// A window name: UTF-8 when the property says so, otherwise Latin-1 (the type of a plain WM_NAME).
+QString textProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_atom_t utf8String)
 {
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
     if (!reply || reply->format != 8)
         return {};
     const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
     const int size = xcb_get_property_value_length(reply.get());
-    return utf8 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
+    return reply->type == utf8String ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
 }
 
 // The window manager's client list (_NET_CLIENT_LIST) of every screen, each client's _NET_WM_NAME or,
@@ -81,17 +82,14 @@ bool x11WindowExists(const QString& title)
         netNames.push_back(netWmName != XCB_ATOM_NONE && utf8String != XCB_ATOM_NONE
                                ? xcb_get_property(c, 0, w, netWmName, utf8String, 0, 1024)
                                : xcb_get_property_cookie_t{0});
-        names.push_back(xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 1024));
+        names.push_back(xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024));
     }
+    // Every reply is collected, also after a match: xcb keeps unclaimed replies until they are.
     bool found = false;
     for (std::size_t i = 0; i < clients.size(); ++i) {
-        QString name;
-        if (netNames[i].sequence != 0)
-            name = textProperty(c, netNames[i], true);
-        const QString plain = textProperty(c, names[i], false);
-        if (name.isEmpty())
-            name = plain;
-        if (!found && name == title)
+        if (netNames[i].sequence != 0 && textProperty(c, netNames[i], utf8String) == title)
+            found = true;
+        if (textProperty(c, names[i], utf8String) == title)
             found = true;
     }
     return found;
