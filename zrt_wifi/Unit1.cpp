@@ -395,20 +395,23 @@ void TForm1::DisconnectAction()
     if (disconnecting_)
         return;
     disconnecting_ = true;
+    deviceReady_ = false;
+    compatible_ = false;
+    // Whatever a closing window throws, the link is closed and the button says so.
     try {
-        deviceReady_ = false;
-        compatible_ = false;
         if (Form9)
             Form9->close();
         if (Form10)
             Form10->close();
-        IdTCPClient1->Disconnect();
-        sBitBtn10->setText(connectCaption());
-        SetHeight(kHeightCollapsed);
-        sSpeedButton1->setVisible(false);
     } catch (...) {
-        // A window that fails to close must not keep the link open; the state above is what counts.
     }
+    try {
+        IdTCPClient1->Disconnect();
+    } catch (...) {
+    }
+    sBitBtn10->setText(connectCaption());
+    SetHeight(kHeightCollapsed);
+    sSpeedButton1->setVisible(false);
     disconnecting_ = false;
 }
 
