@@ -60,7 +60,7 @@ const QString kDesignCaption = QStringLiteral("ZRT-4.750 Wi-Fi v2.2");
 constexpr int kKeepAliveTicks = 90;    // seconds without a byte on the link
 constexpr int kRestartPauseMs = 10000; // the device needs this long to come back
 constexpr int kKeepAliveTickMs = 1000;
-constexpr int kWindowWidth = 460;
+constexpr int kWindowWidth = 600;
 
 #ifdef FULL_BUILD
 constexpr bool kFullBuild = true;
@@ -169,6 +169,8 @@ void TForm1::buildWindow()
     sPanel0 = named(new QGroupBox(QStringLiteral("Настройки программы"), central), QStringLiteral("sPanel0"));
     sPanel0->setAutoFillBackground(true);
     auto* options = new QFormLayout(sPanel0);
+    options->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    options->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     eNaladchik = named(new QLineEdit(sPanel0), QStringLiteral("eNaladchik"));
     options->addRow(QStringLiteral("ФИО Специалиста"), eNaladchik);
     eIP = named(new QLineEdit(sPanel0), QStringLiteral("eIP"));
@@ -657,10 +659,11 @@ void TForm1::SetHeight(int height)
 void TForm1::applyHeight()
 {
     deviceRows_->setVisible(height_ >= kHeightExpanded);
-    if (centralWidget() && centralWidget()->layout())
-        centralWidget()->layout()->activate();
-    if (layout())
-        layout()->activate();
+    // The layouts keep the panels' old size hints until told, and apply the new ones only once they
+    // have handled their requests.
+    sPanel2->updateGeometry();
+    sPanel0->updateGeometry();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     setFixedHeight(sizeHint().height());
 }
 

@@ -161,14 +161,17 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
 TEST_F(SettingsTest, OptionsPanelCoversTheWindowAndGivesItsHeightBack)
 {
     zrt::TForm1& f = makeForm();
-    f.FormShow();
+    f.show(); // runs FormShow
+    const int collapsedPixels = f.height();
     f.bOptionsClick();
     EXPECT_TRUE(f.sPanel0->isVisibleTo(&f));
     EXPECT_EQ(f.Height(), zrt::kHeightExpanded);
+    EXPECT_GT(f.height(), collapsedPixels);
     f.eIP->setText(QStringLiteral("10.1.1.1"));
     f.sSpeedButton2Click();
     EXPECT_FALSE(f.sPanel0->isVisibleTo(&f));
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+    EXPECT_EQ(f.height(), collapsedPixels) << "the window shrinks back to its connect row";
     EXPECT_EQ(f.sBitBtn10->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 10.1.1.1"));
 
     f.sButton1Click();
