@@ -257,6 +257,41 @@ TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
     EXPECT_EQ(got, QByteArray("WiFiStartIPDefOptions"));
 }
 
+TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    zrt::TForm1& f = makeForm();
+    f.TraceMirror1->setPort(listener.serverPort());
+    QWidget proverka;
+    proverka.setWindowTitle(QStringLiteral("Proverka"));
+    proverka.show();
+    f.FormShow();
+    QTcpSocket* peer = nullptr;
+    QByteArray got;
+    for (int i = 0; i < 1000 && got.size() < 9; ++i) {
+        platform::Delay(5);
+        if (!peer && listener.hasPendingConnections())
+            peer = listener.nextPendingConnection();
+        if (peer)
+            got += peer->readAll();
+    }
+    ASSERT_EQ(got, QByteArray("WiFiStart"));
+
+    {
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("Иванов И.И.")).answerInput(zrttest::kTestCode);
+        f.sBitBtn10Click();
+    }
+    ASSERT_TRUE(f.AccessGranted());
+    for (int i = 0; i < 1000 && got.size() < 20; ++i) {
+        platform::Delay(5);
+        got += peer->readAll();
+    }
+    EXPECT_EQ(got, QByteArray("WiFiStartWiFiConnect"));
+    EXPECT_FALSE(got.contains(zrttest::kTestCode.toLatin1()));
+}
+
 TEST(VersionedCopy, NameCarriesTheBuildDigits)
 {
     const QString v = QStringLiteral("0.0.0.41");
