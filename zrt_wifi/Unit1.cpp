@@ -254,6 +254,8 @@ void TForm1::buildWindow()
     connect(sBitBtn2, &QPushButton::clicked, this, &TForm1::sBitBtn2Click);
     connect(sBitBtn6, &QPushButton::clicked, this, &TForm1::sBitBtn6Click);
     connect(sBitBtn5, &QPushButton::clicked, this, &TForm1::sBitBtn5Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
+    connect(sSpeedButton1, &QPushButton::clicked, this, &TForm1::sSpeedButton1Click);
     connect(bOptions, &QToolButton::clicked, this, &TForm1::bOptionsClick);
     connect(sSpeedButton2, &QToolButton::clicked, this, &TForm1::sSpeedButton2Click);
     connect(eIP, &QLineEdit::editingFinished, this, &TForm1::eIPExit);
@@ -272,6 +274,8 @@ void TForm1::buildWindow()
     IdTCPClient1->onReceive = [this](const QByteArray&) { IdConnectionIntercept1Receive(); };
 
     QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)};
+    if (kFullBuild)
+        keys << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D);
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::ApplicationShortcut);
@@ -642,6 +646,8 @@ void TForm1::ApplicationEvents1ShortCut(const QKeySequence& key)
         SetHeight(kHeightWithUpload);
         sSpeedButton1->setVisible(true);
     }
+    if (kFullBuild && key == QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D))
+        EraseRecorder();
 }
 
 void TForm1::CreateVersionString()

@@ -116,6 +116,10 @@ public:
     void sBitBtn4Click();
     void ApplicationEvents1ShortCut(const QKeySequence& key);
     void CreateVersionString();
+    // The recorder transfers (RecorderTransfer.cpp): read-out, upload of a data file, erase.
+    void sBitBtn1Click();
+    void sSpeedButton1Click();
+    void EraseRecorder();
 
     // The disconnect action of the connect button; safe to run from anywhere, never twice over.
     void DisconnectAction();

@@ -1,0 +1,360 @@
+#include "zrt_wifi/RecorderTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+
+#include "common/MainWindowLink.h"
+#include "common/TraceMirror.h"
+#include "platform/AppPaths.h"
+#include "platform/Delay.h"
+#include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
+#include "platform/Shell.h"
+#include "platform/TcpClient.h"
+#include "platform/Text1251.h"
+#include "zrt_wifi/Unit1.h"
+
+namespace zrt
+{
+
+namespace
+{
+
+const QString kConnectedStatus = QStringLiteral("Статус: ПОДКЛЮЧЕНО");
+const QString kLinkBrokenText = QStringLiteral("Нарушена линия связи!");
+
+bool refusedInFileName(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c);
+}
+
+bool trimmedAway(QChar c)
+{
+    return c.unicode() <= 0x20 || c.unicode() == 0x7F;
+}
+
+// Whatever way a transfer ends, the window gets its controls back; TransferBlock restores them itself
+// when it gives up, so doing it again is harmless.
+class ControlsBack
+{
+public:
+    explicit ControlsBack(common::MainWindowLink& window) : window_(window) {}
+    ~ControlsBack()
+    {
+        window_.setProgressVisible(false);
+        window_.setReadButtonEnabled(true);
+        window_.setPanelEnabled(true);
+    }
+    ControlsBack(const ControlsBack&) = delete;
+    ControlsBack& operator=(const ControlsBack&) = delete;
+
+private:
+    common::MainWindowLink& window_;
+};
+
+bool compatibleDeviceOnLine(common::MainWindowLink& window)
+{
+    return window.deviceReady() && window.compatible() && window.client().Connected();
+}
+
+void startTransfer(common::MainWindowLink& window, int blocks)
+{
+    window.setProgress(0, blocks);
+    window.setProgressVisible(true);
+    window.setPanelEnabled(false);
+}
+
+void finishTransfer(common::MainWindowLink& window)
+{
+    window.setProgressVisible(false);
+    window.setPanelEnabled(true);
+    window.setStatus(kConnectedStatus);
+}
+
+// Writes one block or page per device block, moving on only when the device accepted it, so that a
+// retried block carries the same bytes. data(i) gives the bytes of the i-th block written.
+template <class Source>
+bool writeAll(common::MainWindowLink& window, const QString& statusWord, int firstBlock, int total,
+              Source data)
+{
+    int done = 0;
+    for (int k = firstBlock; k < common::kParamBlockCount; ++k) {
+        if (common::TransferBlock(window, common::TransferDirection::Write, k, data(k, false), statusWord) !=
+            common::TransferResult::Done)
+            return false;
+        window.setProgress(++done, total);
+    }
+    for (int p = 0; p < common::kOperativePageCount; ++p) {
+        if (common::TransferBlock(window, common::TransferDirection::Write, common::kFirstPageBlock + p,
+                                  data(p, true), statusWord) != common::TransferResult::Done)
+            return false;
+        window.setProgress(++done, total);
+    }
+    return true;
+}
+
+} // namespace
+
+ReadoutSettings& readoutSettings()
+{
+    static ReadoutSettings settings;
+    return settings;
+}
+
+common::TRecorderImage& RecorderImage()
+{
+    static common::TRecorderImage image;
+    return image;
+}
+
+QString RecorderSerial(const common::TRecorderImage& image)
+{
+    QString serial =
+        platform::FromCp1251(image.data() + common::kSerialNumberOffset, sizeof(common::TIdentBlock::RegNum));
+    qsizetype begin = 0;
+    qsizetype end = serial.size();
+    while (begin < end && trimmedAway(serial[begin]))
+        ++begin;
+    while (end > begin && trimmedAway(serial[end - 1]))
+        --end;
+    return serial.mid(begin, end - begin);
+}
+
+QString FileNameSafe(const QString& text)
+{
+    QString safe = text;
+    for (QChar& c : safe) {
+        if (refusedInFileName(c))
+            c = QLatin1Char('_');
+    }
+    if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String(".."))
+        return QStringLiteral("_");
+    return safe;
+}
+
+QString DataFileName(const QString& serial, const QDateTime& when)
+{
+    return QStringLiteral("РП ЗРТ-4.750 №") + FileNameSafe(serial) + QStringLiteral(" файл данных от ") +
+           when.toString(QStringLiteral("dd.MM.yyyy hh.mm")) + kDataFileSuffix;
+}
+
+QString DataFilesDir()
+{
+    return platform::AppPaths::DataDir(kDataFilesFolder);
+}
+
+std::function<QDateTime()>& DataFileClock()
+{
+    static std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    return clock;
+}
+
+bool SaveImageFile(const QString& path, const common::TRecorderImage& image, QString* reason)
+{
+    // QSaveFile writes a temporary file beside the target and renames it over the target on commit:
+    // a failure on the way never leaves a partial file, nor destroys an older file of that name.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    auto fail = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        file.cancelWriting();
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    const auto size = static_cast<qint64>(common::kImageSize);
+    if (file.write(reinterpret_cast<const char*>(image.data()), size) != size)
+        return fail(file.errorString());
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool LoadUploadFile(const QString& path, common::TRecorderImage& image, QString* reason)
+{
+    auto fail = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // One byte more than an image, so that a longer file shows itself even where size() cannot tell.
+    const QByteArray bytes = file.read(static_cast<qint64>(common::kImageSize) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() != static_cast<qsizetype>(common::kImageSize))
+        return fail(QStringLiteral("размер файла данных регистратора должен быть ровно %1 байт")
+                        .arg(common::kImageSize));
+    image.fromBytes(bytes);
+    return true;
+}
+
+ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImage& image)
+{
+    ReadoutResult result;
+    if (!window.deviceReady())
+        return result;
+    platform::LinkBusy busy;
+    if (!busy)
+        return result;
+    if (!window.compatible()) {
+        platform::ShowMessage(kNoCompatibleDeviceText);
+        return result;
+    }
+
+    window.setProgress(0, kReadoutBlocks);
+    QByteArray probe;
+    try {
+        probe = common::ShortCommand(window.client(), common::ProbeRequest(), common::kAckSize);
+    } catch (const platform::LinkError&) {
+        // Nothing has been disabled yet; the link's own events close a connection that is gone.
+        platform::ShowMessage(kLinkBrokenText);
+        return result;
+    }
+    if (!common::AckAccepted(probe)) {
+        platform::ShowMessage(kDeviceNotReadyText);
+        result.outcome = TransferOutcome::NotReady;
+        return result;
+    }
+
+    platform::Delay(readoutSettings().probeSettleMs);
+    ControlsBack controlsBack(window);
+    startTransfer(window, kReadoutBlocks);
+
+    // The blocks go into a scratch image: only a read-out in which every block was good reaches the
+    // program's image and a file. The bytes past the operative area are no recorder's: they stay zero.
+    common::TRecorderImage scratch;
+    int done = 0;
+    auto readOne = [&](int deviceBlock, std::span<std::uint8_t> target) {
+        if (common::TransferBlock(window, common::TransferDirection::Read, deviceBlock, target,
+                                  QString::fromUtf8(common::kStatusWordRead)) != common::TransferResult::Done)
+            return false;
+        window.setProgress(++done, kReadoutBlocks);
+        platform::ProcessMessages();
+        platform::Delay(readoutSettings().blockPauseMs);
+        return true;
+    };
+    for (int k = 0; k < common::kParamBlockCount; ++k) {
+        if (!readOne(k, scratch.block(k))) {
+            result.outcome = TransferOutcome::GivenUp;
+            return result;
+        }
+    }
+    for (int p = 0; p < common::kOperativePageCount; ++p) {
+        if (!readOne(common::kFirstPageBlock + p, scratch.page(p))) {
+            result.outcome = TransferOutcome::GivenUp;
+            return result;
+        }
+    }
+    window.setProgressVisible(false);
+    image = scratch;
+
+    const QString dir = DataFilesDir();
+    result.path = QDir(dir).filePath(DataFileName(RecorderSerial(scratch), DataFileClock()()));
+    QString reason;
+    if (!SaveImageFile(result.path, scratch, &reason)) {
+        window.setStatus(kConnectedStatus);
+        platform::ShowMessage(QStringLiteral("Не удалось записать файл данных ") +
+                              QDir::toNativeSeparators(result.path) + QStringLiteral(": ") + reason);
+        result.outcome = TransferOutcome::SaveFailed;
+        return result;
+    }
+    platform::OpenDocument(dir);
+    window.setReadButtonEnabled(true);
+    window.setPanelEnabled(true);
+    common::Send_String(QStringLiteral("WiFiReadRegistr"));
+    window.setStatus(kConnectedStatus);
+    result.outcome = TransferOutcome::Done;
+    return result;
+}
+
+TransferOutcome WriteRecorder(common::MainWindowLink& window, common::TRecorderImage& image)
+{
+    platform::LinkBusy busy;
+    if (!busy)
+        return TransferOutcome::Refused;
+    if (!compatibleDeviceOnLine(window)) {
+        platform::ShowMessage(kNoCompatibleDeviceText);
+        return TransferOutcome::Refused;
+    }
+    ControlsBack controlsBack(window);
+    startTransfer(window, kReadoutBlocks);
+    const bool sent = writeAll(window, QString::fromUtf8(common::kStatusWordWrite), 0, kReadoutBlocks,
+                               [&](int n, bool page) { return page ? image.page(n) : image.block(n); });
+    if (!sent)
+        return TransferOutcome::GivenUp;
+    finishTransfer(window);
+    return TransferOutcome::Done;
+}
+
+TransferOutcome EraseRecorderBlocks(common::MainWindowLink& window)
+{
+    platform::LinkBusy busy;
+    if (!busy)
+        return TransferOutcome::Refused;
+    if (!compatibleDeviceOnLine(window)) {
+        platform::ShowMessage(kNoCompatibleDeviceText);
+        return TransferOutcome::Refused;
+    }
+    ControlsBack controlsBack(window);
+    startTransfer(window, kEraseBlocks);
+    std::array<std::uint8_t, common::kBlockDataSize> zeroBlock{};
+    std::array<std::uint8_t, common::kPageDataSize> zeroPage{};
+    const bool sent =
+        writeAll(window, QString::fromUtf8(common::kStatusWordErase), kFirstErasedBlock, kEraseBlocks,
+                 [&](int, bool page) {
+                     return page ? std::span<std::uint8_t>(zeroPage) : std::span<std::uint8_t>(zeroBlock);
+                 });
+    if (!sent)
+        return TransferOutcome::GivenUp;
+    finishTransfer(window);
+    return TransferOutcome::Done;
+}
+
+void TForm1::sBitBtn1Click()
+{
+    ReadRecorder(*this, RecorderImage());
+}
+
+void TForm1::sSpeedButton1Click()
+{
+    if (platform::LinkBusy::held())
+        return;
+    if (!compatibleDeviceOnLine(*this)) {
+        platform::ShowMessage(kNoCompatibleDeviceText);
+        return;
+    }
+    const QString path = platform::dialogs().openFileName(QString(), kDataFileFilter, DataFilesDir());
+    if (path.isEmpty())
+        return;
+    common::TRecorderImage loaded;
+    QString reason;
+    if (!LoadUploadFile(path, loaded, &reason)) {
+        platform::ShowMessage(QStringLiteral("Файл ") + QDir::toNativeSeparators(path) +
+                              QStringLiteral(" не может быть записан в прибор: ") + reason);
+        return;
+    }
+    RecorderImage() = loaded;
+    WriteRecorder(*this, RecorderImage());
+}
+
+void TForm1::EraseRecorder()
+{
+    if (platform::LinkBusy::held())
+        return;
+    if (!compatibleDeviceOnLine(*this)) {
+        platform::ShowMessage(kNoCompatibleDeviceText);
+        return;
+    }
+    if (platform::MessageBox(kEraseQuestion, QStringLiteral("Внимание!"), platform::MsgButtons::YesNo,
+                             platform::MsgIcon::Information) != platform::MsgResult::Yes)
+        return;
+    EraseRecorderBlocks(*this);
+}
+
+} // namespace zrt

@@ -1,0 +1,90 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "common/RecorderImage.h"
+#include "common/ZrtLink.h"
+
+namespace common
+{
+class MainWindowLink;
+}
+
+namespace zrt
+{
+
+// The recorder transfers: the read-out of the whole recorder into a data file, the upload of a data
+// file into the device and the erase of the recorder's history.
+
+constexpr int kReadoutBlocks = common::kParamBlockCount + common::kOperativePageCount; // 1,412
+// Blocks 0 to 7 (normalisations, modes, settings, identification) survive an erase.
+constexpr int kFirstErasedBlock = 8;
+constexpr int kEraseBlocks = common::kParamBlockCount - kFirstErasedBlock + common::kOperativePageCount;
+static_assert(kReadoutBlocks == 1412 && kEraseBlocks == 1404);
+constexpr int kProbeSettleMs = 50;      // between the ready probe and the first block
+constexpr int kReadoutBlockPauseMs = 2; // after every good block of the read-out: the device needs it
+
+// Waits of the read-out; settings so that tests can shorten them.
+struct ReadoutSettings {
+    int probeSettleMs = kProbeSettleMs;
+    int blockPauseMs = kReadoutBlockPauseMs;
+};
+ReadoutSettings& readoutSettings();
+
+inline const QString kDataFilesFolder = QStringLiteral("Data files");
+inline const QString kDataFileFilter = QStringLiteral("Файлы данных (*.nrv2)");
+inline const QString kDataFileSuffix = QStringLiteral(".nrv2");
+
+inline const QString kDeviceNotReadyText = QStringLiteral("Прибор не готов! Повторите действие позже.");
+inline const QString kNoCompatibleDeviceText =
+    QStringLiteral("Нет связи с совместимым прибором: обмен с регистратором невозможен.");
+inline const QString kEraseQuestion =
+    QStringLiteral("Будет произведена очистка данных регистратора параметров, подтверждаете? ");
+
+// The program's one recorder image: the last complete read-out or the last file uploaded.
+common::TRecorderImage& RecorderImage();
+
+// The recorder serial number: the 16 bytes at image offset 1568 as Windows-1251 text, trimmed of
+// blanks, zero bytes and other control characters at both ends.
+QString RecorderSerial(const common::TRecorderImage& image);
+// A device text made fit for a file name: path separators, NUL, control characters and :*?"<>| become
+// "_"; an empty text, "." and ".." become "_".
+QString FileNameSafe(const QString& text);
+// "РП ЗРТ-4.750 №<serial> файл данных от dd.mm.yyyy hh.nn.nrv2", the serial made safe.
+QString DataFileName(const QString& serial, const QDateTime& when);
+// The folder "Data files" beside the executable (or in the per-user data location), created when
+// missing.
+QString DataFilesDir();
+// The local time that names a new data file; replaceable so that tests can fix it.
+std::function<QDateTime()>& DataFileClock();
+
+// Writes the whole image into path through a temporary file in the same folder that replaces the
+// target only when complete. False with the reason when it could not.
+bool SaveImageFile(const QString& path, const common::TRecorderImage& image, QString* reason);
+// Loads a data file meant for the device: it must hold exactly one image. False with the reason
+// otherwise; the image is left as it was.
+bool LoadUploadFile(const QString& path, common::TRecorderImage& image, QString* reason);
+
+enum class TransferOutcome {
+    Refused,    // link busy, no compatible device ready, cancelled: nothing was sent
+    NotReady,   // the device answered the ready probe with something other than AA BB
+    GivenUp,    // a block failed too often: the user was told and the connection closed
+    SaveFailed, // every block was read, the file could not be written
+    Done,
+};
+
+struct ReadoutResult {
+    TransferOutcome outcome = TransferOutcome::Refused;
+    QString path; // the file written, or the one that could not be
+};
+
+// The read-out: ready probe, every block and page into a scratch image, then the data file. Only a
+// complete read-out reaches the file and `image`.
+ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImage& image);
+// The upload: every block and page of image into the device.
+TransferOutcome WriteRecorder(common::MainWindowLink& window, common::TRecorderImage& image);
+// The erase: zeros into blocks 8 to 511 and every page. Asks nothing; the caller has confirmed.
+TransferOutcome EraseRecorderBlocks(common::MainWindowLink& window);
+
+} // namespace zrt
