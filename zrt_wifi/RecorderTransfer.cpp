@@ -1,9 +1,12 @@
 #include "zrt_wifi/RecorderTransfer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "common/MainWindowLink.h"
 #include "common/TraceMirror.h"
@@ -93,6 +96,19 @@ bool writeAll(common::MainWindowLink& window, const QString& statusWord, int fir
         window.setProgress(++done, total);
     }
     return true;
+}
+
+// The device's pause after a block of the read-out, counted from the good reply. The window's work
+// (progress, pending messages, the repaint among them) is done first and the rest of the pause is
+// slept, so that this work falls inside the pause instead of adding to it, as a timer's late wake-up
+// would.
+void pauseAfterBlock(const QElapsedTimer& sinceReply, int ms)
+{
+    platform::ProcessMessages();
+    const std::chrono::nanoseconds left =
+        std::chrono::milliseconds(ms) - std::chrono::nanoseconds(sinceReply.nsecsElapsed());
+    if (left.count() > 0)
+        std::this_thread::sleep_for(left);
 }
 
 } // namespace
@@ -234,9 +250,10 @@ ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImag
         if (common::TransferBlock(window, common::TransferDirection::Read, deviceBlock, target,
                                   QString::fromUtf8(common::kStatusWordRead)) != common::TransferResult::Done)
             return false;
+        QElapsedTimer sinceReply;
+        sinceReply.start();
         window.setProgress(++done, kReadoutBlocks);
-        platform::ProcessMessages();
-        platform::Delay(readoutSettings().blockPauseMs);
+        pauseAfterBlock(sinceReply, readoutSettings().blockPauseMs);
         return true;
     };
     for (int k = 0; k < common::kParamBlockCount; ++k) {

@@ -1,0 +1,105 @@
+// The recorder read-out of ZRT_WIFI against the simulated device: the main window's read button, from
+// the ready probe to the saved file, with a reply latency of L ms (first argument, default 2). The floor
+// is what the protocol and the device cost: per block the latency and the device's 2 ms pause.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/AppPaths.h"
+#include "platform/ScriptedDialogs.h"
+#include "platform/Shell.h"
+#include "platform/TcpClient.h"
+#include "sim/RecorderImageBuilder.h"
+#include "sim/ZrtDevice.h"
+#include "zrt_wifi/RecorderTransfer.h"
+#include "zrt_wifi/Unit1.h"
+
+namespace
+{
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "bench_readout: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 2;
+    if (latencyMs < 0)
+        return fail("latency must not be negative");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // The program's folder, settings and access code of this run only.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return fail("no temporary folder");
+    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("ZRT_WIFI"));
+    const QString code = QString::number(QRandomGenerator::system()->generate64(), 36);
+    {
+        QFile ini(QDir(dir.path()).filePath(QStringLiteral("ZRT_WIFI.INI")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return fail("cannot write the settings");
+        ini.write(QStringLiteral("[Main]\nNName=Bench\n[Access]\nServiceAccessCode=%1\n").arg(code).toUtf8());
+    }
+    platform::RecordingShell shell;
+    platform::ScriptedDialogs dialogs;
+    dialogs.answerInput(code);
+
+    const common::TRecorderImage image =
+        sim::RecorderImageBuilder::build(1, sim::RecorderImageBuilder::full());
+    sim::ZrtDevice device(image);
+    device.setLatencyMs(latencyMs);
+
+    zrt::TForm1 form;
+    form.show();
+    form.eIP->setText(QStringLiteral("127.0.0.1"));
+    form.ePort->setValue(device.port());
+    form.sBitBtn10Click();
+    if (!form.Compatible() || !form.IdTCPClient1->Connected())
+        return fail("the simulated device did not connect");
+    device.clearLog();
+
+    QElapsedTimer clock;
+    clock.start();
+    form.sBitBtn1Click();
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+
+    const QStringList files = QDir(zrt::DataFilesDir()).entryList(QDir::Files);
+    if (files.size() != 1 || !dialogs.messages().isEmpty())
+        return fail("the read-out did not save one file");
+    QFile file(QDir(zrt::DataFilesDir()).filePath(files.front()));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail("the file cannot be read");
+    const QByteArray written = file.readAll();
+    const QByteArray expected(reinterpret_cast<const char*>(image.data()), common::kFilledSize);
+    if (written.size() != static_cast<qsizetype>(common::kImageSize) ||
+        written.left(common::kFilledSize) != expected)
+        return fail("the file differs from the device's memory");
+
+    int retries = 0;
+    for (const auto& r : device.requests())
+        retries += r.fields().operation == common::kOpRead ? 1 : 0;
+    retries -= 1 + zrt::kReadoutBlocks; // the probe and one request per block
+
+    const double floor = zrt::kReadoutBlocks * (latencyMs + zrt::kReadoutBlockPauseMs) / 1000.0;
+    std::printf("latency_ms %d\n", latencyMs);
+    std::printf("blocks %d\n", zrt::kReadoutBlocks);
+    std::printf("requests_repeated %d\n", retries);
+    std::printf("time_s %.3f\n", seconds);
+    std::printf("floor_s %.3f\n", floor);
+    std::printf("ratio %.3f\n", seconds / floor);
+    return 0;
+}

@@ -1,0 +1,506 @@
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "common/ZrtLink.h"
+#include "platform/AppPaths.h"
+#include "platform/LinkBusy.h"
+#include "platform/Shell.h"
+#include "platform/TcpClient.h"
+#include "sim/RecorderImageBuilder.h"
+#include "sim/ZrtDevice.h"
+#include "tests/TestSupport.h"
+#include "zrt_wifi/RecorderTransfer.h"
+#include "zrt_wifi/Unit1.h"
+
+using common::TRecorderImage;
+using sim::Fault;
+using sim::FaultRule;
+using testsupport::hex;
+using testsupport::toHex;
+
+namespace
+{
+
+// The access code of the test INI; it exists only in the test's own folder.
+const QString kCode = QStringLiteral("bench-code-42");
+const QDateTime kWhen(QDate(2024, 3, 5), QTime(14, 7, 31));
+const QString kSerialName = QStringLiteral("РП ЗРТ-4.750 №0012 файл данных от 05.03.2024 14.07.nrv2");
+const QString kLinkBroken = QStringLiteral("Нарушена линия связи!");
+const QString kConnected = QStringLiteral("Статус: ПОДКЛЮЧЕНО");
+const QKeySequence kCtrlAltR(Qt::CTRL | Qt::ALT | Qt::Key_R);
+const QKeySequence kCtrlAltD(Qt::CTRL | Qt::ALT | Qt::Key_D);
+constexpr qsizetype kFilled = static_cast<qsizetype>(common::kFilledSize);
+constexpr qsizetype kWhole = static_cast<qsizetype>(common::kImageSize);
+
+void putSerialBytes(TRecorderImage& image, const QByteArray& bytes)
+{
+    std::memset(image.data() + common::kSerialNumberOffset, 0, 16);
+    std::memcpy(image.data() + common::kSerialNumberOffset, bytes.constData(),
+                std::min<qsizetype>(16, bytes.size()));
+}
+
+TRecorderImage recorder(quint32 seed, const QByteArray& serial = QByteArray("0012") + QByteArray(12, '\0'))
+{
+    TRecorderImage image = sim::RecorderImageBuilder::build(seed, sim::RecorderImageBuilder::full());
+    putSerialBytes(image, serial);
+    return image;
+}
+
+QByteArray bytesOf(const TRecorderImage& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()), kWhole);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isBlockRead(const sim::ZrtDevice::Request& r)
+{
+    return r.fields().operation == common::kOpRead && r.fields().subCommand == common::kReadBlock;
+}
+
+bool isWrite(const sim::ZrtDevice::Request& r)
+{
+    return r.fields().operation == common::kOpWrite;
+}
+
+// The main window against a simulated device, in a folder of its own that stands for the program's.
+class RecorderTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("ZRT_WIFI"));
+        QFile ini(QDir(dir.path()).filePath(QStringLiteral("ZRT_WIFI.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Main]\nNName=Тестов Т.Т.\n[Access]\nServiceAccessCode=%1\n")
+                      .arg(kCode)
+                      .toUtf8());
+        ini.close();
+
+        savedLink = common::linkSettings();
+        savedReadout = zrt::readoutSettings();
+        savedClock = zrt::DataFileClock();
+        common::linkSettings().retryPauseMs = 1;
+        common::linkSettings().writePauseMs = 0;
+        zrt::readoutSettings().probeSettleMs = 0;
+        zrt::readoutSettings().blockPauseMs = 0;
+        zrt::DataFileClock() = [] { return kWhen; };
+        zrt::RecorderImage().clear();
+
+        device = std::make_unique<sim::ZrtDevice>(recorder(3));
+        form = std::make_unique<zrt::TForm1>();
+        form->IdTCPClient1->readTimeoutMs = 200;
+        form->eIP->setText(QStringLiteral("127.0.0.1"));
+        form->ePort->setValue(device->port());
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        device.reset();
+        common::linkSettings() = savedLink;
+        zrt::readoutSettings() = savedReadout;
+        zrt::DataFileClock() = savedClock;
+        zrt::RecorderImage().clear();
+        platform::AppPaths::OverrideExe(QString(), QString());
+    }
+
+    // Connects through the connect button; the first connection of a run asks for the access code.
+    void connectDevice(bool askCode = true)
+    {
+        if (askCode)
+            prompts.answerInput(kCode);
+        form->sBitBtn10Click();
+        ASSERT_TRUE(form->IdTCPClient1->Connected());
+        device->clearLog();
+    }
+
+    QString dataDir() const { return QDir(dir.path()).filePath(QStringLiteral("Data files")); }
+    QStringList dataFiles() const
+    {
+        return QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot);
+    }
+    QString dataFile(const QString& name) const { return QDir(dataDir()).filePath(name); }
+
+    QList<sim::ZrtDevice::Request> requests(bool (*kind)(const sim::ZrtDevice::Request&)) const
+    {
+        QList<sim::ZrtDevice::Request> out;
+        for (const auto& r : device->requests())
+            if (kind(r))
+                out << r;
+        return out;
+    }
+
+    void expectControlsBack()
+    {
+        EXPECT_TRUE(form->sPanel2->isEnabled());
+        EXPECT_TRUE(form->sBitBtn1->isEnabled());
+        EXPECT_TRUE(form->sProgressBar1->isHidden());
+        EXPECT_FALSE(platform::LinkBusy::held());
+    }
+
+    QTemporaryDir dir;
+    common::LinkSettings savedLink;
+    zrt::ReadoutSettings savedReadout;
+    std::function<QDateTime()> savedClock;
+    testsupport::Prompts prompts;
+    platform::RecordingShell shell;
+    std::unique_ptr<sim::ZrtDevice> device;
+    std::unique_ptr<zrt::TForm1> form;
+};
+
+TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInTheSameMinuteReplacesIt)
+{
+    connectDevice();
+    // Bytes an earlier upload could have left in the program's image must not reach a read-out's file.
+    TRecorderImage earlier;
+    std::memset(earlier.data(), 0x5A, common::kImageSize);
+    zrt::RecorderImage() = earlier;
+
+    form->sBitBtn1->click();
+
+    ASSERT_EQ(dataFiles(), QStringList{kSerialName});
+    const QByteArray written = fileBytes(dataFile(kSerialName));
+    ASSERT_EQ(written.size(), kWhole);
+    EXPECT_TRUE(written.left(kFilled) == bytesOf(device->image()).left(kFilled));
+    EXPECT_TRUE(written.mid(kFilled) == QByteArray(kWhole - kFilled, '\0'));
+    EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == written);
+    EXPECT_EQ(shell.opened, QStringList{dataDir()});
+    EXPECT_EQ(form->StatusText(0), kConnected);
+    EXPECT_EQ(form->sProgressBar1->maximum(), zrt::kReadoutBlocks);
+    EXPECT_EQ(form->sProgressBar1->value(), zrt::kReadoutBlocks);
+    expectControlsBack();
+
+    const auto sent = device->requests();
+    ASSERT_EQ(sent.size(), 1 + zrt::kReadoutBlocks);
+    EXPECT_EQ(toHex(sent[0].header), toHex(hex("0B 01 00 00 01 00 00 A4 0D 0A")));
+    EXPECT_EQ(toHex(sent[1].header), toHex(hex("0B 01 00 00 00 05 01 A4 0D 0A")));
+    EXPECT_EQ(toHex(sent[1 + 512].header), toHex(hex("0B 01 64 80 00 15 02 4E 0D 0A")));
+    for (int k = 0; k < common::kParamBlockCount; ++k) {
+        EXPECT_EQ(sent[1 + k].fields().block, k);
+        EXPECT_EQ(sent[1 + k].fields().length, common::kBlockFrameLength);
+    }
+    for (int p = 0; p < common::kOperativePageCount; ++p) {
+        EXPECT_EQ(sent[1 + 512 + p].fields().block, common::PageBlock(p));
+        EXPECT_EQ(sent[1 + 512 + p].fields().length, common::kPageFrameLength);
+    }
+
+    device->setImage(recorder(4));
+    form->sBitBtn1Click();
+    ASSERT_EQ(dataFiles(), QStringList{kSerialName});
+    EXPECT_TRUE(fileBytes(dataFile(kSerialName)).left(kFilled) == bytesOf(device->image()).left(kFilled));
+}
+
+TEST_F(RecorderTransferTest, SerialWithPathCharactersNamesAFileInsideDataFiles)
+{
+    device->setImage(recorder(5, QByteArray("../7/8:9\\*")));
+    connectDevice();
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    form->sBitBtn1Click();
+
+    const QString name = QStringLiteral("РП ЗРТ-4.750 №.._7_8_9__ файл данных от 05.03.2024 14.07.nrv2");
+    EXPECT_EQ(dataFiles(), QStringList{name});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(fileBytes(dataFile(name)).size(), kWhole);
+}
+
+TEST_F(RecorderTransferTest, DeviceNotReadyAtTheProbeStopsBeforeAnyBlock)
+{
+    connectDevice();
+    for (const char* reply : {"AA 00 00", "00 BB 00", "BB AA 00"}) {
+        device->setProbeReply(hex(reply));
+        device->clearLog();
+        prompts.expectMessage(zrt::kDeviceNotReadyText);
+
+        form->sBitBtn1Click();
+
+        const auto sent = device->requests();
+        ASSERT_EQ(sent.size(), 1) << reply;
+        EXPECT_EQ(toHex(sent[0].header), toHex(hex("0B 01 00 00 01 00 00 A4 0D 0A")));
+        EXPECT_TRUE(dataFiles().isEmpty());
+        expectControlsBack();
+        EXPECT_TRUE(form->IdTCPClient1->Connected());
+    }
+}
+
+TEST_F(RecorderTransferTest, BadRepliesOnAFewBlocksAreRetriedAndTheFileIsStillIdentical)
+{
+    connectDevice();
+    // A reply read whole despite the fault is used at once; a damaged or missing one is asked again. (The
+    // second answer to a late one may cost a later block a retry; the file must not notice.)
+    const struct {
+        Fault kind;
+        int block; // as sent
+        int times;
+        int param;
+        int requests;
+    } faults[] = {
+        {Fault::BadCrc, 3, 2, 0, 3},
+        {Fault::WrongEcho, 200, 1, 0, 2},
+        {Fault::Silence, common::PageBlock(5), 1, 0, 2},
+        {Fault::LateReply, 300, 1, 300, 2},
+        {Fault::ShortReply, common::PageBlock(899), 2, 0, 3},
+        {Fault::BadCrc, common::PageBlock(0), 3, 0, 4},
+        {Fault::Pieces, common::PageBlock(10), 1, 64, 1},
+        {Fault::SurplusBytes, 9, 1, 0, 1},
+    };
+    for (const auto& f : faults) {
+        FaultRule rule = FaultRule::On(f.kind, common::kOpRead, f.block, f.times);
+        rule.param = f.param;
+        device->addFault(rule);
+    }
+
+    form->sBitBtn1Click();
+
+    ASSERT_EQ(dataFiles(), QStringList{kSerialName});
+    const QByteArray written = fileBytes(dataFile(kSerialName));
+    ASSERT_EQ(written.size(), kWhole);
+    EXPECT_TRUE(written.left(kFilled) == bytesOf(device->image()).left(kFilled));
+    EXPECT_TRUE(written.mid(kFilled) == QByteArray(kWhole - kFilled, '\0'));
+    for (const auto& f : faults) {
+        int asked = 0;
+        for (const auto& r : requests(isBlockRead))
+            asked += r.fields().block == f.block;
+        EXPECT_EQ(asked, f.requests) << "block " << f.block;
+    }
+    EXPECT_EQ(form->StatusText(0), kConnected);
+    expectControlsBack();
+}
+
+TEST_F(RecorderTransferTest, SaveThatFailsSaysWhereAndWhyAndLeavesNoFile)
+{
+    connectDevice();
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(QDir(dataDir()).removeRecursively());
+    QFile blocker(dataDir()); // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompts.expectMessage();
+
+    form->sBitBtn1Click();
+
+    ASSERT_EQ(prompts.messages().size(), 1);
+    const QString message = prompts.messages().front();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Не удалось записать файл данных ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(dataFile(kSerialName)))) << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QFileInfo(dataDir()).size(), 0);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_EQ(form->StatusText(0), kConnected);
+    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    expectControlsBack();
+}
+
+TEST_F(RecorderTransferTest, NothingElseRunsWhileAReadoutHoldsTheLink)
+{
+    connectDevice();
+    bool busyThen = false;
+    bool closeAllowed = true;
+    int heightThen = 0;
+    QTimer::singleShot(5, form.get(), [&] {
+        busyThen = platform::LinkBusy::held();
+        form->sBitBtn1Click();
+        form->sSpeedButton1Click();
+        form->EraseRecorder();
+        form->sBitBtn10Click();
+        form->ApplicationEvents1ShortCut(kCtrlAltR);
+        for (int i = 0; i < 100; ++i)
+            form->Timer2Timer();
+        closeAllowed = form->FormCloseQuery();
+        heightThen = form->Height();
+    });
+
+    form->sBitBtn1Click();
+
+    EXPECT_TRUE(busyThen);
+    EXPECT_FALSE(closeAllowed);
+    EXPECT_EQ(heightThen, zrt::kHeightExpanded);
+    const auto sent = device->requests();
+    EXPECT_EQ(sent.size(), 1 + zrt::kReadoutBlocks);
+    for (qsizetype i = 1; i < sent.size(); ++i)
+        ASSERT_TRUE(isBlockRead(sent[i])) << toHex(sent[i].header).toStdString();
+    EXPECT_EQ(dataFiles(), QStringList{kSerialName});
+    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    expectControlsBack();
+}
+
+class RecorderLinkDeathTest : public RecorderTransferTest, public ::testing::WithParamInterface<Fault>
+{
+};
+
+TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesTheConnection)
+{
+    connectDevice();
+    const TRecorderImage before = recorder(9);
+    zrt::RecorderImage() = before;
+    device->addFault(FaultRule::On(GetParam(), common::kOpRead, common::PageBlock(450)));
+    prompts.expectMessage(kLinkBroken);
+
+    form->sBitBtn1Click();
+
+    EXPECT_TRUE(dataFiles().isEmpty()) << dataFiles().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == bytesOf(before));
+    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_FALSE(form->DeviceReady());
+    EXPECT_EQ(form->sBitBtn10->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1"));
+    EXPECT_EQ(form->Height(), zrt::kHeightCollapsed);
+    expectControlsBack();
+    EXPECT_EQ(requests(isBlockRead).back().fields().block, common::PageBlock(450));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, RecorderLinkDeathTest,
+                         ::testing::Values(Fault::DropConnection, Fault::DropMidFrame));
+
+TEST_F(RecorderTransferTest, UploadSendsEveryBlockOfTheFileAndRepeatsARefusedBlockWithTheSameBytes)
+{
+    const TRecorderImage fileImage = recorder(21);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("прибор.nrv2"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytesOf(fileImage));
+    }
+    connectDevice();
+    form->ApplicationEvents1ShortCut(kCtrlAltR);
+    ASSERT_EQ(form->Height(), zrt::kHeightWithUpload);
+    ASSERT_FALSE(form->sSpeedButton1->isHidden());
+    device->addFault(FaultRule::On(Fault::BadAck, common::kOpWrite, 7, 2));
+    prompts.answerOpenFile(path);
+
+    form->sSpeedButton1->click();
+
+    const auto& dialog = prompts.records().back();
+    EXPECT_EQ(dialog.kind, platform::ScriptedDialogs::Kind::OpenFile);
+    EXPECT_EQ(dialog.text, zrt::kDataFileFilter);
+    EXPECT_TRUE(bytesOf(device->image()).left(kFilled) == bytesOf(fileImage).left(kFilled));
+    EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == bytesOf(fileImage));
+    const auto writes = requests(isWrite);
+    ASSERT_EQ(writes.size(), zrt::kReadoutBlocks + 2);
+
+    auto blockBytes = [&](int k) {
+        return QByteArray(reinterpret_cast<const char*>(fileImage.block(k).data()), common::kBlockDataSize);
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(toHex(writes[7 + attempt].header), toHex(common::WriteBlockRequest(7)));
+        EXPECT_TRUE(writes[7 + attempt].frame == common::BuildDataFrame(7, blockBytes(7))) << attempt;
+    }
+    EXPECT_TRUE(writes[10].frame == common::BuildDataFrame(8, blockBytes(8)));
+    for (int p = 0; p < common::kOperativePageCount; ++p) {
+        const auto& w = writes[2 + 512 + p];
+        EXPECT_EQ(w.fields().block, common::PageBlock(p));
+        EXPECT_EQ(common::FrameHead(w.frame).block, common::PageBlock(p));
+        EXPECT_EQ(w.frame.size(), common::kPageFrameLength + 2);
+    }
+    EXPECT_EQ(form->sProgressBar1->value(), zrt::kReadoutBlocks);
+    EXPECT_EQ(form->StatusText(0), kConnected);
+    expectControlsBack();
+}
+
+TEST_F(RecorderTransferTest, UploadSendsNothingUnlessAWholeImageGoesToACompatibleDevice)
+{
+    prompts.expectMessage(zrt::kNoCompatibleDeviceText);
+    form->sSpeedButton1Click(); // not connected: no dialog either
+    form->sBitBtn1Click();      // not ready: does nothing
+
+    connectDevice();
+    const QByteArray whole = bytesOf(recorder(22));
+    const struct {
+        const char* name;
+        QByteArray content;
+    } files[] = {{"short.nrv2", whole.left(kWhole - 1)}, {"long.nrv2", whole + QByteArray(16, '\x01')}};
+    for (const auto& f : files) {
+        const QString path = QDir(dir.path()).filePath(QString::fromLatin1(f.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.content);
+        file.close();
+        prompts.answerOpenFile(path).expectMessage();
+        form->sSpeedButton1Click();
+        EXPECT_TRUE(prompts.messages().back().contains(QStringLiteral("708672"))) << f.name;
+    }
+    prompts.answerOpenFile(QDir(dir.path()).filePath(QStringLiteral("missing.nrv2"))).expectMessage();
+    form->sSpeedButton1Click();
+    prompts.answerOpenFile(QString());
+    form->sSpeedButton1Click();
+
+    EXPECT_TRUE(device->requests().isEmpty());
+    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    expectControlsBack();
+}
+
+TEST_F(RecorderTransferTest, IncompatibleDeviceKeepsTheLinkButGetsNoTransfer)
+{
+    device->setModelText("ZRT4-751");
+    prompts.expectMessage(QStringLiteral("ПРОГРАММА НЕ СОВМЕСТИМА С ДАННОЙ ВЕРСИЕЙ ПРОШИВКИ ПРИБОРА!!!"));
+    connectDevice();
+    ASSERT_TRUE(form->DeviceReady());
+    ASSERT_FALSE(form->Compatible());
+
+    prompts.expectMessage(zrt::kNoCompatibleDeviceText)
+        .expectMessage(zrt::kNoCompatibleDeviceText)
+        .expectMessage(zrt::kNoCompatibleDeviceText);
+    form->sBitBtn1Click();
+    form->sSpeedButton1Click();
+    form->EraseRecorder();
+
+    EXPECT_TRUE(device->requests().isEmpty());
+    EXPECT_TRUE(dataFiles().isEmpty());
+    EXPECT_TRUE(form->IdTCPClient1->Connected());
+}
+
+TEST_F(RecorderTransferTest, EraseZeroesEverythingButTheFirstEightBlocks)
+{
+    const TRecorderImage original = device->image();
+    connectDevice();
+    prompts.answerBox(platform::MsgResult::No);
+    form->EraseRecorder();
+    EXPECT_TRUE(device->requests().isEmpty());
+#ifndef FULL_BUILD
+    form->ApplicationEvents1ShortCut(kCtrlAltD); // the erase belongs to the service edition only
+    EXPECT_TRUE(device->requests().isEmpty());
+#endif
+
+    prompts.answerBox(platform::MsgResult::Yes);
+    form->EraseRecorder();
+
+    const auto& box = prompts.records().back();
+    EXPECT_EQ(box.text, zrt::kEraseQuestion);
+    EXPECT_EQ(box.title, QStringLiteral("Внимание!"));
+    const auto writes = requests(isWrite);
+    ASSERT_EQ(writes.size(), zrt::kEraseBlocks);
+    EXPECT_EQ(writes.front().fields().block, zrt::kFirstErasedBlock);
+    EXPECT_EQ(writes.back().fields().block, common::PageBlock(899));
+    const TRecorderImage erased = device->image();
+    const QByteArray before = bytesOf(original);
+    const QByteArray after = bytesOf(erased);
+    const qsizetype kept = 8 * common::kBlockDataSize;
+    EXPECT_TRUE(after.left(kept) == before.left(kept));
+    EXPECT_TRUE(after.mid(kept, kFilled - kept) == QByteArray(kFilled - kept, '\0'));
+    EXPECT_EQ(form->sProgressBar1->maximum(), zrt::kEraseBlocks);
+    EXPECT_EQ(form->sProgressBar1->value(), zrt::kEraseBlocks);
+    EXPECT_EQ(form->StatusText(0), kConnected);
+    expectControlsBack();
+}
+
+} // namespace
