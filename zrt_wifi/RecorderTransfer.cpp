@@ -77,7 +77,7 @@ void finishTransfer(common::MainWindowLink& window)
 }
 
 // Writes one block or page per device block, moving on only when the device accepted it, so that a
-// retried block carries the same bytes. data(i) gives the bytes of the i-th block written.
+// retried block carries the same bytes. data(n, page) gives the bytes of block n or of page n.
 template <class Source>
 bool writeAll(common::MainWindowLink& window, const QString& statusWord, int firstBlock, int total,
               Source data)
