@@ -1,0 +1,67 @@
+#pragma once
+#include "common/RecorderImage.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace nrv
+{
+
+// Row images of the cycle and trip lists, and the state image of a row with operative data.
+constexpr int kNoImage = -1;
+constexpr int kRowImageStop = 1; // stop or sensor break
+constexpr int kRowImageService = 2;
+constexpr int kStateImageOperative = 0;
+
+// The slots of a ring newest first: from the slot before the write slot down to slot 0, then from the
+// last slot down to the write slot.
+std::vector<int> RingOrder(const common::TRecorderImage& image, common::CycleRing ring);
+
+// The cycle stamps that open a cycle in the operative memory: every marker byte with the seven bytes that
+// follow it around the ring. Built once per image, so that marking thousands of list rows never scans the
+// operative memory again.
+class OperativeMarkIndex
+{
+public:
+    OperativeMarkIndex() = default;
+    explicit OperativeMarkIndex(const common::TRecorderImage& image) { build(image); }
+    void build(const common::TRecorderImage& image);
+    void clear() { keys_.clear(); }
+    bool contains(const common::TCycleStamp& stamp) const;
+    std::size_t size() const { return keys_.size(); }
+
+private:
+    std::vector<std::uint64_t> keys_; // sorted, unique
+};
+
+// The state text of a record's flags and the row image that goes with it (kNoImage when none).
+QString CycleStateText(std::uint8_t flags, int* rowImage = nullptr);
+
+// What one list row shows. A record whose stamp is not valid gives an empty row.
+struct CycleRow {
+    bool valid = false;
+    QString caption;
+    QStringList subItems; // capacity, load, radius, boom angle, arm angle, state
+    int rowImage = kNoImage;
+    int stateImage = kNoImage;
+};
+CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks);
+// The rows of a ring newest first, one per slot.
+std::vector<CycleRow> BuildRingRows(const common::TRecorderImage& image, common::CycleRing ring,
+                                    const OperativeMarkIndex& marks);
+
+// The record a list row names: the first work cycle (from slot 0) whose stamp text equals the caption,
+// otherwise the first limiter trip.
+struct FoundRecord {
+    common::CycleRing ring = common::CycleRing::WorkCycles;
+    int slot = 0;
+    common::TCycleRecord record{};
+};
+std::optional<FoundRecord> FindRecordByCaption(const common::TRecorderImage& image, const QString& caption);
+// The mode number the operative viewer shows for a record: "2" in excavator mode, else "1".
+QString RecordModeNumber(const common::TCycleRecord& record);
+
+} // namespace nrv
