@@ -1,6 +1,7 @@
 #include "nrv/MainU.h"
 
 #include <QApplication>
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QLineSeries>
 #include <QXYSeries>
 
 #include "nrv/DataFiles.h"
@@ -150,6 +152,8 @@ TfMain::TfMain(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
     buildToolsPage();
     buildRegimPage();
     buildExtendedPage();
+    buildOperPage();
+    buildLimiterTextSheet();
 
     // The first built-in skin is the design skin; "/alt" picks the second.
     sSkinManager1 = new platform::SkinManager(this);
@@ -223,56 +227,6 @@ void TfMain::buildStatusBar()
         StatusBar1->addWidget(panel);
         StatusPanels[static_cast<std::size_t>(i)] = panel;
     }
-}
-
-void TfMain::buildMainPage()
-{
-    auto* layout = new QHBoxLayout(tsMain);
-    gbInfo = new QGroupBox(QStringLiteral(" Паспорт крана "), tsMain);
-    gbInfo->setObjectName(QStringLiteral("gbInfo"));
-    auto* info = new QFormLayout(gbInfo);
-    eMarka = lineEdit(gbInfo, "eMarka");
-    eNumber = lineEdit(gbInfo, "eNumber");
-    eProd = lineEdit(gbInfo, "eProd");
-    eOwner = lineEdit(gbInfo, "eOwner");
-    eGroup = lineEdit(gbInfo, "eGroup");
-    eEnter = lineEdit(gbInfo, "eEnter");
-    for (QLineEdit* e : {eMarka, eNumber, eProd, eOwner, eGroup, eEnter})
-        info->addRow(e);
-
-    gbRegistrator = new QGroupBox(QStringLiteral(" Регистратор параметров "), tsMain);
-    gbRegistrator->setObjectName(QStringLiteral("gbRegistrator"));
-    auto* reg = new QFormLayout(gbRegistrator);
-    eRegType = lineEdit(gbRegistrator, "eRegType");
-    eRegNum = lineEdit(gbRegistrator, "eRegNum");
-    eRegProd = lineEdit(gbRegistrator, "eRegProd");
-    eRegSetupName = lineEdit(gbRegistrator, "eRegSetupName");
-    eDateCheck = lineEdit(gbRegistrator, "eDateCheck");
-    eDateCheck->setReadOnly(true);
-    for (QLineEdit* e : {eRegType, eRegNum, eRegProd, eRegSetupName, eDateCheck})
-        reg->addRow(e);
-    for (QGroupBox* g : {gbInfo, gbRegistrator})
-        g->setEnabled(false); // the passport is edited only with "Изменить идентификационную информацию"
-
-    lvCalibr = new QTreeWidget(tsMain);
-    lvCalibr->setObjectName(QStringLiteral("lvCalibr"));
-    lvCalibr->setRootIsDecorated(false);
-    lvCalibr->setHeaderLabels({QStringLiteral("Режим"), QStringLiteral("Датчик"), QStringLiteral("Qo"),
-                               QStringLiteral("Qном"), QStringLiteral("Qном-Qо"), QStringLiteral("Qтек")});
-
-    layout->addWidget(gbInfo);
-    layout->addWidget(gbRegistrator);
-    layout->addWidget(lvCalibr);
-}
-
-void TfMain::buildRegDataPage()
-{
-    auto* layout = new QVBoxLayout(tsRegData);
-    chbKran = checkBox(tsRegData, "chbKran", QStringLiteral("Кран"));
-    Chart1 = new QChartView(new QChart(), tsRegData);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    layout->addWidget(chbKran);
-    layout->addWidget(Chart1, 1);
 }
 
 void TfMain::buildToolsPage()
@@ -538,6 +492,8 @@ void TfMain::FormClose()
         for (QAbstractSeries* series : chart->series()) {
             if (auto* xy = qobject_cast<QXYSeries*>(series))
                 xy->clear();
+            else if (auto* area = qobject_cast<QAreaSeries*>(series))
+                area->upperSeries()->clear();
         }
     }
 }
@@ -730,15 +686,6 @@ void TfMain::dropEvent(QDropEvent* event)
 }
 
 // The decoding steps and the reader operations belong to their pages.
-
-bool TfMain::ShowIdentification()
-{
-    return false;
-}
-
-void TfMain::ClassifyCrane() {}
-
-void TfMain::ShowSummaryAndRecords() {}
 
 void TfMain::FillImageGrid(std::size_t, const std::uint8_t*, std::size_t) {}
 

@@ -5,17 +5,22 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "common/RecorderImage.h"
+#include "nrv/Classification.h"
 #include "nrv/CommandLine.h"
+#include "nrv/RecordLists.h"
 
 class QChartView;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
@@ -51,6 +56,7 @@ void ResetProgramState();
 
 class TfMain;
 class TDataModule1;
+class TRadioGroup;
 extern TfMain* fMain;
 
 // Sees the keys of every window of the program, as the application-events component did.
@@ -121,10 +127,63 @@ public:
     QLineEdit* eRegSetupName = nullptr;
     QLineEdit* eDateCheck = nullptr;
     QTreeWidget* lvCalibr = nullptr;
+    // Identification and long-term texts (ShowIdentification).
+    QLineEdit* eYear = nullptr;
+    QLineEdit* eSrok = nullptr;
+    QLineEdit* eGroupL = nullptr;
+    QLineEdit* eGroupM = nullptr;
+    QLineEdit* eRegYear = nullptr;
+    QDateEdit* eRegSetup = nullptr;
+    QDateEdit* eOTK_Setup = nullptr;
+    QLabel* lVersion = nullptr;
+    QGroupBox* gbOperations = nullptr;
+    QLineEdit* eChangePassport = nullptr;
+    QLineEdit* eChangeRTC = nullptr;
+    QLineEdit* eProgramChange = nullptr;
+    QLineEdit* eNormChange = nullptr;
+    // Summary of the long-term storage (ShowSummaryAndRecords).
+    QGroupBox* gbLongTerm = nullptr;
+    QLineEdit* eStartDateCheck = nullptr;
+    QLineEdit* eKranHar = nullptr;
+    QLineEdit* eKp = nullptr;
+    QLineEdit* eQi = nullptr;
+    QLineEdit* eUi = nullptr;
+    QLineEdit* eAi = nullptr;
+    QLineEdit* eMass = nullptr;
+    QLineEdit* eStop = nullptr;
+    QLineEdit* eNcicl = nullptr;
+    QLineEdit* eMoto = nullptr;
+    QLineEdit* eTime = nullptr;
 
-    // Statistics page.
+    // Statistics page: the load distribution views.
+    QTabWidget* PageControl3 = nullptr;
+    QWidget* sTabSheetLoad = nullptr;
+    QWidget* sTabSheetMech = nullptr;   // "Работа механизмов ", tab never shown
+    QWidget* sTabSheetLebs = nullptr;   // "Работа лебёдок", tab never shown
+    QWidget* sTabSheetPeriod = nullptr; // "Данные за период", tab never shown
     QCheckBox* chbKran = nullptr;
+    std::array<QCheckBox*, 4> chbLeb{}; // chbLeb1..chbLeb4, hidden
+    std::array<QCheckBox*, 4> chbMeh{}; // chbMeh1..chbMeh4
+    std::array<QCheckBox*, 4> chbL{};   // chbL1..chbL4
     QChartView* Chart1 = nullptr;
+    QChartView* Chart2 = nullptr;
+    QChartView* Chart3 = nullptr;
+    QTreeWidget* lvLoad = nullptr;
+    QTreeWidget* lvTimes = nullptr;
+    QTreeWidget* lvLebs = nullptr;
+    TRadioGroup* rgStep = nullptr;
+    TRadioGroup* rgStep2 = nullptr;
+    TRadioGroup* rgStep3 = nullptr;
+    TRadioGroup* rgView3D = nullptr;
+    QPushButton* bbPrintImage = nullptr;
+    QPushButton* bbSaveImage = nullptr;
+    QTreeWidget* lvLasts = nullptr;
+
+    // Operative page: the cycle and trip lists.
+    QGroupBox* gbLast = nullptr;
+    QGroupBox* gbStop = nullptr;
+    QTreeWidget* lvLast = nullptr;
+    QTreeWidget* lvStop = nullptr;
 
     // Service page.
     QTabWidget* PageControl2 = nullptr;
@@ -153,6 +212,7 @@ public:
     QWidget* sTabSheet3 = nullptr;     // "Глобальные настройки", tab never shown
     QWidget* sTabSheet6 = nullptr;     // "Информация об ограничителе"
     QWidget* sTabSheetImage = nullptr; // "Образ данных"
+    QPlainTextEdit* mINFO = nullptr;   // the limiter information text, read-only
     std::array<QComboBox*, 16> In{};   // In1..In16
     std::array<QComboBox*, 15> out{};  // out1..out15
 
@@ -183,6 +243,34 @@ public:
     virtual void FillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
     virtual bool CheckSetupDate();
 
+    // Classification of crane, winches and mechanisms (ClassifyCrane); cycle stamps with operative data
+    // (indexed once per decoded image).
+    nrv::ClassificationResults ClassificationResults;
+    OperativeMarkIndex OperativeMarks;
+    // Opens the operative-data viewer on a cycle's stamp with the mode number ("1" or "2"), modally.
+    std::function<void(const common::TCycleStamp&, const QString&)> ShowOperativeViewer;
+
+    void ShowCraneLoadDistribution();
+    void ShowMechanismDistribution();
+    void ShowWinchDistribution();
+    void rgStepClick();
+    void rgStep2Click();
+    void rgStep3Click();
+    void chbKranClick();
+    void chbMeh1Click();
+    void chbL1Click();
+    void rgView3DClick();
+    void bbPrintImageClick();
+    void bbSaveImageClick();
+    bool HasOperativeData(const common::TCycleStamp& stamp) const;
+    void lvLastClick(QObject* sender);
+    void lvLastKeyPress(QObject* sender, QChar& key);
+    // Key filters; a key set to a null QChar is dropped.
+    void eYearKeyPress(QObject* sender, QChar& key);
+    void eSumGruzKeyPress(QObject* sender, QChar& key);
+    // Runs handler on every typed character of the widget, as the key-press events of the form did.
+    void BindKeyPress(QWidget* widget, void (TfMain::*handler)(QObject*, QChar&));
+
     // Other Parts' operations the actions call.
     virtual void LoadFromReader();
     virtual void WriteToReader();
@@ -208,6 +296,8 @@ private:
     void buildToolsPage();
     void buildRegimPage();
     void buildExtendedPage();
+    void buildOperPage();
+    void buildLimiterTextSheet();
     void applySwitches();
     void registerFileType();
     void runDecodingChain(bool fromFile);

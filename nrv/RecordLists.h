@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtCore/qnamespace.h>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +16,9 @@ constexpr int kNoImage = -1;
 constexpr int kRowImageStop = 1; // stop or sensor break
 constexpr int kRowImageService = 2;
 constexpr int kStateImageOperative = 0;
+// Where a list row keeps its state image and row image (column 0).
+constexpr int kStateImageRole = Qt::UserRole + 1;
+constexpr int kRowImageRole = Qt::UserRole + 2;
 
 // The slots of a ring newest first: from the slot before the write slot down to slot 0, then from the
 // last slot down to the write slot.

@@ -1,0 +1,38 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+
+// Small builders of the main window's page controls: each control gets its component name.
+namespace nrv::controls
+{
+
+QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly = true);
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption);
+QGroupBox* Group(QWidget* parent, const char* name, const QString& caption);
+QWidget* Sheet(QTabWidget* pages, const char* name, const QString& caption);
+// A report-style list: one column per caption, whole rows selected, no tree decoration.
+QTreeWidget* ListView(QWidget* parent, const char* name, const QStringList& columns);
+
+// Hands every typed character of the watched widgets to a handler that may change or drop it (a null
+// QChar), as the form's key-press events did. A changed character is typed into a line edit instead.
+class KeyPressHook : public QObject
+{
+public:
+    using Handler = std::function<void(QObject*, QChar&)>;
+    KeyPressHook(QObject* parent, Handler handler);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Handler handler_;
+};
+
+} // namespace nrv::controls

@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLegend>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QValueAxis>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "common/RecordBytes.h"
+#include "nrv/DataFiles.h"
+#include "nrv/DataU.h"
+#include "nrv/Distributions.h"
+#include "nrv/Identification.h"
+#include "nrv/MainU.h"
+#include "nrv/RadioGroup.h"
+#include "platform/AppPaths.h"
+#include "platform/FileTypes.h"
+#include "platform/Regional.h"
+#include "platform/Version.h"
+#include "sim/RecorderImageBuilder.h"
+#include "tests/TestSupport.h"
+
+using namespace common;
+using namespace nrv;
+
+namespace
+{
+
+const QString kNoClock =
+    QStringLiteral("Нет данных из часов реального времени! Необходимо установить часы реального времени.");
+const QString kPeriod =
+    QStringLiteral("Внимание! Не соответствие даты начала периода регистрации данных с датой его окончания.");
+const QString kClassifyFailed = QStringLiteral("Ошибка при обработке данных!\nПроверьте введенные значения.");
+
+// A recorder image as a device leaves it: both rings wrapped, the operative memory used throughout.
+const TRecorderImage& FullImage()
+{
+    static const TRecorderImage image =
+        sim::RecorderImageBuilder::build(11, sim::RecorderImageBuilder::full());
+    return image;
+}
+
+// The stamps that open a cycle in the operative memory, found by walking it byte by byte.
+std::set<QByteArray> ScannedStamps(const TRecorderImage& image)
+{
+    std::set<QByteArray> stamps;
+    for (std::size_t p = 0; p < kOperativeRingSize; ++p) {
+        if (image.operByte(p) != kOperCycleMarker)
+            continue;
+        char bytes[7];
+        image.readOper(p + 1, reinterpret_cast<std::uint8_t*>(bytes), 7);
+        stamps.insert(QByteArray(bytes, 7));
+    }
+    return stamps;
+}
+
+QByteArray StampBytes(const TCycleStamp& stamp)
+{
+    char bytes[7];
+    WriteRecord(reinterpret_cast<std::uint8_t*>(bytes), stamp);
+    return QByteArray(bytes, 7);
+}
+
+QStringList Texts(const QTreeWidgetItem* item)
+{
+    QStringList texts;
+    for (int c = 0; c < item->columnCount(); ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+QAreaSeries* Series(QChartView* chart, int index)
+{
+    return qobject_cast<QAreaSeries*>(chart->chart()->series().value(index));
+}
+
+double LeftMax(QChartView* chart)
+{
+    return qobject_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).first())->max();
+}
+
+void Type(QWidget* widget, const QString& keys)
+{
+    for (const QChar ch : keys) {
+        const int key = ch == QLatin1Char('\b') ? int(Qt::Key_Backspace) : int(ch.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &press);
+    }
+}
+
+class DecodePagesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
+        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
+        ResetProgramState();
+        form = std::make_unique<TfMain>(QStringList());
+        dataModule = std::make_unique<TDataModule1>(form.get());
+        form->FormShow();
+    }
+    void TearDown() override
+    {
+        dataModule.reset();
+        form.reset();
+        platform::AppPaths::OverrideExe(QString(), QString());
+        platform::SetCacheRefresher({});
+        if (savedData.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", savedData);
+        ResetProgramState();
+    }
+
+    void load(const TRecorderImage& image)
+    {
+        const QString path = dir.filePath(QStringLiteral("image.nrv2"));
+        QString error;
+        ASSERT_TRUE(WriteDataFile(path, image, error)) << error.toStdString();
+        form->DropDataFile({path});
+        ASSERT_TRUE(ImageLoaded);
+    }
+
+    QTemporaryDir dir;
+    QByteArray savedData;
+    testsupport::Prompts prompts;
+    std::unique_ptr<TfMain> form;
+    std::unique_ptr<TDataModule1> dataModule;
+};
+
+} // namespace
+
+TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
+{
+    const TRecorderImage& image = FullImage();
+    load(image);
+    TfMain& m = *form;
+
+    const IdentificationTexts t = DecodeIdentification(image);
+    const std::pair<QLineEdit*, QString> edits[] = {{m.eMarka, t.eMarka},
+                                                    {m.eNumber, t.eNumber},
+                                                    {m.eYear, t.eYear},
+                                                    {m.eProd, t.eProd},
+                                                    {m.eOwner, t.eOwner},
+                                                    {m.eSrok, t.eSrok},
+                                                    {m.eGroup, t.eGroup},
+                                                    {m.eGroupL, t.eGroupL},
+                                                    {m.eGroupM, t.eGroupM},
+                                                    {m.eEnter, t.eEnter},
+                                                    {m.eRegType, t.eRegType},
+                                                    {m.eRegNum, t.eRegNum},
+                                                    {m.eRegProd, t.eRegProd},
+                                                    {m.eRegYear, t.eRegYear},
+                                                    {m.eRegSetupName, t.eRegSetupName},
+                                                    {m.eChangePassport, t.eChangePassport},
+                                                    {m.eChangeRTC, t.eChangeRTC},
+                                                    {m.eProgramChange, t.eProgramChange},
+                                                    {m.eNormChange, t.eNormChange},
+                                                    {m.eDateCheck, t.eDateCheck}};
+    for (const auto& [edit, text] : edits) {
+        EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
+        EXPECT_FALSE(text.isEmpty() && edit != m.eProgramChange && edit != m.eNormChange)
+            << edit->objectName().toStdString();
+    }
+    EXPECT_EQ(m.eSrok->text(), QStringLiteral("20,0"));
+    EXPECT_EQ(m.eRegSetup->date(), t.eRegSetup);
+    EXPECT_EQ(m.eOTK_Setup->date(), t.eOTK_Setup);
+    EXPECT_FALSE(m.eRegSetup->isEnabledTo(m.gbRegistrator)); // installed, with an adjuster's name
+    EXPECT_EQ(m.lVersion->text(), t.lVersion);
+    EXPECT_EQ(m.eStartDateCheck->text(), platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
+    QString info = image.limiterText();
+    info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(m.mINFO->toPlainText(), info);
+    for (int row = 0; row < kCalibrRows; ++row) {
+        const QTreeWidgetItem* item = m.lvCalibr->topLevelItem(row);
+        EXPECT_EQ(item->text(0), QStringLiteral("Режим №%1").arg(row / 4 + 1));
+        EXPECT_EQ(Texts(item).mid(1), t.calibr[static_cast<std::size_t>(row)]) << row;
+        EXPECT_EQ(item->text(5).isEmpty(), row >= 4) << row; // "Qтек" only in mode 1
+    }
+
+    // The classification the summary shows (the service life comes from the float: byte 306 is 0).
+    const ClassificationResults expected = classify(image, m.PeriodStartDate);
+    const TUnitClassification& crane = m.ClassificationResults.Units[0];
+    EXPECT_EQ(crane.N, expected.Units[0].N);
+    EXPECT_GT(crane.N, 0u);
+    EXPECT_GT(crane.C, 0);
+    EXPECT_EQ(crane.A, expected.Units[0].A);
+    EXPECT_EQ(m.ClassificationResults.MechanismHours, expected.MechanismHours);
+    EXPECT_EQ(m.eKranHar->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.S));
+    EXPECT_EQ(m.eKp->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
+    EXPECT_EQ(m.eQi->text(), QStringLiteral("Q%1").arg(crane.Q));
+    EXPECT_EQ(m.eUi->text(), QStringLiteral("U%1").arg(crane.U));
+    EXPECT_EQ(m.eAi->text(), QStringLiteral("A%1").arg(crane.A));
+    const TCounterBlock counters = image.counterBlock();
+    EXPECT_EQ(m.eMass->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.Mass[0]));
+    EXPECT_EQ(m.eStop->text(), QString::number(counters.LimiterTrips));
+    EXPECT_EQ(m.eNcicl->text(), QString::number(counters.CycleTotal));
+    EXPECT_EQ(m.eMoto->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
+    EXPECT_EQ(m.eTime->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
+
+    // The crane's view with the preselected step of 20.
+    const DistributionView view = BuildDistributionView(DistributionKind::Crane, image, 20);
+    ASSERT_EQ(m.lvLoad->topLevelItemCount(), view.rows.size());
+    EXPECT_EQ(m.lvLoad->topLevelItem(0)->text(1), QStringLiteral("от 1% до 20%"));
+    for (int row = 0; row < view.rows.size(); ++row)
+        EXPECT_EQ(Texts(m.lvLoad->topLevelItem(row)).mid(0, 3), view.rows[row]);
+    QAreaSeries* craneSeries = Series(m.Chart1, 0);
+    EXPECT_EQ(craneSeries->name(), QStringLiteral("Кран      "));
+    EXPECT_TRUE(craneSeries->isVisible());
+    EXPECT_EQ(craneSeries->upperSeries()->count(), static_cast<int>(SteppedOutline(view.series[0]).size()));
+    double largest = 0;
+    for (const DistributionPoint& p : view.series[0])
+        largest = std::max(largest, p.y);
+    EXPECT_DOUBLE_EQ(LeftMax(m.Chart1), largest * 1.1);
+    EXPECT_FALSE(Series(m.Chart1, 1)->isVisible());
+    EXPECT_FALSE(m.Chart1->chart()->legend()->isVisible());
+
+    // Both rings newest first, each row marked when its cycle has operative data.
+    ASSERT_EQ(m.lvLast->topLevelItemCount(), kCycleRingSlots);
+    ASSERT_EQ(m.lvStop->topLevelItemCount(), kTripRingSlots);
+    const std::set<QByteArray> scanned = ScannedStamps(image);
+    for (const auto& [list, ring] :
+         {std::pair{m.lvLast, CycleRing::WorkCycles}, std::pair{m.lvStop, CycleRing::LimiterTrips}}) {
+        int marked = 0;
+        const std::vector<int> order = RingOrder(image, ring);
+        EXPECT_EQ(order[0], image.ringNewestSlot(ring));
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const TCycleRecord record = image.ringRecord(ring, order[static_cast<std::size_t>(row)]);
+            const TCycleStamp stamp = record.Stamp;
+            const QTreeWidgetItem* item = list->topLevelItem(row);
+            ASSERT_EQ(item->text(0), stamp.ToString()) << row;
+            const bool hasData = scanned.count(StampBytes(stamp)) > 0;
+            EXPECT_EQ(item->data(0, kStateImageRole).toInt() == kStateImageOperative, hasData) << row;
+            marked += hasData ? 1 : 0;
+            EXPECT_EQ(item->text(6), CycleStateText(record.Flags)) << row;
+        }
+        EXPECT_GT(marked, 0);
+        EXPECT_LT(marked, list->topLevelItemCount());
+    }
+    EXPECT_TRUE(prompts.records().isEmpty());
+}
+
+TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
+{
+    load(FullImage());
+    TfMain& m = *form;
+    QList<std::pair<QString, QString>> opened;
+    m.ShowOperativeViewer = [&opened](const TCycleStamp& stamp, const QString& mode) {
+        opened << std::pair{stamp.ToString(), mode};
+    };
+    QTreeWidgetItem* markedRow = nullptr;
+    QTreeWidgetItem* plainRow = nullptr;
+    for (int row = 0; row < m.lvLast->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m.lvLast->topLevelItem(row);
+        const bool marked = item->data(0, kStateImageRole).toInt() == kStateImageOperative;
+        if (marked && !markedRow)
+            markedRow = item;
+        if (!marked && !plainRow && !item->text(0).isEmpty())
+            plainRow = item;
+    }
+    ASSERT_TRUE(markedRow && plainRow);
+    const auto found = FindRecordByCaption(m.Image, markedRow->text(0));
+    ASSERT_TRUE(found);
+
+    m.lvLast->setCurrentItem(markedRow);
+    m.lvLastClick(m.lvLast);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].first, markedRow->text(0));
+    EXPECT_EQ(opened[0].second,
+              (found->record.Flags & kCycleExcavator) ? QStringLiteral("2") : QStringLiteral("1"));
+
+    // Enter on the list does what a click does.
+    Type(m.lvLast, QStringLiteral("\r"));
+    EXPECT_EQ(opened.size(), 2);
+
+    m.lvLast->setCurrentItem(plainRow);
+    m.lvLastClick(m.lvLast);
+    EXPECT_EQ(opened.size(), 2);
+
+    // Nothing selected, or no image: nothing opens.
+    m.lvLast->setCurrentItem(markedRow);
+    ImageLoaded = false;
+    m.lvLastClick(m.lvLast);
+    ImageLoaded = true;
+    m.lvLast->clearSelection();
+    m.lvLastClick(m.lvLast);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(m.lvLasts->topLevelItemCount(), 0);
+}
+
+TEST_F(DecodePagesTest, StepGroupsAndBoxesRebuildAndShowTheViews)
+{
+    const TRecorderImage& image = FullImage();
+    load(image);
+    TfMain& m = *form;
+
+    m.rgStep->setItemIndex(1); // 5 %
+    const DistributionView five = BuildDistributionView(DistributionKind::Crane, image, 5);
+    ASSERT_EQ(m.lvLoad->topLevelItemCount(), five.rows.size());
+    EXPECT_EQ(m.lvLoad->topLevelItem(1)->text(1), QStringLiteral("от 6% до 10%"));
+
+    // The mechanism view is built only by its own step group; it ticks the boxes of units with data.
+    EXPECT_EQ(m.lvTimes->topLevelItemCount(), 0);
+    m.rgStep2->setItemIndex(2); // 10 %
+    const DistributionView mech = BuildDistributionView(DistributionKind::Mechanisms, image, 10);
+    ASSERT_EQ(m.lvTimes->topLevelItemCount(), mech.rows.size());
+    EXPECT_EQ(Texts(m.lvTimes->topLevelItem(0)), mech.rows[0]);
+    int ticked = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(m.chbMeh[k]->isChecked(), mech.hasData[k]) << k;
+        EXPECT_EQ(Series(m.Chart2, static_cast<int>(k))->isVisible(), mech.hasData[k]) << k;
+        ticked += mech.hasData[k] ? 1 : 0;
+    }
+    EXPECT_GE(ticked, 1);
+    EXPECT_EQ(m.Chart2->chart()->legend()->isVisible(), ticked >= 2);
+
+    m.rgStep3->setItemIndex(3); // already selected: no rebuild
+    EXPECT_EQ(m.lvLebs->topLevelItemCount(), 0);
+    m.rgStep3Click();
+    const DistributionView winch = BuildDistributionView(DistributionKind::Winches, image, 20);
+    ASSERT_EQ(m.lvLebs->topLevelItemCount(), winch.rows.size());
+    EXPECT_EQ(m.lvLebs->topLevelItem(0)->text(1), QStringLiteral("от 0% до 19%"));
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(m.chbL[k]->isChecked(), winch.hasData[k]) << k;
+
+    // Boxes of the crane chart: a hidden series drops out of the axis; two boxes show the legend.
+    m.chbKran->setChecked(false);
+    EXPECT_FALSE(Series(m.Chart1, 0)->isVisible());
+    EXPECT_DOUBLE_EQ(LeftMax(m.Chart1), 1.0);
+    m.chbKran->setChecked(true);
+    m.chbLeb[0]->setChecked(true);
+    EXPECT_TRUE(m.Chart1->chart()->legend()->isVisible());
+    m.chbLeb[0]->setChecked(false);
+    EXPECT_FALSE(m.Chart1->chart()->legend()->isVisible());
+
+    EXPECT_TRUE(m.Chart1->property("View3D").toBool());
+    m.rgView3D->setItemIndex(0);
+    EXPECT_FALSE(m.Chart1->property("View3D").toBool());
+}
+
+TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
+{
+    TRecorderImage image = FullImage();
+    TLongTermBlock longTerm = image.longTermBlock();
+    longTerm.ReadingDate = TRPTime{0, 25, 1, 1, 24}; // hour 25: no clock
+    image.setLongTermBlock(longTerm);
+    TIdentBlock ident = image.identBlock();
+    ident.RegSetup = 0;
+    image.setIdentBlock(ident);
+    prompts.expectMessage(kNoClock);
+    load(image);
+    EXPECT_TRUE(form->eDateCheck->text().isEmpty());
+    EXPECT_TRUE(form->eRegSetup->isEnabledTo(form->gbRegistrator));
+    EXPECT_EQ(form->eStartDateCheck->text(), QStringLiteral("30.12.1899"));
+
+    // Read one minute before the installation day began.
+    ident.RegSetup = 45356; // 05.03.2024
+    image.setIdentBlock(ident);
+    longTerm.ReadingDate = TRPTime{59, 23, 4, 3, 24};
+    image.setLongTermBlock(longTerm);
+    prompts.expectMessage(kPeriod);
+    load(image);
+    EXPECT_EQ(form->eDateCheck->text(), QStringLiteral("04.03.2024  23:59"));
+
+    // Same day, later time: no message.
+    longTerm.ReadingDate = TRPTime{1, 0, 5, 3, 24};
+    image.setLongTermBlock(longTerm);
+    load(image);
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
+TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
+{
+    load(FullImage());
+    const TUnitClassification before = form->ClassificationResults.Units[0];
+    TRecorderImage image = FullImage();
+    image.setLoadCount(0, 50, image.loadCount(0, 50) + 1000);
+    TLongTermBlock longTerm = image.longTermBlock();
+    longTerm.ReadingDate = TRPTime{0, 10, 31, 2, 24}; // 31 February
+    image.setLongTermBlock(longTerm);
+    prompts.expectMessage(kClassifyFailed);
+    load(image);
+    EXPECT_EQ(form->ClassificationResults.Units[0].N, before.N);
+    EXPECT_EQ(form->ClassificationResults.Units[0].S, before.S);
+    EXPECT_EQ(form->eDateCheck->text(), QStringLiteral("31.02.2024  10:00"));
+    // The lists still show the new image.
+    EXPECT_EQ(form->lvLast->topLevelItemCount(), kCycleRingSlots);
+}
+
+TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
+{
+    TfMain& m = *form;
+    m.Image = FullImage();
+    ASSERT_FALSE(ImageLoaded);
+    EXPECT_FALSE(m.ShowIdentification());
+    m.ClassifyCrane();
+    m.ShowSummaryAndRecords();
+    m.rgStep->setItemIndex(0);
+    EXPECT_TRUE(m.eMarka->text().isEmpty());
+    EXPECT_EQ(m.ClassificationResults.Units[0].N, 0u);
+    EXPECT_TRUE(m.eKranHar->text().isEmpty());
+    EXPECT_EQ(m.lvLast->topLevelItemCount(), 0);
+    EXPECT_EQ(m.lvLoad->topLevelItemCount(), 0);
+    EXPECT_EQ(m.lvCalibr->topLevelItem(0)->text(2), QStringLiteral("-1"));
+}
+
+TEST_F(DecodePagesTest, KeyFiltersOfTheYearAndDecimalEdits)
+{
+    TfMain& m = *form;
+    m.gbInfo->setEnabled(true);
+    Type(m.eYear, QStringLiteral("19a-7\b8"));
+    EXPECT_EQ(m.eYear->text(), QStringLiteral("198"));
+
+    QLineEdit decimal;
+    m.BindKeyPress(&decimal, &TfMain::eSumGruzKeyPress);
+    Type(&decimal, QStringLiteral("1.5x,2"));
+    EXPECT_EQ(decimal.text(), QStringLiteral("1,5,2"));
+    platform::SetDecimalSeparator(QLatin1Char('.'));
+    QChar key = QLatin1Char(',');
+    m.eSumGruzKeyPress(nullptr, key);
+    EXPECT_EQ(key, QLatin1Char('.'));
+    platform::SetDecimalSeparator(QChar());
+}
+
+TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
+{
+    load(FullImage());
+    const QString base = dir.filePath(QStringLiteral("chart"));
+    prompts.answerSaveFile(base);
+    form->bbSaveImageClick();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Сохранение графика"));
+    QImage picture;
+    ASSERT_TRUE(picture.load(base + QStringLiteral(".bmp"), "BMP"));
+    EXPECT_FALSE(picture.isNull());
+
+    prompts.answerSaveFile(QString());
+    form->bbSaveImageClick();
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.bmp")}).size(), 1);
+
+    prompts.answerSaveFile(dir.filePath(QStringLiteral("missing/chart.bmp"))).expectMessage();
+    form->bbSaveImageClick();
+}
