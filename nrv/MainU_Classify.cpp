@@ -152,6 +152,8 @@ void RebuildView(DistributionKind kind, const common::TRecorderImage& image, QTr
     for (const QStringList& row : view.rows)
         items << new QTreeWidgetItem(row);
     list->addTopLevelItems(items);
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->resizeColumnToContents(column);
 
     const QList<QAreaSeries*> series = AreaSeries(chart);
     double lastX = 0;

@@ -157,11 +157,18 @@ void TfMain::buildMainPage()
                          QStringLiteral("Qном"), QStringLiteral("Qном-Qо"), QStringLiteral("Qтек")});
     lvCalibr->setMinimumHeight(200);
 
+    for (QFormLayout* form : {info, reg, summary, ops})
+        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    lvCalibr->setMinimumWidth(420);
+
     grid->addWidget(gbInfo, 0, 0);
     grid->addWidget(gbRegistrator, 0, 1);
     grid->addWidget(gbLongTerm, 0, 2);
-    grid->addWidget(gbOperations, 1, 0, 1, 2);
-    grid->addWidget(lvCalibr, 1, 2);
+    grid->addWidget(gbOperations, 1, 0);
+    grid->addWidget(lvCalibr, 1, 1, 1, 2);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 2);
     grid->setRowStretch(2, 1);
 }
 
@@ -269,6 +276,8 @@ bool TfMain::ShowIdentification()
             for (int column = 1; column < lvCalibr->columnCount(); ++column)
                 item->setText(column, texts.value(column - 1));
         }
+        for (int column = 0; column < lvCalibr->columnCount(); ++column)
+            lvCalibr->resizeColumnToContents(column);
     } catch (const std::exception&) {
         platform::ShowMessage(kIdentFailedMessage);
         return false;

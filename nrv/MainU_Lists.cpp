@@ -65,7 +65,8 @@ QTreeWidget* RingList(QWidget* parent, const char* name)
     list->setIconSize(QSize(32, 16));
     for (int i = 0; i < kHiddenRingColumns; ++i)
         list->setColumnHidden(static_cast<int>(kRingColumns.size()) + i, true);
-    list->header()->resizeSection(0, 190);
+    list->header()->resizeSection(0, 240);
+    list->header()->resizeSection(1, 130);
     return list;
 }
 

@@ -19,12 +19,50 @@ std::uint64_t StampKey(const std::uint8_t* bytes)
     return key;
 }
 
-QString Scaled(double value, const char* unit)
+// A sub-item: the scaled value followed directly by its unit.
+QString Scaled(int value, int decimals, QChar unit, QChar separator)
 {
-    return platform::FloatToStr(value) + QString::fromUtf8(unit);
+    QString text = ScaledText(value, decimals, separator);
+    text += unit;
+    return text;
 }
 
 } // namespace
+
+QString ScaledText(int value, int decimals)
+{
+    return ScaledText(value, decimals, platform::DecimalSeparator());
+}
+
+QString ScaledText(int value, int decimals, QChar separator)
+{
+    // The decimal text of value / 10^decimals: what the general float format shows for these small
+    // fixed-point values, without its cost on thousands of rows.
+    std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+    char digits[24]; // least significant first
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count <= decimals)
+        digits[count++] = '0';
+    int lastFraction = 0; // trailing zeros of the fraction are not shown
+    while (lastFraction < decimals && digits[lastFraction] == '0')
+        ++lastFraction;
+    QString text;
+    text.reserve(count + 3);
+    if (value < 0)
+        text += QLatin1Char('-');
+    for (int i = count - 1; i >= decimals; --i)
+        text += QLatin1Char(digits[i]);
+    if (lastFraction < decimals) {
+        text += separator;
+        for (int i = decimals - 1; i >= lastFraction; --i)
+            text += QLatin1Char(digits[i]);
+    }
+    return text;
+}
 
 std::vector<int> RingOrder(const common::TRecorderImage& image, common::CycleRing ring)
 {
@@ -95,6 +133,11 @@ QString CycleStateText(std::uint8_t flags, int* rowImage)
 
 CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks)
 {
+    return BuildCycleRow(record, marks, platform::DecimalSeparator());
+}
+
+CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks, QChar separator)
+{
     CycleRow row;
     const common::TCycleStamp stamp = record.Stamp;
     if (!stamp.IsValid())
@@ -108,9 +151,11 @@ CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIn
     const std::uint16_t radius = record.Radius;
     const std::int16_t boom = record.BoomAngle;
     const std::int16_t arm = record.ArmAngle;
-    row.subItems << Scaled(capacity * 0.01, "т") << Scaled(load * 0.01, "т") << Scaled(radius * 0.01, "м")
-                 << Scaled(boom * 0.1, "°") << Scaled(arm * 0.1, "°")
-                 << CycleStateText(record.Flags, &row.rowImage);
+    const QChar tonnes(0x0442), metres(0x043C), degrees(0x00B0);
+    row.subItems.reserve(6);
+    row.subItems << Scaled(capacity, 2, tonnes, separator) << Scaled(load, 2, tonnes, separator)
+                 << Scaled(radius, 2, metres, separator) << Scaled(boom, 1, degrees, separator)
+                 << Scaled(arm, 1, degrees, separator) << CycleStateText(record.Flags, &row.rowImage);
     return row;
 }
 
@@ -120,8 +165,9 @@ std::vector<CycleRow> BuildRingRows(const common::TRecorderImage& image, common:
     std::vector<CycleRow> rows;
     const std::vector<int> order = RingOrder(image, ring);
     rows.reserve(order.size());
+    const QChar separator = platform::DecimalSeparator();
     for (const int slot : order)
-        rows.push_back(BuildCycleRow(image.ringRecord(ring, slot), marks));
+        rows.push_back(BuildCycleRow(image.ringRecord(ring, slot), marks, separator));
     return rows;
 }
 

@@ -41,6 +41,11 @@ private:
     std::vector<std::uint64_t> keys_; // sorted, unique
 };
 
+// value / 10^decimals as the general float format writes it (FloatToStr of value * 0.01 or * 0.1): no
+// trailing zeros, the region's decimal separator.
+QString ScaledText(int value, int decimals);
+QString ScaledText(int value, int decimals, QChar separator);
+
 // The state text of a record's flags and the row image that goes with it (kNoImage when none).
 QString CycleStateText(std::uint8_t flags, int* rowImage = nullptr);
 
@@ -53,6 +58,7 @@ struct CycleRow {
     int stateImage = kNoImage;
 };
 CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks);
+CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks, QChar separator);
 // The rows of a ring newest first, one per slot.
 std::vector<CycleRow> BuildRingRows(const common::TRecorderImage& image, common::CycleRing ring,
                                     const OperativeMarkIndex& marks);

@@ -235,3 +235,17 @@ TEST(RecordLists, ACaptionFindsTheLowestCycleSlotThenATrip)
     EXPECT_FALSE(FindRecordByCaption(image, QStringLiteral("00077 / 03.07.2021 09:05")));
     EXPECT_EQ(RecordModeNumber(Record(1, 1, 0x00)), QStringLiteral("1"));
 }
+
+TEST(RecordLists, ScaledTextsMatchTheGeneralFloatFormatForEveryWordValue)
+{
+    for (const QChar separator : {QChar(), QChar(QLatin1Char('.'))}) {
+        platform::SetDecimalSeparator(separator);
+        for (int v = 0; v <= 65535; ++v)
+            ASSERT_EQ(ScaledText(v, 2), platform::FloatToStr(v * 0.01)) << v;
+        for (int v = -32768; v <= 32767; ++v)
+            ASSERT_EQ(ScaledText(v, 1), platform::FloatToStr(v * 0.1)) << v;
+    }
+    platform::SetDecimalSeparator(QChar());
+    EXPECT_EQ(ScaledText(5, 2), QStringLiteral("0,05"));
+    EXPECT_EQ(ScaledText(-5, 1), QStringLiteral("-0,5"));
+}
