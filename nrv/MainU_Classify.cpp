@@ -390,10 +390,10 @@ void TfMain::bbPrintImageClick()
 
 void TfMain::bbSaveImageClick()
 {
-    const TFileDialogSpec spec =
+    const TFileDialogSettings spec =
         DataModule1 ? DataModule1->SavePictureDialog1
-                    : TFileDialogSpec{QStringLiteral("Сохранение графика"), QStringLiteral("Bitmaps (*.bmp)"),
-                                      QStringLiteral("bmp")};
+                    : TFileDialogSettings{QStringLiteral("Сохранение графика"),
+                                          QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
     QString path = platform::dialogs().saveFileName(spec.title, spec.filter, QString(), QString());
     if (path.isEmpty())
         return;
