@@ -390,15 +390,15 @@ void TfMain::bbPrintImageClick()
 
 void TfMain::bbSaveImageClick()
 {
-    const TFileDialogSettings spec =
+    const TFileDialogSettings dialog =
         DataModule1 ? DataModule1->SavePictureDialog1
                     : TFileDialogSettings{QStringLiteral("Сохранение графика"),
                                           QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
-    QString path = platform::dialogs().saveFileName(spec.title, spec.filter, QString(), QString());
+    QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + spec.defaultExt;
+        path += QLatin1Char('.') + dialog.defaultExt;
     const QImage picture = Chart1->grab().toImage();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
