@@ -36,6 +36,7 @@
 #include <QXYSeries>
 
 #include "nrv/DataFiles.h"
+#include "nrv/MainU_Controls.h"
 #include "nrv/ViewerSettings.h"
 #include "platform/AccessSettings.h"
 #include "platform/AppPaths.h"
@@ -85,28 +86,6 @@ QString keySequenceText()
     return text;
 }
 
-QLineEdit* lineEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
-QWidget* sheet(QTabWidget* pages, const char* name, const QString& caption)
-{
-    auto* w = new QWidget(pages);
-    w->setObjectName(QLatin1String(name));
-    pages->addTab(w, caption);
-    return w;
-}
-
 } // namespace
 
 TApplicationEvents::TApplicationEvents(TfMain* owner) : QObject(owner), owner_(owner)
@@ -137,12 +116,12 @@ TfMain::TfMain(const QStringList& args, QWidget* parent) : QMainWindow(parent), 
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tsMain = sheet(PageControl1, "tsMain", QStringLiteral("Главная   "));
-    tsRegData = sheet(PageControl1, "tsRegData", QStringLiteral("Статистическая информация   "));
-    tsOper = sheet(PageControl1, "tsOper", QStringLiteral("Оперативные данные   "));
-    tsTools = sheet(PageControl1, "tsTools", QStringLiteral("Сервис   "));
-    tsRegim = sheet(PageControl1, "tsRegim", QStringLiteral("Режимы   "));
-    tsExtended = sheet(PageControl1, "tsExtended", QStringLiteral("Дополнительно..."));
+    tsMain = controls::Sheet(PageControl1, "tsMain", QStringLiteral("Главная   "));
+    tsRegData = controls::Sheet(PageControl1, "tsRegData", QStringLiteral("Статистическая информация   "));
+    tsOper = controls::Sheet(PageControl1, "tsOper", QStringLiteral("Оперативные данные   "));
+    tsTools = controls::Sheet(PageControl1, "tsTools", QStringLiteral("Сервис   "));
+    tsRegim = controls::Sheet(PageControl1, "tsRegim", QStringLiteral("Режимы   "));
+    tsExtended = controls::Sheet(PageControl1, "tsExtended", QStringLiteral("Дополнительно..."));
     setCentralWidget(PageControl1);
 
     buildToolBar();
@@ -235,20 +214,20 @@ void TfMain::buildToolsPage()
     PageControl2 = new QTabWidget(tsTools);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     layout->addWidget(PageControl2);
-    sTabSheetOperations = sheet(PageControl2, "sTabSheetOperations", QStringLiteral("Операции"));
-    sTabSheet7 = sheet(PageControl2, "sTabSheet7", QStringLiteral("Дополнительно"));
-    sTabSheet8 = sheet(PageControl2, "sTabSheet8", QStringLiteral("Логи"));
-    sTabSheetNaladchik = sheet(PageControl2, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
+    sTabSheetOperations = controls::Sheet(PageControl2, "sTabSheetOperations", QStringLiteral("Операции"));
+    sTabSheet7 = controls::Sheet(PageControl2, "sTabSheet7", QStringLiteral("Дополнительно"));
+    sTabSheet8 = controls::Sheet(PageControl2, "sTabSheet8", QStringLiteral("Логи"));
+    sTabSheetNaladchik = controls::Sheet(PageControl2, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
 
     auto* ops = new QVBoxLayout(sTabSheetOperations);
     chbSetRTC =
-        checkBox(sTabSheetOperations, "chbSetRTC", QStringLiteral("Установить часы реального времени"));
+        controls::CheckBox(sTabSheetOperations, "chbSetRTC", QStringLiteral("Установить часы реального времени"));
     chbEditPKR =
-        checkBox(sTabSheetOperations, "chbEditPKR", QStringLiteral("Изменить идентификационную информацию"));
-    chbNormir = checkBox(sTabSheetOperations, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
-    chbProgram = checkBox(sTabSheetOperations, "chbProgram", QStringLiteral("Изменить параметры программы"));
+        controls::CheckBox(sTabSheetOperations, "chbEditPKR", QStringLiteral("Изменить идентификационную информацию"));
+    chbNormir = controls::CheckBox(sTabSheetOperations, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
+    chbProgram = controls::CheckBox(sTabSheetOperations, "chbProgram", QStringLiteral("Изменить параметры программы"));
     chbErase =
-        checkBox(sTabSheetOperations, "chbErase", QStringLiteral("Удалить данные регистратора параметров"));
+        controls::CheckBox(sTabSheetOperations, "chbErase", QStringLiteral("Удалить данные регистратора параметров"));
     BitBtn1 = new QPushButton(QStringLiteral("Записать в файл"), sTabSheetOperations);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setVisible(false);
@@ -259,10 +238,10 @@ void TfMain::buildToolsPage()
 
     auto* group = new QGroupBox(QStringLiteral("Идентификация наладчика"), sTabSheetNaladchik);
     auto* form = new QFormLayout(group);
-    eFIO_Naladchika = lineEdit(group, "eFIO_Naladchika");
-    eMestoRaboty = lineEdit(group, "eMestoRaboty");
-    eNomer_Ydostovereniya = lineEdit(group, "eNomer_Ydostovereniya");
-    eSrokDeistviya = lineEdit(group, "eSrokDeistviya");
+    eFIO_Naladchika = controls::LineEdit(group, "eFIO_Naladchika", false);
+    eMestoRaboty = controls::LineEdit(group, "eMestoRaboty", false);
+    eNomer_Ydostovereniya = controls::LineEdit(group, "eNomer_Ydostovereniya", false);
+    eSrokDeistviya = controls::LineEdit(group, "eSrokDeistviya", false);
     form->addRow(QStringLiteral("Ф.И.О."), eFIO_Naladchika);
     form->addRow(QStringLiteral("Место работы"), eMestoRaboty);
     form->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), eNomer_Ydostovereniya);
@@ -292,10 +271,10 @@ void TfMain::buildExtendedPage()
     PageControlExtended = new QTabWidget(tsExtended);
     PageControlExtended->setObjectName(QStringLiteral("PageControlExtended"));
     layout->addWidget(PageControlExtended);
-    sTabSheet2 = sheet(PageControlExtended, "sTabSheet2", QStringLiteral("Конфигурация портов Ввода-Вывода"));
-    sTabSheet3 = sheet(PageControlExtended, "sTabSheet3", QStringLiteral("Глобальные настройки"));
-    sTabSheet6 = sheet(PageControlExtended, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
-    sTabSheetImage = sheet(PageControlExtended, "sTabSheetImage", QStringLiteral("Образ данных"));
+    sTabSheet2 = controls::Sheet(PageControlExtended, "sTabSheet2", QStringLiteral("Конфигурация портов Ввода-Вывода"));
+    sTabSheet3 = controls::Sheet(PageControlExtended, "sTabSheet3", QStringLiteral("Глобальные настройки"));
+    sTabSheet6 = controls::Sheet(PageControlExtended, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
+    sTabSheetImage = controls::Sheet(PageControlExtended, "sTabSheetImage", QStringLiteral("Образ данных"));
     PageControlExtended->setTabVisible(PageControlExtended->indexOf(sTabSheet3), false);
 
     auto* grid = new QHBoxLayout(sTabSheet2);
