@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -79,6 +80,15 @@ bool AllFinite(const float (&m)[3][4])
     return true;
 }
 
+int DistinctCount(const float* values, int n)
+{
+    int distinct = 0;
+    for (int k = 0; k < n; ++k)
+        if (std::find(values, values + k, values[k]) == values + k)
+            ++distinct;
+    return distinct;
+}
+
 double Widen(float value)
 {
     return static_cast<double>(value);
@@ -88,7 +98,9 @@ double Widen(float value)
 
 std::optional<LoadMomentCoefficients> FitLoadMoment(const float* reach, const float* load, int n)
 {
-    if (n < 3)
+    // Three coefficients need three different reaches. With fewer the system is singular, but rounding
+    // seldom leaves an exact zero pivot: the elimination would hand back arbitrary coefficients.
+    if (DistinctCount(reach, n) < 3)
         return std::nullopt;
     // Every statement stores into a single, so each right-hand side is worked in double and rounded once.
     float s1 = 0, s2 = 0, s3 = 0, s4 = 0, t1 = 0, t2 = 0, t3 = 0;

@@ -22,8 +22,8 @@ struct LoadMomentCoefficients {
 
 // Least-squares fit of reach * load = Ma + Mb * reach + Mc * reach^2 over n samples, in single precision
 // throughout (each sum, power and elimination step rounded to single when stored), by Gaussian elimination
-// without pivoting. Empty when the system is singular: fewer than three samples, a zero pivot, or a
-// result that is not finite.
+// without pivoting. Empty when the system is singular: fewer than three different reaches, a zero pivot,
+// or a result that is not finite.
 std::optional<LoadMomentCoefficients> FitLoadMoment(const float* reach, const float* load, int n);
 
 // "Задание грузовой характеристики": the load-characteristic editor of the mode pages of both programs.

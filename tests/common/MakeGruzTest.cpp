@@ -101,6 +101,9 @@ TEST(LoadMomentFit, SingularSystemsGiveNoCoefficients)
         {"one sample", {2, 0, 0}, {11, 0, 0}, 1},
         {"two samples", {2, 4, 0}, {11, 7, 0}, 2},
         {"equal reaches", {3, 3, 3}, {5, 6, 7}, 3},
+        // Rounding leaves these pivots a little off zero; the elimination would give arbitrary numbers.
+        {"equal reaches, inexact", {7.7f, 7.7f, 7.7f}, {11, 7, 6}, 3},
+        {"two different reaches", {2, 4, 4}, {11, 7, 6}, 3},
         {"sums beyond single precision", {2e10f, 4e10f, 8e10f}, {1, 2, 3}, 3},
     };
     for (const Case& c : cases) {
@@ -150,6 +153,7 @@ TEST_P(MakeGruz, TablesTheFitCannotUseChangeNothing)
         {"zero load in row 3", {{"1,5", "11"}, {"2", "11"}, {"4", "0"}, {"8", "6,5"}}},
         {"two rows only", {{"1,5", "11"}, {"2", "11"}, {"4", "7"}}},
         {"equal reaches", {{"1,5", "11"}, {"3", "11"}, {"3", "7"}, {"3", "6,5"}}},
+        {"two different reaches", {{"1,5", "11"}, {"2,3", "11"}, {"4,7", "7"}, {"4,7", "6"}, {"2,3", "5"}}},
         {"load beyond single precision", {{"1,5", "11"}, {"2", "1e39"}, {"4", "7"}, {"8", "6,5"}}},
     };
     // clang-format on
