@@ -217,10 +217,15 @@ void TForm1::buildWindow()
     stack->addWidget(sPanel0, 0, 0);
     column->addLayout(stack, 1);
 
+    // The upload row lies below the expanded window and shows only in the height that makes room for it.
+    uploadRow_ = new QWidget(central);
+    auto* uploadLayout = new QVBoxLayout(uploadRow_);
+    uploadLayout->setContentsMargins(0, 0, 0, 0);
     sSpeedButton1 =
-        makeButton(QStringLiteral("sSpeedButton1"), QStringLiteral("Записать файл в прибор"), central);
+        makeButton(QStringLiteral("sSpeedButton1"), QStringLiteral("Записать файл в прибор"), uploadRow_);
     sSpeedButton1->setVisible(false);
-    column->addWidget(sSpeedButton1);
+    uploadLayout->addWidget(sSpeedButton1);
+    column->addWidget(uploadRow_);
     sProgressBar1 = named(new QProgressBar(central), QStringLiteral("sProgressBar1"));
     sProgressBar1->setVisible(false);
     column->addWidget(sProgressBar1);
@@ -417,6 +422,10 @@ void TForm1::DisconnectAction()
     }
     sBitBtn10->setText(connectCaption());
     SetHeight(kHeightCollapsed);
+    // Closing the options panel gives back the height it found; after a disconnect that is the
+    // collapsed one, not the device rows of a connection that has gone.
+    if (!sPanel0->isHidden())
+        savedHeight_ = kHeightCollapsed;
     sSpeedButton1->setVisible(false);
     disconnecting_ = false;
 }
@@ -665,6 +674,7 @@ void TForm1::SetHeight(int height)
 void TForm1::applyHeight()
 {
     deviceRows_->setVisible(height_ >= kHeightExpanded);
+    uploadRow_->setVisible(height_ >= kHeightWithUpload);
     // The layouts keep the panels' old size hints until told, and apply the new ones only once they
     // have handled their requests.
     sPanel2->updateGeometry();

@@ -163,6 +163,7 @@ private:
 
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QWidget* deviceRows_ = nullptr;
+    QWidget* uploadRow_ = nullptr;
 
     bool deviceReady_ = false;
     bool compatible_ = false;

@@ -185,14 +185,21 @@ TEST_F(ConnectionTest, CancelledCodeDisconnectsWithoutAMessage)
 TEST_F(ConnectionTest, WithoutAConfiguredCodeNoEntryIsAccepted)
 {
     QFile::remove(platform::AppPaths::DefaultsIniPath());
+    // Even a privileged adjuster: there is no code to preset.
+    ini().WriteString(QStringLiteral("Access"), QStringLiteral("PrivilegedAdjusters"),
+                      QStringLiteral("Иванов"));
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
     zrt::TForm1& f = makeForm();
+    EXPECT_FALSE(f.AccessGranted());
     testsupport::Prompts prompts;
-    prompts.answerInput(QString()).answerInput(QString());
+    prompts.answerInput(QString()).answerInput(kTestCode).expectMessage(
+        QStringLiteral("Введите правильный код доступа!"));
     f.sBitBtn10Click();
     EXPECT_FALSE(f.IdTCPClient1->Connected());
     f.sBitBtn10Click();
     EXPECT_FALSE(f.IdTCPClient1->Connected());
+    EXPECT_FALSE(f.AccessGranted());
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
 }
 
 TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)

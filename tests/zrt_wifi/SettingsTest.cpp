@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "common/TraceMirror.h"
+#include "common/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/Skins.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
@@ -224,6 +225,35 @@ TEST_F(SettingsTest, UploadRowOpensOnlyFromTheExpandedWindow)
     g.sBitBtn10Click();
     EXPECT_EQ(g.Height(), zrt::kHeightCollapsed);
     EXPECT_FALSE(g.sSpeedButton1->isVisibleTo(&g));
+}
+
+TEST_F(SettingsTest, OptionsPanelClosedAfterTheLinkWentDownShowsOnlyTheConnectRow)
+{
+    const QKeySequence ctrlAltR(Qt::CTRL | Qt::ALT | Qt::Key_R);
+    zrt::TForm1& f = connectedForm();
+    ASSERT_EQ(f.Height(), zrt::kHeightExpanded);
+    f.bOptionsClick();
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, common::kOpKeepAlive));
+    for (int i = 0; i < 90; ++i)
+        f.Timer2Timer();
+    ASSERT_FALSE(f.IdTCPClient1->Connected());
+
+    f.sSpeedButton2Click();
+    EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+    EXPECT_FALSE(f.sBitBtn12->isVisibleTo(&f));
+    EXPECT_FALSE(f.sBitBtn3->isVisibleTo(&f));
+    f.ApplicationEvents1ShortCut(ctrlAltR);
+    EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+    EXPECT_FALSE(f.sSpeedButton1->isVisibleTo(&f));
+
+    // The options panel has the expanded height of its own; the upload row opened over it goes when
+    // the panel gives the collapsed window back.
+    f.bOptionsClick();
+    f.ApplicationEvents1ShortCut(ctrlAltR);
+    ASSERT_EQ(f.Height(), zrt::kHeightWithUpload);
+    f.sSpeedButton2Click();
+    EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+    EXPECT_FALSE(f.sSpeedButton1->isVisibleTo(&f));
 }
 
 TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
