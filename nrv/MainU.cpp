@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,7 +33,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QLineSeries>
 #include <QXYSeries>
 
 #include "nrv/DataFiles.h"
@@ -95,15 +95,23 @@ TApplicationEvents::TApplicationEvents(TfMain* owner) : QObject(owner), owner_(o
 
 bool TApplicationEvents::eventFilter(QObject* watched, QEvent* event)
 {
-    // The shortcut override reaches the focused object once per key press, before the key itself.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (owner_->ApplicationEvents1ShortCut(key->key(), key->modifiers()))
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == owner_)
-            owner_->FormShortCut(key->key());
-    }
+    // The shortcut override of a key press starts at the focus widget (the window when nothing has the
+    // focus) and, while no widget takes it, travels up through its parents: each key is taken once,
+    // where it starts, or a key would be recorded, and the identification dialog's OK pressed, once
+    // per parent.
+    if (event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget)
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus ? widget != focus : !widget->isWindow())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (owner_->ApplicationEvents1ShortCut(key->key(), key->modifiers()))
+        return false;
+    if (widget->window() == owner_)
+        owner_->FormShortCut(key->key());
     return false;
 }
 
@@ -220,14 +228,16 @@ void TfMain::buildToolsPage()
     sTabSheetNaladchik = controls::Sheet(PageControl2, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
 
     auto* ops = new QVBoxLayout(sTabSheetOperations);
-    chbSetRTC =
-        controls::CheckBox(sTabSheetOperations, "chbSetRTC", QStringLiteral("Установить часы реального времени"));
-    chbEditPKR =
-        controls::CheckBox(sTabSheetOperations, "chbEditPKR", QStringLiteral("Изменить идентификационную информацию"));
-    chbNormir = controls::CheckBox(sTabSheetOperations, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
-    chbProgram = controls::CheckBox(sTabSheetOperations, "chbProgram", QStringLiteral("Изменить параметры программы"));
-    chbErase =
-        controls::CheckBox(sTabSheetOperations, "chbErase", QStringLiteral("Удалить данные регистратора параметров"));
+    chbSetRTC = controls::CheckBox(sTabSheetOperations, "chbSetRTC",
+                                   QStringLiteral("Установить часы реального времени"));
+    chbEditPKR = controls::CheckBox(sTabSheetOperations, "chbEditPKR",
+                                    QStringLiteral("Изменить идентификационную информацию"));
+    chbNormir =
+        controls::CheckBox(sTabSheetOperations, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
+    chbProgram =
+        controls::CheckBox(sTabSheetOperations, "chbProgram", QStringLiteral("Изменить параметры программы"));
+    chbErase = controls::CheckBox(sTabSheetOperations, "chbErase",
+                                  QStringLiteral("Удалить данные регистратора параметров"));
     BitBtn1 = new QPushButton(QStringLiteral("Записать в файл"), sTabSheetOperations);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setVisible(false);
@@ -271,9 +281,11 @@ void TfMain::buildExtendedPage()
     PageControlExtended = new QTabWidget(tsExtended);
     PageControlExtended->setObjectName(QStringLiteral("PageControlExtended"));
     layout->addWidget(PageControlExtended);
-    sTabSheet2 = controls::Sheet(PageControlExtended, "sTabSheet2", QStringLiteral("Конфигурация портов Ввода-Вывода"));
+    sTabSheet2 = controls::Sheet(PageControlExtended, "sTabSheet2",
+                                 QStringLiteral("Конфигурация портов Ввода-Вывода"));
     sTabSheet3 = controls::Sheet(PageControlExtended, "sTabSheet3", QStringLiteral("Глобальные настройки"));
-    sTabSheet6 = controls::Sheet(PageControlExtended, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
+    sTabSheet6 =
+        controls::Sheet(PageControlExtended, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
     sTabSheetImage = controls::Sheet(PageControlExtended, "sTabSheetImage", QStringLiteral("Образ данных"));
     PageControlExtended->setTabVisible(PageControlExtended->indexOf(sTabSheet3), false);
 

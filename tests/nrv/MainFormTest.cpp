@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cstring>
 #include <memory>
 
@@ -618,6 +620,66 @@ TEST_F(MainFormTest, KeyRecordingAnswersOnlyTheStoredSequence)
     // Later keys are recorded without effect.
     for (int i = 0; i < 30; ++i)
         m.FormShortCut(Qt::Key_A);
+}
+
+namespace
+{
+
+// A key press as the platform delivers it: its shortcut override starts, not yet taken, at the focus
+// widget and travels up through the parents while none takes it.
+void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers);
+    override.ignore();
+    QApplication::sendEvent(focus, &override);
+}
+
+} // namespace
+
+TEST_F(MainFormTest, EachKeyPressIsTakenOnceWhereverTheFocusLies)
+{
+    ObservedMain& m = make();
+    m.show();
+    QApplication::setActiveWindow(&m);
+    const int sequence[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
+                              Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_M, Qt::Key_N, Qt::Key_R, Qt::Key_V,
+                              Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
+    // The stored sequence answers with the focus deep in a page as well as on the page control.
+    for (QWidget* focus : {static_cast<QWidget*>(m.lvLast), static_cast<QWidget*>(m.PageControl1)}) {
+        m.PageControl1->setCurrentWidget(focus == m.lvLast ? m.tsOper : m.tsMain);
+        focus->setFocus(); // the page control hands it to its tab bar
+        ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == &m);
+        ASSERT_TRUE(focus->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == focus);
+        prompts.expectMessage(QStringLiteral("Взаимно! :)"));
+        for (const int k : sequence)
+            PressKey(k);
+        EXPECT_EQ(prompts.pending(), 0) << focus->objectName().toStdString();
+    }
+
+    // Ctrl+Alt+Space presses the identification dialog's OK once per key press, even when the dialog
+    // stays open.
+    QDialog ident;
+    ident.setObjectName(QStringLiteral("fIdent"));
+    auto* op = new QLineEdit(&ident);
+    op->setObjectName(QStringLiteral("eOperator"));
+    auto* code = new QLineEdit(&ident);
+    code->setObjectName(QStringLiteral("ePassword"));
+    auto* ok = new QPushButton(&ident);
+    ok->setObjectName(QStringLiteral("bbOk"));
+    auto* layout = new QVBoxLayout(&ident);
+    for (QWidget* w : std::initializer_list<QWidget*>{op, code, ok})
+        layout->addWidget(w);
+    int presses = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&presses] { ++presses; });
+    ident.show();
+    QApplication::setActiveWindow(&ident);
+    code->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    PressKey(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(op->text(), QStringLiteral("Мастер"));
 }
 
 TEST_F(MainFormTest, HelpOpensTheHelpFileBesideTheProgram)
