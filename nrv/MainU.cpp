@@ -586,6 +586,11 @@ bool TfMain::LoadDataFile(const QString& path)
 
 bool TfMain::LoadPeriodStartFile(const QString& path)
 {
+    // An image refused for its data version is not decoded by subtracting a good start file from it.
+    if (!SkipVersionCheck && !HasDataVersion(Image)) {
+        platform::ShowMessage(kWrongVersionMessage);
+        return false;
+    }
     common::TRecorderImage start;
     QString error;
     if (!ReadDataFile(path, start, error)) {
@@ -656,6 +661,10 @@ void TfMain::DropDataFile(const QStringList& paths)
 
 QString TfMain::ProposedName() const
 {
+    // An image that was refused is not decoded: the page still shows the previous recorder's date and
+    // serial, which must not name this one's file.
+    if (!ImageLoaded)
+        return ProposedSaveName(Image.longTermBlock().ReadingDate.ToString(), Image.recorderSerial());
     return ProposedSaveName(eDateCheck->text(), eRegNum->text());
 }
 

@@ -512,6 +512,50 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     EXPECT_TRUE(fileButtons(m, true));
 }
 
+TEST_F(MainFormTest, ARefusedImageIsNotNamedAfterThePreviousRecorderNorDecodedByAStartFile)
+{
+    TRecorderImage other = goodImage();
+    other.data()[74] = 1;
+    std::memcpy(other.data() + kIdentOffset + 32, "456", 3);
+    setReadingDate(other, 15, 10, 6, 8, 21);
+    TRecorderImage start = other;
+    start.data()[74] = 0;
+    setReadingDate(start, 0, 8, 1, 6, 21);
+    const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
+    const QString refused = writeImage(QStringLiteral("refused.nrv2"), other);
+    const QString startFile = writeImage(QStringLiteral("start.nrv2"), start);
+
+    ObservedMain& m = make();
+    m.DropDataFile({good});
+    ASSERT_EQ(m.eRegNum->text(), QStringLiteral("123"));
+    prompts.expectMessage(kWrongVersionMessage);
+    m.DropDataFile({refused});
+    ASSERT_FALSE(ImageLoaded);
+    m.steps.clear();
+
+    // The proposed name is the refused image's own, not the one the page still shows.
+    prompts.answerSaveFile(QString()).expectMessage(QStringLiteral("Файл данных регистратора не сохранен!"));
+    dataModule->SaveDataExecute();
+    EXPECT_EQ(prompts.records().at(prompts.records().size() - 2).initial,
+              QStringLiteral("РП от 06_08_2021  1015  РП №456"));
+
+    // A good start file of the same recorder does not make the refused image decoded.
+    prompts.answerOpenFile(startFile).expectMessage(kWrongVersionMessage);
+    dataModule->OpenPrevExecute();
+    EXPECT_FALSE(ImageLoaded);
+    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(m.Image == other);
+    EXPECT_TRUE(m.tbSave->isEnabled());
+
+    // With "/try" the same image is loaded, and the start file is subtracted from it.
+    SkipVersionCheck = true;
+    m.DropDataFile({refused});
+    ASSERT_TRUE(ImageLoaded);
+    prompts.answerOpenFile(startFile);
+    dataModule->OpenPrevExecute();
+    EXPECT_FALSE(m.tbSave->isEnabled());
+}
+
 TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
 {
     ObservedMain& m = make();
