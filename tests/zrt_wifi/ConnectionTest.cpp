@@ -6,6 +6,7 @@
 #include "platform/LinkBusy.h"
 #include "platform/Shape.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "tests/zrt_wifi/TraceListener.h"
 
 using testsupport::hex;
 using testsupport::toHex;
@@ -394,6 +395,28 @@ TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
     }
     EXPECT_TRUE(modals.isEmpty());
     EXPECT_TRUE(g.IdTCPClient1->Connected()) << "the connect button does nothing during a transfer";
+}
+
+TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
+{
+    zrt::TForm1& f = makeForm();
+    zrttest::TraceListener listener;
+    ASSERT_TRUE(listener.start(f));
+    f.sBitBtn13Click(); // no device: neither the editor nor its word
+    f.sBitBtn5Click();  // the board's word goes out whatever the flag
+    EXPECT_TRUE(modals.isEmpty());
+
+    {
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("Иванов И.И.")).answerInput(kTestCode);
+        f.sBitBtn10Click();
+    }
+    ASSERT_TRUE(f.DeviceReady());
+    f.sBitBtn13Click();
+    f.sBitBtn5Click();
+    EXPECT_EQ(modals, (QList<QDialog*>{zrt::Form10, common::fTablo}));
+    const QByteArray expected("WiFiStartTabloWiFiConnectWiFiChangingTablo");
+    EXPECT_EQ(listener.received(expected.size()), expected);
 }
 
 TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)

@@ -19,6 +19,7 @@
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
 #include "tests/TestSupport.h"
+#include "tests/zrt_wifi/TraceListener.h"
 #include "zrt_wifi/RecorderTransfer.h"
 #include "zrt_wifi/Unit1.h"
 
@@ -205,6 +206,24 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     form->sBitBtn1Click();
     ASSERT_EQ(dataFiles(), QStringList{kSerialName});
     EXPECT_TRUE(fileBytes(dataFile(kSerialName)).left(kFilled) == bytesOf(device->image()).left(kFilled));
+}
+
+TEST_F(RecorderTransferTest, OnlyASavedReadoutIsTraced)
+{
+    zrttest::TraceListener listener;
+    ASSERT_TRUE(listener.start(*form));
+    connectDevice();
+    device->addFault(FaultRule::On(Fault::BadCrc, common::kOpRead, 17, FaultRule::kAlways));
+    prompts.expectMessage(kLinkBroken);
+    form->sBitBtn1Click();
+    ASSERT_TRUE(dataFiles().isEmpty());
+
+    device->clearFaults();
+    connectDevice(false);
+    form->sBitBtn1Click();
+    ASSERT_EQ(dataFiles(), QStringList{kSerialName});
+    const QByteArray expected("WiFiStartWiFiConnectWiFiConnectWiFiReadRegistr");
+    EXPECT_EQ(listener.received(expected.size()), expected);
 }
 
 TEST_F(RecorderTransferTest, SerialWithPathCharactersNamesAFileInsideDataFiles)

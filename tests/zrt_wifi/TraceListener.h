@@ -1,0 +1,54 @@
+#pragma once
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWidget>
+#include <memory>
+
+#include "common/TraceMirror.h"
+#include "platform/Delay.h"
+#include "zrt_wifi/Unit1.h"
+
+namespace zrttest
+{
+
+// A trace listener with its "Proverka" window, on a port of the test's own, followed by the main
+// window's mirror.
+class TraceListener
+{
+public:
+    // Opens the mirror connection through a word that is itself dropped; true once "WiFiStart" came.
+    bool start(zrt::TForm1& form)
+    {
+        if (!server_.listen(QHostAddress::LocalHost, 0))
+            return false;
+        form.TraceMirror1->setPort(server_.serverPort());
+        window_ = std::make_unique<QWidget>();
+        window_->setWindowTitle(QStringLiteral("Proverka"));
+        window_->show();
+        common::Send_String(QStringLiteral("opens"));
+        for (int i = 0; i < 1000 && !peer_; ++i) {
+            platform::Delay(5);
+            if (server_.hasPendingConnections())
+                peer_ = server_.nextPendingConnection();
+        }
+        return peer_ && received(9) == QByteArray("WiFiStart");
+    }
+
+    // Everything received so far, waiting a while for at least size bytes.
+    QByteArray received(qsizetype size)
+    {
+        for (int i = 0; i < 1000 && peer_ && got_.size() < size; ++i) {
+            platform::Delay(5);
+            got_ += peer_->readAll();
+        }
+        return got_;
+    }
+
+private:
+    QTcpServer server_;
+    QTcpSocket* peer_ = nullptr;
+    std::unique_ptr<QWidget> window_;
+    QByteArray got_;
+};
+
+} // namespace zrttest
