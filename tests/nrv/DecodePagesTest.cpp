@@ -463,3 +463,75 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
     prompts.answerSaveFile(dir.filePath(QStringLiteral("missing/chart.bmp"))).expectMessage();
     form->bbSaveImageClick();
 }
+
+TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
+{
+    TfMain& m = *form;
+    int opened = 0;
+    m.ShowOperativeViewer = [&opened](const TCycleStamp&, const QString&) { ++opened; };
+    std::uint32_t seed = 20240305;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (const bool erased : {true, false}) {
+        SCOPED_TRACE(erased ? "erased" : "random");
+        // Every position, count, ring position and text taken from the image is out of its range.
+        TRecorderImage image;
+        for (std::size_t i = 0; i < TRecorderImage::size(); ++i)
+            image.data()[i] = erased ? 0xFF : next();
+        const std::uint8_t version[3] = {4, 3, 0};
+        std::memcpy(image.data() + kDataVersionOffset, version, 3);
+        if (erased) {
+            prompts.expectMessage(kNoClock);
+        } else {
+            TLongTermBlock longTerm = image.longTermBlock();
+            longTerm.ReadingDate = TRPTime{7, 14, 5, 3, 24};
+            image.setLongTermBlock(longTerm);
+            TIdentBlock ident = image.identBlock();
+            ident.RegSetup = 45000;
+            image.setIdentBlock(ident);
+        }
+        load(image);
+        EXPECT_TRUE(m.Image == image);
+        ASSERT_EQ(m.lvLast->topLevelItemCount(), kCycleRingSlots);
+        ASSERT_EQ(m.lvStop->topLevelItemCount(), kTripRingSlots);
+        EXPECT_EQ(
+            m.lvLast->topLevelItem(0)->text(0),
+            TCycleStamp(
+                image.ringRecord(CycleRing::WorkCycles, image.ringNewestSlot(CycleRing::WorkCycles)).Stamp)
+                .ToString());
+        if (erased) {
+            EXPECT_TRUE(m.lvStop->topLevelItem(0)->text(0).isEmpty());
+        }
+        for (int step = 0; step < 4; ++step) {
+            m.rgStep->setItemIndex(step);
+            m.rgStep2->setItemIndex(step);
+            m.rgStep3->setItemIndex(step);
+            const int percent = DistributionStep(m.rgStep->itemText(step));
+            EXPECT_EQ(m.lvLoad->topLevelItemCount(),
+                      BuildDistributionView(DistributionKind::Crane, image, percent).rows.size());
+        }
+        for (QTreeWidget* list : {m.lvLast, m.lvStop}) {
+            for (int row = 0; row < list->topLevelItemCount(); row += 37) {
+                list->setCurrentItem(list->topLevelItem(row));
+                m.lvLastClick(list);
+            }
+        }
+        // A start of the period that differs from the image everywhere but in its identification.
+        TRecorderImage start = image;
+        for (std::size_t i = kIdentOffset + kIdentSize; i < TRecorderImage::size(); ++i)
+            start.data()[i] = static_cast<std::uint8_t>(~start.data()[i]);
+        TLongTermBlock startTerm = start.longTermBlock();
+        startTerm.ReadingDate = TRPTime{0, 0, 1, 1, 0};
+        start.setLongTermBlock(startTerm);
+        const QString startPath = dir.filePath(QStringLiteral("start.nrv2"));
+        QString error;
+        ASSERT_TRUE(WriteDataFile(startPath, start, error));
+        if (erased)
+            prompts.expectMessage(kWrongPeriodFileMessage); // no reading date: never later than the start
+        EXPECT_EQ(m.LoadPeriodStartFile(startPath), !erased);
+        EXPECT_EQ(m.lvLast->topLevelItemCount(), kCycleRingSlots);
+    }
+    EXPECT_EQ(opened, 0) << "no random bytes make a marked row here";
+}
