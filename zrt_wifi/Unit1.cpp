@@ -398,7 +398,13 @@ void TForm1::sBitBtn10Click()
     } catch (const platform::LinkError&) {
         platform::ShowMessage(QStringLiteral("Невозможно подключиться к ") + eIP->text() +
                               QStringLiteral(" на порт ") + ePort->text());
+        return;
     }
+    // A device that dropped the link right after identifying itself never reached the connected
+    // event, so its disconnect finds the button still offering to connect and does nothing: the
+    // identification must not outlive the link.
+    if (deviceReady_ && !connected() && !IdTCPClient1->Connected())
+        DisconnectAction();
 }
 
 void TForm1::DisconnectAction()

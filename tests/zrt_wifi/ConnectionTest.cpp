@@ -106,6 +106,28 @@ TEST_F(ConnectionTest, LostIdentificationReplyLeavesTheLinkCollapsedAndNotReady)
     EXPECT_EQ(f.sBitBtn10->text(), kConnected);
 }
 
+TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
+{
+    // The whole identification reply, then the device closes the link.
+    sim::FaultRule rule = sim::FaultRule::On(sim::Fault::DropMidFrame, common::kOpRead);
+    rule.param = common::kIdentificationSize + 1;
+    device.addFault(rule);
+    // A privileged adjuster: no prompt whichever way the drop is noticed.
+    ini().WriteString(QStringLiteral("Access"), QStringLiteral("PrivilegedAdjusters"),
+                      QStringLiteral("Иванов"));
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::TForm1& f = makeForm();
+    testsupport::Prompts prompts;
+    f.sBitBtn10Click();
+    for (int i = 0; i < 200 && (f.IdTCPClient1->Connected() || f.sBitBtn10->text() == kConnected); ++i)
+        platform::Delay(5);
+
+    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+}
+
 TEST_F(ConnectionTest, CancelledNameStillAsksForTheCodeWithPasswordEcho)
 {
     zrt::TForm1& f = makeForm();
