@@ -701,6 +701,15 @@ platform::TcpClient& TForm1::client()
     return *IdTCPClient1;
 }
 
+void TForm1::runDisconnect()
+{
+    // A link that dropped during an exchange has run the disconnect action through its own event
+    // already, while the exchange went on retrying; the action is never run twice for one connection.
+    if (!connected() && !deviceReady_ && !IdTCPClient1->Connected())
+        return;
+    DisconnectAction();
+}
+
 void TForm1::setPanelEnabled(bool enabled)
 {
     sPanel2->setEnabled(enabled);

@@ -140,7 +140,7 @@ public:
     platform::TcpClient& client() override;
     bool deviceReady() const override { return deviceReady_; }
     bool compatible() const override { return compatible_; }
-    void runDisconnect() override { DisconnectAction(); }
+    void runDisconnect() override;
     void setPanelEnabled(bool enabled) override;
     bool panelEnabled() const override;
     void setReadButtonEnabled(bool enabled) override;

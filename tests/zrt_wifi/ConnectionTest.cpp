@@ -1,3 +1,4 @@
+#include <QEvent>
 #include <QPushButton>
 #include <QTcpServer>
 
@@ -281,6 +282,37 @@ TEST_F(ConnectionTest, DeviceDroppingTheLinkRunsTheDisconnectAction)
     EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+}
+
+TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
+{
+    // The disconnect action closes the monitoring window; count how often.
+    struct CloseCounter : QObject {
+        int closes = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            closes += e->type() == QEvent::Close;
+            return false;
+        }
+    } counter;
+    zrt::TForm1& f = connectedForm();
+    zrt::Form9->installEventFilter(&counter);
+    const common::LinkSettings saved = common::linkSettings();
+    common::linkSettings().retryPauseMs = 1;
+    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, common::kOpRead, 5));
+    {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(QStringLiteral("Нарушена линия связи!"));
+        f.sBitBtn1Click();
+    }
+    common::linkSettings() = saved;
+    for (int i = 0; i < 10; ++i)
+        platform::Delay(2);
+
+    EXPECT_EQ(counter.closes, 1);
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_TRUE(f.sPanel2->isEnabled());
 }
 
 TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
