@@ -492,7 +492,7 @@ void TForm1::IdTCPClient1Connected()
     if (enteredCode_.isEmpty() || configured.isEmpty() || !platform::SecretsEqual(enteredCode_, configured)) {
         if (!enteredCode_.isEmpty())
             platform::ShowMessage(QStringLiteral("Введите правильный код доступа!"));
-        DisconnectAction();
+        runDisconnect(); // the link may have gone while the prompts were open
         return;
     }
     setWindowTitle(QStringLiteral("Наладчик: ") + adjusterName_);

@@ -315,6 +315,46 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
     EXPECT_TRUE(f.sPanel2->isEnabled());
 }
 
+TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce)
+{
+    // The code prompt is open while the link goes and its event is handled.
+    class LinkLostDuringPrompt : public testsupport::Prompts
+    {
+    public:
+        explicit LinkLostDuringPrompt(zrt::TForm1& form) : form_(form) {}
+        bool inputQuery(const QString& title, const QString& prompt, QString& value, bool echo) override
+        {
+            form_.IdTCPClient1->Disconnect();
+            for (int i = 0; i < 10; ++i)
+                platform::Delay(2);
+            return Prompts::inputQuery(title, prompt, value, echo);
+        }
+
+    private:
+        zrt::TForm1& form_;
+    };
+    struct CloseCounter : QObject {
+        int closes = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            closes += e->type() == QEvent::Close;
+            return false;
+        }
+    } counter;
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::TForm1& f = makeForm();
+    zrt::Form9->installEventFilter(&counter);
+    {
+        LinkLostDuringPrompt prompts(f);
+        prompts.answerInput(QStringLiteral("not-the-code"))
+            .expectMessage(QStringLiteral("Введите правильный код доступа!"));
+        f.sBitBtn10Click();
+    }
+    EXPECT_EQ(counter.closes, 1);
+    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.DeviceReady());
+}
+
 TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
 {
     zrt::TForm1& f = connectedForm();
