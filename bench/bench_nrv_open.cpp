@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "nrv/DataFiles.h"
-#include "nrv/DataU.h"
-#include "nrv/MainU.h"
+#include "nrv/ViewerActions.h"
+#include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
-#include "platform/ScriptedDialogs.h"
+#include "testsupport/ScriptedDialogs.h"
 #include "sim/RecorderImageBuilder.h"
 
 int main(int argc, char** argv)
@@ -41,8 +41,8 @@ int main(int argc, char** argv)
     }
 
     nrv::ResetProgramState();
-    nrv::TfMain window{QStringList()};
-    nrv::TDataModule1 dataModule(&window);
+    nrv::ViewerWindow window{QStringList()};
+    nrv::ViewerActions dataModule(&window);
     window.show();
     QApplication::processEvents();
 
@@ -82,8 +82,8 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         const nrv::OperativeMarkIndex marks(window.Image);
-        const auto cycles = nrv::BuildRingRows(window.Image, common::CycleRing::WorkCycles, marks);
-        const auto trips = nrv::BuildRingRows(window.Image, common::CycleRing::LimiterTrips, marks);
+        const auto cycles = nrv::BuildRingRows(window.Image, records::CycleRing::WorkCycles, marks);
+        const auto trips = nrv::BuildRingRows(window.Image, records::CycleRing::LimiterTrips, marks);
         rows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("mark index and row texts of both rings %.2f ms\n", median(rows));

@@ -14,13 +14,13 @@
 #include <cstdlib>
 
 #include "platform/AppPaths.h"
-#include "platform/ScriptedDialogs.h"
+#include "testsupport/ScriptedDialogs.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
 #include "zrt_wifi/RecorderTransfer.h"
-#include "zrt_wifi/Unit1.h"
+#include "zrt_wifi/MainWindow.h"
 
 namespace
 {
@@ -58,12 +58,12 @@ int main(int argc, char** argv)
     platform::ScriptedDialogs dialogs;
     dialogs.answerInput(code);
 
-    const common::TRecorderImage image =
+    const records::TRecorderImage image =
         sim::RecorderImageBuilder::build(1, sim::RecorderImageBuilder::full());
     sim::ZrtDevice device(image);
     device.setLatencyMs(latencyMs);
 
-    zrt::TForm1 form;
+    zrt::MainWindow form;
     form.show();
     form.eIP->setText(QStringLiteral("127.0.0.1"));
     form.ePort->setValue(device.port());
@@ -84,14 +84,14 @@ int main(int argc, char** argv)
     if (!file.open(QIODevice::ReadOnly))
         return fail("the file cannot be read");
     const QByteArray written = file.readAll();
-    const QByteArray expected(reinterpret_cast<const char*>(image.data()), common::kFilledSize);
-    if (written.size() != static_cast<qsizetype>(common::kImageSize) ||
-        written.left(common::kFilledSize) != expected)
+    const QByteArray expected(reinterpret_cast<const char*>(image.data()), records::kFilledSize);
+    if (written.size() != static_cast<qsizetype>(records::kImageSize) ||
+        written.left(records::kFilledSize) != expected)
         return fail("the file differs from the device's memory");
 
     int retries = 0;
     for (const auto& r : device.requests())
-        retries += r.fields().operation == common::kOpRead ? 1 : 0;
+        retries += r.fields().operation == device::kOpRead ? 1 : 0;
     retries -= 1 + zrt::kReadoutBlocks; // the probe and one request per block
 
     const double floor = zrt::kReadoutBlocks * (latencyMs + zrt::kReadoutBlockPauseMs) / 1000.0;

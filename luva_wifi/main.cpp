@@ -1,10 +1,10 @@
 #include "platform/Application.h"
-#include "luva_wifi/Unit1.h"
+#include "luva_wifi/MainWindow.h"
 
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
-    luva::TForm1 window;
+    luva::MainWindow window;
     window.show();
     return app.exec();
 }

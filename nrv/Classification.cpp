@@ -28,7 +28,7 @@ std::int32_t TruncSaturated(double value)
 
 } // namespace
 
-int ServiceLifeYears(const common::TIdentBlock& ident)
+int ServiceLifeYears(const records::TIdentBlock& ident)
 {
     if (ident.SrokYears != 0)
         return ident.SrokYears;
@@ -72,21 +72,21 @@ std::int32_t ProjectedCycles(std::int32_t cycles, double periodDays, double life
     return TruncSaturated(static_cast<double>(perDay) * lifeDays);
 }
 
-ClassificationResults classify(const common::TRecorderImage& image, common::TDateTime periodStart)
+ClassificationResults classify(const records::TRecorderImage& image, records::TDateTime periodStart)
 {
-    const common::TLongTermBlock longTerm = image.longTermBlock();
+    const records::TLongTermBlock longTerm = image.longTermBlock();
     const double periodDays = longTerm.ReadingDate.ToDateTime() - periodStart;
     if (!std::isfinite(periodDays))
         throw ClassificationError("period length is not a number");
     const double lifeDays = ServiceLifeYears(image.identBlock()) * kDaysPerYear;
 
     ClassificationResults results;
-    const common::TCounterBlock counters = image.counterBlock();
+    const records::TCounterBlock counters = image.counterBlock();
     for (int u = 0; u < kClassifiedUnits; ++u) {
         results.Units[u].Mass = counters.Mass[u];
         results.Units[u].LoadTime = counters.LoadMinutes[u];
     }
-    const common::TMechanismCounterBlock mechanisms = image.mechanismCounters();
+    const records::TMechanismCounterBlock mechanisms = image.mechanismCounters();
     for (int m = 0; m < 4; ++m) {
         results.MechanismHours[m] =
             static_cast<float>(static_cast<double>(mechanisms.Mechanisms[m].Minutes) / 60.0);
@@ -99,7 +99,7 @@ ClassificationResults classify(const common::TRecorderImage& image, common::TDat
         float s = 0;
         std::uint32_t n = 0;
         // Bin 0 holds the cycles without load; it takes part in neither sum.
-        for (int e = 1; e < static_cast<int>(common::kDistributionBins); ++e) {
+        for (int e = 1; e < static_cast<int>(records::kDistributionBins); ++e) {
             const std::int32_t count = image.loadCount(u, e);
             const float factor = static_cast<float>(static_cast<double>(e * e * e) * 0.000001);
             s = static_cast<float>(static_cast<double>(s) +

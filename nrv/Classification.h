@@ -1,7 +1,7 @@
 #pragma once
-#include "common/IdentBlock.h"
-#include "common/RecorderImage.h"
-#include "common/TimeRecords.h"
+#include "records/IdentBlock.h"
+#include "records/RecorderImage.h"
+#include "records/TimeRecords.h"
 
 #include <array>
 #include <cstdint>
@@ -42,7 +42,7 @@ public:
 
 // Whole years of service life: the byte at 306; when that is 0, the whole years of the float at 468
 // when it is finite and 1 to 127; otherwise 0.
-int ServiceLifeYears(const common::TIdentBlock& ident);
+int ServiceLifeYears(const records::TIdentBlock& ident);
 
 std::int32_t LoadSpectrumClass(float kp);                         // Q
 std::int32_t UtilisationClass(std::int32_t projectedCycles);      // U
@@ -53,8 +53,8 @@ std::int32_t ClassificationGroup(std::int32_t q, std::int32_t u); // A
 std::int32_t ProjectedCycles(std::int32_t cycles, double periodDays, double lifeDays);
 
 // The classification of the crane and its winches and the mechanism hours, from the image and the start
-// of the counting period. Throws common::DateEncodeError when the reading date names a day its month
+// of the counting period. Throws records::DateEncodeError when the reading date names a day its month
 // lacks, ClassificationError when the period is not a number.
-ClassificationResults classify(const common::TRecorderImage& image, common::TDateTime periodStart);
+ClassificationResults classify(const records::TRecorderImage& image, records::TDateTime periodStart);
 
 } // namespace nrv

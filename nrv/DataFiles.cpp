@@ -8,7 +8,7 @@
 namespace nrv
 {
 
-using common::TRecorderImage;
+using records::TRecorderImage;
 
 bool HasDataFileExtension(const QString& path)
 {
@@ -56,7 +56,7 @@ bool WriteDataFile(const QString& path, const TRecorderImage& image, QString& er
 
 double ReadingDateTime(const TRecorderImage& image)
 {
-    return image.get<common::TRPTime>(kReadingDateOffset).ToDateTime();
+    return image.get<records::TRPTime>(kReadingDateOffset).ToDateTime();
 }
 
 bool SameRecorder(const TRecorderImage& current, const TRecorderImage& start)
@@ -74,8 +74,8 @@ void SubtractPeriodStart(TRecorderImage& image, const TRecorderImage& start)
                      image.get<float>(kCraneLoadOffset) - start.get<float>(kCraneLoadOffset));
 
     // Counts are signed; the difference is taken modulo 2^32 so that no overflow is undefined.
-    for (std::size_t i = 0; i < common::kLoadDistributionRows * common::kDistributionBins; ++i) {
-        const std::size_t at = common::kLoadDistributionOffset + 4 * i;
+    for (std::size_t i = 0; i < records::kLoadDistributionRows * records::kDistributionBins; ++i) {
+        const std::size_t at = records::kLoadDistributionOffset + 4 * i;
         image.put<std::uint32_t>(at, image.get<std::uint32_t>(at) - start.get<std::uint32_t>(at));
     }
 
@@ -87,8 +87,8 @@ void SubtractPeriodStart(TRecorderImage& image, const TRecorderImage& start)
                 std::memset(rec, 0, kCycleRecordSize);
         }
     };
-    blankRepeated(common::kCycleRingOffset, common::kCycleRingSlots);
-    blankRepeated(common::kTripRingOffset, common::kTripRingSlots);
+    blankRepeated(records::kCycleRingOffset, records::kCycleRingSlots);
+    blankRepeated(records::kTripRingOffset, records::kTripRingSlots);
 }
 
 QString ProposedSaveName(const QString& readingDateText, const QString& serialText)

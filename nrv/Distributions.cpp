@@ -12,7 +12,7 @@ namespace
 
 constexpr int kFirstShownEnd = 120; // bins 120 to 127 are shown only when they hold data
 
-double UnitValue(DistributionKind kind, const common::TRecorderImage& image, int unit, int bin)
+double UnitValue(DistributionKind kind, const records::TRecorderImage& image, int unit, int bin)
 {
     switch (kind) {
     case DistributionKind::Crane:
@@ -80,7 +80,7 @@ QString DistributionRangeText(DistributionKind kind, int lo, int step)
            QString::number(RangeEnd(kind, lo, step)) + QLatin1Char('%');
 }
 
-DistributionView BuildDistributionView(DistributionKind kind, const common::TRecorderImage& image, int step)
+DistributionView BuildDistributionView(DistributionKind kind, const records::TRecorderImage& image, int step)
 {
     if (step < 1)
         step = 1;
@@ -89,7 +89,7 @@ DistributionView BuildDistributionView(DistributionKind kind, const common::TRec
     view.step = step;
 
     view.endBin = kFirstShownEnd;
-    for (int bin = kFirstShownEnd; bin < static_cast<int>(common::kDistributionBins); ++bin) {
+    for (int bin = kFirstShownEnd; bin < static_cast<int>(records::kDistributionBins); ++bin) {
         for (int unit = 0; unit < units; ++unit) {
             if (UnitValue(kind, image, unit, bin) != 0)
                 view.endBin = bin + 1;

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/RecorderImage.h"
+#include "records/RecorderImage.h"
 
 #include <QList>
 #include <QString>
@@ -36,7 +36,7 @@ int DistributionStep(const QString& itemText);
 // The range text of the range that starts at lo.
 QString DistributionRangeText(DistributionKind kind, int lo, int step);
 // Rebuilds a view from the image with the given load step in percent.
-DistributionView BuildDistributionView(DistributionKind kind, const common::TRecorderImage& image, int step);
+DistributionView BuildDistributionView(DistributionKind kind, const records::TRecorderImage& image, int step);
 
 // The duplicated corner points that draw the stepped line as straight segments: each level runs
 // horizontally to the next point's x, then rises or falls to its y.

@@ -1,6 +1,6 @@
 #include "nrv/Identification.h"
 
-#include "common/IdentBlock.h"
+#include "records/IdentBlock.h"
 #include "platform/Regional.h"
 
 #include <QDateTime>
@@ -16,13 +16,13 @@ const QDate kDayZero(1899, 12, 30);
 // The date a date edit shows for a day number; day 0 and numbers outside the calendar show day 0.
 QDate DayNumberDate(std::int32_t dayNumber)
 {
-    const QDate date = common::DayNumberToDate(dayNumber);
+    const QDate date = records::DayNumberToDate(dayNumber);
     return date.isValid() ? date : kDayZero;
 }
 
 } // namespace
 
-QStringList CalibrRow(const common::TNormalisationBlock& block, int mode, int sensor)
+QStringList CalibrRow(const records::TNormalisationBlock& block, int mode, int sensor)
 {
     const std::int32_t zero = block.Modes[mode].Zero[sensor];
     const std::int32_t nominal = block.Modes[mode].Nominal[sensor];
@@ -31,10 +31,10 @@ QStringList CalibrRow(const common::TNormalisationBlock& block, int mode, int se
             mode == 0 ? QString::number(block.Current[sensor]) : QString()};
 }
 
-IdentificationTexts DecodeIdentification(const common::TRecorderImage& image)
+IdentificationTexts DecodeIdentification(const records::TRecorderImage& image)
 {
-    const common::TIdentInfo ident = common::DecodeIdentBlock(image.identBlock());
-    const common::TLongTermBlock longTerm = image.longTermBlock();
+    const records::TIdentInfo ident = records::DecodeIdentBlock(image.identBlock());
+    const records::TLongTermBlock longTerm = image.longTermBlock();
     IdentificationTexts t;
     t.eMarka = ident.Marka;
     t.eNumber = ident.Number;
@@ -51,7 +51,7 @@ IdentificationTexts DecodeIdentification(const common::TRecorderImage& image)
     t.eRegProd = ident.RegProd;
     t.eRegSetup = DayNumberDate(ident.RegSetup);
     t.eOTK_Setup = DayNumberDate(ident.OTK_Setup);
-    t.installDateUnset = common::DateToDayNumber(t.eRegSetup) == 0;
+    t.installDateUnset = records::DateToDayNumber(t.eRegSetup) == 0;
     t.eRegYear = QString::number(ident.RegYear);
     t.eRegSetupName = ident.RegSetupName;
     t.eFIO_Naladchika = ident.FIO_Naladchika;
@@ -65,7 +65,7 @@ IdentificationTexts DecodeIdentification(const common::TRecorderImage& image)
     t.eDateCheck = longTerm.ReadingDate.ToString();
     t.lVersion = longTerm.Firmware.ToString();
     t.mINFO = image.limiterText();
-    const common::TNormalisationBlock norm = image.normalisation();
+    const records::TNormalisationBlock norm = image.normalisation();
     for (int m = 0; m < 4; ++m) {
         for (int s = 0; s < 4; ++s)
             t.calibr[static_cast<std::size_t>(4 * m + s)] = CalibrRow(norm, m, s);

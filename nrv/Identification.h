@@ -1,5 +1,5 @@
 #pragma once
-#include "common/RecorderImage.h"
+#include "records/RecorderImage.h"
 
 #include <QDate>
 #include <QString>
@@ -48,8 +48,8 @@ struct IdentificationTexts {
     std::array<QStringList, kCalibrRows> calibr;
 };
 
-IdentificationTexts DecodeIdentification(const common::TRecorderImage& image);
-QStringList CalibrRow(const common::TNormalisationBlock& block, int mode, int sensor);
+IdentificationTexts DecodeIdentification(const records::TRecorderImage& image);
+QStringList CalibrRow(const records::TNormalisationBlock& block, int mode, int sensor);
 
 // What the period check tells the user after the reading date has been shown.
 enum class PeriodCheck { Ok, NoClock, ReadingBeforeStart };

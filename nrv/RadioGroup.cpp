@@ -7,7 +7,7 @@
 namespace nrv
 {
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), group_(new QButtonGroup(this))
 {
     auto* layout = new QHBoxLayout(this);
@@ -23,18 +23,18 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
     });
 }
 
-int TRadioGroup::itemIndex() const
+int RadioGroup::itemIndex() const
 {
     return group_->checkedId();
 }
 
-void TRadioGroup::setItemIndex(int index)
+void RadioGroup::setItemIndex(int index)
 {
     if (QRadioButton* b = buttons_.value(index))
         b->setChecked(true);
 }
 
-QString TRadioGroup::itemText(int index) const
+QString RadioGroup::itemText(int index) const
 {
     const QRadioButton* b = buttons_.value(index);
     return b ? b->text() : QString();

@@ -12,11 +12,11 @@ namespace nrv
 
 // A captioned group of radio buttons with one selected item, as the form toolkit's radio group had.
 // Click is emitted whenever the selected item changes, by the user or by setItemIndex.
-class TRadioGroup : public QGroupBox
+class RadioGroup : public QGroupBox
 {
     Q_OBJECT
 public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
     int count() const { return static_cast<int>(buttons_.size()); }
     int itemIndex() const; // -1 when nothing is selected

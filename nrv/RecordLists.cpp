@@ -1,6 +1,6 @@
 #include "nrv/RecordLists.h"
 
-#include "common/RecordBytes.h"
+#include "records/RecordBytes.h"
 #include "platform/Regional.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ namespace
 std::uint64_t StampKey(const std::uint8_t* bytes)
 {
     std::uint64_t key = 0;
-    std::memcpy(&key, bytes, sizeof(common::TCycleStamp));
+    std::memcpy(&key, bytes, sizeof(records::TCycleStamp));
     return key;
 }
 
@@ -64,9 +64,9 @@ QString ScaledText(int value, int decimals, QChar separator)
     return text;
 }
 
-std::vector<int> RingOrder(const common::TRecorderImage& image, common::CycleRing ring)
+std::vector<int> RingOrder(const records::TRecorderImage& image, records::CycleRing ring)
 {
-    const int slotCount = common::TRecorderImage::ringSlots(ring);
+    const int slotCount = records::TRecorderImage::ringSlots(ring);
     std::vector<int> order;
     order.reserve(static_cast<std::size_t>(slotCount));
     int slot = image.ringWriteSlot(ring);
@@ -77,17 +77,17 @@ std::vector<int> RingOrder(const common::TRecorderImage& image, common::CycleRin
     return order;
 }
 
-void OperativeMarkIndex::build(const common::TRecorderImage& image)
+void OperativeMarkIndex::build(const records::TRecorderImage& image)
 {
     keys_.clear();
-    const std::uint8_t* area = image.data() + common::kOperativeOffset;
-    const std::size_t size = common::kOperativeRingSize;
-    constexpr std::size_t stampSize = sizeof(common::TCycleStamp);
+    const std::uint8_t* area = image.data() + records::kOperativeOffset;
+    const std::size_t size = records::kOperativeRingSize;
+    constexpr std::size_t stampSize = sizeof(records::TCycleStamp);
     std::uint8_t stamp[stampSize];
     const std::uint8_t* p = area;
     const std::uint8_t* end = area + size;
     while ((p = static_cast<const std::uint8_t*>(
-                std::memchr(p, common::kOperCycleMarker, static_cast<std::size_t>(end - p)))) != nullptr) {
+                std::memchr(p, records::kOperCycleMarker, static_cast<std::size_t>(end - p)))) != nullptr) {
         const std::size_t position = static_cast<std::size_t>(p - area);
         image.readOper(position + 1, stamp, stampSize);
         const std::uint64_t key = StampKey(stamp);
@@ -100,10 +100,10 @@ void OperativeMarkIndex::build(const common::TRecorderImage& image)
     keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
 }
 
-bool OperativeMarkIndex::contains(const common::TCycleStamp& stamp) const
+bool OperativeMarkIndex::contains(const records::TCycleStamp& stamp) const
 {
-    std::uint8_t bytes[sizeof(common::TCycleStamp)];
-    common::WriteRecord(bytes, stamp);
+    std::uint8_t bytes[sizeof(records::TCycleStamp)];
+    records::WriteRecord(bytes, stamp);
     return std::binary_search(keys_.begin(), keys_.end(), StampKey(bytes));
 }
 
@@ -111,35 +111,35 @@ QString CycleStateText(std::uint8_t flags, int* rowImage)
 {
     int image = kNoImage;
     QString text =
-        (flags & common::kCycleExcavator) ? QStringLiteral("Реж.экскаватор") : QStringLiteral("Реж1");
-    if (flags & common::kCycleStop) {
+        (flags & records::kCycleExcavator) ? QStringLiteral("Реж.экскаватор") : QStringLiteral("Реж1");
+    if (flags & records::kCycleStop) {
         text += QStringLiteral(" Стоп");
         image = kRowImageStop;
     }
-    if (flags & common::kCycleSensorBreak) {
+    if (flags & records::kCycleSensorBreak) {
         text += QStringLiteral(" Обрыв");
         image = kRowImageStop;
     }
-    if (flags & common::kCycleService) {
+    if (flags & records::kCycleService) {
         text += QStringLiteral(" Служ.");
         image = kRowImageService;
     }
-    if (flags & common::kCycleBlocking)
+    if (flags & records::kCycleBlocking)
         text += QStringLiteral("  Блок");
     if (rowImage)
         *rowImage = image;
     return text;
 }
 
-CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks)
+CycleRow BuildCycleRow(const records::TCycleRecord& record, const OperativeMarkIndex& marks)
 {
     return BuildCycleRow(record, marks, platform::DecimalSeparator());
 }
 
-CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks, QChar separator)
+CycleRow BuildCycleRow(const records::TCycleRecord& record, const OperativeMarkIndex& marks, QChar separator)
 {
     CycleRow row;
-    const common::TCycleStamp stamp = record.Stamp;
+    const records::TCycleStamp stamp = record.Stamp;
     if (!stamp.IsValid())
         return row;
     row.valid = true;
@@ -159,7 +159,7 @@ CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIn
     return row;
 }
 
-std::vector<CycleRow> BuildRingRows(const common::TRecorderImage& image, common::CycleRing ring,
+std::vector<CycleRow> BuildRingRows(const records::TRecorderImage& image, records::CycleRing ring,
                                     const OperativeMarkIndex& marks)
 {
     std::vector<CycleRow> rows;
@@ -171,13 +171,13 @@ std::vector<CycleRow> BuildRingRows(const common::TRecorderImage& image, common:
     return rows;
 }
 
-std::optional<FoundRecord> FindRecordByCaption(const common::TRecorderImage& image, const QString& caption)
+std::optional<FoundRecord> FindRecordByCaption(const records::TRecorderImage& image, const QString& caption)
 {
-    for (const common::CycleRing ring : {common::CycleRing::WorkCycles, common::CycleRing::LimiterTrips}) {
-        const int slotCount = common::TRecorderImage::ringSlots(ring);
+    for (const records::CycleRing ring : {records::CycleRing::WorkCycles, records::CycleRing::LimiterTrips}) {
+        const int slotCount = records::TRecorderImage::ringSlots(ring);
         for (int slot = 0; slot < slotCount; ++slot) {
-            const common::TCycleRecord record = image.ringRecord(ring, slot);
-            const common::TCycleStamp stamp = record.Stamp;
+            const records::TCycleRecord record = image.ringRecord(ring, slot);
+            const records::TCycleStamp stamp = record.Stamp;
             if (stamp.ToString() == caption)
                 return FoundRecord{ring, slot, record};
         }
@@ -185,9 +185,9 @@ std::optional<FoundRecord> FindRecordByCaption(const common::TRecorderImage& ima
     return std::nullopt;
 }
 
-QString RecordModeNumber(const common::TCycleRecord& record)
+QString RecordModeNumber(const records::TCycleRecord& record)
 {
-    return (record.Flags & common::kCycleExcavator) ? QStringLiteral("2") : QStringLiteral("1");
+    return (record.Flags & records::kCycleExcavator) ? QStringLiteral("2") : QStringLiteral("1");
 }
 
 } // namespace nrv

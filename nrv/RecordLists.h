@@ -1,5 +1,5 @@
 #pragma once
-#include "common/RecorderImage.h"
+#include "records/RecorderImage.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ constexpr int kRowImageRole = Qt::UserRole + 2;
 
 // The slots of a ring newest first: from the slot before the write slot down to slot 0, then from the
 // last slot down to the write slot.
-std::vector<int> RingOrder(const common::TRecorderImage& image, common::CycleRing ring);
+std::vector<int> RingOrder(const records::TRecorderImage& image, records::CycleRing ring);
 
 // The cycle stamps that open a cycle in the operative memory: every marker byte with the seven bytes that
 // follow it around the ring. Built once per image, so that marking thousands of list rows never scans the
@@ -31,10 +31,10 @@ class OperativeMarkIndex
 {
 public:
     OperativeMarkIndex() = default;
-    explicit OperativeMarkIndex(const common::TRecorderImage& image) { build(image); }
-    void build(const common::TRecorderImage& image);
+    explicit OperativeMarkIndex(const records::TRecorderImage& image) { build(image); }
+    void build(const records::TRecorderImage& image);
     void clear() { keys_.clear(); }
-    bool contains(const common::TCycleStamp& stamp) const;
+    bool contains(const records::TCycleStamp& stamp) const;
     std::size_t size() const { return keys_.size(); }
 
 private:
@@ -57,21 +57,21 @@ struct CycleRow {
     int rowImage = kNoImage;
     int stateImage = kNoImage;
 };
-CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks);
-CycleRow BuildCycleRow(const common::TCycleRecord& record, const OperativeMarkIndex& marks, QChar separator);
+CycleRow BuildCycleRow(const records::TCycleRecord& record, const OperativeMarkIndex& marks);
+CycleRow BuildCycleRow(const records::TCycleRecord& record, const OperativeMarkIndex& marks, QChar separator);
 // The rows of a ring newest first, one per slot.
-std::vector<CycleRow> BuildRingRows(const common::TRecorderImage& image, common::CycleRing ring,
+std::vector<CycleRow> BuildRingRows(const records::TRecorderImage& image, records::CycleRing ring,
                                     const OperativeMarkIndex& marks);
 
 // The record a list row names: the first work cycle (from slot 0) whose stamp text equals the caption,
 // otherwise the first limiter trip.
 struct FoundRecord {
-    common::CycleRing ring = common::CycleRing::WorkCycles;
+    records::CycleRing ring = records::CycleRing::WorkCycles;
     int slot = 0;
-    common::TCycleRecord record{};
+    records::TCycleRecord record{};
 };
-std::optional<FoundRecord> FindRecordByCaption(const common::TRecorderImage& image, const QString& caption);
+std::optional<FoundRecord> FindRecordByCaption(const records::TRecorderImage& image, const QString& caption);
 // The mode number the operative viewer shows for a record: "2" in excavator mode, else "1".
-QString RecordModeNumber(const common::TCycleRecord& record);
+QString RecordModeNumber(const records::TCycleRecord& record);
 
 } // namespace nrv

@@ -1,7 +1,5 @@
-#include "common/MakeGruzU.h"
-#include "common/Unit8.h"
-#include "nrv/DataU.h"
-#include "nrv/MainU.h"
+#include "nrv/ProgramWindows.h"
+#include "nrv/ViewerWindow.h"
 #include "platform/Application.h"
 #include "platform/Version.h"
 
@@ -14,16 +12,9 @@ int main(int argc, char** argv)
         version.productVersion = QStringLiteral("1.0.0.0");
         platform::SetVersionInfo(version);
         nrv::ResetProgramState();
-        nrv::TfMain main(QCoreApplication::arguments().mid(1));
-        nrv::TDataModule1 dataModule(&main);
-        // The load-characteristic editor and the port dialog live as long as the main window.
-        common::fMakeGruz = new common::TfMakeGruz(common::TfMakeGruz::Program::Nrv, nullptr, &main);
-        common::Form8 = new common::TForm8(&main);
-        main.show();
-        const int result = app.exec();
-        common::fMakeGruz = nullptr;
-        common::Form8 = nullptr;
-        return result;
+        nrv::ProgramWindows windows(QCoreApplication::arguments().mid(1));
+        windows.viewer().show();
+        return app.exec();
     } catch (...) {
         platform::ShowCurrentException();
         return 1;

@@ -1,6 +1,6 @@
 #include "sim/RecorderImageBuilder.h"
 
-#include "common/RecordBytes.h"
+#include "records/RecordBytes.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -17,7 +17,7 @@ namespace sim
 namespace
 {
 
-using namespace common;
+using namespace records;
 
 // Erased recorder memory reads as 0xFF: an invalid stamp, an empty log slot, a cycle marker.
 constexpr std::uint8_t kErased = 0xFF;
@@ -572,7 +572,7 @@ private:
 
 } // namespace
 
-common::TRecorderImage RecorderImageBuilder::build(quint32 seed, const Options& options)
+records::TRecorderImage RecorderImageBuilder::build(quint32 seed, const Options& options)
 {
     return Builder(seed, options).run();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/RecorderImage.h"
+#include "records/RecorderImage.h"
 
 #include <QDateTime>
 #include <QString>
@@ -27,8 +27,8 @@ public:
         QDateTime readingTime;
     };
 
-    static common::TRecorderImage build(quint32 seed, const Options& options);
-    static common::TRecorderImage build(quint32 seed) { return build(seed, Options{}); }
+    static records::TRecorderImage build(quint32 seed, const Options& options);
+    static records::TRecorderImage build(quint32 seed) { return build(seed, Options{}); }
     // Options with every area full, as a benchmark needs.
     static Options full();
 };

@@ -15,12 +15,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "common/Crc8.h"
+#include "device/Crc8.h"
 
 namespace sim
 {
 
-using namespace common;
+using namespace device;
+using namespace records;
 
 namespace
 {

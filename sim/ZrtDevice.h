@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "common/RecorderImage.h"
-#include "common/ZrtLink.h"
+#include "records/RecorderImage.h"
+#include "device/ZrtLink.h"
 
 namespace sim
 {
@@ -73,12 +73,12 @@ public:
         QByteArray header; // 10 bytes
         QByteArray frame;  // what followed a write's header
         Fault fault = Fault::None;
-        common::TRequestHeader fields() const { return common::ParseRequest(header); }
+        device::TRequestHeader fields() const { return device::ParseRequest(header); }
     };
 
     // Listens on 127.0.0.1:port (0: the system picks; see port()). Throws std::runtime_error when it
     // cannot listen.
-    explicit ZrtDevice(const common::TRecorderImage& image, quint16 port = 0);
+    explicit ZrtDevice(const records::TRecorderImage& image, quint16 port = 0);
     explicit ZrtDevice(const QByteArray& image, quint16 port = 0);
     ~ZrtDevice();
     ZrtDevice(const ZrtDevice&) = delete;
@@ -95,7 +95,7 @@ public:
     void setNakReply(const QByteArray& reply);     // a write whose frame fails its check; default AA 00 00
     void setStatus(const QByteArray& status);      // bytes 0 to 62 of the live status, held from now on
     void setLatencyMs(int ms);                     // before every reply
-    void setImage(const common::TRecorderImage& image);
+    void setImage(const records::TRecorderImage& image);
     void addFault(const FaultRule& rule);
     void clearFaults();
 
@@ -105,7 +105,7 @@ public:
     QList<Request> requests() const;
     void clearLog();
     int connectionCount() const;
-    common::TRecorderImage image() const;
+    records::TRecorderImage image() const;
     QByteArray block(int k) const;
     QByteArray page(int p) const;
     QByteArray status() const;    // the 64 bytes the next poll would get, without variation
@@ -128,7 +128,7 @@ private:
     void deliver(QByteArray reply, const FaultRule& fault, bool checked, bool isFrame, bool isAck);
     void sendAll(const QByteArray& bytes);
     void closeClient();
-    void init(const common::TRecorderImage& image, quint16 port);
+    void init(const records::TRecorderImage& image, quint16 port);
 
     std::unique_ptr<State> s_;
     mutable std::mutex mutex_;

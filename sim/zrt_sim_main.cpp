@@ -78,12 +78,12 @@ int main(int argc, char** argv)
     if (!ok)
         return fail(QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption)));
 
-    common::TRecorderImage image = sim::RecorderImageBuilder::build(seed);
+    records::TRecorderImage image = sim::RecorderImageBuilder::build(seed);
     if (parser.isSet(imageOption)) {
         QFile file(parser.value(imageOption));
         if (!file.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
-        image.fromBytes(file.read(static_cast<qint64>(common::kImageSize)));
+        image.fromBytes(file.read(static_cast<qint64>(records::kImageSize)));
     }
 
     QList<sim::FaultRule> faults;

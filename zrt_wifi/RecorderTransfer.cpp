@@ -8,8 +8,8 @@
 #include <chrono>
 #include <thread>
 
-#include "common/MainWindowLink.h"
-#include "common/TraceMirror.h"
+#include "device/MainWindowLink.h"
+#include "device/TraceMirror.h"
 #include "platform/AppPaths.h"
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
@@ -17,7 +17,7 @@
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
-#include "zrt_wifi/Unit1.h"
+#include "zrt_wifi/MainWindow.h"
 
 namespace zrt
 {
@@ -43,7 +43,7 @@ bool trimmedAway(QChar c)
 class ControlsBack
 {
 public:
-    explicit ControlsBack(common::MainWindowLink& window) : window_(window) {}
+    explicit ControlsBack(device::MainWindowLink& window) : window_(window) {}
     ~ControlsBack()
     {
         window_.setProgressVisible(false);
@@ -54,22 +54,22 @@ public:
     ControlsBack& operator=(const ControlsBack&) = delete;
 
 private:
-    common::MainWindowLink& window_;
+    device::MainWindowLink& window_;
 };
 
-bool compatibleDeviceOnLine(common::MainWindowLink& window)
+bool compatibleDeviceOnLine(device::MainWindowLink& window)
 {
     return window.deviceReady() && window.compatible() && window.client().Connected();
 }
 
-void startTransfer(common::MainWindowLink& window, int blocks)
+void startTransfer(device::MainWindowLink& window, int blocks)
 {
     window.setProgress(0, blocks);
     window.setProgressVisible(true);
     window.setPanelEnabled(false);
 }
 
-void finishTransfer(common::MainWindowLink& window)
+void finishTransfer(device::MainWindowLink& window)
 {
     window.setProgressVisible(false);
     window.setPanelEnabled(true);
@@ -79,19 +79,19 @@ void finishTransfer(common::MainWindowLink& window)
 // Writes one block or page per device block, moving on only when the device accepted it, so that a
 // retried block carries the same bytes. data(n, page) gives the bytes of block n or of page n.
 template <class Source>
-bool writeAll(common::MainWindowLink& window, const QString& statusWord, int firstBlock, int total,
+bool writeAll(device::MainWindowLink& window, const QString& statusWord, int firstBlock, int total,
               Source data)
 {
     int done = 0;
-    for (int k = firstBlock; k < common::kParamBlockCount; ++k) {
-        if (common::TransferBlock(window, common::TransferDirection::Write, k, data(k, false), statusWord) !=
-            common::TransferResult::Done)
+    for (int k = firstBlock; k < device::kParamBlockCount; ++k) {
+        if (device::TransferBlock(window, device::TransferDirection::Write, k, data(k, false), statusWord) !=
+            device::TransferResult::Done)
             return false;
         window.setProgress(++done, total);
     }
-    for (int p = 0; p < common::kOperativePageCount; ++p) {
-        if (common::TransferBlock(window, common::TransferDirection::Write, common::kFirstPageBlock + p,
-                                  data(p, true), statusWord) != common::TransferResult::Done)
+    for (int p = 0; p < device::kOperativePageCount; ++p) {
+        if (device::TransferBlock(window, device::TransferDirection::Write, device::kFirstPageBlock + p,
+                                  data(p, true), statusWord) != device::TransferResult::Done)
             return false;
         window.setProgress(++done, total);
     }
@@ -119,16 +119,16 @@ ReadoutSettings& readoutSettings()
     return settings;
 }
 
-common::TRecorderImage& RecorderImage()
+records::TRecorderImage& RecorderImage()
 {
-    static common::TRecorderImage image;
+    static records::TRecorderImage image;
     return image;
 }
 
-QString RecorderSerial(const common::TRecorderImage& image)
+QString RecorderSerial(const records::TRecorderImage& image)
 {
     QString serial =
-        platform::FromCp1251(image.data() + common::kSerialNumberOffset, sizeof(common::TIdentBlock::RegNum));
+        platform::FromCp1251(image.data() + records::kSerialNumberOffset, sizeof(records::TIdentBlock::RegNum));
     qsizetype begin = 0;
     qsizetype end = serial.size();
     while (begin < end && trimmedAway(serial[begin]))
@@ -167,7 +167,7 @@ std::function<QDateTime()>& DataFileClock()
     return clock;
 }
 
-bool SaveImageFile(const QString& path, const common::TRecorderImage& image, QString* reason)
+bool SaveImageFile(const QString& path, const records::TRecorderImage& image, QString* reason)
 {
     // QSaveFile writes a temporary file beside the target and renames it over the target on commit:
     // a failure on the way never leaves a partial file, nor destroys an older file of that name.
@@ -181,7 +181,7 @@ bool SaveImageFile(const QString& path, const common::TRecorderImage& image, QSt
     };
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    const auto size = static_cast<qint64>(common::kImageSize);
+    const auto size = static_cast<qint64>(records::kImageSize);
     if (file.write(reinterpret_cast<const char*>(image.data()), size) != size)
         return fail(file.errorString());
     if (!file.commit())
@@ -189,7 +189,7 @@ bool SaveImageFile(const QString& path, const common::TRecorderImage& image, QSt
     return true;
 }
 
-bool LoadUploadFile(const QString& path, common::TRecorderImage& image, QString* reason)
+bool LoadUploadFile(const QString& path, records::TRecorderImage& image, QString* reason)
 {
     auto fail = [&](const QString& why) {
         if (reason)
@@ -200,17 +200,17 @@ bool LoadUploadFile(const QString& path, common::TRecorderImage& image, QString*
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     // One byte more than an image, so that a longer file shows itself even where size() cannot tell.
-    const QByteArray bytes = file.read(static_cast<qint64>(common::kImageSize) + 1);
+    const QByteArray bytes = file.read(static_cast<qint64>(records::kImageSize) + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
-    if (bytes.size() != static_cast<qsizetype>(common::kImageSize))
+    if (bytes.size() != static_cast<qsizetype>(records::kImageSize))
         return fail(QStringLiteral("размер файла данных регистратора должен быть ровно %1 байт")
-                        .arg(common::kImageSize));
+                        .arg(records::kImageSize));
     image.fromBytes(bytes);
     return true;
 }
 
-ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImage& image)
+ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderImage& image)
 {
     ReadoutResult result;
     if (!window.deviceReady())
@@ -226,13 +226,13 @@ ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImag
     window.setProgress(0, kReadoutBlocks);
     QByteArray probe;
     try {
-        probe = common::ShortCommand(window.client(), common::ProbeRequest(), common::kAckSize);
+        probe = device::ShortCommand(window.client(), device::ProbeRequest(), device::kAckSize);
     } catch (const platform::LinkError&) {
         // Nothing has been disabled yet; the link's own events close a connection that is gone.
         platform::ShowMessage(kLinkBrokenText);
         return result;
     }
-    if (!common::AckAccepted(probe)) {
+    if (!device::AckAccepted(probe)) {
         platform::ShowMessage(kDeviceNotReadyText);
         result.outcome = TransferOutcome::NotReady;
         return result;
@@ -244,11 +244,11 @@ ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImag
 
     // The blocks go into a scratch image: only a read-out in which every block was good reaches the
     // program's image and a file. The bytes past the operative area are no recorder's: they stay zero.
-    common::TRecorderImage scratch;
+    records::TRecorderImage scratch;
     int done = 0;
     auto readOne = [&](int deviceBlock, std::span<std::uint8_t> target) {
-        if (common::TransferBlock(window, common::TransferDirection::Read, deviceBlock, target,
-                                  QString::fromUtf8(common::kStatusWordRead)) != common::TransferResult::Done)
+        if (device::TransferBlock(window, device::TransferDirection::Read, deviceBlock, target,
+                                  QString::fromUtf8(device::kStatusWordRead)) != device::TransferResult::Done)
             return false;
         QElapsedTimer sinceReply;
         sinceReply.start();
@@ -256,14 +256,14 @@ ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImag
         pauseAfterBlock(sinceReply, readoutSettings().blockPauseMs);
         return true;
     };
-    for (int k = 0; k < common::kParamBlockCount; ++k) {
+    for (int k = 0; k < device::kParamBlockCount; ++k) {
         if (!readOne(k, scratch.block(k))) {
             result.outcome = TransferOutcome::GivenUp;
             return result;
         }
     }
-    for (int p = 0; p < common::kOperativePageCount; ++p) {
-        if (!readOne(common::kFirstPageBlock + p, scratch.page(p))) {
+    for (int p = 0; p < device::kOperativePageCount; ++p) {
+        if (!readOne(device::kFirstPageBlock + p, scratch.page(p))) {
             result.outcome = TransferOutcome::GivenUp;
             return result;
         }
@@ -284,13 +284,13 @@ ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImag
     platform::OpenDocument(dir);
     window.setReadButtonEnabled(true);
     window.setPanelEnabled(true);
-    common::Send_String(QStringLiteral("WiFiReadRegistr"));
+    device::Send_String(QStringLiteral("WiFiReadRegistr"));
     window.setStatus(kConnectedStatus);
     result.outcome = TransferOutcome::Done;
     return result;
 }
 
-TransferOutcome WriteRecorder(common::MainWindowLink& window, common::TRecorderImage& image)
+TransferOutcome WriteRecorder(device::MainWindowLink& window, records::TRecorderImage& image)
 {
     platform::LinkBusy busy;
     if (!busy)
@@ -301,7 +301,7 @@ TransferOutcome WriteRecorder(common::MainWindowLink& window, common::TRecorderI
     }
     ControlsBack controlsBack(window);
     startTransfer(window, kReadoutBlocks);
-    const bool sent = writeAll(window, QString::fromUtf8(common::kStatusWordWrite), 0, kReadoutBlocks,
+    const bool sent = writeAll(window, QString::fromUtf8(device::kStatusWordWrite), 0, kReadoutBlocks,
                                [&](int n, bool page) { return page ? image.page(n) : image.block(n); });
     if (!sent)
         return TransferOutcome::GivenUp;
@@ -309,7 +309,7 @@ TransferOutcome WriteRecorder(common::MainWindowLink& window, common::TRecorderI
     return TransferOutcome::Done;
 }
 
-TransferOutcome EraseRecorderBlocks(common::MainWindowLink& window)
+TransferOutcome EraseRecorderBlocks(device::MainWindowLink& window)
 {
     platform::LinkBusy busy;
     if (!busy)
@@ -320,10 +320,10 @@ TransferOutcome EraseRecorderBlocks(common::MainWindowLink& window)
     }
     ControlsBack controlsBack(window);
     startTransfer(window, kEraseBlocks);
-    std::array<std::uint8_t, common::kBlockDataSize> zeroBlock{};
-    std::array<std::uint8_t, common::kPageDataSize> zeroPage{};
+    std::array<std::uint8_t, device::kBlockDataSize> zeroBlock{};
+    std::array<std::uint8_t, device::kPageDataSize> zeroPage{};
     const bool sent =
-        writeAll(window, QString::fromUtf8(common::kStatusWordErase), kFirstErasedBlock, kEraseBlocks,
+        writeAll(window, QString::fromUtf8(device::kStatusWordErase), kFirstErasedBlock, kEraseBlocks,
                  [&](int, bool page) {
                      return page ? std::span<std::uint8_t>(zeroPage) : std::span<std::uint8_t>(zeroBlock);
                  });
@@ -333,12 +333,12 @@ TransferOutcome EraseRecorderBlocks(common::MainWindowLink& window)
     return TransferOutcome::Done;
 }
 
-void TForm1::sBitBtn1Click()
+void MainWindow::sBitBtn1Click()
 {
     ReadRecorder(*this, RecorderImage());
 }
 
-void TForm1::sSpeedButton1Click()
+void MainWindow::sSpeedButton1Click()
 {
     if (platform::LinkBusy::held())
         return;
@@ -349,7 +349,7 @@ void TForm1::sSpeedButton1Click()
     const QString path = platform::dialogs().openFileName(QString(), kDataFileFilter, DataFilesDir());
     if (path.isEmpty())
         return;
-    common::TRecorderImage loaded;
+    records::TRecorderImage loaded;
     QString reason;
     if (!LoadUploadFile(path, loaded, &reason)) {
         platform::ShowMessage(QStringLiteral("Файл ") + QDir::toNativeSeparators(path) +
@@ -360,7 +360,7 @@ void TForm1::sSpeedButton1Click()
     WriteRecorder(*this, RecorderImage());
 }
 
-void TForm1::EraseRecorder()
+void MainWindow::EraseRecorder()
 {
     if (platform::LinkBusy::held())
         return;

@@ -3,10 +3,10 @@
 #include <QString>
 #include <functional>
 
-#include "common/RecorderImage.h"
-#include "common/ZrtLink.h"
+#include "records/RecorderImage.h"
+#include "device/ZrtLink.h"
 
-namespace common
+namespace windows
 {
 class MainWindowLink;
 }
@@ -17,10 +17,10 @@ namespace zrt
 // The recorder transfers: the read-out of the whole recorder into a data file, the upload of a data
 // file into the device and the erase of the recorder's history.
 
-constexpr int kReadoutBlocks = common::kParamBlockCount + common::kOperativePageCount; // 1,412
+constexpr int kReadoutBlocks = device::kParamBlockCount + device::kOperativePageCount; // 1,412
 // Blocks 0 to 7 (normalisations, modes, settings, identification) survive an erase.
 constexpr int kFirstErasedBlock = 8;
-constexpr int kEraseBlocks = common::kParamBlockCount - kFirstErasedBlock + common::kOperativePageCount;
+constexpr int kEraseBlocks = device::kParamBlockCount - kFirstErasedBlock + device::kOperativePageCount;
 static_assert(kReadoutBlocks == 1412 && kEraseBlocks == 1404);
 constexpr int kProbeSettleMs = 50;      // between the ready probe and the first block
 constexpr int kReadoutBlockPauseMs = 2; // after every good block of the read-out: the device needs it
@@ -43,11 +43,11 @@ inline const QString kEraseQuestion =
     QStringLiteral("Будет произведена очистка данных регистратора параметров, подтверждаете? ");
 
 // The program's one recorder image: the last complete read-out or the last file uploaded.
-common::TRecorderImage& RecorderImage();
+records::TRecorderImage& RecorderImage();
 
 // The recorder serial number: the 16 bytes at image offset 1568 as Windows-1251 text, trimmed of
 // blanks, zero bytes and other control characters at both ends.
-QString RecorderSerial(const common::TRecorderImage& image);
+QString RecorderSerial(const records::TRecorderImage& image);
 // A device text made fit for a file name: path separators, NUL, control characters and :*?"<>| become
 // "_"; an empty text, "." and ".." become "_".
 QString FileNameSafe(const QString& text);
@@ -61,10 +61,10 @@ std::function<QDateTime()>& DataFileClock();
 
 // Writes the whole image into path through a temporary file in the same folder that replaces the
 // target only when complete. False with the reason when it could not.
-bool SaveImageFile(const QString& path, const common::TRecorderImage& image, QString* reason);
+bool SaveImageFile(const QString& path, const records::TRecorderImage& image, QString* reason);
 // Loads a data file meant for the device: it must hold exactly one image. False with the reason
 // otherwise; the image is left as it was.
-bool LoadUploadFile(const QString& path, common::TRecorderImage& image, QString* reason);
+bool LoadUploadFile(const QString& path, records::TRecorderImage& image, QString* reason);
 
 enum class TransferOutcome {
     Refused,    // link busy, no compatible device ready, cancelled: nothing was sent
@@ -81,10 +81,10 @@ struct ReadoutResult {
 
 // The read-out: ready probe, every block and page into a scratch image, then the data file. Only a
 // complete read-out reaches the file and `image`.
-ReadoutResult ReadRecorder(common::MainWindowLink& window, common::TRecorderImage& image);
+ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderImage& image);
 // The upload: every block and page of image into the device.
-TransferOutcome WriteRecorder(common::MainWindowLink& window, common::TRecorderImage& image);
+TransferOutcome WriteRecorder(device::MainWindowLink& window, records::TRecorderImage& image);
 // The erase: zeros into blocks 8 to 511 and every page. Asks nothing; the caller has confirmed.
-TransferOutcome EraseRecorderBlocks(common::MainWindowLink& window);
+TransferOutcome EraseRecorderBlocks(device::MainWindowLink& window);
 
 } // namespace zrt

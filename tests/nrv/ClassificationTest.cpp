@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-using namespace common;
+using namespace records;
 using namespace nrv;
 
 namespace

@@ -8,7 +8,7 @@
 
 #include "nrv/DataFiles.h"
 
-using common::TRecorderImage;
+using records::TRecorderImage;
 using namespace nrv;
 
 namespace
@@ -164,7 +164,7 @@ TEST(DataFiles, SameRecorderNeedsEqualIdentificationAndLaterReadingDate)
     EXPECT_TRUE(SameRecorder(current, noDate));
     // A day the month lacks cannot be compared at all.
     setReadingDate(current, 6, 9, 31, 2, 21);
-    EXPECT_THROW(SameRecorder(current, start), common::DateEncodeError);
+    EXPECT_THROW(SameRecorder(current, start), records::DateEncodeError);
 }
 
 TEST(DataFiles, StartOfPeriodIsSubtracted)
@@ -178,29 +178,29 @@ TEST(DataFiles, StartOfPeriodIsSubtracted)
     start.put<float>(kCraneLoadOffset, 12.5f);
     current.put<float>(kCraneLoadOffset, 40.25f);
 
-    const std::size_t lastCount = common::kLoadDistributionOffset + 4 * (5 * 128 - 1);
-    start.put<std::int32_t>(common::kLoadDistributionOffset, 7);
-    current.put<std::int32_t>(common::kLoadDistributionOffset, 3); // fewer now: negative
+    const std::size_t lastCount = records::kLoadDistributionOffset + 4 * (5 * 128 - 1);
+    start.put<std::int32_t>(records::kLoadDistributionOffset, 7);
+    current.put<std::int32_t>(records::kLoadDistributionOffset, 3); // fewer now: negative
     start.put<std::int32_t>(lastCount, -2147483647 - 1);
     current.put<std::int32_t>(lastCount, 1); // wraps instead of overflowing
-    start.put<std::int32_t>(common::kLoadDistributionOffset + 512 * 2 + 4 * 10, 5);
-    current.put<std::int32_t>(common::kLoadDistributionOffset + 512 * 2 + 4 * 10, 25);
+    start.put<std::int32_t>(records::kLoadDistributionOffset + 512 * 2 + 4 * 10, 5);
+    current.put<std::int32_t>(records::kLoadDistributionOffset + 512 * 2 + 4 * 10, 25);
 
     // Ring records: equal at the same position vanish, one byte different stays.
     for (int r = 0; r < 3; ++r) {
         for (std::size_t b = 0; b < kCycleRecordSize; ++b) {
-            ringRecord(start, common::kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
-            ringRecord(current, common::kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
-            ringRecord(start, common::kTripRingOffset, common::kTripRingSlots - 1 - r)[b] =
+            ringRecord(start, records::kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
+            ringRecord(current, records::kCycleRingOffset, r)[b] = static_cast<std::uint8_t>(r + b + 1);
+            ringRecord(start, records::kTripRingOffset, records::kTripRingSlots - 1 - r)[b] =
                 static_cast<std::uint8_t>(r * 3 + b + 1);
-            ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 1 - r)[b] =
+            ringRecord(current, records::kTripRingOffset, records::kTripRingSlots - 1 - r)[b] =
                 static_cast<std::uint8_t>(r * 3 + b + 1);
         }
     }
-    ringRecord(current, common::kCycleRingOffset, 1)[21] ^= 0x80;
-    ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 1)[0] ^= 0x01;
+    ringRecord(current, records::kCycleRingOffset, 1)[21] ^= 0x80;
+    ringRecord(current, records::kTripRingOffset, records::kTripRingSlots - 1)[0] ^= 0x01;
     // A record present only in the current image stays.
-    ringRecord(current, common::kCycleRingOffset, common::kCycleRingSlots - 1)[3] = 0x42;
+    ringRecord(current, records::kCycleRingOffset, records::kCycleRingSlots - 1)[3] = 0x42;
     // Outside the subtracted regions nothing changes (winch loads, time distributions).
     current.put<std::uint32_t>(2317, 77);
     start.put<std::uint32_t>(2317, 11);
@@ -213,23 +213,23 @@ TEST(DataFiles, StartOfPeriodIsSubtracted)
     EXPECT_EQ(current.get<std::uint32_t>(kWorkTimeOffset), 500u);
     EXPECT_EQ(current.get<std::uint32_t>(kTripCountOffset), 0x20u);
     EXPECT_EQ(current.get<float>(kCraneLoadOffset), 27.75f);
-    EXPECT_EQ(current.get<std::int32_t>(common::kLoadDistributionOffset), -4);
+    EXPECT_EQ(current.get<std::int32_t>(records::kLoadDistributionOffset), -4);
     EXPECT_EQ(current.get<std::int32_t>(lastCount), -2147483647);
-    EXPECT_EQ(current.get<std::int32_t>(common::kLoadDistributionOffset + 512 * 2 + 4 * 10), 20);
+    EXPECT_EQ(current.get<std::int32_t>(records::kLoadDistributionOffset + 512 * 2 + 4 * 10), 20);
 
     const auto isZero = [](const std::uint8_t* rec) {
         return std::all_of(rec, rec + kCycleRecordSize, [](std::uint8_t b) { return b == 0; });
     };
-    EXPECT_TRUE(isZero(ringRecord(current, common::kCycleRingOffset, 0)));
-    EXPECT_FALSE(isZero(ringRecord(current, common::kCycleRingOffset, 1)));
-    EXPECT_EQ(std::memcmp(ringRecord(current, common::kCycleRingOffset, 1),
-                          ringRecord(before, common::kCycleRingOffset, 1), kCycleRecordSize),
+    EXPECT_TRUE(isZero(ringRecord(current, records::kCycleRingOffset, 0)));
+    EXPECT_FALSE(isZero(ringRecord(current, records::kCycleRingOffset, 1)));
+    EXPECT_EQ(std::memcmp(ringRecord(current, records::kCycleRingOffset, 1),
+                          ringRecord(before, records::kCycleRingOffset, 1), kCycleRecordSize),
               0);
-    EXPECT_TRUE(isZero(ringRecord(current, common::kCycleRingOffset, 2)));
-    EXPECT_EQ(ringRecord(current, common::kCycleRingOffset, common::kCycleRingSlots - 1)[3], 0x42);
-    EXPECT_FALSE(isZero(ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 1)));
-    EXPECT_TRUE(isZero(ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 2)));
-    EXPECT_TRUE(isZero(ringRecord(current, common::kTripRingOffset, common::kTripRingSlots - 3)));
+    EXPECT_TRUE(isZero(ringRecord(current, records::kCycleRingOffset, 2)));
+    EXPECT_EQ(ringRecord(current, records::kCycleRingOffset, records::kCycleRingSlots - 1)[3], 0x42);
+    EXPECT_FALSE(isZero(ringRecord(current, records::kTripRingOffset, records::kTripRingSlots - 1)));
+    EXPECT_TRUE(isZero(ringRecord(current, records::kTripRingOffset, records::kTripRingSlots - 2)));
+    EXPECT_TRUE(isZero(ringRecord(current, records::kTripRingOffset, records::kTripRingSlots - 3)));
     EXPECT_EQ(current.get<std::uint32_t>(2317), 77u);
     EXPECT_EQ(current.get<std::uint32_t>(5120), 9u);
 }

@@ -23,21 +23,21 @@
 #include <memory>
 #include <set>
 
-#include "common/RecordBytes.h"
+#include "records/RecordBytes.h"
 #include "nrv/DataFiles.h"
-#include "nrv/DataU.h"
+#include "nrv/ViewerActions.h"
 #include "nrv/Distributions.h"
 #include "nrv/Identification.h"
-#include "nrv/MainU.h"
+#include "nrv/ViewerWindow.h"
 #include "nrv/RadioGroup.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
 #include "platform/Regional.h"
 #include "platform/Version.h"
 #include "sim/RecorderImageBuilder.h"
-#include "tests/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
-using namespace common;
+using namespace records;
 using namespace nrv;
 
 namespace
@@ -117,8 +117,8 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
         ResetProgramState();
-        form = std::make_unique<TfMain>(QStringList());
-        dataModule = std::make_unique<TDataModule1>(form.get());
+        form = std::make_unique<ViewerWindow>(QStringList());
+        dataModule = std::make_unique<ViewerActions>(form.get());
         form->FormShow();
     }
     void TearDown() override
@@ -146,8 +146,8 @@ protected:
     QTemporaryDir dir;
     QByteArray savedData;
     testsupport::Prompts prompts;
-    std::unique_ptr<TfMain> form;
-    std::unique_ptr<TDataModule1> dataModule;
+    std::unique_ptr<ViewerWindow> form;
+    std::unique_ptr<ViewerActions> dataModule;
 };
 
 } // namespace
@@ -156,7 +156,7 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
 {
     const TRecorderImage& image = FullImage();
     load(image);
-    TfMain& m = *form;
+    ViewerWindow& m = *form;
 
     const IdentificationTexts t = DecodeIdentification(image);
     const std::pair<QLineEdit*, QString> edits[] = {{m.eMarka, t.eMarka},
@@ -265,7 +265,7 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
 TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
 {
     load(FullImage());
-    TfMain& m = *form;
+    ViewerWindow& m = *form;
     QList<std::pair<QString, QString>> opened;
     m.ShowOperativeViewer = [&opened](const TCycleStamp& stamp, const QString& mode) {
         opened << std::pair{stamp.ToString(), mode};
@@ -314,7 +314,7 @@ TEST_F(DecodePagesTest, StepGroupsAndBoxesRebuildAndShowTheViews)
 {
     const TRecorderImage& image = FullImage();
     load(image);
-    TfMain& m = *form;
+    ViewerWindow& m = *form;
 
     m.rgStep->setItemIndex(1); // 5 %
     const DistributionView five = BuildDistributionView(DistributionKind::Crane, image, 5);
@@ -411,7 +411,7 @@ TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
 
 TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
 {
-    TfMain& m = *form;
+    ViewerWindow& m = *form;
     m.Image = FullImage();
     ASSERT_FALSE(ImageLoaded);
     EXPECT_FALSE(m.ShowIdentification());
@@ -428,13 +428,13 @@ TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
 
 TEST_F(DecodePagesTest, KeyFiltersOfTheYearAndDecimalEdits)
 {
-    TfMain& m = *form;
+    ViewerWindow& m = *form;
     m.gbInfo->setEnabled(true);
     Type(m.eYear, QStringLiteral("19a-7\b8"));
     EXPECT_EQ(m.eYear->text(), QStringLiteral("198"));
 
     QLineEdit decimal;
-    m.BindKeyPress(&decimal, &TfMain::eSumGruzKeyPress);
+    m.BindKeyPress(&decimal, &ViewerWindow::eSumGruzKeyPress);
     Type(&decimal, QStringLiteral("1.5x,2"));
     EXPECT_EQ(decimal.text(), QStringLiteral("1,5,2"));
     platform::SetDecimalSeparator(QLatin1Char('.'));
@@ -466,7 +466,7 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
 
 TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
 {
-    TfMain& m = *form;
+    ViewerWindow& m = *form;
     int opened = 0;
     m.ShowOperativeViewer = [&opened](const TCycleStamp&, const QString&) { ++opened; };
     std::uint32_t seed = 20240305;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace common;
+using namespace records;
 using namespace nrv;
 
 namespace

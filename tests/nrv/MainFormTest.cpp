@@ -25,59 +25,59 @@
 #include <memory>
 
 #include "nrv/DataFiles.h"
-#include "nrv/DataU.h"
-#include "nrv/MainU.h"
+#include "nrv/ViewerActions.h"
+#include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
 #include "platform/Shell.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
 #include "sim/RecorderImageBuilder.h"
-#include "tests/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
-using common::TRecorderImage;
+using records::TRecorderImage;
 using namespace nrv;
 
 namespace
 {
 
 // The main window with its decoding steps observed: each step is recorded, then runs as built.
-class ObservedMain : public TfMain
+class ObservedMain : public ViewerWindow
 {
 public:
-    using TfMain::TfMain;
+    using ViewerWindow::ViewerWindow;
     QStringList steps;
 
     bool ShowIdentification() override
     {
         steps << QStringLiteral("ShowIdentification");
-        return TfMain::ShowIdentification();
+        return ViewerWindow::ShowIdentification();
     }
     void ClassifyCrane() override
     {
         steps << QStringLiteral("ClassifyCrane");
-        TfMain::ClassifyCrane();
+        ViewerWindow::ClassifyCrane();
     }
     void ShowSummaryAndRecords() override
     {
         steps << QStringLiteral("ShowSummaryAndRecords");
-        TfMain::ShowSummaryAndRecords();
+        ViewerWindow::ShowSummaryAndRecords();
     }
     void FillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length) override
     {
         steps << QStringLiteral("FillImageGrid %1 %2").arg(start).arg(length);
         EXPECT_EQ(bytes, Image.data());
-        TfMain::FillImageGrid(start, bytes, length);
+        ViewerWindow::FillImageGrid(start, bytes, length);
     }
     bool CheckSetupDate() override
     {
         steps << QStringLiteral("CheckSetupDate");
-        return TfMain::CheckSetupDate();
+        return ViewerWindow::CheckSetupDate();
     }
     void WriteToReader() override
     {
         steps << QStringLiteral("WriteToReader");
-        TfMain::WriteToReader();
+        ViewerWindow::WriteToReader();
     }
 };
 
@@ -143,7 +143,7 @@ protected:
     ObservedMain& make(const QStringList& args = {})
     {
         form = std::make_unique<ObservedMain>(args);
-        dataModule = std::make_unique<TDataModule1>(form.get());
+        dataModule = std::make_unique<ViewerActions>(form.get());
         return *form;
     }
 
@@ -155,7 +155,7 @@ protected:
         return path;
     }
 
-    static bool fileButtons(const TfMain& m, bool enabled)
+    static bool fileButtons(const ViewerWindow& m, bool enabled)
     {
         for (const QToolButton* b : {m.tbStartReport, m.tbSave, m.tbSaveHTML, m.tbPrint, m.tbPreview}) {
             if (b->isEnabled() != enabled)
@@ -164,7 +164,7 @@ protected:
         return true;
     }
 
-    static bool extendedVisible(const TfMain& m)
+    static bool extendedVisible(const ViewerWindow& m)
     {
         return m.PageControl1->isTabVisible(m.PageControl1->indexOf(m.tsExtended));
     }
@@ -173,7 +173,7 @@ protected:
     QByteArray savedData;
     testsupport::Prompts prompts;
     std::unique_ptr<ObservedMain> form;
-    std::unique_ptr<TDataModule1> dataModule;
+    std::unique_ptr<ViewerActions> dataModule;
 };
 
 } // namespace

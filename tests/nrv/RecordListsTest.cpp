@@ -1,5 +1,5 @@
 #include "nrv/RecordLists.h"
-#include "common/RecordBytes.h"
+#include "records/RecordBytes.h"
 #include "platform/Regional.h"
 
 #include <QRandomGenerator>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <set>
 
-using namespace common;
+using namespace records;
 using namespace nrv;
 
 namespace

@@ -2,11 +2,11 @@
 
 #include <QStringList>
 
-#include "common/ZrtLink.h"
+#include "device/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
-#include "tests/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 using platform::LinkError;
 using platform::TcpClient;
@@ -32,45 +32,45 @@ protected:
         client.readTimeoutMs = 200;
     }
 
-    sim::ZrtDevice device{common::TRecorderImage()};
+    sim::ZrtDevice device{records::TRecorderImage()};
     TcpClient client;
 };
 
 TEST_F(TcpClientTest, ReplyInPiecesIsReadWhole)
 {
-    FaultRule pieces = FaultRule::On(Fault::Pieces, common::kOpStatus);
+    FaultRule pieces = FaultRule::On(Fault::Pieces, device::kOpStatus);
     pieces.param = 7;
     device.addFault(pieces);
     client.readTimeoutMs = 1000;
     client.Connect();
 
-    client.Write(common::StatusRequest());
+    client.Write(device::StatusRequest());
     EXPECT_EQ(toHex(client.ReadExactly(64)), toHex(device.status()));
 }
 
 TEST_F(TcpClientTest, ShortReplyRaisesLinkErrorAfterTheTimeOut)
 {
-    FaultRule cut = FaultRule::On(Fault::ShortReply, common::kOpStatus);
+    FaultRule cut = FaultRule::On(Fault::ShortReply, device::kOpStatus);
     cut.param = 10;
     device.addFault(cut);
     client.Connect();
 
-    client.Write(common::StatusRequest());
+    client.Write(device::StatusRequest());
     EXPECT_THROW(client.ReadExactly(64), LinkError);
     EXPECT_TRUE(client.Connected()); // a time-out leaves the connection as it is
 }
 
 TEST_F(TcpClientTest, ClearInputDropsSurplusBytesBeforeTheNextExchange)
 {
-    FaultRule surplus = FaultRule::On(Fault::SurplusBytes, common::kOpStatus);
+    FaultRule surplus = FaultRule::On(Fault::SurplusBytes, device::kOpStatus);
     surplus.param = 20;
     device.addFault(surplus);
     client.Connect();
 
-    client.Write(common::StatusRequest());
+    client.Write(device::StatusRequest());
     EXPECT_EQ(client.ReadExactly(64), device.status());
     client.ClearInput();
-    client.Write(common::ProbeRequest());
+    client.Write(device::ProbeRequest());
     EXPECT_EQ(toHex(client.ReadExactly(3)), toHex(hex("AA BB 00")));
 }
 
@@ -78,7 +78,7 @@ TEST_F(TcpClientTest, ConnectToAClosedPortFails)
 {
     quint16 closedPort = 0;
     {
-        sim::ZrtDevice gone{common::TRecorderImage()};
+        sim::ZrtDevice gone{records::TRecorderImage()};
         closedPort = gone.port();
     }
     client.port = closedPort;
@@ -88,7 +88,7 @@ TEST_F(TcpClientTest, ConnectToAClosedPortFails)
     EXPECT_THROW(client.Connect(), LinkError);
     EXPECT_FALSE(client.Connected());
     EXPECT_FALSE(connectedHook);
-    EXPECT_THROW(client.Write(common::ProbeRequest()), LinkError);
+    EXPECT_THROW(client.Write(device::ProbeRequest()), LinkError);
 }
 
 TEST_F(TcpClientTest, HooksRunInOrderAndTheHandshakeCanTalk)
@@ -97,7 +97,7 @@ TEST_F(TcpClientTest, HooksRunInOrderAndTheHandshakeCanTalk)
     QByteArray identification;
     client.onInterceptConnect = [&] {
         events << "intercept";
-        client.Write(common::IdentificationRequest());
+        client.Write(device::IdentificationRequest());
         identification = client.ReadExactly(16);
     };
     client.onConnected = [&] { events << "connected"; };
@@ -133,10 +133,10 @@ TEST_F(TcpClientTest, PeerDroppingTheLinkRaisesLinkErrorAndOneDisconnectEvent)
 {
     int disconnected = 0;
     client.onDisconnected = [&] { ++disconnected; };
-    device.addFault(FaultRule::On(Fault::DropMidFrame, common::kOpStatus));
+    device.addFault(FaultRule::On(Fault::DropMidFrame, device::kOpStatus));
     client.Connect();
 
-    client.Write(common::StatusRequest());
+    client.Write(device::StatusRequest());
     EXPECT_THROW(client.ReadExactly(64), LinkError);
     EXPECT_FALSE(client.Connected());
     client.Disconnect();
@@ -154,7 +154,7 @@ TEST_F(TcpClientTest, LateDisconnectEventNeverReachesANewerConnection)
     platform::ProcessMessages();
     EXPECT_EQ(disconnected, 0);
     EXPECT_TRUE(client.Connected());
-    client.Write(common::ProbeRequest());
+    client.Write(device::ProbeRequest());
     EXPECT_EQ(toHex(client.ReadExactly(3)), toHex(hex("AA BB 00")));
 }
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-using namespace common;
+using namespace records;
 using sim::RecorderImageBuilder;
 
 namespace

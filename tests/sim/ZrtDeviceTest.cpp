@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "common/Crc8.h"
-#include "common/ZrtLink.h"
+#include "device/Crc8.h"
+#include "device/ZrtLink.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
-#include "tests/TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 using sim::Fault;
 using sim::FaultRule;
@@ -14,10 +14,10 @@ using testsupport::toHex;
 namespace
 {
 
-common::TRecorderImage countingImage()
+records::TRecorderImage countingImage()
 {
-    common::TRecorderImage image;
-    for (std::size_t i = 0; i < common::kFilledSize; ++i)
+    records::TRecorderImage image;
+    for (std::size_t i = 0; i < records::kFilledSize; ++i)
         image.data()[i] = static_cast<std::uint8_t>(i % 251);
     return image;
 }
@@ -34,7 +34,7 @@ protected:
     }
     QByteArray ask(const QByteArray& request, int replySize)
     {
-        return common::ShortCommand(client, request, replySize);
+        return device::ShortCommand(client, request, replySize);
     }
 
     sim::ZrtDevice device{countingImage()};
@@ -43,46 +43,46 @@ protected:
 
 TEST_F(ZrtDeviceTest, ReadsBlocksAndPagesFromItsImage)
 {
-    const common::TRecorderImage image = countingImage();
-    const QByteArray block = ask(common::ReadBlockRequest(511), 261);
+    const records::TRecorderImage image = countingImage();
+    const QByteArray block = ask(device::ReadBlockRequest(511), 261);
     EXPECT_EQ(toHex(block.left(4)), toHex(hex("FF 01 05 01")));
     EXPECT_EQ(block.mid(4, 256), QByteArray(reinterpret_cast<const char*>(image.block(511).data()), 256));
-    EXPECT_TRUE(common::CheckedReplyOk(block));
+    EXPECT_TRUE(device::CheckedReplyOk(block));
 
-    EXPECT_EQ(ask(common::ReadBlockRequest(8), 261).mid(4, 256), device.block(8));
+    EXPECT_EQ(ask(device::ReadBlockRequest(8), 261).mid(4, 256), device.block(8));
 
-    const QByteArray page = ask(common::ReadPageRequest(0), 533);
+    const QByteArray page = ask(device::ReadPageRequest(0), 533);
     EXPECT_EQ(toHex(page.left(4)), toHex(hex("64 00 15 02"))); // echo without bit 15
     EXPECT_EQ(page.mid(4, 528), QByteArray(reinterpret_cast<const char*>(image.page(0).data()), 528));
-    EXPECT_TRUE(common::CheckedReplyOk(page));
+    EXPECT_TRUE(device::CheckedReplyOk(page));
 }
 
 TEST_F(ZrtDeviceTest, AnswersProbeIdentificationStatusAndShortCommands)
 {
-    EXPECT_EQ(toHex(ask(common::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(toHex(ask(device::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
     device.setProbeReply(hex("AA 00 00"));
-    EXPECT_EQ(toHex(ask(common::ProbeRequest(), 3)), toHex(hex("AA 00 00")));
+    EXPECT_EQ(toHex(ask(device::ProbeRequest(), 3)), toHex(hex("AA 00 00")));
 
-    QByteArray ident = ask(common::IdentificationRequest(), 16);
-    EXPECT_TRUE(common::CheckedReplyOk(ident));
+    QByteArray ident = ask(device::IdentificationRequest(), 16);
+    EXPECT_TRUE(device::CheckedReplyOk(ident));
     EXPECT_EQ(ident.left(12), QByteArray("ZRT4-750") + hex("01 02 0A 00"));
     device.setModelText("ZRT4-751");
     device.setVersionBytes(hex("04 FF 0A 00"));
-    ident = ask(common::IdentificationRequest(), 16);
+    ident = ask(device::IdentificationRequest(), 16);
     EXPECT_EQ(ident.left(12), QByteArray("ZRT4-751") + hex("04 FF 0A 00"));
 
-    for (std::uint16_t arg : {common::kStatusPollArg, common::kStatusPlainArg}) {
-        const QByteArray status = ask(common::StatusRequest(arg), 64);
-        EXPECT_TRUE(common::CheckedReplyOk(status));
+    for (std::uint16_t arg : {device::kStatusPollArg, device::kStatusPlainArg}) {
+        const QByteArray status = ask(device::StatusRequest(arg), 64);
+        EXPECT_TRUE(device::CheckedReplyOk(status));
     }
     QByteArray held(63, '\0');
     held[6] = 2;
     device.setStatus(held);
-    EXPECT_EQ(ask(common::StatusRequest(), 64), device.status());
+    EXPECT_EQ(ask(device::StatusRequest(), 64), device.status());
     EXPECT_EQ(static_cast<int>(device.status().at(6)), 2);
 
-    EXPECT_EQ(toHex(ask(common::KeepAliveRequest(), 3)), toHex(hex("AA BB 00")));
-    EXPECT_EQ(toHex(ask(common::RestartRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(toHex(ask(device::KeepAliveRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(toHex(ask(device::RestartRequest(), 3)), toHex(hex("AA BB 00")));
 }
 
 TEST_F(ZrtDeviceTest, ServiceCommandsSwitchOutputsAndTakeZeroAndNominal)
@@ -92,13 +92,13 @@ TEST_F(ZrtDeviceTest, ServiceCommandsSwitchOutputsAndTakeZeroAndNominal)
     status[7 + 2 * 2] = 0x39, status[8 + 2 * 2] = 0x30; // sensor 3 at 0x3039
     device.setStatus(status);
 
-    EXPECT_TRUE(common::AckAccepted(ask(common::ServiceRequest(2, common::kServiceSelect, 0x05), 3)));
+    EXPECT_TRUE(device::AckAccepted(ask(device::ServiceRequest(2, device::kServiceSelect, 0x05), 3)));
     EXPECT_EQ(device.outputs(), 0x05);
-    EXPECT_EQ(static_cast<std::uint8_t>(ask(common::StatusRequest(common::kStatusPlainArg), 64).at(1)), 0x05);
+    EXPECT_EQ(static_cast<std::uint8_t>(ask(device::StatusRequest(device::kStatusPlainArg), 64).at(1)), 0x05);
 
-    ask(common::ServiceRequest(2, common::kServiceTakeZero, 0x05), 3);
-    ask(common::ServiceRequest(2, common::kServiceTakeNominal, 0x05), 3);
-    const common::TRecorderImage image = device.image();
+    ask(device::ServiceRequest(2, device::kServiceTakeZero, 0x05), 3);
+    ask(device::ServiceRequest(2, device::kServiceTakeNominal, 0x05), 3);
+    const records::TRecorderImage image = device.image();
     EXPECT_EQ(image.get<std::uint16_t>(16 * 1 + 2 * 2), 0x3039);
     EXPECT_EQ(image.get<std::uint16_t>(16 * 1 + 8 + 2 * 2), 0x3039);
 }
@@ -106,42 +106,42 @@ TEST_F(ZrtDeviceTest, ServiceCommandsSwitchOutputsAndTakeZeroAndNominal)
 TEST_F(ZrtDeviceTest, StoresWritesOnlyWhenTheirFrameCheckIsRight)
 {
     const QByteArray before = device.block(36);
-    QByteArray frame = common::BuildDataFrame(36, QByteArray(256, 'x'));
+    QByteArray frame = device::BuildDataFrame(36, QByteArray(256, 'x'));
     frame[100] = static_cast<char>(frame[100] ^ 1); // damaged on the way
-    EXPECT_EQ(toHex(common::FrameWrite(client, common::WriteBlockRequest(36), frame, 0)),
+    EXPECT_EQ(toHex(device::FrameWrite(client, device::WriteBlockRequest(36), frame, 0)),
               toHex(hex("AA 00 00")));
     EXPECT_EQ(device.block(36), before);
 
-    frame = common::BuildDataFrame(36, QByteArray(256, 'x'));
-    EXPECT_EQ(toHex(common::FrameWrite(client, common::WriteBlockRequest(36), frame, 0)),
+    frame = device::BuildDataFrame(36, QByteArray(256, 'x'));
+    EXPECT_EQ(toHex(device::FrameWrite(client, device::WriteBlockRequest(36), frame, 0)),
               toHex(hex("AA BB 00")));
     EXPECT_EQ(device.block(36), QByteArray(256, 'x'));
 
-    const QByteArray page = common::BuildDataFrame(common::PageBlock(899), QByteArray(528, 'p'));
-    EXPECT_TRUE(common::AckAccepted(common::FrameWrite(client, common::WritePageRequest(899), page, 0)));
+    const QByteArray page = device::BuildDataFrame(device::PageBlock(899), QByteArray(528, 'p'));
+    EXPECT_TRUE(device::AckAccepted(device::FrameWrite(client, device::WritePageRequest(899), page, 0)));
     EXPECT_EQ(device.page(899), QByteArray(528, 'p'));
 
     const QByteArray name = QByteArray("Sidorov").leftJustified(32, '\0');
-    const QByteArray ident = common::BuildNamedFrame(7, QByteArray(256, 'i'), name);
-    EXPECT_TRUE(common::AckAccepted(
-        common::FrameWrite(client, common::WriteRecordRequest(common::kWriteIdentification, 7), ident, 0)));
+    const QByteArray ident = device::BuildNamedFrame(7, QByteArray(256, 'i'), name);
+    EXPECT_TRUE(device::AckAccepted(
+        device::FrameWrite(client, device::WriteRecordRequest(device::kWriteIdentification, 7), ident, 0)));
     EXPECT_EQ(device.block(7), QByteArray(256, 'i'));
     EXPECT_EQ(device.lastName(), name);
 
-    EXPECT_TRUE(common::AckAccepted(common::FrameWrite(client, common::WifiKeyWriteRequest(),
-                                                       common::BuildWifiKeyFrame("vamp7391"), 0, 3)));
+    EXPECT_TRUE(device::AckAccepted(device::FrameWrite(client, device::WifiKeyWriteRequest(),
+                                                       device::BuildWifiKeyFrame("vamp7391"), 0, 3)));
     EXPECT_EQ(device.wifiKey(), QByteArray("vamp7391"));
 }
 
 TEST_F(ZrtDeviceTest, ClockWriteSetsTheClockThatReadsBack)
 {
-    const common::TDeviceClock clock{30, 59, 23, 31, 12, 99, 5};
-    const QByteArray frame = common::BuildClockFrame(clock, QByteArray("Ivanov"));
-    EXPECT_TRUE(common::AckAccepted(common::FrameWrite(client, common::ClockWriteRequest(), frame, 3, 3)));
+    const device::TDeviceClock clock{30, 59, 23, 31, 12, 99, 5};
+    const QByteArray frame = device::BuildClockFrame(clock, QByteArray("Ivanov"));
+    EXPECT_TRUE(device::AckAccepted(device::FrameWrite(client, device::ClockWriteRequest(), frame, 3, 3)));
     EXPECT_EQ(toHex(device.lastClock()), toHex(hex("1E 3B 17 1F 0C 63 05")));
 
-    const QByteArray read = ask(common::ClockReadRequest(), 8);
-    EXPECT_TRUE(common::CheckedReplyOk(read));
+    const QByteArray read = ask(device::ClockReadRequest(), 8);
+    EXPECT_TRUE(device::CheckedReplyOk(read));
     EXPECT_EQ(toHex(read.mid(1, 5)), toHex(hex("3B 17 1F 0C 63"))); // minute to year
     EXPECT_EQ(static_cast<int>(read.at(6)), 5);                     // 31.12.2099 is a Thursday
 }
@@ -149,14 +149,14 @@ TEST_F(ZrtDeviceTest, ClockWriteSetsTheClockThatReadsBack)
 TEST_F(ZrtDeviceTest, LogsEveryByteWithItsRequests)
 {
     device.clearLog();
-    ask(common::ProbeRequest(), 3);
-    ask(common::ReachPreviewRequest(1, 2), 0);
-    ask(common::KeepAliveRequest(), 3);
+    ask(device::ProbeRequest(), 3);
+    ask(device::ReachPreviewRequest(1, 2), 0);
+    ask(device::KeepAliveRequest(), 3);
     EXPECT_EQ(toHex(device.receivedBytes()),
-              toHex(common::ProbeRequest() + common::ReachPreviewRequest(1, 2) + common::KeepAliveRequest()));
+              toHex(device::ProbeRequest() + device::ReachPreviewRequest(1, 2) + device::KeepAliveRequest()));
     const auto requests = device.requests();
     ASSERT_EQ(requests.size(), 3);
-    EXPECT_EQ(requests[1].fields().operation, common::kOpReachPreview);
+    EXPECT_EQ(requests[1].fields().operation, device::kOpReachPreview);
     EXPECT_LE(requests[0].atNs, requests[1].atNs);
     EXPECT_LE(requests[1].atNs, requests[2].atNs);
 }
@@ -164,24 +164,24 @@ TEST_F(ZrtDeviceTest, LogsEveryByteWithItsRequests)
 TEST_F(ZrtDeviceTest, IgnoresGarbageAndAcceptsANewConnectionAfterADrop)
 {
     client.Write(hex("00 0B 55 0B 01 00 00 01 00 00 FF 0D 0A")); // junk and a header with a wrong check
-    EXPECT_EQ(toHex(ask(common::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(toHex(ask(device::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
 
-    FaultRule drop = FaultRule::On(Fault::DropConnection, common::kOpKeepAlive);
+    FaultRule drop = FaultRule::On(Fault::DropConnection, device::kOpKeepAlive);
     device.addFault(drop);
-    EXPECT_THROW(ask(common::KeepAliveRequest(), 3), platform::LinkError);
+    EXPECT_THROW(ask(device::KeepAliveRequest(), 3), platform::LinkError);
     client.Connect();
-    EXPECT_EQ(toHex(ask(common::KeepAliveRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(toHex(ask(device::KeepAliveRequest(), 3)), toHex(hex("AA BB 00")));
     EXPECT_EQ(device.connectionCount(), 2);
 }
 
 TEST_F(ZrtDeviceTest, FaultRulesCountSkipsAndTimes)
 {
-    FaultRule rule = FaultRule::On(Fault::BadAck, common::kOpKeepAlive, -1, 2);
+    FaultRule rule = FaultRule::On(Fault::BadAck, device::kOpKeepAlive, -1, 2);
     rule.skip = 1;
     device.addFault(rule);
     QStringList replies;
     for (int i = 0; i < 4; ++i)
-        replies << toHex(ask(common::KeepAliveRequest(), 3));
+        replies << toHex(ask(device::KeepAliveRequest(), 3));
     EXPECT_EQ(replies, QStringList({"AA BB 00", "AA 00 00", "AA 00 00", "AA BB 00"}));
 }
 

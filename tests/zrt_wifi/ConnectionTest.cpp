@@ -2,7 +2,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 
-#include "common/ZrtLink.h"
+#include "device/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/LinkBusy.h"
 #include "platform/Shape.h"
@@ -50,9 +50,9 @@ TEST_P(Handshake, IdentifiesTheDeviceAndDecidesCompatibility)
     device.setModelText(c.model);
     device.setVersionBytes(c.version);
     if (c.badCrc)
-        device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, common::kOpRead));
+        device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kOpRead));
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     {
         testsupport::Prompts prompts;
         if (c.ready && !c.compatible)
@@ -70,7 +70,7 @@ TEST_P(Handshake, IdentifiesTheDeviceAndDecidesCompatibility)
     EXPECT_EQ(f.Height(), c.height);
     EXPECT_EQ(f.StatusText(0), QString::fromUtf8(c.status));
     EXPECT_EQ(f.StatusText(1), QString::fromUtf8(c.firmware));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(zrt::Form9->StatusBuffer.data()), 8),
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(windows::monitoringWindow->StatusBuffer.data()), 8),
               c.model.leftJustified(8, '\0', true));
 }
 
@@ -95,9 +95,9 @@ using ConnectionTest = zrttest::MainWindowFixture;
 
 TEST_F(ConnectionTest, LostIdentificationReplyLeavesTheLinkCollapsedAndNotReady)
 {
-    device.addFault(sim::FaultRule::On(sim::Fault::Silence, common::kOpRead));
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpRead));
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.answerInput(kTestCode);
     f.sBitBtn10Click();
@@ -110,14 +110,14 @@ TEST_F(ConnectionTest, LostIdentificationReplyLeavesTheLinkCollapsedAndNotReady)
 TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
 {
     // The whole identification reply, then the device closes the link.
-    sim::FaultRule rule = sim::FaultRule::On(sim::Fault::DropMidFrame, common::kOpRead);
-    rule.param = common::kIdentificationSize + 1;
+    sim::FaultRule rule = sim::FaultRule::On(sim::Fault::DropMidFrame, device::kOpRead);
+    rule.param = device::kIdentificationSize + 1;
     device.addFault(rule);
     // A privileged adjuster: no prompt whichever way the drop is noticed.
     ini().WriteString(QStringLiteral("Access"), QStringLiteral("PrivilegedAdjusters"),
                       QStringLiteral("Иванов"));
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     f.sBitBtn10Click();
     for (int i = 0; i < 200 && (f.IdTCPClient1->Connected() || f.sBitBtn10->text() == kConnected); ++i)
@@ -131,7 +131,7 @@ TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
 
 TEST_F(ConnectionTest, CancelledNameStillAsksForTheCodeWithPasswordEcho)
 {
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.cancelInput().answerInput(kTestCode);
     f.sBitBtn10Click();
@@ -147,7 +147,7 @@ TEST_F(ConnectionTest, CancelledNameStillAsksForTheCodeWithPasswordEcho)
 
 TEST_F(ConnectionTest, EnteredNameGoesIntoTheOptionsAndTheCaption)
 {
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.answerInput(QStringLiteral("  Петров П.П. ")).answerInput(kTestCode);
     f.sBitBtn10Click();
@@ -158,7 +158,7 @@ TEST_F(ConnectionTest, EnteredNameGoesIntoTheOptionsAndTheCaption)
 
 TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
 {
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     {
         testsupport::Prompts prompts;
         prompts.answerInput(QStringLiteral("Иванов И.И."))
@@ -198,7 +198,7 @@ TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
 TEST_F(ConnectionTest, CancelledCodeDisconnectsWithoutAMessage)
 {
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.cancelInput();
     f.sBitBtn10Click();
@@ -213,7 +213,7 @@ TEST_F(ConnectionTest, WithoutAConfiguredCodeNoEntryIsAccepted)
     ini().WriteString(QStringLiteral("Access"), QStringLiteral("PrivilegedAdjusters"),
                       QStringLiteral("Иванов"));
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     EXPECT_FALSE(f.AccessGranted());
     testsupport::Prompts prompts;
     prompts.answerInput(QString()).answerInput(kTestCode).expectMessage(
@@ -244,7 +244,7 @@ TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)
         ini().WriteString(QStringLiteral("Access"), QStringLiteral("PrivilegedAdjusters"),
                           QString::fromUtf8(c.names));
         ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QString::fromUtf8(c.adjuster));
-        zrt::TForm1& f = makeForm();
+        zrt::MainWindow& f = makeForm();
         EXPECT_EQ(f.AccessGranted(), c.preset);
         testsupport::Prompts prompts;
         if (!c.preset)
@@ -257,7 +257,7 @@ TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)
 
 TEST_F(ConnectionTest, UnreachableDeviceIsReported)
 {
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
@@ -273,10 +273,10 @@ TEST_F(ConnectionTest, UnreachableDeviceIsReported)
 
 TEST_F(ConnectionTest, DeviceDroppingTheLinkRunsTheDisconnectAction)
 {
-    zrt::TForm1& f = connectedForm();
+    zrt::MainWindow& f = connectedForm();
     ASSERT_TRUE(f.DeviceReady());
-    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, common::kOpStatus));
-    EXPECT_THROW(common::StatusRead(f.client(), common::StatusRequest()), platform::LinkError);
+    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpStatus));
+    EXPECT_THROW(device::StatusRead(f.client(), device::StatusRequest()), platform::LinkError);
     for (int i = 0; i < 100 && f.sBitBtn10->text() == kConnected; ++i)
         platform::Delay(5);
     EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
@@ -295,17 +295,17 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
             return false;
         }
     } counter;
-    zrt::TForm1& f = connectedForm();
-    zrt::Form9->installEventFilter(&counter);
-    const common::LinkSettings saved = common::linkSettings();
-    common::linkSettings().retryPauseMs = 1;
-    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, common::kOpRead, 5));
+    zrt::MainWindow& f = connectedForm();
+    windows::monitoringWindow->installEventFilter(&counter);
+    const device::LinkSettings saved = device::linkSettings();
+    device::linkSettings().retryPauseMs = 1;
+    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpRead, 5));
     {
         testsupport::Prompts prompts;
         prompts.expectMessage(QStringLiteral("Нарушена линия связи!"));
         f.sBitBtn1Click();
     }
-    common::linkSettings() = saved;
+    device::linkSettings() = saved;
     for (int i = 0; i < 10; ++i)
         platform::Delay(2);
 
@@ -321,7 +321,7 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
     class LinkLostDuringPrompt : public testsupport::Prompts
     {
     public:
-        explicit LinkLostDuringPrompt(zrt::TForm1& form) : form_(form) {}
+        explicit LinkLostDuringPrompt(zrt::MainWindow& form) : form_(form) {}
         bool inputQuery(const QString& title, const QString& prompt, QString& value, bool echo) override
         {
             form_.IdTCPClient1->Disconnect();
@@ -331,7 +331,7 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
         }
 
     private:
-        zrt::TForm1& form_;
+        zrt::MainWindow& form_;
     };
     struct CloseCounter : QObject {
         int closes = 0;
@@ -342,8 +342,8 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
         }
     } counter;
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-    zrt::TForm1& f = makeForm();
-    zrt::Form9->installEventFilter(&counter);
+    zrt::MainWindow& f = makeForm();
+    windows::monitoringWindow->installEventFilter(&counter);
     {
         LinkLostDuringPrompt prompts(f);
         prompts.answerInput(QStringLiteral("not-the-code"))
@@ -357,7 +357,7 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
 
 TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
 {
-    zrt::TForm1& f = connectedForm();
+    zrt::MainWindow& f = connectedForm();
     ASSERT_TRUE(f.DeviceReady());
     const qsizetype before = headers().size();
     for (int i = 0; i < 89; ++i)
@@ -372,7 +372,7 @@ TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
     // Any traffic starts the count again.
     for (int i = 0; i < 50; ++i)
         f.Timer2Timer();
-    common::StatusRead(f.client(), common::StatusRequest());
+    device::StatusRead(f.client(), device::StatusRequest());
     EXPECT_EQ(f.IdleCounter(), 0);
     const qsizetype afterPoll = headers().size();
     for (int i = 0; i < 89; ++i)
@@ -384,7 +384,7 @@ TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
 
 TEST_F(ConnectionTest, KeepAliveWaitsWhileThePanelIsDisabledTheLinkIsBusyOrTheDeviceNotReady)
 {
-    zrt::TForm1& f = connectedForm();
+    zrt::MainWindow& f = connectedForm();
     const qsizetype before = headers().size();
     f.sPanel2->setEnabled(false);
     for (int i = 0; i < 200; ++i)
@@ -401,8 +401,8 @@ TEST_F(ConnectionTest, KeepAliveWaitsWhileThePanelIsDisabledTheLinkIsBusyOrTheDe
 
 TEST_F(ConnectionTest, FailedKeepAliveDisconnects)
 {
-    zrt::TForm1& f = connectedForm();
-    device.addFault(sim::FaultRule::On(sim::Fault::Silence, common::kOpKeepAlive));
+    zrt::MainWindow& f = connectedForm();
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpKeepAlive));
     for (int i = 0; i < 90; ++i)
         f.Timer2Timer();
     EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
@@ -413,7 +413,7 @@ TEST_F(ConnectionTest, FailedKeepAliveDisconnects)
 
 TEST_F(ConnectionTest, RestartAsksSendsTheCommandAndPausesTheMainPanel)
 {
-    zrt::TForm1& f = connectedForm();
+    zrt::MainWindow& f = connectedForm();
     const qsizetype before = headers().size();
 #ifndef FULL_BUILD
     {
@@ -450,8 +450,8 @@ TEST_F(ConnectionTest, RestartAsksSendsTheCommandAndPausesTheMainPanel)
 
 TEST_F(ConnectionTest, RestartOfADeviceThatDropsTheLinkStillPauses)
 {
-    zrt::TForm1& f = connectedForm();
-    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, common::kOpService));
+    zrt::MainWindow& f = connectedForm();
+    device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpService));
     testsupport::Prompts prompts;
 #ifndef FULL_BUILD
     prompts.answerBox(platform::MsgResult::Yes);
@@ -464,7 +464,7 @@ TEST_F(ConnectionTest, RestartOfADeviceThatDropsTheLinkStillPauses)
 
 TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
 {
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     f.sBitBtn12Click();
     f.sBitBtn13Click();
     f.sBitBtn2Click();
@@ -475,12 +475,12 @@ TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
     EXPECT_TRUE(modals.isEmpty());
 
     form.reset();
-    zrt::TForm1& g = connectedForm();
+    zrt::MainWindow& g = connectedForm();
     g.sBitBtn12Click();
     g.sBitBtn13Click();
     g.sBitBtn2Click();
     g.sBitBtn3Click();
-    EXPECT_EQ(modals, (QList<QDialog*>{zrt::Form9, zrt::Form10, zrt::Form2, zrt::FormNormir}));
+    EXPECT_EQ(modals, (QList<QDialog*>{windows::monitoringWindow, zrt::parameterEditor, zrt::reachAdjustmentWindow, windows::serviceNormalisationWindow}));
     modals.clear();
     {
         platform::LinkBusy transfer;
@@ -493,7 +493,7 @@ TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
 
 TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
 {
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     zrttest::TraceListener listener;
     ASSERT_TRUE(listener.start(f));
     f.sBitBtn13Click(); // no device: neither the editor nor its word
@@ -508,18 +508,18 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
     ASSERT_TRUE(f.DeviceReady());
     f.sBitBtn13Click();
     f.sBitBtn5Click();
-    EXPECT_EQ(modals, (QList<QDialog*>{zrt::Form10, common::fTablo}));
+    EXPECT_EQ(modals, (QList<QDialog*>{zrt::parameterEditor, windows::displayBoard}));
     const QByteArray expected("WiFiStartTabloWiFiConnectWiFiChangingTablo");
     EXPECT_EQ(listener.received(expected.size()), expected);
 }
 
 TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)
 {
-    zrt::Form9->Shape1->setBrushColor(Qt::black);
-    zrt::Form9->Shape2->setBrushColor(Qt::black);
+    windows::monitoringWindow->Shape1->setBrushColor(Qt::black);
+    windows::monitoringWindow->Shape2->setBrushColor(Qt::black);
     connectedForm();
-    EXPECT_EQ(zrt::Form9->Shape1->brushColor(), QColor(0, 128, 0));
-    EXPECT_EQ(zrt::Form9->Shape2->brushColor(), QColor(0, 0, 255));
+    EXPECT_EQ(windows::monitoringWindow->Shape1->brushColor(), QColor(0, 128, 0));
+    EXPECT_EQ(windows::monitoringWindow->Shape2->brushColor(), QColor(0, 0, 255));
 }
 
 } // namespace

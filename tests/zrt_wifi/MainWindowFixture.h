@@ -8,18 +8,18 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "common/Unit4.h"
+#include "windows/DisplayBoard.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
-#include "tests/TestSupport.h"
-#include "zrt_wifi/Unit1.h"
-#include "zrt_wifi/Unit10.h"
-#include "zrt_wifi/Unit2.h"
-#include "zrt_wifi/Unit3.h"
-#include "zrt_wifi/Unit9.h"
+#include "testsupport/TestSupport.h"
+#include "zrt_wifi/MainWindow.h"
+#include "zrt_wifi/ParameterEditor.h"
+#include "zrt_wifi/ReachAdjustmentWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
+#include "windows/MonitoringWindow.h"
 
 namespace zrttest
 {
@@ -42,26 +42,26 @@ protected:
             modals << d;
             return static_cast<int>(QDialog::Rejected);
         });
-        zrt::Form9 = new zrt::TForm9;
-        zrt::Form10 = new zrt::TForm10;
-        zrt::FormNormir = new zrt::TFormNormir;
-        zrt::Form2 = new zrt::TForm2;
-        common::fTablo = new common::TfTablo;
+        windows::monitoringWindow = new windows::MonitoringWindow;
+        zrt::parameterEditor = new zrt::ParameterEditor;
+        windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow;
+        zrt::reachAdjustmentWindow = new zrt::ReachAdjustmentWindow;
+        windows::displayBoard = new windows::DisplayBoard;
     }
 
     void TearDown() override
     {
         form.reset();
-        delete zrt::Form9;
-        zrt::Form9 = nullptr;
-        delete zrt::Form10;
-        zrt::Form10 = nullptr;
-        delete zrt::FormNormir;
-        zrt::FormNormir = nullptr;
-        delete zrt::Form2;
-        zrt::Form2 = nullptr;
-        delete common::fTablo;
-        common::fTablo = nullptr;
+        delete windows::monitoringWindow;
+        windows::monitoringWindow = nullptr;
+        delete zrt::parameterEditor;
+        zrt::parameterEditor = nullptr;
+        delete windows::serviceNormalisationWindow;
+        windows::serviceNormalisationWindow = nullptr;
+        delete zrt::reachAdjustmentWindow;
+        zrt::reachAdjustmentWindow = nullptr;
+        delete windows::displayBoard;
+        windows::displayBoard = nullptr;
         platform::SetModalHook({});
         platform::AppPaths::OverrideExe(QString(), QString());
     }
@@ -70,9 +70,9 @@ protected:
 
     // The main window as the program makes it, aimed at the simulator; its keep-alive timer is driven
     // by the tests.
-    zrt::TForm1& makeForm()
+    zrt::MainWindow& makeForm()
     {
-        form = std::make_unique<zrt::TForm1>();
+        form = std::make_unique<zrt::MainWindow>();
         form->Timer2->stop();
         form->IdTCPClient1->readTimeoutMs = 300;
         form->eIP->setText(QStringLiteral("127.0.0.1"));
@@ -82,10 +82,10 @@ protected:
     }
 
     // Connects with a known adjuster and the right code, so that the tests after it see no prompt.
-    zrt::TForm1& connectedForm()
+    zrt::MainWindow& connectedForm()
     {
         ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-        zrt::TForm1& f = makeForm();
+        zrt::MainWindow& f = makeForm();
         testsupport::Prompts prompts;
         prompts.answerInput(kTestCode);
         f.sBitBtn10Click();
@@ -101,8 +101,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    sim::ZrtDevice device{common::TRecorderImage()};
-    std::unique_ptr<zrt::TForm1> form;
+    sim::ZrtDevice device{records::TRecorderImage()};
+    std::unique_ptr<zrt::MainWindow> form;
     QList<QDialog*> modals;
 };
 

@@ -7,22 +7,22 @@
 #include "platform/Text1251.h"
 #include "zrt_wifi/RecorderTransfer.h"
 
-using common::TRecorderImage;
+using records::TRecorderImage;
 
 namespace
 {
 
 void putSerialBytes(TRecorderImage& image, const QByteArray& bytes)
 {
-    std::memset(image.data() + common::kSerialNumberOffset, 0, 16);
-    std::memcpy(image.data() + common::kSerialNumberOffset, bytes.constData(),
+    std::memset(image.data() + records::kSerialNumberOffset, 0, 16);
+    std::memcpy(image.data() + records::kSerialNumberOffset, bytes.constData(),
                 std::min<qsizetype>(16, bytes.size()));
 }
 
 TRecorderImage patternImage(std::uint8_t salt)
 {
     TRecorderImage image;
-    for (std::size_t i = 0; i < common::kImageSize; ++i)
+    for (std::size_t i = 0; i < records::kImageSize; ++i)
         image.data()[i] = static_cast<std::uint8_t>((i * 31 + salt) >> 3);
     return image;
 }
@@ -35,7 +35,7 @@ QByteArray fileBytes(const QString& path)
 
 QByteArray imageBytes(const TRecorderImage& image)
 {
-    return QByteArray(reinterpret_cast<const char*>(image.data()), common::kImageSize);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), records::kImageSize);
 }
 
 TEST(RecorderFileTest, SerialIsDecodedAndTrimmedOfBlanksAndControlCharacters)

@@ -11,19 +11,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "common/ZrtLink.h"
+#include "device/ZrtLink.h"
 #include "platform/AppPaths.h"
 #include "platform/LinkBusy.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
-#include "tests/TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "tests/zrt_wifi/TraceListener.h"
 #include "zrt_wifi/RecorderTransfer.h"
-#include "zrt_wifi/Unit1.h"
+#include "zrt_wifi/MainWindow.h"
 
-using common::TRecorderImage;
+using records::TRecorderImage;
 using sim::Fault;
 using sim::FaultRule;
 using testsupport::hex;
@@ -40,13 +40,13 @@ const QString kLinkBroken = QStringLiteral("Нарушена линия связ
 const QString kConnected = QStringLiteral("Статус: ПОДКЛЮЧЕНО");
 const QKeySequence kCtrlAltR(Qt::CTRL | Qt::ALT | Qt::Key_R);
 const QKeySequence kCtrlAltD(Qt::CTRL | Qt::ALT | Qt::Key_D);
-constexpr qsizetype kFilled = static_cast<qsizetype>(common::kFilledSize);
-constexpr qsizetype kWhole = static_cast<qsizetype>(common::kImageSize);
+constexpr qsizetype kFilled = static_cast<qsizetype>(records::kFilledSize);
+constexpr qsizetype kWhole = static_cast<qsizetype>(records::kImageSize);
 
 void putSerialBytes(TRecorderImage& image, const QByteArray& bytes)
 {
-    std::memset(image.data() + common::kSerialNumberOffset, 0, 16);
-    std::memcpy(image.data() + common::kSerialNumberOffset, bytes.constData(),
+    std::memset(image.data() + records::kSerialNumberOffset, 0, 16);
+    std::memcpy(image.data() + records::kSerialNumberOffset, bytes.constData(),
                 std::min<qsizetype>(16, bytes.size()));
 }
 
@@ -70,12 +70,12 @@ QByteArray fileBytes(const QString& path)
 
 bool isBlockRead(const sim::ZrtDevice::Request& r)
 {
-    return r.fields().operation == common::kOpRead && r.fields().subCommand == common::kReadBlock;
+    return r.fields().operation == device::kOpRead && r.fields().subCommand == device::kReadBlock;
 }
 
 bool isWrite(const sim::ZrtDevice::Request& r)
 {
-    return r.fields().operation == common::kOpWrite;
+    return r.fields().operation == device::kOpWrite;
 }
 
 // The main window against a simulated device, in a folder of its own that stands for the program's.
@@ -93,18 +93,18 @@ protected:
                       .toUtf8());
         ini.close();
 
-        savedLink = common::linkSettings();
+        savedLink = device::linkSettings();
         savedReadout = zrt::readoutSettings();
         savedClock = zrt::DataFileClock();
-        common::linkSettings().retryPauseMs = 1;
-        common::linkSettings().writePauseMs = 0;
+        device::linkSettings().retryPauseMs = 1;
+        device::linkSettings().writePauseMs = 0;
         zrt::readoutSettings().probeSettleMs = 0;
         zrt::readoutSettings().blockPauseMs = 0;
         zrt::DataFileClock() = [] { return kWhen; };
         zrt::RecorderImage().clear();
 
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
-        form = std::make_unique<zrt::TForm1>();
+        form = std::make_unique<zrt::MainWindow>();
         form->IdTCPClient1->readTimeoutMs = 200;
         form->eIP->setText(QStringLiteral("127.0.0.1"));
         form->ePort->setValue(device->port());
@@ -114,7 +114,7 @@ protected:
     {
         form.reset();
         device.reset();
-        common::linkSettings() = savedLink;
+        device::linkSettings() = savedLink;
         zrt::readoutSettings() = savedReadout;
         zrt::DataFileClock() = savedClock;
         zrt::RecorderImage().clear();
@@ -157,13 +157,13 @@ protected:
     }
 
     QTemporaryDir dir;
-    common::LinkSettings savedLink;
+    device::LinkSettings savedLink;
     zrt::ReadoutSettings savedReadout;
     std::function<QDateTime()> savedClock;
     testsupport::Prompts prompts;
     platform::RecordingShell shell;
     std::unique_ptr<sim::ZrtDevice> device;
-    std::unique_ptr<zrt::TForm1> form;
+    std::unique_ptr<zrt::MainWindow> form;
 };
 
 TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInTheSameMinuteReplacesIt)
@@ -171,7 +171,7 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     connectDevice();
     // Bytes an earlier upload could have left in the program's image must not reach a read-out's file.
     TRecorderImage earlier;
-    std::memset(earlier.data(), 0x5A, common::kImageSize);
+    std::memset(earlier.data(), 0x5A, records::kImageSize);
     zrt::RecorderImage() = earlier;
 
     form->sBitBtn1->click();
@@ -193,13 +193,13 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     EXPECT_EQ(toHex(sent[0].header), toHex(hex("0B 01 00 00 01 00 00 A4 0D 0A")));
     EXPECT_EQ(toHex(sent[1].header), toHex(hex("0B 01 00 00 00 05 01 A4 0D 0A")));
     EXPECT_EQ(toHex(sent[1 + 512].header), toHex(hex("0B 01 64 80 00 15 02 4E 0D 0A")));
-    for (int k = 0; k < common::kParamBlockCount; ++k) {
+    for (int k = 0; k < device::kParamBlockCount; ++k) {
         EXPECT_EQ(sent[1 + k].fields().block, k);
-        EXPECT_EQ(sent[1 + k].fields().length, common::kBlockFrameLength);
+        EXPECT_EQ(sent[1 + k].fields().length, device::kBlockFrameLength);
     }
-    for (int p = 0; p < common::kOperativePageCount; ++p) {
-        EXPECT_EQ(sent[1 + 512 + p].fields().block, common::PageBlock(p));
-        EXPECT_EQ(sent[1 + 512 + p].fields().length, common::kPageFrameLength);
+    for (int p = 0; p < device::kOperativePageCount; ++p) {
+        EXPECT_EQ(sent[1 + 512 + p].fields().block, device::PageBlock(p));
+        EXPECT_EQ(sent[1 + 512 + p].fields().length, device::kPageFrameLength);
     }
 
     device->setImage(recorder(4));
@@ -213,7 +213,7 @@ TEST_F(RecorderTransferTest, OnlyASavedReadoutIsTraced)
     zrttest::TraceListener listener;
     ASSERT_TRUE(listener.start(*form));
     connectDevice();
-    device->addFault(FaultRule::On(Fault::BadCrc, common::kOpRead, 17, FaultRule::kAlways));
+    device->addFault(FaultRule::On(Fault::BadCrc, device::kOpRead, 17, FaultRule::kAlways));
     prompts.expectMessage(kLinkBroken);
     form->sBitBtn1Click();
     ASSERT_TRUE(dataFiles().isEmpty());
@@ -274,15 +274,15 @@ TEST_F(RecorderTransferTest, BadRepliesOnAFewBlocksAreRetriedAndTheFileIsStillId
     } faults[] = {
         {Fault::BadCrc, 3, 2, 0, 3},
         {Fault::WrongEcho, 200, 1, 0, 2},
-        {Fault::Silence, common::PageBlock(5), 1, 0, 2},
+        {Fault::Silence, device::PageBlock(5), 1, 0, 2},
         {Fault::LateReply, 300, 1, 300, 2},
-        {Fault::ShortReply, common::PageBlock(899), 2, 0, 3},
-        {Fault::BadCrc, common::PageBlock(0), 3, 0, 4},
-        {Fault::Pieces, common::PageBlock(10), 1, 64, 1},
+        {Fault::ShortReply, device::PageBlock(899), 2, 0, 3},
+        {Fault::BadCrc, device::PageBlock(0), 3, 0, 4},
+        {Fault::Pieces, device::PageBlock(10), 1, 64, 1},
         {Fault::SurplusBytes, 9, 1, 0, 1},
     };
     for (const auto& f : faults) {
-        FaultRule rule = FaultRule::On(f.kind, common::kOpRead, f.block, f.times);
+        FaultRule rule = FaultRule::On(f.kind, device::kOpRead, f.block, f.times);
         rule.param = f.param;
         device->addFault(rule);
     }
@@ -372,7 +372,7 @@ TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesThe
     connectDevice();
     const TRecorderImage before = recorder(9);
     zrt::RecorderImage() = before;
-    device->addFault(FaultRule::On(GetParam(), common::kOpRead, common::PageBlock(450)));
+    device->addFault(FaultRule::On(GetParam(), device::kOpRead, device::PageBlock(450)));
     prompts.expectMessage(kLinkBroken);
 
     form->sBitBtn1Click();
@@ -385,7 +385,7 @@ TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesThe
     EXPECT_EQ(form->sBitBtn10->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1"));
     EXPECT_EQ(form->Height(), zrt::kHeightCollapsed);
     expectControlsBack();
-    EXPECT_EQ(requests(isBlockRead).back().fields().block, common::PageBlock(450));
+    EXPECT_EQ(requests(isBlockRead).back().fields().block, device::PageBlock(450));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, RecorderLinkDeathTest,
@@ -404,7 +404,7 @@ TEST_F(RecorderTransferTest, UploadSendsEveryBlockOfTheFileAndRepeatsARefusedBlo
     form->ApplicationEvents1ShortCut(kCtrlAltR);
     ASSERT_EQ(form->Height(), zrt::kHeightWithUpload);
     ASSERT_FALSE(form->sSpeedButton1->isHidden());
-    device->addFault(FaultRule::On(Fault::BadAck, common::kOpWrite, 7, 2));
+    device->addFault(FaultRule::On(Fault::BadAck, device::kOpWrite, 7, 2));
     prompts.answerOpenFile(path);
 
     form->sSpeedButton1->click();
@@ -418,18 +418,18 @@ TEST_F(RecorderTransferTest, UploadSendsEveryBlockOfTheFileAndRepeatsARefusedBlo
     ASSERT_EQ(writes.size(), zrt::kReadoutBlocks + 2);
 
     auto blockBytes = [&](int k) {
-        return QByteArray(reinterpret_cast<const char*>(fileImage.block(k).data()), common::kBlockDataSize);
+        return QByteArray(reinterpret_cast<const char*>(fileImage.block(k).data()), device::kBlockDataSize);
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
-        EXPECT_EQ(toHex(writes[7 + attempt].header), toHex(common::WriteBlockRequest(7)));
-        EXPECT_TRUE(writes[7 + attempt].frame == common::BuildDataFrame(7, blockBytes(7))) << attempt;
+        EXPECT_EQ(toHex(writes[7 + attempt].header), toHex(device::WriteBlockRequest(7)));
+        EXPECT_TRUE(writes[7 + attempt].frame == device::BuildDataFrame(7, blockBytes(7))) << attempt;
     }
-    EXPECT_TRUE(writes[10].frame == common::BuildDataFrame(8, blockBytes(8)));
-    for (int p = 0; p < common::kOperativePageCount; ++p) {
+    EXPECT_TRUE(writes[10].frame == device::BuildDataFrame(8, blockBytes(8)));
+    for (int p = 0; p < device::kOperativePageCount; ++p) {
         const auto& w = writes[2 + 512 + p];
-        EXPECT_EQ(w.fields().block, common::PageBlock(p));
-        EXPECT_EQ(common::FrameHead(w.frame).block, common::PageBlock(p));
-        EXPECT_EQ(w.frame.size(), common::kPageFrameLength + 2);
+        EXPECT_EQ(w.fields().block, device::PageBlock(p));
+        EXPECT_EQ(device::FrameHead(w.frame).block, device::PageBlock(p));
+        EXPECT_EQ(w.frame.size(), device::kPageFrameLength + 2);
     }
     EXPECT_EQ(form->sProgressBar1->value(), zrt::kReadoutBlocks);
     EXPECT_EQ(form->StatusText(0), kConnected);
@@ -509,11 +509,11 @@ TEST_F(RecorderTransferTest, EraseZeroesEverythingButTheFirstEightBlocks)
     const auto writes = requests(isWrite);
     ASSERT_EQ(writes.size(), zrt::kEraseBlocks);
     EXPECT_EQ(writes.front().fields().block, zrt::kFirstErasedBlock);
-    EXPECT_EQ(writes.back().fields().block, common::PageBlock(899));
+    EXPECT_EQ(writes.back().fields().block, device::PageBlock(899));
     const TRecorderImage erased = device->image();
     const QByteArray before = bytesOf(original);
     const QByteArray after = bytesOf(erased);
-    const qsizetype kept = 8 * common::kBlockDataSize;
+    const qsizetype kept = 8 * device::kBlockDataSize;
     EXPECT_TRUE(after.left(kept) == before.left(kept));
     EXPECT_TRUE(after.mid(kept, kFilled - kept) == QByteArray(kFilled - kept, '\0'));
     EXPECT_EQ(form->sProgressBar1->maximum(), zrt::kEraseBlocks);

@@ -10,8 +10,8 @@
 #include <QTcpSocket>
 #include <QWidget>
 
-#include "common/TraceMirror.h"
-#include "common/ZrtLink.h"
+#include "device/TraceMirror.h"
+#include "device/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/Skins.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
@@ -27,8 +27,8 @@ using SettingsTest = zrttest::MainWindowFixture;
 
 TEST_F(SettingsTest, WithoutAnIniFileTheDesignDefaultsHold)
 {
-    form = std::make_unique<zrt::TForm1>();
-    zrt::TForm1& f = *form;
+    form = std::make_unique<zrt::MainWindow>();
+    zrt::MainWindow& f = *form;
     EXPECT_EQ(f.pos(), QPoint(0, 0));
     EXPECT_EQ(f.eIP->text(), zrt::kDefaultHost);
     EXPECT_EQ(f.ePort->value(), 8888);
@@ -59,8 +59,8 @@ TEST_F(SettingsTest, WithoutAnIniFileTheDesignDefaultsHold)
 TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
 {
     {
-        form = std::make_unique<zrt::TForm1>();
-        zrt::TForm1& f = *form;
+        form = std::make_unique<zrt::MainWindow>();
+        zrt::MainWindow& f = *form;
         f.move(30, 40);
         f.chbSkin->setChecked(false);
         f.sSpinEdit1->setValue(1234);
@@ -81,8 +81,8 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
     EXPECT_EQ(file.ReadString(kMain, QStringLiteral("NName"), {}), QStringLiteral("Сидоров С.С."));
     EXPECT_FALSE(file.SectionExists(QStringLiteral("Access"))) << "the settings never carry the code";
 
-    form = std::make_unique<zrt::TForm1>();
-    zrt::TForm1& f = *form;
+    form = std::make_unique<zrt::MainWindow>();
+    zrt::MainWindow& f = *form;
     EXPECT_EQ(f.pos(), QPoint(30, 40));
     EXPECT_FALSE(f.chbSkin->isChecked());
     EXPECT_FALSE(f.sSkinManager1->Active());
@@ -103,17 +103,17 @@ TEST_F(SettingsTest, PositionIsKeptOnTheDesktopAndOnlyWhenAsked)
     platform::IniFile file = ini();
     file.WriteInteger(kMain, QStringLiteral("Top"), desktop.height() + 3000);
     file.WriteInteger(kMain, QStringLiteral("Left"), desktop.width() + 10);
-    form = std::make_unique<zrt::TForm1>();
+    form = std::make_unique<zrt::MainWindow>();
     EXPECT_EQ(form->pos().y() + form->frameGeometry().height(), desktop.height());
     EXPECT_EQ(form->pos().x() + form->frameGeometry().width(), desktop.width());
 
     file.WriteInteger(kMain, QStringLiteral("Top"), 100);
     file.WriteInteger(kMain, QStringLiteral("Left"), 50);
-    form = std::make_unique<zrt::TForm1>();
+    form = std::make_unique<zrt::MainWindow>();
     EXPECT_EQ(form->pos(), QPoint(50, 100));
 
     file.WriteBool(kMain, QStringLiteral("OnMemo"), false);
-    form = std::make_unique<zrt::TForm1>();
+    form = std::make_unique<zrt::MainWindow>();
     EXPECT_FALSE(form->cbOnMemo->isChecked());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
 }
@@ -124,7 +124,7 @@ TEST_F(SettingsTest, DamagedValuesFallBackToTheirDefaultsOrLimits)
     file.WriteString(kMain, QStringLiteral("Port"), QStringLiteral("abc"));
     file.WriteString(kMain, QStringLiteral("Interval"), QStringLiteral("99999"));
     file.WriteString(kMain, QStringLiteral("Host"), QStringLiteral("192.168.100.200-and-more"));
-    form = std::make_unique<zrt::TForm1>();
+    form = std::make_unique<zrt::MainWindow>();
     EXPECT_EQ(form->ePort->value(), 8888);
     EXPECT_EQ(form->sSpinEdit1->value(), 10000);
     EXPECT_EQ(form->eIP->text(), QStringLiteral("192.168.100.200")) << "at most 15 characters";
@@ -140,7 +140,7 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
     for (const Case c : {Case{99, 0}, Case{-3, 0}, Case{last, last}, Case{1, 1}}) {
         SCOPED_TRACE(c.numSkin);
         ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), c.numSkin);
-        form = std::make_unique<zrt::TForm1>();
+        form = std::make_unique<zrt::MainWindow>();
         EXPECT_EQ(form->SkinIndex(), c.expected);
         EXPECT_EQ(form->sSkinManager1->CurrentSkin(), SkinManager::SkinName(c.expected));
     }
@@ -148,7 +148,7 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
     EXPECT_EQ(form->SkinIndex(), 2);
 
     ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), last);
-    form = std::make_unique<zrt::TForm1>();
+    form = std::make_unique<zrt::MainWindow>();
     form->sBitBtn4Click();
     EXPECT_EQ(form->SkinIndex(), 0);
     EXPECT_EQ(form->sSkinManager1->CurrentSkin(), SkinManager::SkinName(0));
@@ -161,7 +161,7 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
 
 TEST_F(SettingsTest, OptionsPanelCoversTheWindowAndGivesItsHeightBack)
 {
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     f.show(); // runs FormShow
     const int collapsedPixels = f.height();
     f.bOptionsClick();
@@ -192,7 +192,7 @@ TEST_F(SettingsTest, OptionsPanelCoversTheWindowAndGivesItsHeightBack)
 
 TEST_F(SettingsTest, OptionsPanelLeavesAConnectedButtonAlone)
 {
-    zrt::TForm1& f = connectedForm();
+    zrt::MainWindow& f = connectedForm();
     ASSERT_EQ(f.Height(), zrt::kHeightExpanded);
     f.bOptionsClick();
     f.eIP->setText(QStringLiteral("10.1.1.1"));
@@ -204,14 +204,14 @@ TEST_F(SettingsTest, OptionsPanelLeavesAConnectedButtonAlone)
 TEST_F(SettingsTest, UploadRowOpensOnlyFromTheExpandedWindow)
 {
     const QKeySequence ctrlAltR(Qt::CTRL | Qt::ALT | Qt::Key_R);
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     f.FormShow();
     f.ApplicationEvents1ShortCut(ctrlAltR);
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_FALSE(f.sSpeedButton1->isVisibleTo(&f));
     form.reset();
 
-    zrt::TForm1& g = connectedForm();
+    zrt::MainWindow& g = connectedForm();
     ASSERT_EQ(g.Height(), zrt::kHeightExpanded);
     g.ApplicationEvents1ShortCut(QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(g.Height(), zrt::kHeightExpanded);
@@ -230,10 +230,10 @@ TEST_F(SettingsTest, UploadRowOpensOnlyFromTheExpandedWindow)
 TEST_F(SettingsTest, OptionsPanelClosedAfterTheLinkWentDownShowsOnlyTheConnectRow)
 {
     const QKeySequence ctrlAltR(Qt::CTRL | Qt::ALT | Qt::Key_R);
-    zrt::TForm1& f = connectedForm();
+    zrt::MainWindow& f = connectedForm();
     ASSERT_EQ(f.Height(), zrt::kHeightExpanded);
     f.bOptionsClick();
-    device.addFault(sim::FaultRule::On(sim::Fault::Silence, common::kOpKeepAlive));
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpKeepAlive));
     for (int i = 0; i < 90; ++i)
         f.Timer2Timer();
     ASSERT_FALSE(f.IdTCPClient1->Connected());
@@ -260,7 +260,7 @@ TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
 {
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     f.TraceMirror1->setPort(listener.serverPort());
     QWidget proverka;
     proverka.setWindowTitle(QStringLiteral("Proverka"));
@@ -291,7 +291,7 @@ TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
 {
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
-    zrt::TForm1& f = makeForm();
+    zrt::MainWindow& f = makeForm();
     f.TraceMirror1->setPort(listener.serverPort());
     QWidget proverka;
     proverka.setWindowTitle(QStringLiteral("Proverka"));

@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "common/TraceMirror.h"
+#include "device/TraceMirror.h"
 #include "platform/Delay.h"
-#include "zrt_wifi/Unit1.h"
+#include "zrt_wifi/MainWindow.h"
 
 namespace zrttest
 {
@@ -17,7 +17,7 @@ class TraceListener
 {
 public:
     // Opens the mirror connection through a word that is itself dropped; true once "WiFiStart" came.
-    bool start(zrt::TForm1& form)
+    bool start(zrt::MainWindow& form)
     {
         if (!server_.listen(QHostAddress::LocalHost, 0))
             return false;
@@ -25,7 +25,7 @@ public:
         window_ = std::make_unique<QWidget>();
         window_->setWindowTitle(QStringLiteral("Proverka"));
         window_->show();
-        common::Send_String(QStringLiteral("opens"));
+        device::Send_String(QStringLiteral("opens"));
         for (int i = 0; i < 1000 && !peer_; ++i) {
             platform::Delay(5);
             if (server_.hasPendingConnections())

@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+namespace platform {
+class TcpClient;
+}
+
+namespace device {
+
+// What the shared windows and transfers need of a configurator's main window (MainWindow of ZRT_WIFI or
+// LUVA_WIFI). Each program's MainWindow implements it; nothing includes another program's main window.
+class MainWindowLink {
+public:
+    virtual ~MainWindowLink() = default;
+
+    virtual platform::TcpClient& client() = 0;  // IdTCPClient1: the one connection of the program
+    virtual bool deviceReady() const = 0;       // set by an intact identification handshake
+    virtual bool compatible() const = 0;        // firmware fits the program (R12)
+    virtual void runDisconnect() = 0;           // the disconnect action of the connect button
+    virtual void setPanelEnabled(bool enabled) = 0;      // sPanel2, the main button panel
+    virtual bool panelEnabled() const = 0;
+    virtual void setReadButtonEnabled(bool enabled) = 0; // sBitBtn1
+    virtual void setProgressVisible(bool visible) = 0;   // sProgressBar1
+    virtual void setProgress(int position, int maximum) = 0;
+    virtual void setStatus(const QString& text) = 0;     // status bar panel 0 ("Статус: ...")
+    virtual QString adjusterName() const = 0;
+    virtual bool confirmWrites() const = 0;              // cbCheck
+    virtual int pollInterval() const = 0;                // sSpinEdit1, ms
+};
+
+// The program's main window, set by the program's entry (and by tests).
+MainWindowLink* mainWindow();
+void setMainWindow(MainWindowLink* link);
+
+} // namespace device

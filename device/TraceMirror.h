@@ -1,0 +1,46 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+namespace device
+{
+
+// Lets a listening program on this computer follow what the engineer does: short ASCII words sent,
+// unframed and without reply, to 127.0.0.1:33568, only while a window titled "Proverka" exists.
+// The main window owns the one mirror of the program; the free functions below reach it.
+class TraceMirror : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr quint16 kPort = 33568;
+    static inline const QString kListenerTitle = QStringLiteral("Proverka");
+
+    explicit TraceMirror(QObject* parent = nullptr);
+    ~TraceMirror() override;
+
+    // The mirror the program's windows send through: the latest one made, while it lives.
+    static TraceMirror* current();
+
+    void SendData(const QString& word);
+    // The socket's connected event.
+    void ClientSocket1Connect();
+
+    bool mirrorOn() const { return mirror_; }    // the "Proverka" window was found at the last send
+    void setPort(quint16 port) { port_ = port; } // tests listen on a port of their own
+    quint16 port() const { return port_; }
+
+    QTcpSocket* ClientSocket1 = nullptr;
+
+private:
+    quint16 port_ = kPort;
+    bool mirror_ = false;
+};
+
+// The sending step; words are dropped when there is no mirror, no listener window or no connection yet.
+void SendData(const QString& word);
+// What every window calls.
+void Send_String(const QString& word);
+
+} // namespace device

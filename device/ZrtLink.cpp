@@ -1,0 +1,370 @@
+#include "device/ZrtLink.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/Crc8.h"
+#include "device/MainWindowLink.h"
+#include "platform/Delay.h"
+#include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
+#include "platform/TcpClient.h"
+
+namespace device
+{
+
+namespace
+{
+
+void appendWord(QByteArray& out, std::uint16_t value)
+{
+    Link().StagingWord = value;
+    out.append(static_cast<char>(value & 0xFF));
+    out.append(static_cast<char>(value >> 8));
+}
+
+void appendLineEnd(QByteArray& out, LineEnd lineEnd)
+{
+    if (lineEnd == LineEnd::CrLf)
+        out.append("\r\n", 2);
+}
+
+void appendCrc(QByteArray& out)
+{
+    out.append(static_cast<char>(Crc8(out)));
+}
+
+std::uint16_t checkedBlock(int block)
+{
+    Q_ASSERT(block >= 0 && block < kParamBlockCount);
+    return static_cast<std::uint16_t>(block);
+}
+
+std::uint16_t checkedPage(int page)
+{
+    Q_ASSERT(page >= 0 && page < kOperativePageCount);
+    return PageBlock(page);
+}
+
+std::uint16_t requestedBlock(const QByteArray& request)
+{
+    return ParseRequest(request).block;
+}
+
+void copyInto(std::span<std::uint8_t> target, QByteArrayView bytes)
+{
+    std::memcpy(target.data(), bytes.data(), std::min<std::size_t>(target.size(), bytes.size()));
+}
+
+void send(platform::TcpClient& client, const QByteArray& bytes)
+{
+    client.ClearInput(); // a late reply must never become the head of the next one
+    client.Write(bytes);
+}
+
+} // namespace
+
+QByteArray BuildRequest(std::uint8_t operation, std::uint16_t block, std::uint8_t subCommand,
+                        std::uint16_t length, LineEnd lineEnd)
+{
+    QByteArray out;
+    out.reserve(kRequestSize);
+    out.append(static_cast<char>(kRequestStart));
+    out.append(static_cast<char>(operation));
+    appendWord(out, block);
+    out.append(static_cast<char>(subCommand));
+    appendWord(out, length);
+    appendCrc(out);
+    appendLineEnd(out, lineEnd);
+    return out;
+}
+
+TRequestHeader ParseRequest(QByteArrayView request)
+{
+    TRequestHeader header{};
+    std::memcpy(&header, request.data(), std::min<std::size_t>(sizeof header, request.size()));
+    return header;
+}
+
+QByteArray ReadBlockRequest(int block)
+{
+    const std::uint16_t k = checkedBlock(block);
+    return BuildRequest(kOpRead, k, kReadBlock,
+                        k == kLongTermBlock ? kLongTermReadLength : kBlockFrameLength);
+}
+
+QByteArray ReadPageRequest(int page)
+{
+    return BuildRequest(kOpRead, checkedPage(page), kReadBlock, kPageFrameLength);
+}
+
+QByteArray ProbeRequest()
+{
+    return BuildRequest(kOpRead, 0, kReadProbe, 0);
+}
+
+QByteArray IdentificationRequest()
+{
+    return BuildRequest(kOpRead, 0, kReadIdentification, 0);
+}
+
+QByteArray ClockReadRequest()
+{
+    return BuildRequest(kOpRead, 0, kReadClock, kClockReadArg);
+}
+
+QByteArray WriteBlockRequest(int block)
+{
+    return BuildRequest(kOpWrite, checkedBlock(block), kWriteRaw, kBlockFrameLength);
+}
+
+QByteArray WritePageRequest(int page)
+{
+    return BuildRequest(kOpWrite, checkedPage(page), kWriteRaw, kPageFrameLength);
+}
+
+QByteArray WriteRecordRequest(std::uint8_t subCommand, int block)
+{
+    return BuildRequest(kOpWrite, checkedBlock(block), subCommand, kNamedFrameLength);
+}
+
+QByteArray ClockWriteRequest()
+{
+    return BuildRequest(kOpWrite, 0, kWriteClock, kClockWriteLength);
+}
+
+QByteArray WifiKeyWriteRequest()
+{
+    return BuildRequest(kOpWrite, 0, kWriteWifiKey, kWifiKeyWriteLength);
+}
+
+QByteArray StatusRequest(std::uint16_t arg)
+{
+    return BuildRequest(kOpStatus, 0, 0, arg);
+}
+
+QByteArray ServiceRequest(int sensor, std::uint8_t action, std::uint8_t outputs)
+{
+    Q_ASSERT(sensor >= 0 && sensor <= 3);
+    return BuildRequest(kOpService, kServiceArg, static_cast<std::uint8_t>(sensor),
+                        ArgBytes(action, outputs));
+}
+
+QByteArray RestartRequest()
+{
+    return BuildRequest(kOpService, kRestartArg, 0, 0);
+}
+
+QByteArray ReachPreviewRequest(std::uint16_t a, std::uint16_t b)
+{
+    return BuildRequest(kOpReachPreview, a, 0, b);
+}
+
+QByteArray KeepAliveRequest()
+{
+    return BuildRequest(kOpKeepAlive, 0, 0, 0);
+}
+
+QByteArray BuildDataFrame(std::uint16_t block, QByteArrayView data, LineEnd lineEnd)
+{
+    QByteArray out;
+    out.reserve(kFrameHeadSize + data.size() + 3);
+    appendWord(out, block);
+    appendWord(out, static_cast<std::uint16_t>(FrameLengthField(static_cast<int>(data.size()))));
+    out.append(data);
+    appendCrc(out);
+    appendLineEnd(out, lineEnd);
+    return out;
+}
+
+QByteArray BuildNamedFrame(std::uint16_t block, QByteArrayView record, QByteArrayView nameField)
+{
+    QByteArray data(kNamedDataSize, '\0');
+    std::memcpy(data.data(), record.data(), std::min<qsizetype>(kBlockDataSize, record.size()));
+    std::memcpy(data.data() + kBlockDataSize, nameField.data(),
+                std::min<qsizetype>(kNameFieldSize, nameField.size()));
+    return BuildDataFrame(block, data);
+}
+
+QByteArray BuildClockFrame(const TDeviceClock& clock, QByteArrayView nameField)
+{
+    TClockFrame frame{};
+    frame.clock = clock;
+    std::memcpy(frame.NameField, nameField.data(), std::min<qsizetype>(kNameFieldSize, nameField.size()));
+    frame.check = Crc8(reinterpret_cast<const std::uint8_t*>(&frame), offsetof(TClockFrame, check));
+    frame.lineEnd[0] = 0x0D;
+    frame.lineEnd[1] = 0x0A;
+    return QByteArray(reinterpret_cast<const char*>(&frame), sizeof frame);
+}
+
+QByteArray BuildWifiKeyFrame(QByteArrayView key)
+{
+    QByteArray out(kWifiKeySize, '\0');
+    std::memcpy(out.data(), key.data(), std::min<qsizetype>(kWifiKeySize, key.size()));
+    appendCrc(out);
+    appendLineEnd(out, LineEnd::CrLf);
+    return out;
+}
+
+TDataFrameHead FrameHead(QByteArrayView frame)
+{
+    TDataFrameHead head{};
+    std::memcpy(&head, frame.data(), std::min<std::size_t>(sizeof head, frame.size()));
+    return head;
+}
+
+bool CheckedReplyOk(QByteArrayView reply)
+{
+    return !reply.isEmpty() && Crc8(reply.first(reply.size() - 1)) == static_cast<std::uint8_t>(reply.back());
+}
+
+bool AckAccepted(QByteArrayView reply)
+{
+    return reply.size() >= 2 && static_cast<std::uint8_t>(reply[0]) == kAck0 &&
+           static_cast<std::uint8_t>(reply[1]) == kAck1;
+}
+
+LinkState& Link()
+{
+    static LinkState state;
+    return state;
+}
+
+LinkSettings& linkSettings()
+{
+    static LinkSettings settings;
+    return settings;
+}
+
+BlockCheck BlockRead(platform::TcpClient& client, const QByteArray& request, int dataSize, int pauseMs)
+{
+    platform::LinkBusy busy;
+    LinkState& link = Link();
+    std::copy(request.begin(), request.end(), link.RequestBuffer.begin());
+    send(client, request);
+    if (pauseMs > 0)
+        platform::Delay(pauseMs);
+    const int frameSize = kFrameHeadSize + dataSize;
+    const QByteArray frame = client.ReadExactly(frameSize);
+    std::copy(frame.begin(), frame.end(), link.ReplyBuffer.begin());
+    link.ReceivedCrc = static_cast<std::uint8_t>(client.ReadExactly(1).at(0));
+    client.ClearInput();
+    if (Crc8(frame) != link.ReceivedCrc)
+        return BlockCheck::BadCrc;
+    if (!EchoMatches(FrameHead(frame).block, requestedBlock(request)))
+        return BlockCheck::WrongBlock;
+    return BlockCheck::Good;
+}
+
+QByteArray ReceivedData(int dataSize)
+{
+    return QByteArray(reinterpret_cast<const char*>(Link().ReplyBuffer.data()) + kFrameHeadSize, dataSize);
+}
+
+QByteArray FrameWrite(platform::TcpClient& client, const QByteArray& request, const QByteArray& frame,
+                      int pauseBeforeMs, int pauseAfterMs)
+{
+    platform::LinkBusy busy;
+    LinkState& link = Link();
+    std::copy(request.begin(), request.end(), link.RequestBuffer.begin());
+    send(client, request);
+    std::copy_n(frame.begin(), std::min<qsizetype>(frame.size(), kReplyBufferSize), link.ReplyBuffer.begin());
+    if (pauseBeforeMs > 0)
+        platform::Delay(pauseBeforeMs);
+    client.Write(frame);
+    if (pauseAfterMs > 0)
+        platform::Delay(pauseAfterMs);
+    const QByteArray reply = client.ReadExactly(kAckSize);
+    std::copy(reply.begin(), reply.end(), link.RequestBuffer.begin());
+    client.ClearInput();
+    return reply;
+}
+
+QByteArray StatusRead(platform::TcpClient& client, const QByteArray& request)
+{
+    return ShortCommand(client, request, kStatusSize);
+}
+
+QByteArray ShortCommand(platform::TcpClient& client, const QByteArray& request, int replySize)
+{
+    platform::LinkBusy busy;
+    LinkState& link = Link();
+    std::copy(request.begin(), request.end(), link.RequestBuffer.begin());
+    send(client, request);
+    if (replySize <= 0)
+        return {};
+    const QByteArray reply = client.ReadExactly(replySize);
+    if (replySize == kAckSize)
+        std::copy(reply.begin(), reply.end(), link.RequestBuffer.begin());
+    client.ClearInput();
+    return reply;
+}
+
+TransferResult TransferBlock(MainWindowLink& window, TransferDirection direction, int deviceBlock,
+                             std::span<std::uint8_t> data, const QString& statusWord)
+{
+    const int dataSize = static_cast<int>(data.size());
+    Q_ASSERT(dataSize == kBlockDataSize || dataSize == kPageDataSize);
+    const bool page = dataSize == kPageDataSize;
+    const std::uint16_t shown = static_cast<std::uint16_t>(deviceBlock & kBlockMask);
+    const std::uint16_t wire = page ? static_cast<std::uint16_t>(shown | kPageFlag) : shown;
+    const std::uint16_t length = static_cast<std::uint16_t>(FrameLengthField(dataSize));
+    const LinkSettings& settings = linkSettings();
+    platform::TcpClient& client = window.client();
+
+    int errors = 0;
+    for (;;) {
+        {
+            platform::LinkBusy busy;
+            try {
+                if (direction == TransferDirection::Read) {
+                    const QByteArray request = BuildRequest(kOpRead, wire, kReadBlock, length);
+                    switch (BlockRead(client, request, dataSize)) {
+                    case BlockCheck::BadCrc:
+                        ++errors;
+                        window.setStatus(QStringLiteral("Статус: ОШИБКА CRC-") + QString::number(errors));
+                        platform::Delay(settings.retryPauseMs);
+                        break;
+                    case BlockCheck::WrongBlock:
+                        ++errors; // retried at once
+                        break;
+                    case BlockCheck::Good:
+                        copyInto(data, ReceivedData(dataSize));
+                        window.setStatus(QStringLiteral("Статус: ") + statusWord + QString::number(shown));
+                        return TransferResult::Done;
+                    }
+                } else {
+                    const QByteArray request = BuildRequest(kOpWrite, wire, kWriteRaw, length);
+                    const QByteArray frame = BuildDataFrame(
+                        wire, QByteArrayView(reinterpret_cast<const char*>(data.data()), dataSize));
+                    if (AckAccepted(FrameWrite(client, request, frame, settings.writePauseMs))) {
+                        window.setStatus(QStringLiteral("Статус: ") + statusWord + QString::number(shown));
+                        platform::ProcessMessages();
+                        return TransferResult::Done;
+                    }
+                    ++errors;
+                    window.setStatus(QStringLiteral("Статус: ОШИБКА WR") + QString::number(errors));
+                    platform::Delay(settings.retryPauseMs);
+                }
+            } catch (const platform::LinkError&) {
+                ++errors;
+                window.setStatus(QStringLiteral("Статус: ОШИБКИ-") + QString::number(errors));
+                platform::ProcessMessages();
+                if (errors < kMaxFailedAttempts) {
+                    client.ClearInput();
+                    platform::Delay(settings.retryPauseMs);
+                }
+            }
+        }
+        if (errors >= kMaxFailedAttempts) {
+            platform::ShowMessage(QStringLiteral("Нарушена линия связи!"));
+            window.setReadButtonEnabled(true);
+            window.setPanelEnabled(true);
+            window.setProgressVisible(false);
+            window.runDisconnect();
+            return TransferResult::GivenUp;
+        }
+    }
+}
+
+} // namespace device

@@ -1,0 +1,273 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+
+namespace platform
+{
+class TcpClient;
+}
+
+namespace device
+{
+
+class MainWindowLink;
+
+// The ZRT device link: request header, data frames, acknowledgement, the device's command table and the
+// exchanges built on them. The reader link of NRV uses the same header and frames without the line end.
+
+constexpr std::uint8_t kRequestStart = 0x0B;
+
+// Operations (header byte 1).
+constexpr std::uint8_t kOpRead = 0x01;
+constexpr std::uint8_t kOpWrite = 0x02;
+constexpr std::uint8_t kOpStatus = 0x03;
+constexpr std::uint8_t kOpService = 0x05;
+constexpr std::uint8_t kOpReachPreview = 0x06;
+constexpr std::uint8_t kOpKeepAlive = 0xAA;
+
+// Sub-commands (header byte 4) of the read operation.
+constexpr std::uint8_t kReadBlock = 0;
+constexpr std::uint8_t kReadProbe = 1;
+constexpr std::uint8_t kReadIdentification = 2;
+constexpr std::uint8_t kReadClock = 4;
+// ... and of the write operation.
+constexpr std::uint8_t kWriteRaw = 0;
+constexpr std::uint8_t kWriteNormalisation = 1;
+constexpr std::uint8_t kWriteRecord = 2; // mode record or global settings
+constexpr std::uint8_t kWriteIdentification = 3;
+constexpr std::uint8_t kWriteClock = 4;
+constexpr std::uint8_t kWriteWifiKey = 5;
+
+// Service command actions (header byte 5).
+constexpr std::uint8_t kServiceSelect = 0;
+constexpr std::uint8_t kServiceTakeZero = 1;
+constexpr std::uint8_t kServiceTakeNominal = 2;
+
+// Block numbers. Operative pages are device blocks 100 + p, requested with bit 15 set; the device echoes
+// them without it.
+constexpr int kParamBlockCount = 512;
+constexpr int kOperativePageCount = 900;
+constexpr std::uint16_t kLongTermBlock = 8;
+constexpr std::uint16_t kFirstPageBlock = 100;
+constexpr std::uint16_t kPageFlag = 0x8000;
+constexpr std::uint16_t kBlockMask = 0x7FFF;
+
+// Sizes.
+constexpr int kHeaderSize = 8;
+constexpr int kRequestSize = 10;  // header and line end
+constexpr int kFrameHeadSize = 4; // block and length
+constexpr int kBlockDataSize = 256;
+constexpr int kPageDataSize = 528;
+constexpr int kNameFieldSize = 32;
+constexpr int kNamedDataSize = kBlockDataSize + kNameFieldSize; // record and adjuster name: 288
+constexpr int kAckSize = 3;
+constexpr int kStatusSize = 64;
+constexpr int kIdentificationSize = 15; // followed by its Crc8
+constexpr int kClockSize = 7;           // followed by its Crc8
+constexpr int kWifiKeySize = 8;
+constexpr int kReplyBufferSize = 584;
+constexpr int kRequestBufferSize = 584;
+
+// Frame length fields: 4 + data + 1.
+constexpr int FrameLengthField(int dataSize)
+{
+    return kFrameHeadSize + dataSize + 1;
+}
+constexpr std::uint16_t kBlockFrameLength = FrameLengthField(kBlockDataSize); // 261
+constexpr std::uint16_t kPageFrameLength = FrameLengthField(kPageDataSize);   // 533
+constexpr std::uint16_t kNamedFrameLength = FrameLengthField(kNamedDataSize); // 293
+constexpr std::uint16_t kLongTermReadLength = 260; // the device takes block 8's request with 260
+constexpr std::uint16_t kClockWriteLength = 40;    // clock, name, Crc8
+constexpr std::uint16_t kWifiKeyWriteLength = 9;   // key, Crc8
+
+// Two argument bytes given one by one, as the 16-bit little-endian field that carries them.
+constexpr std::uint16_t ArgBytes(std::uint8_t first, std::uint8_t second)
+{
+    return static_cast<std::uint16_t>(first | (second << 8));
+}
+constexpr std::uint16_t kStatusPollArg = ArgBytes(0x00, 0xA2);  // monitoring and display board
+constexpr std::uint16_t kStatusPlainArg = ArgBytes(0x00, 0x00); // service mode and reach adjustment
+constexpr std::uint16_t kClockReadArg = ArgBytes(0x00, 0x07);
+constexpr std::uint16_t kServiceArg = ArgBytes(0x00, 0x00);
+constexpr std::uint16_t kRestartArg = ArgBytes(0x01, 0x00);
+
+// Write acknowledgement: accepted when it begins AA BB; the third byte means nothing to the program.
+constexpr std::uint8_t kAck0 = 0xAA;
+constexpr std::uint8_t kAck1 = 0xBB;
+
+// Waits and limits of the exchanges (defaults of LinkSettings).
+constexpr int kWritePauseMs = 10;      // between a write's header and its frame
+constexpr int kSmallFramePauseMs = 3;  // clock and Wi-Fi key frames
+constexpr int kRetryPauseMs = 50;      // after a failed attempt of TransferBlock
+constexpr int kMaxFailedAttempts = 51; // in a row on one block, then the transfer is given up
+constexpr int kReadTimeoutMs = 1000;
+constexpr int kConnectTimeoutMs = 5000;
+constexpr quint16 kDefaultPort = 8888;
+
+static_assert(std::endian::native == std::endian::little);
+
+struct __attribute__((packed)) TRequestHeader {
+    std::uint8_t start;
+    std::uint8_t operation;
+    std::uint16_t block;
+    std::uint8_t subCommand;
+    std::uint16_t length;
+    std::uint8_t check;
+};
+static_assert(sizeof(TRequestHeader) == 8);
+static_assert(offsetof(TRequestHeader, start) == 0);
+static_assert(offsetof(TRequestHeader, operation) == 1);
+static_assert(offsetof(TRequestHeader, block) == 2);
+static_assert(offsetof(TRequestHeader, subCommand) == 4);
+static_assert(offsetof(TRequestHeader, length) == 5);
+static_assert(offsetof(TRequestHeader, check) == 7);
+static_assert(std::is_trivially_copyable_v<TRequestHeader>);
+
+// The fixed head of a TDataFrame; the data, its Crc8 and (on frames the program sends over TCP) the
+// line end follow.
+struct __attribute__((packed)) TDataFrameHead {
+    std::uint16_t block;
+    std::uint16_t length;
+};
+static_assert(sizeof(TDataFrameHead) == 4);
+static_assert(offsetof(TDataFrameHead, block) == 0);
+static_assert(offsetof(TDataFrameHead, length) == 2);
+static_assert(std::is_trivially_copyable_v<TDataFrameHead>);
+
+struct __attribute__((packed)) TAckReply {
+    std::uint8_t bytes[kAckSize];
+};
+static_assert(sizeof(TAckReply) == 3);
+
+// The device clock: second, minute, hour, day, month, year without hundreds, day of week (1 Sunday).
+struct __attribute__((packed)) TDeviceClock {
+    std::uint8_t second;
+    std::uint8_t minute;
+    std::uint8_t hour;
+    std::uint8_t day;
+    std::uint8_t month;
+    std::uint8_t year;
+    std::uint8_t dayOfWeek;
+};
+static_assert(sizeof(TDeviceClock) == 7);
+static_assert(offsetof(TDeviceClock, dayOfWeek) == 6);
+static_assert(std::is_trivially_copyable_v<TDeviceClock>);
+
+// The frame of a clock write: clock, adjuster name, Crc8 of the 39 bytes before it, line end.
+struct __attribute__((packed)) TClockFrame {
+    TDeviceClock clock;
+    std::uint8_t NameField[kNameFieldSize];
+    std::uint8_t check;
+    std::uint8_t lineEnd[2];
+};
+static_assert(sizeof(TClockFrame) == 42);
+static_assert(offsetof(TClockFrame, NameField) == 7);
+static_assert(offsetof(TClockFrame, check) == 39);
+static_assert(offsetof(TClockFrame, lineEnd) == 40);
+static_assert(std::is_trivially_copyable_v<TClockFrame>);
+
+// The TCP links end every request and every frame the program sends with CR LF; the serial reader
+// link sends none.
+enum class LineEnd { None, CrLf };
+
+QByteArray BuildRequest(std::uint8_t operation, std::uint16_t block, std::uint8_t subCommand,
+                        std::uint16_t length, LineEnd lineEnd = LineEnd::CrLf);
+TRequestHeader ParseRequest(QByteArrayView request); // the first 8 bytes
+
+// The command table.
+QByteArray ReadBlockRequest(int block); // ParameterArea block 0 to 511 (block 8 with its own length)
+QByteArray ReadPageRequest(int page);   // OperativeArea page 0 to 899
+QByteArray ProbeRequest();
+QByteArray IdentificationRequest();
+QByteArray ClockReadRequest();
+QByteArray WriteBlockRequest(int block);
+QByteArray WritePageRequest(int page);
+QByteArray WriteRecordRequest(std::uint8_t subCommand, int block); // named writes, length 293
+QByteArray ClockWriteRequest();
+QByteArray WifiKeyWriteRequest();
+QByteArray StatusRequest(std::uint16_t arg = kStatusPollArg);
+QByteArray ServiceRequest(int sensor, std::uint8_t action, std::uint8_t outputs);
+QByteArray RestartRequest();
+QByteArray ReachPreviewRequest(std::uint16_t a, std::uint16_t b);
+QByteArray KeepAliveRequest();
+
+// Device block of OperativeArea page p as requested (bit 15 set).
+constexpr std::uint16_t PageBlock(int page)
+{
+    return static_cast<std::uint16_t>((kFirstPageBlock + page) | kPageFlag);
+}
+// An echoed block number matches the requested one when they agree without bit 15.
+constexpr bool EchoMatches(std::uint16_t echoed, std::uint16_t requested)
+{
+    return (echoed & kBlockMask) == (requested & kBlockMask);
+}
+
+// TDataFrame: block, length 4 + data + 1, data, Crc8 of all of it, then the line end if asked.
+QByteArray BuildDataFrame(std::uint16_t block, QByteArrayView data, LineEnd lineEnd = LineEnd::CrLf);
+// The frame of a named write: the 256-byte record followed by the 32-byte name field.
+QByteArray BuildNamedFrame(std::uint16_t block, QByteArrayView record, QByteArrayView nameField);
+QByteArray BuildClockFrame(const TDeviceClock& clock, QByteArrayView nameField);
+QByteArray BuildWifiKeyFrame(QByteArrayView key); // key cut or zero padded to 8 bytes, Crc8, CR LF
+TDataFrameHead FrameHead(QByteArrayView frame);
+// Crc8 of the first n bytes equals byte n (frames received, identification, clock, status).
+bool CheckedReplyOk(QByteArrayView reply);
+bool AckAccepted(QByteArrayView reply);
+
+// Program-wide link state shared by every window; exchanges never overlap (LinkBusy).
+struct LinkState {
+    // Header of the request being sent; the 3-byte replies land in its first bytes.
+    std::array<std::uint8_t, kRequestBufferSize> RequestBuffer{};
+    // The last frame received (block, length, data) or built for sending.
+    std::array<std::uint8_t, kReplyBufferSize> ReplyBuffer{};
+    std::uint8_t ReceivedCrc = 0;
+    // The last block number or length put into a request or frame.
+    std::uint16_t StagingWord = 0;
+};
+LinkState& Link();
+
+// Waits of the exchanges; settings so that tests can shorten or lengthen them. The read time-out is
+// the client's (TcpClient::readTimeoutMs).
+struct LinkSettings {
+    int writePauseMs = kWritePauseMs;
+    int smallFramePauseMs = kSmallFramePauseMs;
+    int retryPauseMs = kRetryPauseMs;
+};
+LinkSettings& linkSettings();
+
+// The exchange kinds. Each holds the link-busy flag, drains stale input right before its request and
+// after its reply, and lets the client's LinkError through.
+enum class BlockCheck { Good, BadCrc, WrongBlock };
+// Block read: the frame of dataSize data bytes into ReplyBuffer, then the received-CRC byte. A pause
+// between the header and the reads is asked for by some callers.
+BlockCheck BlockRead(platform::TcpClient& client, const QByteArray& request, int dataSize, int pauseMs = 0);
+// The data bytes of the frame BlockRead stored.
+QByteArray ReceivedData(int dataSize);
+// Frame write: header, pause, frame, optional pause, the 3-byte reply (also into RequestBuffer).
+QByteArray FrameWrite(platform::TcpClient& client, const QByteArray& request, const QByteArray& frame,
+                      int pauseBeforeMs, int pauseAfterMs = 0);
+// Status read: the 64-byte live status (byte 63 its Crc8, see CheckedReplyOk).
+QByteArray StatusRead(platform::TcpClient& client, const QByteArray& request);
+// Short command: the request and a reply of replySize bytes (3 for most, 16 for the identification,
+// 8 for the clock, 0 for the reach preview); a 3-byte reply is also copied into RequestBuffer.
+QByteArray ShortCommand(platform::TcpClient& client, const QByteArray& request, int replySize = kAckSize);
+
+// The per-block retry loop of the long transfers (read-out, upload, erase). deviceBlock is 0 to 511
+// or 100 to 999; a 528-byte block is an operative page and travels with bit 15. Reads fill data,
+// writes send it. Gives up after kMaxFailedAttempts failed attempts in a row: the user is told, the
+// main window's controls are restored and its disconnect action runs; the caller then stops.
+enum class TransferDirection { Read, Write };
+inline constexpr const char* kStatusWordRead = "ЧТЕНИЕ-";
+inline constexpr const char* kStatusWordWrite = "ЗАПИСЬ-";
+inline constexpr const char* kStatusWordErase = "СТИРАНИЕ-";
+enum class TransferResult { Done, GivenUp };
+TransferResult TransferBlock(MainWindowLink& window, TransferDirection direction, int deviceBlock,
+                             std::span<std::uint8_t> data, const QString& statusWord);
+
+} // namespace device

@@ -1,0 +1,83 @@
+#include "nrv/PageControls.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace nrv::controls
+{
+
+QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    return c;
+}
+
+QGroupBox* Group(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* g = new QGroupBox(caption, parent);
+    g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+QWidget* Sheet(QTabWidget* pages, const char* name, const QString& caption)
+{
+    auto* w = new QWidget(pages);
+    w->setObjectName(QLatin1String(name));
+    pages->addTab(w, caption);
+    return w;
+}
+
+QTreeWidget* ListView(QWidget* parent, const char* name, const QStringList& columns)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHeaderLabels(columns);
+    return list;
+}
+
+KeyPressHook::KeyPressHook(QObject* parent, Handler handler) : QObject(parent), handler_(std::move(handler))
+{
+}
+
+bool KeyPressHook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() != 1)
+        return false;
+    QChar ch = text.front();
+    handler_(watched, ch);
+    if (ch.isNull())
+        return true;
+    if (ch != text.front()) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            if (!edit->isReadOnly())
+                edit->insert(QString(ch));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace nrv::controls

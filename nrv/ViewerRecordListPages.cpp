@@ -1,0 +1,183 @@
+#include "nrv/ViewerWindow.h"
+#include "nrv/PageControls.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/Regional.h"
+
+namespace nrv
+{
+
+using namespace controls;
+
+namespace
+{
+
+const QStringList kRingColumns = {QStringLiteral("Дата и время"), QStringLiteral("Грузоподъёмность"),
+                                  QStringLiteral("Нагрузка"),     QStringLiteral("Вылет"),
+                                  QStringLiteral("Угол стрелы"),  QStringLiteral("Угол рукояти"),
+                                  QStringLiteral("Состояние")};
+constexpr int kHiddenRingColumns = 4;
+
+// The state image (operative data) beside the row image (stop or break, service), as one decoration.
+QIcon RowDecoration(int stateImage, int rowImage)
+{
+    static QHash<int, QIcon> cache;
+    const int key = (stateImage + 1) * 8 + rowImage + 1;
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    QIcon icon;
+    if (stateImage != kNoImage || rowImage != kNoImage) {
+        const QStyle* style = QApplication::style();
+        QPixmap pixmap(32, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        if (stateImage == kStateImageOperative)
+            painter.drawPixmap(0, 0, style->standardIcon(QStyle::SP_MediaPlay).pixmap(16, 16));
+        if (rowImage == kRowImageStop)
+            painter.drawPixmap(16, 0, style->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
+        else if (rowImage == kRowImageService)
+            painter.drawPixmap(16, 0, style->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+        painter.end();
+        icon = QIcon(pixmap);
+    }
+    cache.insert(key, icon);
+    return icon;
+}
+
+QTreeWidget* RingList(QWidget* parent, const char* name)
+{
+    QStringList columns = kRingColumns;
+    for (int i = 0; i < kHiddenRingColumns; ++i)
+        columns << QString();
+    QTreeWidget* list = ListView(parent, name, columns);
+    list->setIconSize(QSize(32, 16));
+    for (int i = 0; i < kHiddenRingColumns; ++i)
+        list->setColumnHidden(static_cast<int>(kRingColumns.size()) + i, true);
+    list->header()->resizeSection(0, 240);
+    list->header()->resizeSection(1, 130);
+    return list;
+}
+
+void FillRingList(QTreeWidget* list, const std::vector<CycleRow>& rows)
+{
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const CycleRow& row : rows) {
+        auto* item = new QTreeWidgetItem;
+        if (row.valid) {
+            item->setText(0, row.caption);
+            for (int i = 0; i < row.subItems.size(); ++i)
+                item->setText(i + 1, row.subItems[i]);
+        }
+        item->setData(0, kStateImageRole, row.stateImage);
+        item->setData(0, kRowImageRole, row.rowImage);
+        if (row.stateImage != kNoImage || row.rowImage != kNoImage)
+            item->setIcon(0, RowDecoration(row.stateImage, row.rowImage));
+        items << item;
+    }
+    list->addTopLevelItems(items);
+    list->setUpdatesEnabled(true);
+}
+
+} // namespace
+
+void ViewerWindow::buildOperPage()
+{
+    auto* layout = new QVBoxLayout(tsOper);
+    gbLast = Group(tsOper, "gbLast", QStringLiteral(" Рабочие циклы "));
+    gbStop = Group(tsOper, "gbStop", QStringLiteral(" Срабатывания ограничителя "));
+    lvLast = RingList(gbLast, "lvLast");
+    lvStop = RingList(gbStop, "lvStop");
+    (new QVBoxLayout(gbLast))->addWidget(lvLast);
+    (new QVBoxLayout(gbStop))->addWidget(lvStop);
+    layout->addWidget(gbLast, 3);
+    layout->addWidget(gbStop, 2);
+
+    for (QTreeWidget* list : {lvLast, lvStop, lvLasts}) {
+        connect(list, &QTreeWidget::itemClicked, this, [this, list] { lvLastClick(list); });
+        BindKeyPress(list, &ViewerWindow::lvLastKeyPress);
+    }
+}
+
+bool ViewerWindow::HasOperativeData(const records::TCycleStamp& stamp) const
+{
+    return OperativeMarks.contains(stamp);
+}
+
+void ViewerWindow::ShowSummaryAndRecords()
+{
+    if (!ImageLoaded)
+        return;
+    try {
+        const TUnitClassification& crane = ClassificationResults.Units[0];
+        const records::TCounterBlock counters = Image.counterBlock();
+        eKranHar->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.S));
+        eKp->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
+        eQi->setText(QStringLiteral("Q") + QString::number(crane.Q));
+        eUi->setText(QStringLiteral("U") + QString::number(crane.U));
+        eAi->setText(QStringLiteral("A") + QString::number(crane.A));
+        eMass->setText(platform::FormatFloat(QStringLiteral("0.0"), crane.Mass));
+        eStop->setText(QString::number(counters.LimiterTrips));
+        eNcicl->setText(QString::number(counters.CycleTotal));
+        eMoto->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
+        eTime->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
+
+        ShowCraneLoadDistribution();
+
+        QString info = Image.limiterText();
+        info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        mINFO->setPlainText(info);
+
+        // One index of the operative memory serves every row of both lists.
+        OperativeMarks.build(Image);
+        FillRingList(lvLast, BuildRingRows(Image, records::CycleRing::WorkCycles, OperativeMarks));
+        FillRingList(lvStop, BuildRingRows(Image, records::CycleRing::LimiterTrips, OperativeMarks));
+    } catch (const std::exception&) {
+        // What was filled stays; the lists are left as far as they got.
+    }
+}
+
+void ViewerWindow::lvLastClick(QObject* sender)
+{
+    if (!ImageLoaded)
+        return;
+    auto* list = qobject_cast<QTreeWidget*>(sender);
+    if (!list)
+        return;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QTreeWidgetItem* row = selected.first();
+    const QString caption = row->text(0);
+    const std::optional<FoundRecord> found = FindRecordByCaption(Image, caption);
+    if (!found || caption == QLatin1String("0"))
+        return;
+    const QVariant stateImage = row->data(0, kStateImageRole);
+    if (!stateImage.isValid() || stateImage.toInt() != kStateImageOperative)
+        return;
+    const records::TCycleStamp stamp = found->record.Stamp;
+    if (ShowOperativeViewer)
+        ShowOperativeViewer(stamp, RecordModeNumber(found->record));
+}
+
+void ViewerWindow::lvLastKeyPress(QObject* sender, QChar& key)
+{
+    if (key == QChar(13))
+        lvLastClick(sender);
+}
+
+} // namespace nrv

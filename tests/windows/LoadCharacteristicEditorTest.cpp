@@ -1,0 +1,288 @@
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <array>
+#include <gtest/gtest.h>
+
+#include "windows/LoadChart.h"
+#include "windows/LoadCharacteristicEditor.h"
+#include "testsupport/TestSupport.h"
+#include "tests/windows/LoadTableTestOwner.h"
+
+using windows::LoadCharacteristicEditor;
+using Program = windows::LoadCharacteristicEditor::Program;
+using Rows = QList<QPair<QString, QString>>;
+
+namespace
+{
+
+const QString kCheckValues = QStringLiteral("Проверьте правильность введенных значений");
+
+// Row 1 opens the characteristic; rows 2 to 4 carry the load moments 22, 28 and 52; row 5 is at reach 0.
+const Rows kExample{{"1,5", "11"}, {"2", "11"}, {"4", "7"}, {"8", "6,5"}};
+
+void TypeInto(QWidget* target, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, ch == u'\b' ? Qt::Key_Backspace : 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &press);
+    }
+}
+
+// Opens the cell editor of the grid at (col, row) and types into it, as the user would.
+void TypeIntoCell(QTableWidget* grid, int col, int row, const QString& text)
+{
+    grid->setCurrentCell(row, col);
+    grid->editItem(grid->item(row, col));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    TypeInto(editor, text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    // The delegate commits and closes the editor through queued calls.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windows::GridCell(*grid, col, row), text);
+}
+
+class MakeGruz : public ::testing::TestWithParam<Program>
+{
+protected:
+    MakeGruz() : form(GetParam(), &owner)
+    {
+        owner.setTable(kExample);
+        owner.setCoefficients("1,5", "2,5", "-0,25");
+    }
+    bool nrv() const { return GetParam() == Program::Nrv; }
+    QString cell(int col, int row) const { return windows::GridCell(*form.sgMakeGruz, col, row); }
+    QStringList coefficients() const
+    {
+        return {form.eKoefGruzMa->text(), form.eKoefGruzMb->text(), form.eKoefGruzMc->text()};
+    }
+    QStringList ownerCoefficients() const
+    {
+        return {owner.eKGMa->text(), owner.eKGMb->text(), owner.eKGMc->text()};
+    }
+
+    testsupport::Prompts prompts;
+    testsupport::LoadTableTestOwner owner;
+    LoadCharacteristicEditor form;
+};
+
+} // namespace
+
+TEST(LoadMomentFit, ExampleGivesTheSinglePrecisionCoefficients)
+{
+    const std::array<float, 3> reach{2, 4, 8};
+    const std::array<float, 3> load{11, 7, 6.5f};
+    const auto fit = windows::FitLoadMoment(reach.data(), load.data(), 3);
+    ASSERT_TRUE(fit.has_value());
+    EXPECT_EQ(QString::number(fit->ma, 'g', 7), "19.99996");
+    EXPECT_EQ(QString::number(fit->mb, 'f', 5), "0.00002");
+    EXPECT_EQ(QString::number(fit->mc, 'g', 6), "0.499998");
+    // Not the exact solution 20, 0, 0.5: every stored step rounds to single precision.
+    EXPECT_NE(fit->ma, 20.0f);
+    EXPECT_NE(fit->mb, 0.0f);
+}
+
+TEST(LoadMomentFit, SingularSystemsGiveNoCoefficients)
+{
+    struct Case {
+        const char* name;
+        std::array<float, 3> reach, load;
+        int n;
+    };
+    const QList<Case> cases{
+        {"no samples", {0, 0, 0}, {0, 0, 0}, 0},
+        {"one sample", {2, 0, 0}, {11, 0, 0}, 1},
+        {"two samples", {2, 4, 0}, {11, 7, 0}, 2},
+        {"equal reaches", {3, 3, 3}, {5, 6, 7}, 3},
+        // Rounding leaves these pivots a little off zero; the elimination would give arbitrary numbers.
+        {"equal reaches, inexact", {7.7f, 7.7f, 7.7f}, {11, 7, 6}, 3},
+        {"two different reaches", {2, 4, 4}, {11, 7, 6}, 3},
+        {"sums beyond single precision", {2e10f, 4e10f, 8e10f}, {1, 2, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(windows::FitLoadMoment(c.reach.data(), c.load.data(), c.n).has_value());
+    }
+}
+
+TEST_P(MakeGruz, OpensFromItsOwnerFitsAndCopiesBack)
+{
+    QTimer::singleShot(0, &form, [this] {
+        EXPECT_EQ(cell(0, 0), "№ зоны");
+        EXPECT_EQ(cell(1, 0), "Вылет, м");
+        EXPECT_EQ(cell(2, 0), "Нагрузка, т");
+        EXPECT_EQ(cell(0, 16), "15");
+        EXPECT_EQ(cell(2, 4), "6,5");
+        EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
+        EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
+        if (nrv())
+            form.sgMakeGruzEnter();
+        form.bbCalc->click();
+        EXPECT_EQ(coefficients(), (QStringList{"20,0", "0,0", "0,5"}));
+        EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
+        EXPECT_EQ(form.chrGruz->shown().points.size(), 4);
+        EXPECT_EQ(form.chrGruz->shown().curve.size(), 12);
+        windows::SetGridCell(*form.sgMakeGruz, 1, 5, "10");
+        windows::SetGridCell(*form.sgMakeGruz, 2, 5, "bad");
+        form.bbOk->click();
+    });
+    EXPECT_EQ(form.exec(), QDialog::Accepted);
+    EXPECT_EQ(ownerCoefficients(), (QStringList{"20,0", "0,0", "0,5"}));
+    EXPECT_EQ(owner.cell(1, 1), "1,5");
+    EXPECT_EQ(owner.cell(2, 4), "6,5");
+    // The copy is unchecked: the owner's own chart reports the text.
+    EXPECT_EQ(owner.cell(1, 5), "10");
+    EXPECT_EQ(owner.cell(2, 5), "bad");
+    EXPECT_EQ(owner.sgVylet->rowCount(), 17);
+}
+
+TEST_P(MakeGruz, TablesTheFitCannotUseChangeNothing)
+{
+    // clang-format off
+    const QList<QPair<const char*, Rows>> cases{
+        {"reach with a point", {{"1,5", "11"}, {"2", "11"}, {"4.0", "7"}, {"8", "6,5"}}},
+        {"load not a number", {{"1,5", "11"}, {"2", "11"}, {"4", "7"}, {"8", "six"}}},
+        {"empty load", {{"1,5", "11"}, {"2", "11"}, {"4", ""}, {"8", "6,5"}}},
+        {"zero load in row 3", {{"1,5", "11"}, {"2", "11"}, {"4", "0"}, {"8", "6,5"}}},
+        {"two rows only", {{"1,5", "11"}, {"2", "11"}, {"4", "7"}}},
+        {"equal reaches", {{"1,5", "11"}, {"3", "11"}, {"3", "7"}, {"3", "6,5"}}},
+        {"two different reaches", {{"1,5", "11"}, {"2,3", "11"}, {"4,7", "7"}, {"4,7", "6"}, {"2,3", "5"}}},
+        {"load beyond single precision", {{"1,5", "11"}, {"2", "1e39"}, {"4", "7"}, {"8", "6,5"}}},
+    };
+    // clang-format on
+    for (const auto& [name, rows] : cases) {
+        SCOPED_TRACE(name);
+        owner.setTable(rows);
+        form.FormShow();
+        form.sgMakeGruzEnter();
+        const windows::LoadChart before = form.chrGruz->shown();
+        prompts.expectMessage(kCheckValues);
+        form.bbCalcClick();
+        EXPECT_EQ(prompts.pending(), 0);
+        EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
+        EXPECT_EQ(form.chrGruz->shown(), before);
+        EXPECT_TRUE(form.bbCalc->isEnabled());
+    }
+    // A bad cell below the first zero row is never read.
+    owner.setTable(kExample + Rows{{"0", "0"}, {"x", "y"}});
+    form.FormShow();
+    form.bbCalcClick();
+    EXPECT_EQ(coefficients(), (QStringList{"20,0", "0,0", "0,5"}));
+}
+
+TEST_P(MakeGruz, ClearThenOkWritesZeroIntoEveryReachAndLoad)
+{
+    form.FormShow();
+    EXPECT_FALSE(form.chrGruz->shown().points.isEmpty());
+    form.bbClearClick();
+    EXPECT_TRUE(form.chrGruz->shown().points.isEmpty());
+    EXPECT_TRUE(form.chrGruz->shown().curve.isEmpty());
+    form.bbOkClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    for (int r = 1; r < 17; ++r) {
+        EXPECT_EQ(owner.cell(0, r), QString::number(r - 1));
+        EXPECT_EQ(owner.cell(1, r), "0") << r;
+        EXPECT_EQ(owner.cell(2, r), "0") << r;
+    }
+    EXPECT_EQ(ownerCoefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
+    owner.DrawLoadChart();
+    EXPECT_TRUE(owner.chrGruz->shown().points.isEmpty());
+    EXPECT_TRUE(owner.chrGruz->shown().curve.isEmpty());
+}
+
+TEST_P(MakeGruz, CancelCopiesNothingAndTheNextShowReloads)
+{
+    form.FormShow();
+    form.bbClearClick();
+    form.eKoefGruzMa->setText("7,0");
+    form.bbCancel->click();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_EQ(owner.cell(2, 2), "11");
+    EXPECT_EQ(ownerCoefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
+    form.FormShow();
+    EXPECT_EQ(cell(2, 2), "11");
+    EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
+}
+
+TEST_P(MakeGruz, TypingALoadOfRow1Or2MirrorsItOnlyInNrv)
+{
+    form.show();
+    TypeIntoCell(form.sgMakeGruz, 2, 1, "12");
+    EXPECT_EQ(cell(2, 2), nrv() ? "12" : "11");
+    TypeIntoCell(form.sgMakeGruz, 2, 2, "9,5");
+    EXPECT_EQ(cell(2, 1), nrv() ? "9,5" : "12");
+    // Reaches are never mirrored.
+    TypeIntoCell(form.sgMakeGruz, 1, 1, "3");
+    EXPECT_EQ(cell(1, 2), "2");
+    form.hide();
+
+    if (nrv()) {
+        form.FormShow();
+        form.sgMakeGruzSetEditText(2, 1, "12");
+        EXPECT_EQ(cell(2, 2), "12");
+        form.sgMakeGruzSetEditText(2, 2, "8");
+        EXPECT_EQ(cell(2, 1), "8");
+    }
+}
+
+TEST_P(MakeGruz, CalcButtonFollowsTheProgram)
+{
+    EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
+    form.FormShow();
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(form.sgMakeGruz, &focusIn);
+    EXPECT_TRUE(form.bbCalc->isEnabled());
+    form.bbCalcClick();
+    EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
+    if (nrv()) {
+        form.sgMakeGruzSetEditText(1, 5, "1");
+        EXPECT_TRUE(form.bbCalc->isEnabled());
+    }
+}
+
+TEST_P(MakeGruz, CoefficientEditsFilterKeysAndLimitOnlyWhatIsTyped)
+{
+    const QList<QPair<QChar, QChar>> keys{{'.', ','},   {',', ','},     {'7', '7'},     {'-', '-'},
+                                          {'\b', '\b'}, {'a', QChar()}, {' ', QChar()}, {'e', QChar()}};
+    for (const auto& [typed, passed] : keys) {
+        QChar key = typed;
+        form.eKoefGruzMaKeyPress(key);
+        EXPECT_EQ(key, passed) << int(typed.unicode());
+    }
+    form.eKoefGruzMb->clear();
+    TypeInto(form.eKoefGruzMb, "-1.5x");
+    EXPECT_EQ(form.eKoefGruzMb->text(), "-1,5");
+    TypeInto(form.eKoefGruzMb, "12345");
+    EXPECT_EQ(form.eKoefGruzMb->text(), "-1,5123");
+
+    // A longer coefficient from the owner arrives whole and can be shortened, not lengthened.
+    owner.eKGMc->setText("-1234,5678");
+    form.FormShow();
+    EXPECT_EQ(form.eKoefGruzMc->text(), "-1234,5678");
+    TypeInto(form.eKoefGruzMc, "9");
+    EXPECT_EQ(form.eKoefGruzMc->text(), "-1234,5678");
+    TypeInto(form.eKoefGruzMc, "\b");
+    EXPECT_EQ(form.eKoefGruzMc->text(), "-1234,567");
+}
+
+TEST_P(MakeGruz, CoefficientThatDoesNotConvertIsReportedAndLeavesTheChart)
+{
+    form.FormShow();
+    const windows::LoadChart before = form.chrGruz->shown();
+    ASSERT_EQ(before.curve.size(), 12);
+    form.eKoefGruzMa->setText("1e");
+    prompts.expectException();
+    form.bbClearClick();
+    EXPECT_EQ(form.chrGruz->shown(), before);
+    EXPECT_EQ(cell(1, 2), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, MakeGruz, ::testing::Values(Program::Nrv, Program::ZrtWifi),
+                         [](const auto& param) { return param.param == Program::Nrv ? "NRV" : "ZRT_WIFI"; });

@@ -1,0 +1,83 @@
+#pragma once
+#include <QDialog>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace windows
+{
+
+class LoadChartView;
+class LoadTableOwner;
+
+// Coefficients of load moment = Ma + Mb * reach + Mc * reach^2.
+struct LoadMomentCoefficients {
+    float ma = 0;
+    float mb = 0;
+    float mc = 0;
+};
+
+// Least-squares fit of reach * load = Ma + Mb * reach + Mc * reach^2 over n samples, in single precision
+// throughout (each sum, power and elimination step rounded to single when stored), by Gaussian elimination
+// without pivoting. Empty when the system is singular: fewer than three different reaches, a zero pivot,
+// or a result that is not finite.
+std::optional<LoadMomentCoefficients> FitLoadMoment(const float* reach, const float* load, int n);
+
+// "Задание грузовой характеристики": the load-characteristic editor of the mode pages of both programs.
+// Created once per program (loadCharacteristicEditor) and shown modally; every show reloads it from its owner.
+class LoadCharacteristicEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    // NRV keeps the loads of rows 1 and 2 equal while typing and enables "Вычислить" only after an edit;
+    // ZRT_WIFI leaves the grid alone and keeps the button enabled.
+    enum class Program { Nrv, ZrtWifi };
+
+    explicit LoadCharacteristicEditor(Program program, LoadTableOwner* owner = nullptr, QWidget* parent = nullptr);
+
+    Program program() const { return program_; }
+    LoadTableOwner* owner() const { return owner_; }
+    void setOwner(LoadTableOwner* owner) { owner_ = owner; }
+
+    QTableWidget* sgMakeGruz;
+    QLabel* Label1;
+    QLineEdit* eKoefGruzMa;
+    QLineEdit* eKoefGruzMb;
+    QLineEdit* eKoefGruzMc;
+    LoadChartView* chrGruz;
+    QPushButton* bbCalc;
+    QPushButton* bbClear;
+    QPushButton* bbOk;
+    QPushButton* bbCancel;
+
+    void FormShow();
+    void bbCalcClick();
+    void bbClearClick();
+    void bbOkClick();
+    void bbCancelClick();
+    void sgMakeGruzSetEditText(int ACol, int ARow, const QString& Value);
+    void sgMakeGruzEnter();
+    void eKoefGruzMaKeyPress(QChar& Key);
+    void DrawLoadCurve();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString cell(int col, int row) const;
+    void setCell(int col, int row, const QString& text);
+    void setRowCount(int rows);
+    void cellTyped(int col, int row, const QString& text);
+
+    Program program_;
+    LoadTableOwner* owner_;
+};
+
+// The editor of the running program, created by its entry.
+extern LoadCharacteristicEditor* loadCharacteristicEditor;
+
+} // namespace windows

@@ -1,0 +1,192 @@
+#pragma once
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "device/MainWindowLink.h"
+
+class QCheckBox;
+class QGroupBox;
+class QKeySequence;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTcpSocket;
+class QTimer;
+class QToolButton;
+
+namespace platform
+{
+class SkinManager;
+class TcpClient;
+} // namespace platform
+
+namespace device
+{
+class TraceMirror;
+}
+
+namespace zrt
+{
+
+// Heights of the main window: only the connect row, all device buttons (also while the options panel
+// is open), and with the upload row.
+constexpr int kHeightCollapsed = 86;
+constexpr int kHeightExpanded = 260;
+constexpr int kHeightWithUpload = 282;
+
+// The address at which the device's own access point answers.
+inline const QString kDefaultHost = QStringLiteral("192.168.4.1");
+
+// The model text of the firmware this program fits.
+inline constexpr char kCompatibleModel[] = "ZRT4-750";
+
+// The main window: connection, identification, access code, keep-alive, restart, settings.
+class MainWindow : public QMainWindow, public device::MainWindowLink
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Main panel.
+    QWidget* sPanel2 = nullptr;
+    QPushButton* sBitBtn10 = nullptr; // connect / disconnect
+    QPushButton* sBitBtn12 = nullptr;
+    QPushButton* sBitBtn13 = nullptr;
+    QPushButton* sBitBtn3 = nullptr;
+    QPushButton* sBitBtn2 = nullptr;
+    QPushButton* sBitBtn6 = nullptr;
+    QPushButton* sBitBtn1 = nullptr;
+    QPushButton* sBitBtn5 = nullptr; // "ТАБЛО", never visible
+    QToolButton* bOptions = nullptr;
+    QPushButton* sSpeedButton1 = nullptr; // upload row
+    QProgressBar* sProgressBar1 = nullptr;
+    QStatusBar* sStatusBar1 = nullptr;
+
+    // Options panel.
+    QGroupBox* sPanel0 = nullptr;
+    QLineEdit* eNaladchik = nullptr;
+    QLineEdit* eIP = nullptr;
+    QPushButton* sButton1 = nullptr;
+    QSpinBox* ePort = nullptr;
+    QSpinBox* sSpinEdit1 = nullptr;
+    QCheckBox* cbCheck = nullptr;
+    QCheckBox* cbOnMemo = nullptr;
+    QCheckBox* chbSkin = nullptr;
+    QPushButton* sBitBtn4 = nullptr;
+    QToolButton* sSpeedButton2 = nullptr;
+
+    // Non-visual.
+    platform::SkinManager* sSkinManager1 = nullptr;
+    QTimer* Timer1 = nullptr; // restart pause
+    QTimer* Timer2 = nullptr; // keep-alive
+    platform::TcpClient* IdTCPClient1 = nullptr;
+    device::TraceMirror* TraceMirror1 = nullptr;
+    QTcpSocket* ClientSocket1 = nullptr; // the trace mirror's socket
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery(); // writes the settings; false while a transfer runs
+    void sBitBtn10Click();
+    void IdConnectionIntercept1Connect();
+    void IdTCPClient1Connected();
+    void IdTCPClient1Disconnected();
+    void IdConnectionIntercept1Receive();
+    void IdConnectionIntercept1Send();
+    void Timer1Timer();
+    void Timer2Timer();
+    void sBitBtn6Click();
+    void sBitBtn12Click();
+    void sBitBtn13Click();
+    void sBitBtn3Click();
+    void sBitBtn2Click();
+    void sBitBtn5Click();
+    void bOptionsClick();
+    void sSpeedButton2Click();
+    void eIPExit();
+    void sButton1Click();
+    void eNaladchikChange();
+    void cbCheckClick();
+    void chbSkinClick();
+    void sBitBtn4Click();
+    void ApplicationEvents1ShortCut(const QKeySequence& key);
+    void CreateVersionString();
+    // The recorder transfers (RecorderTransfer.cpp): read-out, upload of a data file, erase.
+    void sBitBtn1Click();
+    void sSpeedButton1Click();
+    void EraseRecorder();
+
+    // The disconnect action of the connect button; safe to run from anywhere, never twice over.
+    void DisconnectAction();
+
+    // The window's height as its state: kHeightCollapsed, kHeightExpanded or kHeightWithUpload.
+    int Height() const { return height_; }
+    void SetHeight(int height);
+    QString StatusText(int panel) const;
+
+    bool DeviceReady() const { return deviceReady_; }
+    bool Compatible() const { return compatible_; }
+    int IdleCounter() const { return idleCount_; }
+    int SkinIndex() const { return skinIndex_; }
+    const QStringList& OtkInspectors() const { return otkInspectors_; }
+    bool AccessGranted() const; // the code entered in this run is the configured one
+
+    // device::MainWindowLink
+    platform::TcpClient& client() override;
+    bool deviceReady() const override { return deviceReady_; }
+    bool compatible() const override { return compatible_; }
+    void runDisconnect() override;
+    void setPanelEnabled(bool enabled) override;
+    bool panelEnabled() const override;
+    void setReadButtonEnabled(bool enabled) override;
+    void setProgressVisible(bool visible) override;
+    void setProgress(int position, int maximum) override;
+    void setStatus(const QString& text) override;
+    QString adjusterName() const override { return adjusterName_; }
+    bool confirmWrites() const override { return confirmWrites_; }
+    int pollInterval() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void applyHeight();
+    bool connected() const;
+    QString connectCaption() const;
+
+    QLabel* statusPanels_[2] = {nullptr, nullptr};
+    QWidget* deviceRows_ = nullptr;
+    QWidget* uploadRow_ = nullptr;
+
+    bool deviceReady_ = false;
+    bool compatible_ = false;
+    bool disconnecting_ = false;
+    QString adjusterName_;
+    QString enteredCode_;
+    bool confirmWrites_ = true;
+    int idleCount_ = 0;
+    int skinIndex_ = 0;
+    int height_ = kHeightCollapsed;
+    int savedHeight_ = kHeightCollapsed;
+    QStringList otkInspectors_;
+};
+
+extern MainWindow* mainWindow;
+
+// Name of the versioned copy of the executable ("ZRT-4.750_WIFI Build_00041" for FileVersion 0.0.0.41,
+// "..._Full" in the service edition); empty when the running executable is not "ZRT_WIFI" or there is
+// no version.
+QString VersionedCopyName(const QString& exeName, const QString& fileVersion, bool fullBuild);
+// Copies the executable beside itself under that name, replacing an older copy. Failures are silent;
+// returns whether a copy was made.
+bool MakeVersionedCopy(const QString& exeDir, const QString& exeName, const QString& fileVersion,
+                       bool fullBuild);
+
+} // namespace zrt

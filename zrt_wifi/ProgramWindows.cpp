@@ -1,0 +1,50 @@
+#include "zrt_wifi/ProgramWindows.h"
+
+#include "windows/LoadCharacteristicEditor.h"
+#include "windows/TextLogWindow.h"
+#include "windows/DisplayBoard.h"
+#include "windows/PortDialog.h"
+#include "zrt_wifi/MainWindow.h"
+#include "zrt_wifi/ParameterEditor.h"
+#include "zrt_wifi/ReachAdjustmentWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
+#include "windows/MonitoringWindow.h"
+
+namespace zrt
+{
+
+void createWindows()
+{
+    mainWindow = new MainWindow;
+    windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow(mainWindow);
+    windows::portDialog = new windows::PortDialog(mainWindow);
+    windows::monitoringWindow = new windows::MonitoringWindow(mainWindow);
+    parameterEditor = new ParameterEditor(mainWindow);
+    windows::textLogWindow = new windows::TextLogWindow(mainWindow);
+    windows::displayBoard = new windows::DisplayBoard(mainWindow);
+    windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(windows::LoadCharacteristicEditor::Program::ZrtWifi, nullptr, mainWindow);
+    reachAdjustmentWindow = new ReachAdjustmentWindow(mainWindow);
+}
+
+void destroyWindows()
+{
+    delete reachAdjustmentWindow;
+    reachAdjustmentWindow = nullptr;
+    delete windows::loadCharacteristicEditor;
+    windows::loadCharacteristicEditor = nullptr;
+    delete windows::displayBoard;
+    windows::displayBoard = nullptr;
+    delete windows::textLogWindow;
+    windows::textLogWindow = nullptr;
+    delete parameterEditor;
+    parameterEditor = nullptr;
+    delete windows::monitoringWindow;
+    windows::monitoringWindow = nullptr;
+    delete windows::portDialog;
+    windows::portDialog = nullptr;
+    delete windows::serviceNormalisationWindow;
+    windows::serviceNormalisationWindow = nullptr;
+    delete mainWindow;
+}
+
+} // namespace zrt
