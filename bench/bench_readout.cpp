@@ -15,7 +15,7 @@
 
 #include "platform/AppPaths.h"
 #include "testsupport/ScriptedDialogs.h"
-#include "platform/Shell.h"
+#include "testsupport/RecordingShell.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"

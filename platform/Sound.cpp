@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSoundEffect>
 #include <QUrl>
-#include <optional>
 
 namespace platform
 {
@@ -11,7 +10,8 @@ namespace platform
 namespace
 {
 
-std::optional<bool> enabledOverride;
+QtSoundOutput qtSoundOutput;
+SoundService* installed = nullptr;
 
 QUrl SourceUrl(const QString& source)
 {
@@ -20,50 +20,53 @@ QUrl SourceUrl(const QString& source)
     return QUrl::fromLocalFile(source);
 }
 
+class QtSoundPlayer : public SoundPlayer
+{
+public:
+    explicit QtSoundPlayer(const QString& source) { effect_.setSource(SourceUrl(source)); }
+    void play() override { effect_.play(); }
+    bool isPlaying() const override { return effect_.isPlaying(); }
+
+private:
+    QSoundEffect effect_;
+};
+
 } // namespace
 
-Sound::Sound(const QString& source) : source_(source), available_(QFile::exists(source))
+SoundService& soundOutput()
 {
-    // Loaded at once so the first alarm is not late; a silent run never opens the audio output.
-    if (available_ && Enabled())
-        Load();
+    return installed ? *installed : qtSoundOutput;
+}
+void setSoundOutput(SoundService* service)
+{
+    installed = service;
 }
 
-void Sound::Load()
+std::unique_ptr<SoundPlayer> QtSoundOutput::open(const QString& source)
 {
-    effect_ = std::make_unique<QSoundEffect>();
-    effect_->setSource(SourceUrl(source_));
+    return std::make_unique<QtSoundPlayer>(source);
+}
+
+Sound::Sound(const QString& source) : available_(QFile::exists(source))
+{
+    // Loaded at once so the first alarm is not late.
+    if (available_)
+        player_ = soundOutput().open(source);
 }
 
 Sound::~Sound() = default;
 
 void Sound::Play()
 {
-    if (!available_ || IsPlaying())
+    if (!player_ || player_->isPlaying())
         return;
     ++plays_;
-    if (!Enabled())
-        return;
-    if (!effect_)
-        Load();
-    effect_->play();
+    player_->play();
 }
 
 bool Sound::IsPlaying() const
 {
-    return effect_ && effect_->isPlaying();
-}
-
-void Sound::SetEnabled(bool enabled)
-{
-    enabledOverride = enabled;
-}
-
-bool Sound::Enabled()
-{
-    if (enabledOverride)
-        return *enabledOverride;
-    return qgetenv("QT_QPA_PLATFORM") != "offscreen";
+    return player_ && player_->isPlaying();
 }
 
 } // namespace platform

@@ -29,7 +29,7 @@
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
-#include "platform/Shell.h"
+#include "testsupport/RecordingShell.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
 #include "sim/RecorderImageBuilder.h"

@@ -4,9 +4,15 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <QPixmap>
+
+#include "platform/Printing.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/Text1251.h"
+#include "testsupport/RecordingPrinter.h"
+#include "testsupport/RecordingShell.h"
+#include "testsupport/RecordingSound.h"
 
 using namespace platform;
 
@@ -49,16 +55,76 @@ TEST(Shell, PrintsHtmlOntoPrinterPages)
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 }
 
-TEST(Shell, HeadlessRunsNeverStartAnotherProgram)
+TEST(Shell, TestsNeverReachTheDesktop)
 {
-    QTemporaryDir dir;
-    put(dir.filePath("a.html"), "<html></html>");
-    QtShell qt;
-    EXPECT_FALSE(qt.openDocument(dir.filePath("a.html")));
-    EXPECT_FALSE(qt.printDocument(dir.filePath("a.html")));
+    // The test run installs recorders for the desktop, the printer and the sound output.
+    EXPECT_NE(dynamic_cast<RecordingShell*>(&shell()), nullptr);
+    EXPECT_NE(dynamic_cast<RecordingPrinter*>(&printing()), nullptr);
+    EXPECT_NE(dynamic_cast<RecordingSound*>(&soundOutput()), nullptr);
 }
 
-TEST(Sound, PlaysOnlyAnAvailableSoundAndIsSilentHeadless)
+TEST(Shell, RequestsGoToTheInstalledServiceAndItsPredecessorReturns)
+{
+    ShellService* before = &shell();
+    {
+        RecordingShell recorder;
+        recorder.result = false;
+        EXPECT_FALSE(OpenDocument("/tmp/a.html"));
+        Beep();
+        EXPECT_EQ(recorder.opened, QStringList{"/tmp/a.html"});
+        EXPECT_EQ(recorder.beeps, 1);
+    }
+    EXPECT_EQ(&shell(), before);
+}
+
+TEST(Printing, DocumentFilesGoToThePrintServiceDecoded)
+{
+    QTemporaryDir dir;
+    const QString protocol = dir.filePath("$temp$.html");
+    put(protocol, ToCp1251("<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                           "charset=windows-1251\"></HEAD><BODY>Протокол №1</BODY></HTML>\r\n"));
+    RecordingPrinter printer;
+    printer.pdfPath = dir.filePath("out.pdf");
+    ASSERT_TRUE(PrintDocument(protocol));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(printer.jobs[0].documentName, "$temp$.html");
+    EXPECT_TRUE(printer.jobs[0].html.contains("Протокол №1"));
+    QFile pdf(printer.pdfPath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+    // A file that cannot be read is never printed.
+    EXPECT_FALSE(PrintDocument(dir.filePath("absent.html")));
+    EXPECT_EQ(printer.jobs.size(), 1);
+    // A cancelled print dialog is a failure.
+    printer.result = false;
+    printer.pdfPath.clear();
+    EXPECT_FALSE(PrintDocument(protocol));
+}
+
+TEST(Printing, PicturesFillOnePageKeepingTheirProportions)
+{
+    QTemporaryDir dir;
+    QPixmap chart(400, 200);
+    chart.fill(Qt::white);
+    RecordingPrinter printer;
+    printer.pdfPath = dir.filePath("chart.pdf");
+    ASSERT_TRUE(printing().printPicture(chart, QPageLayout::Landscape, "chart"));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(printer.jobs[0].pictureSize, QSize(400, 200));
+    EXPECT_EQ(printer.jobs[0].orientation, QPageLayout::Landscape);
+    QFile pdf(printer.pdfPath);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+    // An empty picture prints nothing.
+    QPrinter direct;
+    direct.setOutputFormat(QPrinter::PdfFormat);
+    direct.setOutputFileName(dir.filePath("empty.pdf"));
+    EXPECT_FALSE(PrintPicture(QPixmap(), direct));
+}
+
+TEST(Sound, PlaysOnlyAnAvailableSoundOnTheInstalledOutput)
 {
     QTemporaryDir dir;
     // A tiny valid PCM wave: 1 channel, 8 kHz, 8 bits, 4 samples.
@@ -71,16 +137,19 @@ TEST(Sound, PlaysOnlyAnAvailableSoundAndIsSilentHeadless)
     wav.append(reinterpret_cast<const char*>(&riffSize), 4).append(fmtAndData);
     put(dir.filePath("pik.wav"), wav);
 
-    EXPECT_FALSE(Sound::Enabled());
+    RecordingSound output;
     Sound alarm(dir.filePath("pik.wav"));
     EXPECT_TRUE(alarm.IsAvailable());
     alarm.Play();
     alarm.Play();
     EXPECT_EQ(alarm.PlayCount(), 2);
     EXPECT_FALSE(alarm.IsPlaying());
+    EXPECT_EQ(output.loaded, QStringList{dir.filePath("pik.wav")});
+    EXPECT_EQ(output.played(), QStringList({dir.filePath("pik.wav"), dir.filePath("pik.wav")}));
 
     Sound missing(":/sounds/none.wav");
     EXPECT_FALSE(missing.IsAvailable());
     missing.Play();
     EXPECT_EQ(missing.PlayCount(), 0);
+    EXPECT_EQ(output.played().size(), 2);
 }

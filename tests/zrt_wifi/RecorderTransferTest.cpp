@@ -14,7 +14,7 @@
 #include "device/ZrtLink.h"
 #include "platform/AppPaths.h"
 #include "platform/LinkBusy.h"
-#include "platform/Shell.h"
+#include "testsupport/RecordingShell.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"

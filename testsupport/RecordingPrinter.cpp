@@ -1,0 +1,55 @@
+#include "testsupport/RecordingPrinter.h"
+
+#include <QPixmap>
+#include <QPrinter>
+
+namespace platform
+{
+
+namespace
+{
+
+void ToPdf(QPrinter& printer, const QString& path, QPageLayout::Orientation orientation)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageOrientation(orientation);
+}
+
+} // namespace
+
+RecordingPrinter::RecordingPrinter() : previous_(&printing())
+{
+    setPrinting(this);
+}
+RecordingPrinter::~RecordingPrinter()
+{
+    setPrinting(previous_);
+}
+
+bool RecordingPrinter::printHtml(const QString& html, const QString& documentName)
+{
+    jobs.append(Job{documentName, html, QSize(), QPageLayout::Portrait});
+    if (!pdfPath.isEmpty()) {
+        QPrinter printer(QPrinter::HighResolution);
+        ToPdf(printer, pdfPath, QPageLayout::Portrait);
+        if (!PrintHtml(html, printer))
+            return false;
+    }
+    return result;
+}
+
+bool RecordingPrinter::printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
+                                    const QString& documentName)
+{
+    jobs.append(Job{documentName, QString(), picture.size(), orientation});
+    if (!pdfPath.isEmpty()) {
+        QPrinter printer;
+        ToPdf(printer, pdfPath, orientation);
+        if (!PrintPicture(picture, printer))
+            return false;
+    }
+    return result;
+}
+
+} // namespace platform
