@@ -96,6 +96,14 @@ bool parseNumber(const QString& text, int& out)
 
 } // namespace
 
+// One reply of the device: its bytes and what a fault may change in them.
+struct ZrtDevice::Reply {
+    QByteArray bytes;
+    bool checked = false; // ends in its Crc8
+    bool isFrame = false; // a block or page frame
+    bool isAck = false;   // an acknowledgement
+};
+
 struct ZrtDevice::State {
     TRecorderImage image;
     QByteArray model = "ZRT4-750";
@@ -122,6 +130,30 @@ struct ZrtDevice::State {
     quint32 preview = 0;
     quint8 outputs = 0;
     int polls = 0;
+    qsizetype loggedBytes = 0; // bytes held by received
+
+    Reply answerRead(const TRequestHeader& h);
+    Reply answerWrite(const TRequestHeader& h, const QByteArray& frame, const FaultRule& fault);
+    Reply answerService(const TRequestHeader& h);
+    bool storeFrame(const TRequestHeader& h, const QByteArray& body);
+    bool storeClock(const QByteArray& body);
+
+    // The logs keep the newest entries only, so a peer that sends without end cannot exhaust memory.
+    void logReceived(Chunk chunk)
+    {
+        loggedBytes += chunk.bytes.size();
+        received.append(std::move(chunk));
+        while (loggedBytes > kMaxLoggedBytes && received.size() > 1) {
+            loggedBytes -= received.front().bytes.size();
+            received.removeFirst();
+        }
+    }
+    void logRequest(Request request)
+    {
+        requests.append(std::move(request));
+        if (requests.size() > kMaxLoggedRequests)
+            requests.removeFirst();
+    }
 
     // The rule that applies to this request; consumes one of its times.
     FaultRule pick(const TRequestHeader& h)
@@ -254,7 +286,7 @@ void ZrtDevice::init(const TRecorderImage& image, quint16 port)
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 4) != 0) {
+        ::listen(listenFd_, SOMAXCONN) != 0) {
         const std::string why = std::strerror(errno);
         ::close(listenFd_);
         ::close(wakeFd_);
@@ -333,10 +365,9 @@ bool ZrtDevice::readClient()
     const std::int64_t at = now();
     const QByteArray bytes(buf, static_cast<qsizetype>(n));
     in_.append(bytes);
-    for (ssize_t i = 0; i < n; ++i)
-        inTimes_.append(at);
+    arrivals_.append({in_.size(), at});
     std::lock_guard lock(mutex_);
-    s_->received.append({at, bytes});
+    s_->logReceived({at, bytes});
     return true;
 }
 
@@ -369,14 +400,26 @@ bool ZrtDevice::pause(int ms)
             return false;
         if (left <= 0)
             return true;
+        // Timed to the nanosecond: a wait rounded up to whole milliseconds would add most of a
+        // millisecond to every reply.
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
         const int count = clientFd_ >= 0 ? 2 : 1;
-        ::poll(fds, count, static_cast<int>((left + 999999) / 1000000));
+        const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        ::ppoll(fds, count, &timeout, nullptr);
         if (fds[0].revents)
             return false;
         if (count == 2 && fds[1].revents)
             readClient();
     }
+}
+
+void ZrtDevice::dropInput(qsizetype n)
+{
+    in_.remove(0, n);
+    for (Arrival& a : arrivals_)
+        a.end -= n;
+    while (!arrivals_.isEmpty() && arrivals_.front().end <= 0)
+        arrivals_.removeFirst();
 }
 
 void ZrtDevice::processInput()
@@ -385,47 +428,157 @@ void ZrtDevice::processInput()
         qsizetype junk = 0;
         while (junk < in_.size() && static_cast<std::uint8_t>(in_[junk]) != kRequestStart)
             ++junk;
-        in_.remove(0, junk);
-        inTimes_.remove(0, junk);
+        dropInput(junk);
         if (in_.size() < kRequestSize)
             return;
         const QByteArray header = in_.left(kRequestSize);
         if (Crc8(header.left(kHeaderSize - 1)) != static_cast<std::uint8_t>(header[kHeaderSize - 1]) ||
             header[8] != '\r' || header[9] != '\n') {
-            in_.remove(0, 1); // not a request: look for the next start byte
-            inTimes_.remove(0, 1);
+            dropInput(1); // not a request: look for the next start byte
             continue;
         }
         const TRequestHeader h = ParseRequest(header);
         qsizetype frameSize = 0;
         if (h.operation == kOpWrite) {
             if (h.length == 0 || h.length > kMaxFrameLength) {
-                in_.remove(0, kRequestSize);
-                inTimes_.remove(0, kRequestSize);
+                dropInput(kRequestSize);
                 continue;
             }
             frameSize = h.length + 2; // the frame as its length field counts it, then CR LF
             if (!waitForBytes(kRequestSize + frameSize)) {
-                in_.remove(0, std::min(in_.size(), kRequestSize + frameSize));
-                inTimes_.remove(0, std::min(inTimes_.size(), kRequestSize + frameSize));
+                dropInput(std::min(in_.size(), kRequestSize + frameSize));
                 continue;
             }
         }
-        const std::int64_t at = inTimes_.front();
+        const std::int64_t at = arrivals_.front().atNs;
         const QByteArray frame = in_.mid(kRequestSize, frameSize);
-        in_.remove(0, kRequestSize + frameSize);
-        inTimes_.remove(0, kRequestSize + frameSize);
+        dropInput(kRequestSize + frameSize);
         handle(header, frame, at);
     }
+}
+
+ZrtDevice::Reply ZrtDevice::State::answerRead(const TRequestHeader& h)
+{
+    Reply r;
+    if (h.subCommand == kReadBlock) {
+        const int number = h.block & kBlockMask;
+        const bool isPage = h.block & kPageFlag;
+        if (!isPage && number < kParamBlockCount)
+            r.bytes = BuildDataFrame(
+                static_cast<std::uint16_t>(number),
+                QByteArrayView(reinterpret_cast<const char*>(image.block(number).data()), kBlockDataSize),
+                LineEnd::None);
+        else if (isPage && number >= kFirstPageBlock && number < kFirstPageBlock + kOperativePageCount)
+            r.bytes = BuildDataFrame(static_cast<std::uint16_t>(number),
+                                     QByteArrayView(reinterpret_cast<const char*>(
+                                                        image.page(number - kFirstPageBlock).data()),
+                                                    kPageDataSize),
+                                     LineEnd::None);
+        r.isFrame = r.checked = !r.bytes.isEmpty();
+    } else if (h.subCommand == kReadProbe) {
+        r.bytes = probe;
+        r.isAck = true;
+    } else if (h.subCommand == kReadIdentification) {
+        const QByteArray ident = model.leftJustified(8, '\0', true) + version.leftJustified(4, '\0', true);
+        r.bytes = withCrc(ident.leftJustified(kIdentificationSize, '\0'));
+        r.checked = true;
+    } else if (h.subCommand == kReadClock) {
+        r.bytes = withCrc(clock());
+        r.checked = true;
+    }
+    return r;
+}
+
+// Stores a block or page frame whose echo names the requested block; false when it does not fit.
+bool ZrtDevice::State::storeFrame(const TRequestHeader& h, const QByteArray& body)
+{
+    const std::uint16_t echoed = FrameHead(body).block;
+    const int number = h.block & kBlockMask;
+    const bool isPage = h.block & kPageFlag;
+    const int dataSize = body.size() - kFrameHeadSize - 1;
+    if (echoed != h.block)
+        return false;
+    if (!isPage && number < kParamBlockCount && dataSize >= kBlockDataSize) {
+        std::memcpy(image.block(number).data(), body.constData() + kFrameHeadSize, kBlockDataSize);
+        if (h.subCommand != kWriteRaw && dataSize >= kNamedDataSize)
+            lastName = body.mid(kFrameHeadSize + kBlockDataSize, kNameFieldSize);
+        return true;
+    }
+    if (isPage && number >= kFirstPageBlock && number < kFirstPageBlock + kOperativePageCount &&
+        dataSize == kPageDataSize) {
+        std::memcpy(image.page(number - kFirstPageBlock).data(), body.constData() + kFrameHeadSize,
+                    kPageDataSize);
+        return true;
+    }
+    return false;
+}
+
+bool ZrtDevice::State::storeClock(const QByteArray& body)
+{
+    const QByteArray c = body.left(kClockSize);
+    const QDate d(2000 + static_cast<std::uint8_t>(c[5]), static_cast<std::uint8_t>(c[4]),
+                  static_cast<std::uint8_t>(c[3]));
+    const QTime t(static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]),
+                  static_cast<std::uint8_t>(c[0]));
+    if (!d.isValid() || !t.isValid())
+        return false;
+    clockOffsetSecs = QDateTime::currentDateTime().secsTo(QDateTime(d, t));
+    lastClock = c;
+    lastName = body.mid(kClockSize, kNameFieldSize);
+    return true;
+}
+
+ZrtDevice::Reply ZrtDevice::State::answerWrite(const TRequestHeader& h, const QByteArray& frame,
+                                               const FaultRule& fault)
+{
+    const QByteArray body = frame.left(frame.size() - 2); // without CR LF
+    const bool intact =
+        body.size() >= 2 && Crc8(body.left(body.size() - 1)) == static_cast<std::uint8_t>(body.back());
+    bool stored = false;
+    if (intact && fault.kind != Fault::BadAck) {
+        if (h.subCommand == kWriteRaw || h.subCommand == kWriteNormalisation ||
+            h.subCommand == kWriteRecord || h.subCommand == kWriteIdentification) {
+            stored = storeFrame(h, body);
+        } else if (h.subCommand == kWriteClock && body.size() == kClockWriteLength) {
+            stored = storeClock(body);
+        } else if (h.subCommand == kWriteWifiKey && body.size() == kWifiKeyWriteLength) {
+            wifiKey = body.left(kWifiKeySize);
+            stored = true;
+        }
+    }
+    Reply r;
+    r.bytes = stored ? ack : nak;
+    r.isAck = true;
+    return r;
+}
+
+// Restart, or the service command: select a sensor, switch the outputs, take zero or nominal.
+ZrtDevice::Reply ZrtDevice::State::answerService(const TRequestHeader& h)
+{
+    const std::uint8_t arg5 = static_cast<std::uint8_t>(h.length & 0xFF);
+    const std::uint8_t arg6 = static_cast<std::uint8_t>(h.length >> 8);
+    if (h.block == kRestartArg) {
+        outputs = 0;
+    } else if (h.block == kServiceArg && h.subCommand <= 3) {
+        const int sensor = h.subCommand;
+        outputs = arg6;
+        const int mode = std::min<int>(static_cast<std::uint8_t>(status[6]), 3);
+        const std::uint16_t adc = getU16(status, 7 + 2 * sensor);
+        if (arg5 == kServiceTakeZero)
+            image.put<std::uint16_t>(16 * mode + 2 * sensor, adc);
+        else if (arg5 == kServiceTakeNominal)
+            image.put<std::uint16_t>(16 * mode + 8 + 2 * sensor, adc);
+    }
+    Reply r;
+    r.bytes = ack;
+    r.isAck = true;
+    return r;
 }
 
 void ZrtDevice::handle(const QByteArray& header, const QByteArray& frame, std::int64_t atNs)
 {
     const TRequestHeader h = ParseRequest(header);
-    QByteArray reply;
-    bool checked = false; // the reply ends in its Crc8
-    bool isFrame = false;
-    bool isAck = false;
+    Reply reply;
     FaultRule fault;
     int latency = 0;
     {
@@ -433,114 +586,27 @@ void ZrtDevice::handle(const QByteArray& header, const QByteArray& frame, std::i
         State& s = *s_;
         fault = s.pick(h);
         latency = s.latencyMs;
-        s.requests.append({atNs, header, frame, fault.kind});
-        const std::uint8_t arg5 = static_cast<std::uint8_t>(h.length & 0xFF);
-        const std::uint8_t arg6 = static_cast<std::uint8_t>(h.length >> 8);
+        s.logRequest({atNs, header, frame, fault.kind});
         switch (h.operation) {
         case kOpRead:
-            if (h.subCommand == kReadBlock) {
-                const int number = h.block & kBlockMask;
-                const bool page = h.block & kPageFlag;
-                if (!page && number < kParamBlockCount)
-                    reply = BuildDataFrame(
-                        static_cast<std::uint16_t>(number),
-                        QByteArrayView(reinterpret_cast<const char*>(s.image.block(number).data()),
-                                       kBlockDataSize),
-                        LineEnd::None);
-                else if (page && number >= kFirstPageBlock && number < kFirstPageBlock + kOperativePageCount)
-                    reply = BuildDataFrame(static_cast<std::uint16_t>(number),
-                                           QByteArrayView(reinterpret_cast<const char*>(
-                                                              s.image.page(number - kFirstPageBlock).data()),
-                                                          kPageDataSize),
-                                           LineEnd::None);
-                isFrame = checked = !reply.isEmpty();
-            } else if (h.subCommand == kReadProbe) {
-                reply = s.probe;
-                isAck = true;
-            } else if (h.subCommand == kReadIdentification) {
-                QByteArray ident =
-                    s.model.leftJustified(8, '\0', true) + s.version.leftJustified(4, '\0', true);
-                reply = withCrc(ident.leftJustified(kIdentificationSize, '\0'));
-                checked = true;
-            } else if (h.subCommand == kReadClock) {
-                reply = withCrc(s.clock());
-                checked = true;
-            }
+            reply = s.answerRead(h);
             break;
-        case kOpWrite: {
-            const QByteArray body = frame.left(frame.size() - 2); // without CR LF
-            const bool intact = body.size() >= 2 &&
-                                Crc8(body.left(body.size() - 1)) == static_cast<std::uint8_t>(body.back());
-            bool stored = false;
-            if (intact && fault.kind != Fault::BadAck) {
-                if (h.subCommand == kWriteRaw || h.subCommand == kWriteNormalisation ||
-                    h.subCommand == kWriteRecord || h.subCommand == kWriteIdentification) {
-                    const std::uint16_t echoed = FrameHead(body).block;
-                    const int number = h.block & kBlockMask;
-                    const bool page = h.block & kPageFlag;
-                    const int dataSize = body.size() - kFrameHeadSize - 1;
-                    if (echoed == h.block) {
-                        if (!page && number < kParamBlockCount && dataSize >= kBlockDataSize) {
-                            std::memcpy(s.image.block(number).data(), body.constData() + kFrameHeadSize,
-                                        kBlockDataSize);
-                            if (h.subCommand != kWriteRaw && dataSize >= kNamedDataSize)
-                                s.lastName = body.mid(kFrameHeadSize + kBlockDataSize, kNameFieldSize);
-                            stored = true;
-                        } else if (page && number >= kFirstPageBlock &&
-                                   number < kFirstPageBlock + kOperativePageCount &&
-                                   dataSize == kPageDataSize) {
-                            std::memcpy(s.image.page(number - kFirstPageBlock).data(),
-                                        body.constData() + kFrameHeadSize, kPageDataSize);
-                            stored = true;
-                        }
-                    }
-                } else if (h.subCommand == kWriteClock && body.size() == kClockWriteLength) {
-                    const QByteArray c = body.left(kClockSize);
-                    const QDate d(2000 + static_cast<std::uint8_t>(c[5]), static_cast<std::uint8_t>(c[4]),
-                                  static_cast<std::uint8_t>(c[3]));
-                    const QTime t(static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[1]),
-                                  static_cast<std::uint8_t>(c[0]));
-                    if (d.isValid() && t.isValid()) {
-                        s.clockOffsetSecs = QDateTime::currentDateTime().secsTo(QDateTime(d, t));
-                        s.lastClock = c;
-                        s.lastName = body.mid(kClockSize, kNameFieldSize);
-                        stored = true;
-                    }
-                } else if (h.subCommand == kWriteWifiKey && body.size() == kWifiKeyWriteLength) {
-                    s.wifiKey = body.left(kWifiKeySize);
-                    stored = true;
-                }
-            }
-            reply = stored ? s.ack : s.nak;
-            isAck = true;
+        case kOpWrite:
+            reply = s.answerWrite(h, frame, fault);
             break;
-        }
         case kOpStatus:
-            reply = s.liveStatus();
-            checked = true;
+            reply.bytes = s.liveStatus();
+            reply.checked = true;
             break;
         case kOpService:
-            if (h.block == kRestartArg) {
-                s.outputs = 0;
-            } else if (h.block == kServiceArg && h.subCommand <= 3) {
-                const int sensor = h.subCommand;
-                s.outputs = arg6;
-                const int mode = std::min<int>(static_cast<std::uint8_t>(s.status[6]), 3);
-                const std::uint16_t adc = getU16(s.status, 7 + 2 * sensor);
-                if (arg5 == kServiceTakeZero)
-                    s.image.put<std::uint16_t>(16 * mode + 2 * sensor, adc);
-                else if (arg5 == kServiceTakeNominal)
-                    s.image.put<std::uint16_t>(16 * mode + 8 + 2 * sensor, adc);
-            }
-            reply = s.ack;
-            isAck = true;
+            reply = s.answerService(h);
             break;
         case kOpReachPreview:
             s.preview = h.block | (static_cast<quint32>(h.length) << 16);
             break; // no reply
         case kOpKeepAlive:
-            reply = s.ack;
-            isAck = true;
+            reply.bytes = s.ack;
+            reply.isAck = true;
             break;
         default:
             break; // unknown operations go unanswered
@@ -548,7 +614,7 @@ void ZrtDevice::handle(const QByteArray& header, const QByteArray& frame, std::i
     }
     if (latency > 0 && !pause(latency))
         return;
-    deliver(reply, fault, checked, isFrame, isAck);
+    deliver(reply.bytes, fault, reply.checked, reply.isFrame, reply.isAck);
 }
 
 void ZrtDevice::deliver(QByteArray reply, const FaultRule& fault, bool checked, bool isFrame, bool isAck)
@@ -625,7 +691,7 @@ void ZrtDevice::closeClient()
         ::close(clientFd_);
     clientFd_ = -1;
     in_.clear();
-    inTimes_.clear();
+    arrivals_.clear();
 }
 
 void ZrtDevice::setModelText(const QByteArray& text)
@@ -715,6 +781,7 @@ void ZrtDevice::clearLog()
 {
     std::lock_guard lock(mutex_);
     s_->received.clear();
+    s_->loggedBytes = 0;
     s_->requests.clear();
 }
 

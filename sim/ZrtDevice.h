@@ -58,6 +58,10 @@ struct FaultRule {
 bool ParseFaultRule(const QString& text, FaultRule& rule, QString* error = nullptr);
 QString FaultHelp();
 
+// The logs of received bytes and requests keep only their newest entries beyond these sizes.
+constexpr qsizetype kMaxLoggedBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxLoggedRequests = 100000;
+
 // A simulated ZRT device: a TCP server on 127.0.0.1 on a thread of its own, answering the device's
 // command table from an in-memory recorder image. Every accessor is thread-safe.
 class ZrtDevice
@@ -118,12 +122,14 @@ public:
 
 private:
     struct State;
+    struct Reply;
     void run();
     void acceptClient();
     bool readClient();
     bool waitForBytes(qsizetype n);
     bool pause(int ms);
     void processInput();
+    void dropInput(qsizetype n);
     void handle(const QByteArray& header, const QByteArray& frame, std::int64_t atNs);
     void deliver(QByteArray reply, const FaultRule& fault, bool checked, bool isFrame, bool isAck);
     void sendAll(const QByteArray& bytes);
@@ -138,7 +144,11 @@ private:
     int clientFd_ = -1;
     std::atomic<bool> stop_{false};
     QByteArray in_;               // received, not yet handled (device thread only)
-    QList<std::int64_t> inTimes_; // arrival time of every byte of in_
+    struct Arrival {
+        qsizetype end; // in_ up to here arrived at atNs
+        std::int64_t atNs;
+    };
+    QList<Arrival> arrivals_; // one per piece received, oldest first (device thread only)
     std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 
 #include "sim/RecorderImageBuilder.h"
@@ -13,24 +14,27 @@
 namespace
 {
 
+// What the command line asks of the simulated device.
+struct Options {
+    quint16 port = 8888;
+    int latencyMs = 0;
+    quint32 seed = 1;
+    QString imagePath;
+    QList<sim::FaultRule> faults;
+    std::optional<QByteArray> model;
+    std::optional<QByteArray> versionBytes;
+    std::optional<QByteArray> probeReply;
+};
+
 int fail(const QString& text)
 {
     std::fprintf(stderr, "zrt-sim: %s\n", qPrintable(text));
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Reads the options; false with a reason when one of them is not usable.
+bool parseOptions(const QCoreApplication& app, Options& out, QString& error)
 {
-    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zrt-sim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Simulated ZRT device: answers the device's command table on 127.0.0.1 from an "
@@ -52,7 +56,7 @@ int main(int argc, char** argv)
                                         QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("A fault to inject (repeatable), see above."),
-                                         QStringLiteral("SPEC"));
+                                         QStringLiteral("RULE"));
     const QCommandLineOption modelOption(
         QStringLiteral("model"), QStringLiteral("Model text of the identification (default ZRT4-750)."),
         QStringLiteral("TEXT"));
@@ -69,47 +73,93 @@ int main(int argc, char** argv)
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port > 65535)
-        return fail(QStringLiteral("bad port \"%1\"").arg(parser.value(portOption)));
-    const int latency = parser.value(latencyOption).toInt(&ok);
-    if (!ok || latency < 0)
-        return fail(QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption)));
-    const quint32 seed = parser.value(seedOption).toUInt(&ok);
-    if (!ok)
-        return fail(QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption)));
-
-    records::TRecorderImage image = sim::RecorderImageBuilder::build(seed);
-    if (parser.isSet(imageOption)) {
-        QFile file(parser.value(imageOption));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
-        image.fromBytes(file.read(static_cast<qint64>(records::kImageSize)));
+    if (!ok || port > 65535) {
+        error = QStringLiteral("bad port \"%1\"").arg(parser.value(portOption));
+        return false;
     }
-
-    QList<sim::FaultRule> faults;
-    for (const QString& spec : parser.values(faultOption)) {
+    out.port = static_cast<quint16>(port);
+    out.latencyMs = parser.value(latencyOption).toInt(&ok);
+    if (!ok || out.latencyMs < 0) {
+        error = QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption));
+        return false;
+    }
+    out.seed = parser.value(seedOption).toUInt(&ok);
+    if (!ok) {
+        error = QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption));
+        return false;
+    }
+    out.imagePath = parser.value(imageOption);
+    for (const QString& text : parser.values(faultOption)) {
         sim::FaultRule rule;
-        QString error;
-        if (!sim::ParseFaultRule(spec, rule, &error))
-            return fail(error);
-        faults.append(rule);
+        if (!sim::ParseFaultRule(text, rule, &error))
+            return false;
+        out.faults.append(rule);
     }
+    if (parser.isSet(modelOption))
+        out.model = parser.value(modelOption).toLatin1();
+    if (parser.isSet(versionOption))
+        out.versionBytes = QByteArray::fromHex(parser.value(versionOption).toLatin1());
+    if (parser.isSet(probeOption))
+        out.probeReply = QByteArray::fromHex(parser.value(probeOption).toLatin1());
+    return true;
+}
+
+// The generated image of the seed, or the data file's bytes over a zero image.
+bool loadImage(const Options& options, records::TRecorderImage& image, QString& error)
+{
+    image = sim::RecorderImageBuilder::build(options.seed);
+    if (options.imagePath.isEmpty())
+        return true;
+    QFile file(options.imagePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    image.fromBytes(file.read(static_cast<qint64>(records::kImageSize)));
+    return true;
+}
+
+void configure(sim::ZrtDevice& device, const Options& options)
+{
+    device.setLatencyMs(options.latencyMs);
+    if (options.model)
+        device.setModelText(*options.model);
+    if (options.versionBytes)
+        device.setVersionBytes(*options.versionBytes);
+    if (options.probeReply)
+        device.setProbeReply(*options.probeReply);
+    for (const sim::FaultRule& rule : options.faults)
+        device.addFault(rule);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zrt-sim"));
+
+    Options options;
+    QString error;
+    if (!parseOptions(app, options, error))
+        return fail(error);
+    records::TRecorderImage image;
+    if (!loadImage(options, image, error))
+        return fail(error);
 
     std::unique_ptr<sim::ZrtDevice> device;
     try {
-        device = std::make_unique<sim::ZrtDevice>(image, static_cast<quint16>(port));
+        device = std::make_unique<sim::ZrtDevice>(image, options.port);
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }
-    device->setLatencyMs(latency);
-    if (parser.isSet(modelOption))
-        device->setModelText(parser.value(modelOption).toLatin1());
-    if (parser.isSet(versionOption))
-        device->setVersionBytes(QByteArray::fromHex(parser.value(versionOption).toLatin1()));
-    if (parser.isSet(probeOption))
-        device->setProbeReply(QByteArray::fromHex(parser.value(probeOption).toLatin1()));
-    for (const sim::FaultRule& rule : faults)
-        device->addFault(rule);
+    configure(*device, options);
 
     std::printf("zrt-sim listening on 127.0.0.1:%u\n", static_cast<unsigned>(device->port()));
     std::fflush(stdout);

@@ -230,3 +230,40 @@ TEST(ZrtDeviceFaults, ParsesFaultRules)
 }
 
 } // namespace
+
+namespace
+{
+
+// A peer that sends junk without end must neither grow the device's memory without bound nor stop it
+// from answering the next real request.
+TEST_F(ZrtDeviceTest, JunkWithoutEndKeepsTheLogBoundedAndTheDeviceAnswering)
+{
+    client.readTimeoutMs = 5000;
+    const QByteArray junk(1024 * 1024, '\x5A');
+    const int megabytes = static_cast<int>(sim::kMaxLoggedBytes / junk.size()) + 4;
+    for (int i = 0; i < megabytes; ++i)
+        client.Write(junk);
+    EXPECT_EQ(toHex(ask(device::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
+    EXPECT_LE(device.receivedBytes().size(), sim::kMaxLoggedBytes);
+    // The newest bytes are the ones kept: the probe's request ends the log.
+    EXPECT_TRUE(device.receivedBytes().endsWith(device::ProbeRequest()));
+}
+
+// Many peers connecting at once are all accepted at once (the device serves the newest one).
+TEST(ZrtDeviceConnections, ManyConnectsInARowAreAcceptedWithoutStalling)
+{
+    sim::ZrtDevice device{records::TRecorderImage()};
+    std::vector<std::unique_ptr<platform::TcpClient>> clients;
+    for (int i = 0; i < 40; ++i) {
+        auto c = std::make_unique<platform::TcpClient>();
+        c->host = QStringLiteral("127.0.0.1");
+        c->port = device.port();
+        c->readTimeoutMs = 300;
+        c->connectTimeoutMs = 500;
+        ASSERT_NO_THROW(c->Connect()) << "connection " << i;
+        clients.push_back(std::move(c));
+    }
+    EXPECT_EQ(toHex(device::ShortCommand(*clients.back(), device::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
+}
+
+} // namespace
