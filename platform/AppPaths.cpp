@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace platform
 {
@@ -16,6 +17,7 @@ namespace
 QString overrideDir;
 QString overrideName;
 std::optional<bool> exeDirWritable; // decided once, so the files never move during a run
+std::function<bool(const QString&)> writableCheck;
 
 QString RealExePath()
 {
@@ -27,8 +29,12 @@ QString RealExePath()
 bool ExeDirWritable()
 {
     if (!exeDirWritable) {
-        const QByteArray dir = QFile::encodeName(AppPaths::ExeDir());
-        exeDirWritable = ::access(dir.constData(), W_OK | X_OK) == 0;
+        if (writableCheck) {
+            exeDirWritable = writableCheck(AppPaths::ExeDir());
+        } else {
+            const QByteArray dir = QFile::encodeName(AppPaths::ExeDir());
+            exeDirWritable = ::access(dir.constData(), W_OK | X_OK) == 0;
+        }
     }
     return *exeDirWritable;
 }
@@ -97,6 +103,12 @@ void AppPaths::OverrideExe(const QString& dir, const QString& name)
 {
     overrideDir = dir;
     overrideName = name;
+    exeDirWritable.reset();
+}
+
+void AppPaths::OverrideWritableCheck(std::function<bool(const QString& dir)> check)
+{
+    writableCheck = std::move(check);
     exeDirWritable.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace platform
 {
@@ -22,6 +23,9 @@ public:
 
     // Tests: pretend the executable lives in this folder under this name (empty: the real ones).
     static void OverrideExe(const QString& dir, const QString& name);
+    // Tests: judge a folder's writability with this check (empty: the system's access check, under
+    // which root may write everywhere).
+    static void OverrideWritableCheck(std::function<bool(const QString& dir)> check);
 };
 
 } // namespace platform

@@ -425,7 +425,7 @@ double StrToFloat(const QString& text)
     double value = 0;
     if (!TryStrToFloat(text, value))
         throw ConvertError(
-            QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+            QStringLiteral("'%1' не является правильным дробным числом").arg(text).toStdString());
     return value;
 }
 
@@ -477,7 +477,8 @@ int StrToInt(const QString& text)
 {
     int value = 0;
     if (!TryStrToInt(text, value))
-        throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+        throw ConvertError(
+            QStringLiteral("'%1' не является правильным целым числом").arg(text).toStdString());
     return value;
 }
 

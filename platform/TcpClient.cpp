@@ -6,6 +6,22 @@
 namespace platform
 {
 
+namespace
+{
+
+// The texts of LinkError reach the user in the windows' messages.
+LinkError Failure(const QString& message)
+{
+    return LinkError(message.toStdString());
+}
+
+QString ConnectionLost()
+{
+    return QStringLiteral("Соединение разорвано");
+}
+
+} // namespace
+
 TcpClient::TcpClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
     connect(socket_, &QTcpSocket::disconnected, this, &TcpClient::peerClosed);
@@ -28,8 +44,7 @@ void TcpClient::Connect()
         const QString reason = socket_->errorString();
         socket_->abort();
         disconnectQueued_ = true; // never connected: nothing to report
-        throw LinkError(
-            QStringLiteral("connect to %1:%2 failed: %3").arg(host).arg(port).arg(reason).toStdString());
+        throw Failure(QStringLiteral("Не удалось подключиться к %1:%2: %3").arg(host).arg(port).arg(reason));
     }
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (onInterceptConnect)
@@ -52,15 +67,15 @@ bool TcpClient::Connected() const
 void TcpClient::Write(const QByteArray& bytes)
 {
     if (!Connected())
-        throw LinkError("not connected");
+        throw Failure(QStringLiteral("Нет соединения"));
     if (onSend)
         onSend(bytes);
     if (socket_->write(bytes) != bytes.size())
-        throw LinkError(socket_->errorString().toStdString());
+        throw Failure(QStringLiteral("Ошибка передачи: ") + socket_->errorString());
     // Reads block without an event loop, so the bytes must be on their way before we wait for a reply.
     while (socket_->bytesToWrite() > 0) {
         if (!socket_->waitForBytesWritten(readTimeoutMs))
-            throw LinkError(("write failed: " + socket_->errorString()).toStdString());
+            throw Failure(QStringLiteral("Ошибка передачи: ") + socket_->errorString());
     }
 }
 
@@ -68,11 +83,11 @@ QByteArray TcpClient::ReadExactly(int n)
 {
     while (socket_->bytesAvailable() < n) {
         if (!Connected())
-            throw LinkError("connection lost");
+            throw Failure(ConnectionLost());
         if (!socket_->waitForReadyRead(readTimeoutMs)) {
             if (socket_->bytesAvailable() >= n)
                 break;
-            throw LinkError(Connected() ? "read time-out" : "connection lost");
+            throw Failure(Connected() ? QStringLiteral("Истекло время ожидания ответа") : ConnectionLost());
         }
     }
     const QByteArray bytes = socket_->read(n);

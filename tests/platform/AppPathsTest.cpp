@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/AppPaths.h"
@@ -22,6 +24,7 @@ protected:
     {
         QFile::setPermissions(dir.filePath("bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         AppPaths::OverrideExe(QString(), QString());
+        AppPaths::OverrideWritableCheck({});
         restore("XDG_CONFIG_HOME", oldConfig);
         restore("XDG_DATA_HOME", oldData);
     }
@@ -53,13 +56,12 @@ TEST_F(AppPathsTest, ReadOnlyExeFolderMovesToPerUserLocations)
 {
     const QString bin = dir.filePath("bin");
     ASSERT_TRUE(QDir().mkpath(bin));
-    ASSERT_TRUE(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    {
-        QFile probe(bin + "/probe");
-        if (probe.open(QIODevice::WriteOnly))
-            GTEST_SKIP() << "running with rights that ignore folder permissions (root)";
-    }
+    // Root writes into any folder, so the folder is declared read-only through the check.
+    QStringList asked;
+    AppPaths::OverrideWritableCheck([&](const QString& folder) {
+        asked << folder;
+        return false;
+    });
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
     AppPaths::OverrideExe(bin, "NRV");
@@ -72,6 +74,30 @@ TEST_F(AppPathsTest, ReadOnlyExeFolderMovesToPerUserLocations)
     EXPECT_TRUE(data.startsWith(dir.filePath("data") + "/")) << data.toStdString();
     EXPECT_TRUE(data.endsWith("/Отчеты"));
     EXPECT_TRUE(QDir(data).exists());
+    EXPECT_FALSE(QFileInfo::exists(bin + "/NRV.INI"));
+    EXPECT_FALSE(QFileInfo::exists(bin + "/Отчеты"));
     // The defaults file is installed with the program and is only read.
     EXPECT_EQ(AppPaths::DefaultsIniPath(), bin + "/NRV.defaults.INI");
+    // Decided once per run, for the executable's folder: the files never move during a run.
+    EXPECT_EQ(asked, QStringList({bin}));
+}
+
+TEST_F(AppPathsTest, SystemCheckAgreesWithWhatTheUserCanReallyWrite)
+{
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    bool canWrite = false;
+    {
+        QFile probe(bin + "/probe");
+        canWrite = probe.open(QIODevice::WriteOnly);
+        if (canWrite)
+            probe.remove();
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    AppPaths::OverrideExe(bin, "NRV");
+    EXPECT_EQ(AppPaths::BesideExecutable(), canWrite);
+    EXPECT_EQ(AppPaths::IniPath().startsWith(bin + "/"), canWrite) << AppPaths::IniPath().toStdString();
 }

@@ -156,7 +156,7 @@ TEST_F(Regional, StrToFloatAcceptsOnlyTheRegionsForm)
         StrToFloat("abc");
         FAIL();
     } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
+        EXPECT_EQ(QString::fromUtf8(e.what()), "'abc' не является правильным дробным числом");
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(Regional, StrToIntDecimalAndHex)
         StrToInt("x1");
         FAIL();
     } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'x1' is not a valid integer value");
+        EXPECT_EQ(QString::fromUtf8(e.what()), "'x1' не является правильным целым числом");
     }
 }
 

@@ -159,3 +159,42 @@ TEST_F(TcpClientTest, LateDisconnectEventNeverReachesANewerConnection)
 }
 
 } // namespace
+
+TEST_F(TcpClientTest, LinkErrorsAreWordedInRussian)
+{
+    const auto message = [](const auto& action) {
+        try {
+            action();
+        } catch (const LinkError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("<no LinkError>");
+    };
+
+    EXPECT_EQ(message([&] { client.Write(device::ProbeRequest()); }), "Нет соединения");
+
+    quint16 closedPort = 0;
+    {
+        sim::ZrtDevice gone{records::TRecorderImage()};
+        closedPort = gone.port();
+    }
+    TcpClient refused;
+    refused.host = QStringLiteral("127.0.0.1");
+    refused.port = closedPort;
+    const QString connectText = message([&] { refused.Connect(); });
+    EXPECT_TRUE(
+        connectText.startsWith(QStringLiteral("Не удалось подключиться к 127.0.0.1:%1: ").arg(closedPort)))
+        << connectText.toStdString();
+    // The system's reason comes from Qt's Russian catalogue too.
+    EXPECT_FALSE(connectText.contains("refused", Qt::CaseInsensitive)) << connectText.toStdString();
+
+    FaultRule silence = FaultRule::On(Fault::Silence, device::kOpStatus);
+    device.addFault(silence);
+    client.Connect();
+    client.Write(device::StatusRequest());
+    EXPECT_EQ(message([&] { client.ReadExactly(64); }), "Истекло время ожидания ответа");
+
+    device.addFault(FaultRule::On(Fault::DropMidFrame, device::kOpStatus));
+    client.Write(device::StatusRequest());
+    EXPECT_EQ(message([&] { client.ReadExactly(64); }), "Соединение разорвано");
+}
