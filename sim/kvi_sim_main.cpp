@@ -1,0 +1,188 @@
+// kvi-sim: a KVI reader with a recorder attached, on a pseudo-terminal, for trying NRV without one.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "sim/KviReader.h"
+#include "sim/RecorderImageBuilder.h"
+
+namespace
+{
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "kvi-sim: %s\n", qPrintable(text));
+    return 2;
+}
+
+bool parseSwitch(const QString& text, bool& out)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("on") || t == QLatin1String("1") || t == QLatin1String("yes") ||
+        t == QLatin1String("true")) {
+        out = true;
+        return true;
+    }
+    if (t == QLatin1String("off") || t == QLatin1String("0") || t == QLatin1String("no") ||
+        t == QLatin1String("false")) {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvi-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Simulated KVI reader with a recorder attached: answers NRV's block reads and writes on a "
+            "pseudo-terminal from an in-memory recorder image, until interrupted (Ctrl+C). It prints the "
+            "terminal's path; start NRV with that path in NRV_EXTRA_PORTS (several separated by ':'), "
+            "e.g.\n  NRV_EXTRA_PORTS=/dev/pts/5 ./run.sh NRV\n"
+            "Faults that a reader cannot show (drop-mid-frame aside) are of the device simulator; here "
+            "wrong-echo names the previous block and drop hangs the reader up.\n\n") +
+        sim::FaultHelp());
+    parser.addHelpOption();
+    const QCommandLineOption imageOption(
+        QStringLiteral("image"),
+        QStringLiteral("Recorder data file (.nrv2) to serve; a shorter file leaves the rest zero."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Seed of the generated image (default 1)."),
+                                        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption speedOption(
+        QStringLiteral("real-speed"),
+        QStringLiteral("Pace the replies as a 460,800-baud 8N2 line carries them: on or off (default on)."),
+        QStringLiteral("on|off"), QStringLiteral("on"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency-ms"),
+                                           QStringLiteral("Pause before every reply, in ms (default 0)."),
+                                           QStringLiteral("L"), QStringLiteral("0"));
+    const QCommandLineOption faultOption(QStringLiteral("fault"),
+                                         QStringLiteral("A fault to inject (repeatable), see above."),
+                                         QStringLiteral("SPEC"));
+    const QCommandLineOption ackOption(
+        QStringLiteral("ack-reply"),
+        QStringLiteral("Reply to an accepted block write, hexadecimal (default AABB00)."),
+        QStringLiteral("HEX"));
+    const QCommandLineOption linkOption(
+        QStringLiteral("link"),
+        QStringLiteral(
+            "Also make a symbolic link with this path to the terminal (replaced if it is a link)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption saveOption(
+        QStringLiteral("save-on-exit"),
+        QStringLiteral("Write the recorder's memory, with the blocks NRV wrote, to this file at exit."),
+        QStringLiteral("FILE"));
+    parser.addOptions({imageOption, seedOption, speedOption, latencyOption, faultOption, ackOption,
+                       linkOption, saveOption});
+    parser.process(app);
+
+    bool ok = false;
+    const quint32 seed = parser.value(seedOption).toUInt(&ok);
+    if (!ok)
+        return fail(QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption)));
+    bool realSpeed = true;
+    if (!parseSwitch(parser.value(speedOption), realSpeed))
+        return fail(QStringLiteral("bad --real-speed \"%1\" (on or off)").arg(parser.value(speedOption)));
+    const int latency = parser.value(latencyOption).toInt(&ok);
+    if (!ok || latency < 0)
+        return fail(QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption)));
+
+    records::TRecorderImage image = sim::RecorderImageBuilder::build(seed);
+    if (parser.isSet(imageOption)) {
+        QFile file(parser.value(imageOption));
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+        image.fromBytes(file.read(static_cast<qint64>(records::kImageSize)));
+    }
+
+    QList<sim::FaultRule> faults;
+    for (const QString& spec : parser.values(faultOption)) {
+        sim::FaultRule rule;
+        QString error;
+        if (!sim::ParseFaultRule(spec, rule, &error))
+            return fail(error);
+        faults.append(rule);
+    }
+    QByteArray ack;
+    if (parser.isSet(ackOption)) {
+        ack = QByteArray::fromHex(parser.value(ackOption).toLatin1());
+        if (ack.isEmpty())
+            return fail(QStringLiteral("bad --ack-reply \"%1\"").arg(parser.value(ackOption)));
+    }
+
+    std::unique_ptr<sim::KviReader> reader;
+    try {
+        reader = std::make_unique<sim::KviReader>(image);
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    reader->setRealSpeed(realSpeed);
+    reader->setLatencyMs(latency);
+    if (!ack.isEmpty())
+        reader->setAckReply(ack);
+    for (const sim::FaultRule& rule : faults)
+        reader->addFault(rule);
+    static std::mutex printLock;
+    reader->setWriteObserver([](int block) {
+        std::lock_guard lock(printLock);
+        std::printf("kvi-sim: block %d written\n", block);
+        std::fflush(stdout);
+    });
+
+    QString link;
+    if (parser.isSet(linkOption)) {
+        link = parser.value(linkOption);
+        const QFileInfo info(link);
+        if (info.isSymLink())
+            QFile::remove(link);
+        if (!QFile::link(reader->portPath(), link))
+            return fail(QStringLiteral("cannot make the link %1").arg(link));
+    }
+
+    {
+        std::lock_guard lock(printLock);
+        std::printf("kvi-sim on %s\n", qPrintable(reader->portPath()));
+        if (!link.isEmpty())
+            std::printf("kvi-sim linked as %s\n", qPrintable(link));
+        std::printf("try: NRV_EXTRA_PORTS=%s ./run.sh NRV\n",
+                    qPrintable(link.isEmpty() ? reader->portPath() : link));
+        std::fflush(stdout);
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+
+    int result = 0;
+    if (parser.isSet(saveOption)) {
+        QFile out(parser.value(saveOption));
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(reader->image().toBytes()) != qint64(records::kImageSize)) {
+            std::fprintf(stderr, "kvi-sim: cannot write %s: %s\n", qPrintable(out.fileName()),
+                         qPrintable(out.errorString()));
+            result = 1;
+        }
+    }
+    reader.reset();
+    if (!link.isEmpty())
+        QFile::remove(link);
+    return result;
+}
