@@ -10,53 +10,11 @@
 
 #include "records/RecorderImage.h"
 #include "device/ZrtLink.h"
+#include "sim/Faults.h"
 
 namespace sim
 {
 
-// What the device does wrong with one reply.
-enum class Fault {
-    None,
-    BadCrc,         // the reply's check byte is wrong (frames, status, identification, clock)
-    WrongEcho,      // a block frame names the next block (its check byte fits)
-    Silence,        // no reply at all
-    ShortReply,     // only the first param bytes (default: half the reply)
-    Pieces,         // the reply in pieces of param bytes (default 16), 20 ms apart
-    LateReply,      // the reply after param ms more (default 1500)
-    SurplusBytes,   // param junk bytes (default 8) after the reply
-    BadAck,         // writes, probe and short commands answer bytes (default AA 00 00) instead
-    DropConnection, // the connection closes instead of the reply
-    DropMidFrame,   // param bytes of the reply (default half), then the connection closes
-};
-
-// A fault for the requests that match operation and block: the first skip of them pass, the next
-// times of them get the fault (kAlways: every one after the skipped).
-struct FaultRule {
-    static constexpr int kAlways = -1;
-    Fault kind = Fault::None;
-    int times = 1;
-    int skip = 0;
-    int operation = -1; // -1: any
-    int block = -1;     // the header's block field as sent (bit 15 included); -1: any
-    int param = 0;      // 0: the kind's default
-    QByteArray bytes;   // BadAck
-
-    static FaultRule On(Fault kind, int operation = -1, int block = -1, int times = 1)
-    {
-        FaultRule rule;
-        rule.kind = kind;
-        rule.operation = operation;
-        rule.block = block;
-        rule.times = times;
-        return rule;
-    }
-};
-
-// "kind[:key=value,...]", kinds bad-crc, wrong-echo, silence, short-reply, pieces, late-reply,
-// surplus, bad-ack, drop, drop-mid-frame; keys times (a number or "always"), skip, op, block,
-// param, bytes (hexadecimal). False with a reason when the text is not a fault.
-bool ParseFaultRule(const QString& text, FaultRule& rule, QString* error = nullptr);
-QString FaultHelp();
 
 // The logs of received bytes and requests keep only their newest entries beyond these sizes.
 constexpr qsizetype kMaxLoggedBytes = 16 * 1024 * 1024;

@@ -1,0 +1,110 @@
+#include "records/LuvaConfigFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Text1251.h"
+#include "records/RecordBytes.h"
+
+namespace records
+{
+
+namespace
+{
+
+// A serial number from the device may hold anything; nothing of it may leave the folder or upset the
+// file system.
+QString fileNamePart(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F ||
+            QStringLiteral(":*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    if (text == QLatin1String(".") || text == QLatin1String(".."))
+        text.fill(QLatin1Char('_'));
+    return text;
+}
+
+LuvaConfigFileError fileError(const QString& what, const QString& path, const QString& why)
+{
+    return LuvaConfigFileError(
+        (what + QStringLiteral(" ") + path + QStringLiteral(": ") + why).toStdString());
+}
+
+} // namespace
+
+LuvaConfigBuffer::LuvaConfigBuffer() = default;
+
+void LuvaConfigBuffer::Compose(const TLuvaNormir& normir, const TLuvaSettings& settings,
+                               const TLuvaIdent& ident)
+{
+    WriteRecord(bytes_.data() + offsetof(TLuvaConfigFile, Normir), normir);
+    WriteRecord(bytes_.data() + offsetof(TLuvaConfigFile, SettingsCopy), settings);
+    WriteRecord(bytes_.data() + offsetof(TLuvaConfigFile, Settings), settings);
+    WriteRecord(bytes_.data() + offsetof(TLuvaConfigFile, Ident), ident);
+}
+
+void LuvaConfigBuffer::Fill(const QByteArray& fileBytes)
+{
+    bytes_.fill(0);
+    std::memcpy(bytes_.data(), fileBytes.constData(),
+                static_cast<std::size_t>(std::min(fileBytes.size(), kLuvaConfigFileSize)));
+}
+
+TLuvaNormir LuvaConfigBuffer::Normir() const
+{
+    return ReadRecord<TLuvaNormir>(bytes_.data() + offsetof(TLuvaConfigFile, Normir));
+}
+
+TLuvaSettings LuvaConfigBuffer::Settings() const
+{
+    return ReadRecord<TLuvaSettings>(bytes_.data() + offsetof(TLuvaConfigFile, Settings));
+}
+
+TLuvaIdent LuvaConfigBuffer::Ident() const
+{
+    return ReadRecord<TLuvaIdent>(bytes_.data() + offsetof(TLuvaConfigFile, Ident));
+}
+
+QByteArray LuvaConfigBuffer::Bytes() const
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes_.data()), kLuvaConfigFileSize);
+}
+
+void LuvaConfigBuffer::Save(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw fileError(QStringLiteral("Не удалось создать файл"), path, file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(Bytes()) != kLuvaConfigFileSize) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        throw fileError(QStringLiteral("Не удалось записать файл"), path, why);
+    }
+    if (!file.commit())
+        throw fileError(QStringLiteral("Не удалось записать файл"), path, file.errorString());
+}
+
+void LuvaConfigBuffer::Load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError(QStringLiteral("Не удалось открыть файл"), path, file.errorString());
+    const QByteArray bytes = file.read(kLuvaConfigFileSize);
+    if (file.error() != QFileDevice::NoError)
+        throw fileError(QStringLiteral("Не удалось прочитать файл"), path, file.errorString());
+    Fill(bytes);
+}
+
+QString LuvaConfigFileName(const TLuvaIdent& ident, const QDateTime& now)
+{
+    const QString serial = platform::ReadFixedText(ident.RegNum, sizeof ident.RegNum);
+    return QStringLiteral("Configfile_") + fileNamePart(serial) +
+           now.toString(QStringLiteral(" hh.mm_dd.MM.yyyy")) + QStringLiteral(".wcf");
+}
+
+} // namespace records

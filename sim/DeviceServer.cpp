@@ -1,0 +1,378 @@
+#include "sim/DeviceServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "device/Crc8.h"
+
+namespace sim
+{
+
+namespace
+{
+
+constexpr int kPieceGapMs = 20;
+constexpr int kDefaultPieceSize = 16;
+constexpr int kDefaultLateMs = 1500;
+constexpr int kDefaultSurplus = 8;
+constexpr int kFrameWaitMs = 2000; // a write's frame must follow its request within this time
+
+} // namespace
+
+DeviceServer::DeviceServer(quint16 port)
+{
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (listenFd_ < 0 || wakeFd_ < 0) {
+        const std::string why = std::strerror(errno);
+        if (listenFd_ >= 0)
+            ::close(listenFd_);
+        if (wakeFd_ >= 0)
+            ::close(wakeFd_);
+        throw std::runtime_error("socket: " + why);
+    }
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(listenFd_, 4) != 0) {
+        const std::string why = std::strerror(errno);
+        ::close(listenFd_);
+        ::close(wakeFd_);
+        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + why);
+    }
+    socklen_t len = sizeof addr;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+}
+
+DeviceServer::~DeviceServer()
+{
+    stop();
+    closeClient();
+    ::close(listenFd_);
+    ::close(wakeFd_);
+}
+
+void DeviceServer::start()
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+void DeviceServer::stop()
+{
+    if (!thread_.joinable())
+        return;
+    stop_ = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
+    thread_.join();
+}
+
+std::int64_t DeviceServer::now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void DeviceServer::run()
+{
+    while (!stop_) {
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
+        const int count = clientFd_ >= 0 ? 3 : 2;
+        if (::poll(fds, count, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[0].revents || stop_)
+            return;
+        if (fds[1].revents & POLLIN)
+            acceptClient();
+        else if (count == 3 && fds[2].revents) {
+            if (readClient())
+                processInput();
+        }
+    }
+}
+
+void DeviceServer::acceptClient()
+{
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    closeClient(); // one client at a time, as the device's access point serves one
+    clientFd_ = fd;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::lock_guard lock(mutex_);
+    ++connections_;
+}
+
+bool DeviceServer::readClient()
+{
+    if (clientFd_ < 0)
+        return false;
+    char buf[4096];
+    const ssize_t n = ::recv(clientFd_, buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        closeClient();
+        return false;
+    }
+    if (n < 0)
+        return true;
+    const std::int64_t at = now();
+    const QByteArray bytes(buf, static_cast<qsizetype>(n));
+    in_.append(bytes);
+    for (ssize_t i = 0; i < n; ++i)
+        inTimes_.append(at);
+    std::lock_guard lock(mutex_);
+    received_.append({at, bytes});
+    return true;
+}
+
+bool DeviceServer::waitForBytes(qsizetype n)
+{
+    const std::int64_t deadline = now() + std::int64_t{kFrameWaitMs} * 1000000;
+    while (in_.size() < n) {
+        const std::int64_t left = deadline - now();
+        if (left <= 0 || clientFd_ < 0 || stop_)
+            return false;
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
+        if (::poll(fds, 2, static_cast<int>(left / 1000000) + 1) < 0 && errno != EINTR)
+            return false;
+        if (fds[0].revents)
+            return false;
+        if (fds[1].revents && !readClient())
+            return false;
+    }
+    return true;
+}
+
+bool DeviceServer::pause(int ms)
+{
+    const std::int64_t deadline = now() + std::int64_t{ms} * 1000000;
+    for (;;) {
+        const std::int64_t left = deadline - now();
+        if (stop_)
+            return false;
+        if (left <= 0)
+            return true;
+        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
+        const int count = clientFd_ >= 0 ? 2 : 1;
+        ::poll(fds, count, static_cast<int>((left + 999999) / 1000000));
+        if (fds[0].revents)
+            return false;
+        if (count == 2 && fds[1].revents)
+            readClient();
+    }
+}
+
+FaultRule DeviceServer::pick(int operation, int block)
+{
+    for (Rule& r : faults_) {
+        if ((r.rule.operation >= 0 && r.rule.operation != operation) ||
+            (r.rule.block >= 0 && r.rule.block != block))
+            continue;
+        if (r.seen++ < r.rule.skip)
+            continue;
+        if (r.rule.times != FaultRule::kAlways && r.applied >= r.rule.times)
+            continue;
+        ++r.applied;
+        return r.rule;
+    }
+    return {};
+}
+
+void DeviceServer::processInput()
+{
+    const qsizetype requestSize = requestBytes();
+    while (clientFd_ >= 0 && !stop_) {
+        qsizetype junk = 0;
+        while (junk < in_.size() && static_cast<std::uint8_t>(in_[junk]) != startByte())
+            ++junk;
+        in_.remove(0, junk);
+        inTimes_.remove(0, junk);
+        if (in_.size() < requestSize)
+            return;
+        const Framing f = frame(in_.left(requestSize));
+        if (f.kind == Framing::Kind::NotARequest) {
+            in_.remove(0, 1); // look for the next start byte
+            inTimes_.remove(0, 1);
+            continue;
+        }
+        const qsizetype whole = f.requestSize + f.frameSize;
+        if (f.frameSize > 0 && !waitForBytes(whole)) {
+            in_.remove(0, std::min(in_.size(), whole));
+            inTimes_.remove(0, std::min(inTimes_.size(), whole));
+            continue;
+        }
+        const std::int64_t at = inTimes_.front();
+        const QByteArray request = in_.left(f.requestSize);
+        const QByteArray frameBytes = in_.mid(f.requestSize, f.frameSize);
+        in_.remove(0, whole);
+        inTimes_.remove(0, whole);
+
+        Reply reply;
+        FaultRule fault;
+        int latency = 0;
+        {
+            std::lock_guard lock(mutex_);
+            fault = pick(f.operation, f.block);
+            latency = latencyMs_;
+            requests_.append({at, request, frameBytes, fault.kind});
+            reply = answer(request, frameBytes, fault);
+        }
+        if (reply.none)
+            continue;
+        if (latency > 0 && !pause(latency))
+            return;
+        deliver(reply.bytes, reply, fault);
+    }
+}
+
+void DeviceServer::deliver(QByteArray reply, const Reply& kind, const FaultRule& fault)
+{
+    const int param = fault.param;
+    switch (fault.kind) {
+    case Fault::None:
+        break;
+    case Fault::BadCrc:
+        if (kind.checked && !reply.isEmpty())
+            reply.back() = static_cast<char>(reply.back() ^ 0xFF);
+        break;
+    case Fault::WrongEcho:
+        if (kind.isFrame && reply.size() > 2) {
+            QByteArray body = reply.left(reply.size() - 1);
+            body[0] = static_cast<char>(body[0] + 1);
+            body.append(static_cast<char>(device::Crc8(body)));
+            reply = body;
+        }
+        break;
+    case Fault::Silence:
+        return;
+    case Fault::ShortReply:
+        reply = reply.left(param > 0 ? param : reply.size() / 2);
+        break;
+    case Fault::Pieces: {
+        const int size = param > 0 ? param : kDefaultPieceSize;
+        for (qsizetype at = 0; at < reply.size(); at += size) {
+            if (at > 0 && !pause(kPieceGapMs))
+                return;
+            sendAll(reply.mid(at, size));
+        }
+        return;
+    }
+    case Fault::LateReply:
+        if (!pause(param > 0 ? param : kDefaultLateMs))
+            return;
+        break;
+    case Fault::SurplusBytes:
+        reply.append(QByteArray(param > 0 ? param : kDefaultSurplus, '\xEE'));
+        break;
+    case Fault::BadAck:
+        if (kind.isAck)
+            reply = fault.bytes.isEmpty() ? QByteArray::fromHex("AA0000") : fault.bytes;
+        break;
+    case Fault::DropConnection:
+        closeClient();
+        return;
+    case Fault::DropMidFrame:
+        sendAll(reply.left(param > 0 ? param : reply.size() / 2));
+        closeClient();
+        return;
+    }
+    sendAll(reply);
+}
+
+void DeviceServer::sendAll(const QByteArray& bytes)
+{
+    qsizetype at = 0;
+    while (clientFd_ >= 0 && at < bytes.size()) {
+        const ssize_t n = ::send(clientFd_, bytes.constData() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            closeClient();
+            return;
+        }
+        at += n;
+    }
+}
+
+void DeviceServer::closeClient()
+{
+    if (clientFd_ >= 0)
+        ::close(clientFd_);
+    clientFd_ = -1;
+    in_.clear();
+    inTimes_.clear();
+}
+
+void DeviceServer::setLatencyMs(int ms)
+{
+    std::lock_guard lock(mutex_);
+    latencyMs_ = ms;
+}
+
+void DeviceServer::addFault(const FaultRule& rule)
+{
+    std::lock_guard lock(mutex_);
+    faults_.append({rule, 0, 0});
+}
+
+void DeviceServer::clearFaults()
+{
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+QList<DeviceServer::Chunk> DeviceServer::received() const
+{
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+QByteArray DeviceServer::receivedBytes() const
+{
+    std::lock_guard lock(mutex_);
+    QByteArray all;
+    for (const Chunk& c : received_)
+        all.append(c.bytes);
+    return all;
+}
+
+QList<DeviceServer::Request> DeviceServer::requests() const
+{
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void DeviceServer::clearLog()
+{
+    std::lock_guard lock(mutex_);
+    received_.clear();
+    requests_.clear();
+}
+
+int DeviceServer::connectionCount() const
+{
+    std::lock_guard lock(mutex_);
+    return connections_;
+}
+
+} // namespace sim

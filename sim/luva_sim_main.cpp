@@ -1,0 +1,83 @@
+// luva-sim: a LUVA device on 127.0.0.1 for trying LUVA_WIFI without a crane.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <pthread.h>
+
+#include "sim/LuvaDevice.h"
+
+namespace
+{
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "luva-sim: %s\n", qPrintable(text));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("luva-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Simulated LUVA device: keeps the normalisation, settings and identification structures, "
+            "answers their reads and writes and the status on 127.0.0.1, until interrupted (Ctrl+C).\n"
+            "Fault rules match op (1 read, 2 write, 3 status) and block (the structure number).\n\n") +
+        sim::FaultHelp());
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("TCP port (default 8888; 0 picks a free one)."),
+                                        QStringLiteral("N"), QStringLiteral("8888"));
+    const QCommandLineOption latencyOption(QStringLiteral("latency-ms"),
+                                           QStringLiteral("Pause before every reply, in ms (default 0)."),
+                                           QStringLiteral("L"), QStringLiteral("0"));
+    const QCommandLineOption faultOption(QStringLiteral("fault"),
+                                         QStringLiteral("A fault to inject (repeatable), see above."),
+                                         QStringLiteral("SPEC"));
+    parser.addOptions({portOption, latencyOption, faultOption});
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535)
+        return fail(QStringLiteral("bad port \"%1\"").arg(parser.value(portOption)));
+    const int latency = parser.value(latencyOption).toInt(&ok);
+    if (!ok || latency < 0)
+        return fail(QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption)));
+    QList<sim::FaultRule> faults;
+    for (const QString& spec : parser.values(faultOption)) {
+        sim::FaultRule rule;
+        QString error;
+        if (!sim::ParseFaultRule(spec, rule, &error))
+            return fail(error);
+        faults.append(rule);
+    }
+
+    std::unique_ptr<sim::LuvaDevice> device;
+    try {
+        device = std::make_unique<sim::LuvaDevice>(static_cast<quint16>(port));
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    device->setLatencyMs(latency);
+    for (const sim::FaultRule& rule : faults)
+        device->addFault(rule);
+
+    std::printf("luva-sim listening on 127.0.0.1:%u\n", static_cast<unsigned>(device->port()));
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    return 0;
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+
+#include "device/Crc8.h"
+#include "device/LuvaLink.h"
+#include "sim/LuvaDevice.h"
+#include "testsupport/TestSupport.h"
+
+using testsupport::hex;
+using testsupport::toHex;
+
+namespace
+{
+
+class LuvaDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), luva.port());
+        ASSERT_TRUE(socket.waitForConnected(2000));
+    }
+
+    // What arrives within ms milliseconds.
+    QByteArray receive(int ms, qsizetype atLeast = 1 << 20)
+    {
+        QByteArray got;
+        while (got.size() < atLeast && socket.waitForReadyRead(ms))
+            got += socket.readAll();
+        return got;
+    }
+
+    sim::LuvaDevice luva;
+    QTcpSocket socket;
+};
+
+TEST_F(LuvaDeviceTest, ReplySizeFollowsTheStructureNotTheLengthField)
+{
+    // Normalisation read with a length field of 0x0181.
+    socket.write(device::LuvaRequest({0x0B, 0x01, 0x01, 0x00, 0x00, 0x81, 0x01}));
+    const QByteArray reply = receive(300);
+    ASSERT_EQ(reply.size(), 49);
+    EXPECT_EQ(static_cast<std::uint8_t>(reply[48]), device::Crc8(reply.left(48)));
+}
+
+TEST_F(LuvaDeviceTest, ServiceCommandsAndUnknownStructuresGetNoAnswer)
+{
+    socket.write(device::LuvaServiceRequest(device::kLuvaServiceOn, 0, device::kLuvaActionPoll, 0x01));
+    socket.write(device::LuvaRequest({0x0B, 0x01, 0x03, 0x00, 0x00, 0x30, 0x00}));
+    EXPECT_EQ(receive(300), QByteArray());
+    EXPECT_TRUE(luva.serviceMode());
+    EXPECT_EQ(luva.outputs(), 0x01);
+    EXPECT_EQ(luva.requests().size(), 2);
+}
+
+TEST_F(LuvaDeviceTest, WriteWithABadCheckIsNotStored)
+{
+    records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+    settings.PsSound = 3;
+    QByteArray frame =
+        device::LuvaStructureFrame(QByteArrayView(reinterpret_cast<const char*>(&settings), sizeof settings));
+    frame[32] = static_cast<char>(frame[32] ^ 0x01);
+    socket.write(device::LuvaWriteRequest(device::LuvaStructure::Settings) + frame);
+    EXPECT_EQ(toHex(receive(300, 3)), toHex(hex("AA 00 00")));
+    EXPECT_EQ(luva.settings().PsSound, sim::LuvaDevice::DefaultSettings().PsSound);
+    EXPECT_EQ(luva.writesStored(), 0);
+}
+
+TEST_F(LuvaDeviceTest, IdentificationWriteKeepsTheDevicesFirmwareFields)
+{
+    records::TLuvaIdent ident{};
+    ident.RegYear = 2001;
+    socket.write(
+        device::LuvaWriteRequest(device::LuvaStructure::Ident) +
+        device::LuvaStructureFrame(QByteArrayView(reinterpret_cast<const char*>(&ident), sizeof ident)));
+    EXPECT_EQ(receive(300, 3).size(), 3);
+    const records::TLuvaIdent held = luva.ident();
+    EXPECT_EQ(held.RegYear, 2001);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(held.FirmwareModel), 8), QByteArray("LUVA2-WF"));
+}
+
+TEST_F(LuvaDeviceTest, StatusCarriesItsCrcAndTheOutputsOfTheLastServiceCommand)
+{
+    socket.write(device::LuvaServiceRequest(device::kLuvaServiceOn, 1, device::kLuvaActionPoll, 0x02));
+    socket.write(device::LuvaStatusRequest(device::LuvaStatusKind::Board));
+    const QByteArray status = receive(300, 32);
+    ASSERT_EQ(status.size(), 32);
+    EXPECT_EQ(static_cast<std::uint8_t>(status[31]), device::Crc8(status.left(31)));
+    EXPECT_EQ(status[1], 0x02);
+}
+
+} // namespace
