@@ -142,6 +142,11 @@ bool DeviceServer::readClient()
         inTimes_.append(at);
     std::lock_guard lock(mutex_);
     received_.append({at, bytes});
+    loggedBytes_ += bytes.size();
+    while (loggedBytes_ > kMaxLoggedBytes && received_.size() > 1) {
+        loggedBytes_ -= received_.front().bytes.size();
+        received_.removeFirst();
+    }
     return true;
 }
 
@@ -235,6 +240,8 @@ void DeviceServer::processInput()
             fault = pick(f.operation, f.block);
             latency = latencyMs_;
             requests_.append({at, request, frameBytes, fault.kind});
+            if (requests_.size() > kMaxLoggedRequests)
+                requests_.removeFirst();
             reply = answer(request, frameBytes, fault);
         }
         if (reply.none)
@@ -366,6 +373,7 @@ void DeviceServer::clearLog()
 {
     std::lock_guard lock(mutex_);
     received_.clear();
+    loggedBytes_ = 0;
     requests_.clear();
 }
 

@@ -11,6 +11,10 @@
 namespace sim
 {
 
+// The logs of received bytes and requests keep only their newest entries beyond these sizes.
+constexpr qsizetype kMaxLoggedBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxLoggedRequests = 100000;
+
 // A simulated device's TCP side: one client at a time on 127.0.0.1, served on a thread of its own,
 // every received byte logged with its arrival time, requests cut out of the byte stream and answered
 // with the faults that apply. A device derives from it, says how requests are framed and what they
@@ -107,6 +111,7 @@ private:
     int latencyMs_ = 0;
     QList<Rule> faults_;
     QList<Chunk> received_;
+    qsizetype loggedBytes_ = 0;
     QList<Request> requests_;
     int connections_ = 0;
 };

@@ -10,15 +10,11 @@
 
 #include "records/RecorderImage.h"
 #include "device/ZrtLink.h"
+#include "sim/DeviceServer.h"
 #include "sim/Faults.h"
 
 namespace sim
 {
-
-
-// The logs of received bytes and requests keep only their newest entries beyond these sizes.
-constexpr qsizetype kMaxLoggedBytes = 16 * 1024 * 1024;
-constexpr qsizetype kMaxLoggedRequests = 100000;
 
 // A simulated ZRT device: a TCP server on 127.0.0.1 on a thread of its own, answering the device's
 // command table from an in-memory recorder image. Every accessor is thread-safe.
