@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}" CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null
+# Warnings do not stop a user's build (CI builds with them as errors).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DWARNINGS_AS_ERRORS=OFF \
+  >/dev/null
 cmake --build build/release -j "$(nproc)"
 what="${1:-}"
 [ $# -gt 0 ] && shift
