@@ -498,6 +498,11 @@ void MainWindow::IdTCPClient1Connected()
     setWindowTitle(QStringLiteral("Наладчик: ") + adjusterName_);
 }
 
+void MainWindow::presetServiceAccessCode()
+{
+    enteredCode_ = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
+}
+
 bool MainWindow::AccessGranted() const
 {
     const QString configured = platform::ReadAccessSetting(platform::access::ServiceAccessCode);

@@ -135,6 +135,8 @@ public:
     int SkinIndex() const { return skinIndex_; }
     const QStringList& OtkInspectors() const { return otkInspectors_; }
     bool AccessGranted() const; // the code entered in this run is the configured one
+    // The service edition's editor enters the configured code at start, so connecting asks for none.
+    void presetServiceAccessCode();
 
     // device::MainWindowLink
     platform::TcpClient& client() override;

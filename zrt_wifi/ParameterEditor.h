@@ -1,14 +1,213 @@
 #pragma once
+#include <QByteArray>
+#include <QDateTime>
 #include <QDialog>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "device/ZrtLink.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTimeEdit;
+class QTimer;
+class QTreeWidget;
+class QWidget;
+
+namespace platform
+{
+class TcpClient;
+}
+
+namespace device
+{
+class MainWindowLink;
+}
 
 namespace zrt
 {
 
+// The pages of the editor in their index order; none shows a tab, the buttons on the left choose them.
+enum class EditorPage {
+    Identification = 0, // tsIndent
+    Mode = 1,           // tsRegim
+    Normalisation = 2,  // tsNormir, with the sheets "Нормировки" and "Настройки"
+    Settings = 3,       // tsOptions
+    Clock = 4,          // tsTime
+    LimiterInfo = 5,    // tsINFO
+    LastOperations = 6, // tsNone
+    Log = 7,            // tsOnOff
+};
+
+inline const QString kEditorCaption = QStringLiteral("ИЗМЕНЕНИЕ ПАРАМЕТРОВ");
+inline const QString kEditorDesignCaption = QStringLiteral("ИЗМЕНЕНИЕ ПАПАМЕТРОВ");
+inline const QString kLinkErrorCaption = QStringLiteral("Ошибка прямой связи! Перезапустите прибор!   ");
+inline const QString kLimiterTemplateName = QStringLiteral("$ИНФО_шаблон$.txt");
+
+constexpr int kLimiterMemoMaxChars = 1056;
+constexpr int kLogBlockPauseMs = 10;   // after every good block of a log: the device needs it
+constexpr int kLogRetryPauseMs = 10;   // before a log block is asked for again
+constexpr int kLogMaxRetries = 50;     // in a row on one block, then the listing gives up
+constexpr int kLimiterBlockPauseMs = 10; // between the blocks of the limiter text read
+constexpr int kClockPollMs = 1000;
+constexpr int kWheelStepPx = 20;
+
+// The settings record the editor's settings pages share: one for the whole program.
+std::array<std::uint8_t, 256>& SettingsRecord();
+
+// The parameter editor of ZRT_WIFI: reads the device's parameter blocks page by page, lets the engineer
+// change them and writes them back. Opened modally from the main window while a device is connected.
 class ParameterEditor : public QDialog
 {
     Q_OBJECT
 public:
     explicit ParameterEditor(QWidget* parent = nullptr);
+    ~ParameterEditor() override;
+
+    // Working copies, zero at creation.
+    std::array<std::uint8_t, 256> ModeBuffer{};      // mode 1, a TModeRecord
+    std::array<std::uint8_t, 256> NormBuffer{};      // the TNormalisationBlock
+    std::array<std::uint8_t, 512> IdentBuffer{};     // the TIdentBlock
+    std::array<std::uint8_t, 256> LongTermBuffer{};  // the TLongTermBlock
+    std::array<std::uint8_t, 256 * 60> PowerLogBuffer{};
+    std::array<std::uint8_t, 256 * 4> ModeLogBuffer{};
+    device::TDeviceClock DeviceClock{};
+
+    // Page buttons and the progress of the log reads.
+    QPushButton* identificationButton = nullptr; // sBitBtn2
+    QPushButton* modesButton = nullptr;          // sBitBtn1
+    QPushButton* normalisationButton = nullptr;  // sBitBtn4
+    QPushButton* globalSettingsButton = nullptr; // sBitBtn14
+    QPushButton* clockButton = nullptr;          // sBitBtn17
+    QPushButton* limiterInfoButton = nullptr;    // bINFO, service edition
+    QPushButton* lastOperationsButton = nullptr; // sBitBtn20
+    QPushButton* powerLogButton = nullptr;       // sBitBtn24
+    QPushButton* modeLogButton = nullptr;        // sBitBtn26
+    QProgressBar* logProgress = nullptr;         // sProgressBar1
+
+    QScrollArea* pageScroll = nullptr; // sScrollBox2
+    QStackedWidget* pages = nullptr;   // sPageControl1
+
+    // Last operations.
+    QLineEdit* passportChangeEdit = nullptr;      // eChangePassport
+    QLineEdit* clockSetEdit = nullptr;            // eChangeRTC
+    QLineEdit* programChangeEdit = nullptr;       // eProgramChange
+    QLineEdit* normalisationChangeEdit = nullptr; // eNormChange
+
+    // Clock.
+    QTimeEdit* deviceTimeEdit = nullptr; // RTCTime
+    QDateEdit* deviceDateEdit = nullptr; // sRTCDate
+    QTimeEdit* pcTimeEdit = nullptr;     // sTimePicker1
+    QDateEdit* pcDateEdit = nullptr;     // sDateEdit1
+    QPushButton* setClockButton = nullptr;  // sBitBtn11
+    QPushButton* readClockButton = nullptr; // sBitBtn10, hidden: the timer reads
+    QTimer* clockTimer = nullptr;           // Timer2
+
+    // Limiter information.
+    QPlainTextEdit* limiterTextMemo = nullptr;       // mINFO
+    QPushButton* writeLimiterTextButton = nullptr;   // sBitBtn19
+    QPushButton* loadTemplateButton = nullptr;       // sBitBtn18
+
+    // Log listing.
+    QPlainTextEdit* logMemo = nullptr; // mOnOff
+
+    // Normalisation sheet.
+    QTreeWidget* calibrationList = nullptr;          // lvCalibr
+    QWidget* calibrationRowPanel = nullptr;          // sPanel8
+    QLabel* calibrationRowLabel = nullptr;           // sLabel8
+    QSpinBox* zeroSpin = nullptr;                    // Q0
+    QSpinBox* nominalSpin = nullptr;                 // Q100
+    QPushButton* applyRowButton = nullptr;           // sBitBtn6
+    QPushButton* cancelRowButton = nullptr;          // sBitBtn16
+    QPushButton* writeNormalisationButton = nullptr; // sBitBtn5
+
+    // Sheets of the normalisation page and the Wi-Fi key group on "Настройки".
+    QTabWidget* normalisationSheets = nullptr;
+    QWidget* settingsSheet = nullptr;    // sTabSheet2
+    QLineEdit* newKeyEdit = nullptr;     // kluch
+    QLineEdit* repeatKeyEdit = nullptr;  // rekluch
+    QPushButton* applyKeyButton = nullptr; // sBitBtn25
+
+    EditorPage currentPage() const;
+    void showPage(EditorPage page);
+
+    // Last operations.
+    void readLastOperations(); // the button: LoadOperationInfo, then the page
+    void loadOperationInfo();
+    void clearOperationInfo();
+
+    // Normalisations of mode 1.
+    void readNormalisations();
+    void editCalibrationRow();
+    void applyCalibrationRow();
+    void cancelCalibrationRow();
+    void writeNormalisations();
+
+    // Clock.
+    void showClockPage();
+    void onClockTick();
+    bool readDeviceClock(); // false when the read failed
+    void setDeviceClock();
+
+    // Limiter information text.
+    void readLimiterText();
+    void onLimiterTextChanged();
+    void loadLimiterTemplate();
+    void writeLimiterText();
+    static QString LimiterTemplatePath();
+
+    // Logs.
+    void readPowerLog();
+    void readModeLog();
+
+    // Wi-Fi key.
+    void applyWifiKey();
+
+    // Scrolls the pages by one wheel step: up for a positive delta.
+    void onWheel(int delta);
+
+    // The moment the clock page shows and sets; replaceable so that tests can fix it.
+    static std::function<QDateTime()>& Clock();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    QWidget* buildLastOperationsPage();
+    QWidget* buildClockPage();
+    QWidget* buildLimiterInfoPage();
+    QWidget* buildLogPage();
+    QWidget* buildNormalisationPage();
+    QWidget* buildKeyGroup(QWidget* parent);
+
+    // The main window's link when a compatible device is ready; nullptr otherwise.
+    device::MainWindowLink* usableLink() const;
+    bool confirmWrites() const;
+    // Reads one log into buffer, block by block, with the progress bar; false when it gave up.
+    bool readLog(int firstBlock, int blocks, std::uint8_t* buffer);
+    void listLog(const QStringList& lines);
+    // A failed write of several blocks: which were written, which were not.
+    static void reportPartialWrite(const QList<int>& written, const QList<int>& notWritten);
+
+    bool limiterTextRead_ = false; // the shown text came from a good read in this showing
+    bool fillingLimiterText_ = false;
+    bool normalisationRead_ = false; // NormBuffer came from a good read in this showing
+    bool closing_ = false;
 };
 
 extern ParameterEditor* parameterEditor;
