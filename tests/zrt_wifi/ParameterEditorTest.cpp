@@ -1,0 +1,601 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstring>
+
+#include "device/Crc8.h"
+#include "device/ZrtLink.h"
+#include "platform/Text1251.h"
+#include "records/ParameterRecords.h"
+#include "sim/RecorderImageBuilder.h"
+#include "tests/zrt_wifi/MainWindowFixture.h"
+#include "zrt_wifi/DeviceLogs.h"
+
+using sim::Fault;
+using sim::FaultRule;
+using testsupport::hex;
+using testsupport::toHex;
+using zrt::EditorPage;
+
+namespace
+{
+
+const QString kAdjuster = QStringLiteral("Иванов И.И.");
+const QByteArray kAdjusterField = QByteArray("\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.") + QByteArray(21, '\0');
+const QString kWriteFailed = QStringLiteral("Ошибка при записи данных!");
+const QString kLoadFailed = QStringLiteral("Ошибка при загрузке данных!");
+
+QByteArray cp1251(const QString& text)
+{
+    return platform::ToCp1251(text);
+}
+
+class ParameterEditorTest : public zrttest::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        image = sim::RecorderImageBuilder::build(11);
+        device.setImage(image);
+        connectedForm();
+        ASSERT_TRUE(form->Compatible());
+        editor = zrt::parameterEditor;
+        device.clearLog();
+    }
+
+    void TearDown() override
+    {
+        zrt::ParameterEditor::Clock() = [] { return QDateTime::currentDateTime(); };
+        MainWindowFixture::TearDown();
+    }
+
+    // The editor as the main window shows it, with or without the confirmation of writes.
+    void open(bool confirmWrites = false)
+    {
+        form->cbCheck->setChecked(confirmWrites);
+        editor->show();
+        device.clearLog();
+    }
+
+    QList<sim::ZrtDevice::Request> requestsOf(int operation, int block = -1) const
+    {
+        QList<sim::ZrtDevice::Request> out;
+        for (const auto& r : device.requests())
+            if (r.fields().operation == operation && (block < 0 || r.fields().block == block))
+                out << r;
+        return out;
+    }
+
+    records::TRecorderImage image;
+    zrt::ParameterEditor* editor = nullptr;
+};
+
+TEST_F(ParameterEditorTest, OpeningShowsTheLastOperationsOfTheDevice)
+{
+    testsupport::Prompts prompts;
+    form->cbCheck->setChecked(false);
+    editor->show();
+
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 01 08 00 00 04 01 6E 0D 0A")));
+    const records::TLongTermBlock block = image.longTermBlock();
+    ASSERT_FALSE(block.PassportChange.Time.ToString().isEmpty());
+    EXPECT_EQ(editor->passportChangeEdit->text(), block.PassportChange.ToString());
+    EXPECT_EQ(editor->clockSetEdit->text(), block.ClockSet.ToString());
+    EXPECT_EQ(editor->programChangeEdit->text(), block.ProgramChange.ToString());
+    EXPECT_EQ(editor->normalisationChangeEdit->text(), block.NormalisationChange.ToString());
+    EXPECT_EQ(editor->currentPage(), EditorPage::LastOperations);
+    EXPECT_EQ(editor->windowTitle(), zrt::kEditorCaption);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(editor->LongTermBuffer.data()), 256), device.block(8));
+}
+
+TEST_F(ParameterEditorTest, LastOperationsAfterAFailedReadKeepOrEmptyTheEdits)
+{
+    testsupport::Prompts prompts;
+    open();
+    const QString shown = editor->passportChangeEdit->text();
+    ASSERT_FALSE(shown.isEmpty());
+
+    // A silent device: the edits stay as they were, not refilled from an older buffer.
+    editor->LongTermBuffer.fill(0);
+    device.addFault(FaultRule::On(Fault::Silence, device::kOpRead, 8));
+    editor->readLastOperations();
+    EXPECT_EQ(editor->passportChangeEdit->text(), shown);
+    EXPECT_EQ(editor->windowTitle(), zrt::kLinkErrorCaption);
+
+    // A wrong block changes nothing either.
+    device.addFault(FaultRule::On(Fault::WrongEcho, device::kOpRead, 8));
+    editor->readLastOperations();
+    EXPECT_EQ(editor->passportChangeEdit->text(), shown);
+
+    // A damaged block empties them.
+    device.addFault(FaultRule::On(Fault::BadCrc, device::kOpRead, 8));
+    editor->readLastOperations();
+    EXPECT_TRUE(editor->passportChangeEdit->text().isEmpty());
+    EXPECT_TRUE(editor->normalisationChangeEdit->text().isEmpty());
+    EXPECT_EQ(editor->currentPage(), EditorPage::LastOperations);
+    EXPECT_EQ(editor->windowTitle(), zrt::kLinkErrorCaption);
+}
+
+TEST_F(ParameterEditorTest, ClockPageReadsEverySecondAndStopsOnADamagedReply)
+{
+    testsupport::Prompts prompts;
+    open();
+    const QDateTime pc(QDate(2031, 5, 17), QTime(10, 11, 12));
+    zrt::ParameterEditor::Clock() = [pc] { return pc; };
+
+    editor->clockButton->click();
+    EXPECT_EQ(editor->currentPage(), EditorPage::Clock);
+    EXPECT_TRUE(editor->clockTimer->isActive());
+    editor->onClockTick();
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 01 00 00 04 00 07 5C 0D 0A")));
+    EXPECT_EQ(editor->deviceDateEdit->date(), QDate::currentDate());
+    EXPECT_EQ(editor->pcDateEdit->date(), pc.date());
+    EXPECT_EQ(editor->pcTimeEdit->time(), pc.time());
+    EXPECT_TRUE(editor->clockTimer->isActive());
+
+    device.addFault(FaultRule::On(Fault::BadCrc, device::kOpRead, 0));
+    editor->onClockTick();
+    const QString caption = editor->windowTitle();
+    ASSERT_TRUE(caption.startsWith(zrt::kLinkErrorCaption));
+    const QStringList checks = caption.mid(zrt::kLinkErrorCaption.size()).split(QStringLiteral(" и "));
+    ASSERT_EQ(checks.size(), 2);
+    EXPECT_EQ(checks[0].size(), 2);
+    EXPECT_EQ(checks[0].toUInt(nullptr, 16) ^ 0xFF, checks[1].toUInt(nullptr, 16)) << caption.toStdString();
+    EXPECT_EQ(editor->currentPage(), EditorPage::LastOperations);
+    EXPECT_FALSE(editor->clockTimer->isActive());
+
+    // Another page shown: the next tick reads nothing and the timer stays stopped.
+    editor->showClockPage();
+    editor->showPage(EditorPage::Log);
+    device.clearLog();
+    editor->onClockTick();
+    EXPECT_TRUE(device.requests().isEmpty());
+    EXPECT_FALSE(editor->clockTimer->isActive());
+}
+
+TEST_F(ParameterEditorTest, SettingTheClockSendsThePcTimeWithTheAdjustersName)
+{
+    testsupport::Prompts prompts;
+    open(true);
+    zrt::ParameterEditor::Clock() = [] { return QDateTime(QDate(2099, 12, 31), QTime(23, 59, 30)); };
+    prompts.answerBox(platform::MsgResult::Yes);
+    editor->setDeviceClock();
+
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 02 00 00 04 28 00 D9 0D 0A")));
+    EXPECT_EQ(toHex(device.requests().front().frame),
+              toHex(hex("1E 3B 17 1F 0C 63 05") + kAdjusterField + hex("E0 0D 0A")));
+    EXPECT_EQ(editor->deviceDateEdit->date(), QDate(2099, 12, 31));
+    EXPECT_EQ(editor->deviceTimeEdit->time(), QTime(23, 59, 30));
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records().front().text, QStringLiteral("Подтвердждаете запись данных в прибор? "));
+    EXPECT_EQ(prompts.records().front().title, QStringLiteral("Внимание!"));
+}
+
+TEST_F(ParameterEditorTest, WritesRefusedAtTheConfirmationSendNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void(zrt::ParameterEditor&)> prepare;
+        std::function<void(zrt::ParameterEditor&)> write;
+    } cases[] = {
+        {"clock", [](auto&) {}, [](auto& e) { e.setDeviceClock(); }},
+        {"limiter text", [](auto& e) { e.readLimiterText(); }, [](auto& e) { e.writeLimiterText(); }},
+        {"normalisations",
+         [](auto& e) {
+             e.readNormalisations();
+             e.calibrationList->setCurrentItem(e.calibrationList->topLevelItem(0));
+             e.editCalibrationRow();
+         },
+         [](auto& e) { e.writeNormalisations(); }},
+    };
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        open(true);
+        c.prepare(*editor);
+        device.clearLog();
+        prompts.answerBox(platform::MsgResult::No);
+        c.write(*editor);
+        EXPECT_TRUE(device.requests().isEmpty()) << c.name;
+        EXPECT_TRUE(device.receivedBytes().isEmpty()) << c.name;
+        editor->hide();
+    }
+}
+
+TEST_F(ParameterEditorTest, LimiterTextIsReadEditedAndWrittenBack)
+{
+    testsupport::Prompts prompts;
+    image.setLimiterText(QStringLiteral("Кран КС-3577\nОграничитель ОНК"));
+    device.setImage(image);
+    open();
+    EXPECT_FALSE(editor->writeLimiterTextButton->isEnabled());
+
+    editor->readLimiterText();
+    ASSERT_EQ(device.requests().size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(device.requests()[i].fields().block, 36 + i);
+    EXPECT_EQ(editor->limiterTextMemo->toPlainText(), QStringLiteral("Кран КС-3577\nОграничитель ОНК"));
+    EXPECT_EQ(editor->currentPage(), EditorPage::LimiterInfo);
+    EXPECT_TRUE(editor->writeLimiterTextButton->isEnabled());
+
+    editor->limiterTextMemo->setPlainText(QStringLiteral("Строка 1\nСтрока"));
+    device.clearLog();
+    editor->writeLimiterText();
+    const auto writes = requestsOf(device::kOpWrite);
+    ASSERT_EQ(writes.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(writes[i].fields().block, 36 + i);
+        EXPECT_EQ(writes[i].fields().subCommand, 0);
+        EXPECT_EQ(writes[i].fields().length, 261);
+        EXPECT_EQ(writes[i].frame.size(), 263);
+    }
+    const QByteArray text = cp1251(QStringLiteral("Строка 1\r\nСтрока"));
+    ASSERT_EQ(text.size(), 16);
+    EXPECT_EQ(device.block(36), text + QByteArray(256 - 16, '\0'));
+    for (int k = 37; k <= 39; ++k)
+        EXPECT_EQ(device.block(k), QByteArray(256, '\0')) << k;
+}
+
+TEST_F(ParameterEditorTest, LimiterTextLongerThanTheAreaIsCutAndTheMemoTakesAtMost1056Characters)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->readLimiterText();
+    editor->limiterTextMemo->setPlainText(QString(1100, QChar(0x0416))); // "Ж"
+    EXPECT_EQ(editor->limiterTextMemo->toPlainText().size(), zrt::kLimiterMemoMaxChars);
+    editor->writeLimiterText();
+    for (int k = 36; k <= 39; ++k)
+        EXPECT_EQ(device.block(k), QByteArray(256, '\xC6')) << k;
+    EXPECT_EQ(device.block(40), QByteArray(reinterpret_cast<const char*>(image.block(40).data()), 256));
+}
+
+TEST_F(ParameterEditorTest, LimiterTextWriteWithoutAReadInThisShowingSendsNothing)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->readLimiterText();
+    editor->hide();
+    open();
+    EXPECT_FALSE(editor->writeLimiterTextButton->isEnabled());
+    editor->limiterTextMemo->setPlainText(QStringLiteral("чужой текст"));
+    EXPECT_FALSE(editor->writeLimiterTextButton->isEnabled());
+    editor->writeLimiterText();
+    EXPECT_TRUE(device.requests().isEmpty());
+}
+
+TEST_F(ParameterEditorTest, LinkDroppedDuringTheLimiterTextWriteSaysWhatWasWritten)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->readLimiterText();
+    editor->limiterTextMemo->setPlainText(QString(700, QLatin1Char('q')));
+    device.addFault(FaultRule::On(Fault::DropConnection, device::kOpWrite, 38));
+    prompts.expectMessage(kWriteFailed + QStringLiteral("\nЗаписаны блоки: 36, 37.\nНе записаны блоки: 38, 39."));
+    editor->writeLimiterText();
+    EXPECT_EQ(device.block(37), QByteArray(256, 'q'));
+    // Block 38 reached the device, but without its acknowledgement it is not called written.
+    EXPECT_EQ(requestsOf(device::kOpWrite, 38).size(), 1);
+    EXPECT_TRUE(requestsOf(device::kOpWrite, 39).isEmpty());
+}
+
+TEST_F(ParameterEditorTest, TemplateFileHonoursAByteOrderMarkAndOtherwiseReadsWindows1251)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->limiterTextMemo->setPlainText(QStringLiteral("было"));
+    editor->loadLimiterTemplate(); // no file: nothing changes
+    EXPECT_EQ(editor->limiterTextMemo->toPlainText(), QStringLiteral("было"));
+
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("$ИНФО_шаблон$.txt"));
+    ASSERT_EQ(zrt::ParameterEditor::LimiterTemplatePath(), path);
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {cp1251(QStringLiteral("Шаблон\r\nстрока 2")), QStringLiteral("Шаблон\nстрока 2")},
+        {QByteArray("\xEF\xBB\xBF") + QStringLiteral("Шаблон UTF-8\r\n№ 5").toUtf8(), QStringLiteral("Шаблон UTF-8\n№ 5")},
+        {QByteArray("\xFF\xFE") +
+             QByteArray(reinterpret_cast<const char*>(QStringLiteral("Юникод").utf16()), 12),
+         QStringLiteral("Юникод")},
+    };
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        editor->loadTemplateButton->click();
+        EXPECT_EQ(editor->limiterTextMemo->toPlainText(), c.text);
+    }
+}
+
+TEST_F(ParameterEditorTest, PowerLogListsEveryRecordWithAValidTime)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->powerLogButton->click();
+
+    const auto reads = requestsOf(device::kOpRead);
+    ASSERT_EQ(reads.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(reads[i].fields().block, 40 + i);
+    const QByteArray log(reinterpret_cast<const char*>(image.data()) + records::kPowerLogOffset, 60 * 256);
+    const QStringList lines = zrt::PowerLogLines(log);
+    ASSERT_GT(lines.size(), 100);
+    EXPECT_EQ(editor->logMemo->toPlainText(), lines.join(QLatin1Char('\n')));
+    const records::TPowerEventRecord first = image.powerEvent(0);
+    EXPECT_EQ(lines.front(), first.Time.ToString() + QStringLiteral(" | ") + zrt::PowerEventText(first.Event));
+    EXPECT_EQ(editor->currentPage(), EditorPage::Log);
+    EXPECT_FALSE(editor->logProgress->isVisible());
+    EXPECT_EQ(editor->logProgress->value(), 60);
+}
+
+TEST_F(ParameterEditorTest, ModeLogListsItsRecordsWithTheWideSeparator)
+{
+    testsupport::Prompts prompts;
+    for (int i = 0; i < records::kModeLogRecords; ++i)
+        image.setModeEvent(i, records::TModeEventRecord{});
+    records::TModeEventRecord crane{{5, 4, 3, 2, 1, 24}, 0, 0};
+    records::TModeEventRecord excavator{{6, 4, 3, 2, 1, 24}, 0, 1};
+    records::TModeEventRecord strange{{7, 4, 3, 2, 1, 24}, 0, 9};
+    image.setModeEvent(0, crane);
+    image.setModeEvent(64, excavator);
+    image.setModeEvent(127, strange);
+    device.setImage(image);
+    open();
+    editor->readModeLog();
+    const auto reads = requestsOf(device::kOpRead);
+    ASSERT_EQ(reads.size(), 4);
+    EXPECT_EQ(toHex(reads.front().header), toHex(hex("0B 01 A3 01 00 05 01 30 0D 0A")));
+    EXPECT_EQ(reads.back().fields().block, 422);
+    EXPECT_EQ(editor->logMemo->toPlainText(), QStringLiteral("02.01.2024  03:04:05     |     Режим Кран\n"
+                                                             "02.01.2024  03:04:06     |     Режим Экскаватор\n"
+                                                             "02.01.2024  03:04:07     |     "));
+}
+
+TEST_F(ParameterEditorTest, LogBlocksWithBadChecksAreAskedForAgainUpToFiftyTimes)
+{
+    const struct {
+        Fault fault;
+        int times;
+        bool complete;
+    } cases[] = {
+        {Fault::BadCrc, 50, true},
+        {Fault::WrongEcho, 50, true},
+        {Fault::BadCrc, FaultRule::kAlways, false},
+        {Fault::WrongEcho, FaultRule::kAlways, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        open();
+        editor->logMemo->setPlainText(QStringLiteral("прежний список"));
+        device.clearFaults();
+        device.addFault(FaultRule::On(c.fault, device::kOpRead, 41, c.times));
+        if (!c.complete)
+            prompts.expectMessage(kLoadFailed);
+        editor->readPowerLog();
+        EXPECT_EQ(requestsOf(device::kOpRead, 41).size(), 51) << c.times;
+        EXPECT_EQ(requestsOf(device::kOpRead, 42).size(), c.complete ? 1 : 0);
+        EXPECT_EQ(editor->currentPage(), c.complete ? EditorPage::Log : EditorPage::LastOperations);
+        EXPECT_EQ(editor->logMemo->toPlainText() == QStringLiteral("прежний список"), !c.complete);
+        EXPECT_FALSE(editor->logProgress->isVisible());
+        device.clearFaults();
+        editor->hide();
+    }
+}
+
+TEST_F(ParameterEditorTest, LogReadOnADeadLinkSaysSo)
+{
+    testsupport::Prompts prompts;
+    open();
+    device.addFault(FaultRule::On(Fault::Silence, device::kOpRead, 45));
+    prompts.expectMessage(kLoadFailed);
+    editor->readPowerLog();
+    EXPECT_EQ(requestsOf(device::kOpRead, 46).size(), 0);
+    EXPECT_FALSE(editor->logProgress->isVisible());
+}
+
+TEST_F(ParameterEditorTest, WifiKeyIsCheckedThenSentAndTheReplyJudged)
+{
+    const QString ok = QStringLiteral("Ключ безопасности изменён успешно!");
+    const struct {
+        QString key;
+        QString repeat;
+        QString message;
+        QByteArray sent; // empty: nothing sent
+    } cases[] = {
+        {QString(), QStringLiteral("abcdefgh"), QStringLiteral("Ключ не должен быть пустым!"), {}},
+        {QStringLiteral("abcdefgh"), QStringLiteral("   "), QStringLiteral("Ключ не должен быть пустым!"), {}},
+        {QStringLiteral("abcdefg"), QStringLiteral("abcdefg"), QStringLiteral("Минимальная длина ключа 8 символов!"), {}},
+        {QStringLiteral(" abcdef "), QStringLiteral(" abcdef "), QStringLiteral("Минимальная длина ключа 8 символов!"), {}},
+        {QStringLiteral("abcdefgh"), QStringLiteral("abcdefgH"), QStringLiteral("Ключи не совпадают!"), {}},
+        {QStringLiteral("ab cdefg"), QStringLiteral("ab cdefg"), ok, hex("61 62 20 63 64 65 66 67 B6 0D 0A")},
+        {QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh"), ok, hex("61 62 63 64 65 66 67 68 E9 0D 0A")},
+    };
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        open(true); // the key write asks nothing
+        editor->applyKeyButton->setEnabled(true);
+        editor->newKeyEdit->setText(c.key);
+        editor->repeatKeyEdit->setText(c.repeat);
+        prompts.expectMessage(c.message);
+        editor->applyWifiKey();
+        if (c.sent.isEmpty()) {
+            EXPECT_TRUE(device.requests().isEmpty()) << c.key.toStdString();
+            EXPECT_TRUE(editor->applyKeyButton->isEnabled());
+        } else {
+            ASSERT_EQ(device.requests().size(), 1);
+            EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 02 00 00 05 09 00 B7 0D 0A")));
+            EXPECT_EQ(toHex(device.requests().front().frame), toHex(c.sent));
+            EXPECT_FALSE(editor->applyKeyButton->isEnabled());
+        }
+        editor->hide();
+    }
+    EXPECT_EQ(editor->newKeyEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(editor->repeatKeyEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(editor->newKeyEdit->maxLength(), 8);
+}
+
+TEST_F(ParameterEditorTest, WifiKeyRefusedOrLostIsReported)
+{
+    const struct {
+        Fault fault;
+        QString message;
+    } cases[] = {
+        {Fault::BadAck, QStringLiteral("Ключ безопасности НЕ изменён!")},
+        {Fault::Silence, kWriteFailed},
+    };
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        open();
+        editor->newKeyEdit->setText(QStringLiteral("12345678"));
+        editor->repeatKeyEdit->setText(QStringLiteral("12345678"));
+        device.addFault(FaultRule::On(c.fault, device::kOpWrite));
+        prompts.expectMessage(c.message);
+        editor->applyWifiKey();
+        EXPECT_TRUE(editor->applyKeyButton->isEnabled());
+        editor->hide();
+    }
+}
+
+TEST_F(ParameterEditorTest, WifiKeyEditsStartWithTheKeySetting)
+{
+    platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
+    defaults.WriteString(QStringLiteral("Access"), QStringLiteral("WiFiKeyDefault"), QStringLiteral("key-from-ini"));
+    zrt::ParameterEditor fresh;
+    EXPECT_EQ(fresh.newKeyEdit->text(), QStringLiteral("key-from"));
+    EXPECT_EQ(fresh.repeatKeyEdit->text(), QStringLiteral("key-from"));
+}
+
+TEST_F(ParameterEditorTest, NormalisationsAreReadEditedRowByRowAndWrittenWithTheDataVersion)
+{
+    testsupport::Prompts prompts;
+    records::TNormalisationBlock norm = image.normalisation();
+    for (int s = 0; s < 4; ++s) {
+        norm.Modes[0].Zero[s] = static_cast<std::int16_t>(1000 + s);
+        norm.Modes[0].Nominal[s] = static_cast<std::int16_t>(-2000 - s);
+    }
+    norm.DataVersion[0] = 9;
+    image.setNormalisation(norm);
+    device.setImage(image);
+    open();
+    EXPECT_FALSE(editor->writeNormalisationButton->isEnabled());
+
+    editor->normalisationButton->click();
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 01 00 00 00 05 01 A4 0D 0A")));
+    EXPECT_EQ(editor->currentPage(), EditorPage::Normalisation);
+    ASSERT_EQ(editor->calibrationList->topLevelItemCount(), 4);
+    QTreeWidgetItem* second = editor->calibrationList->topLevelItem(1);
+    EXPECT_EQ(second->text(0), QStringLiteral("Режим №1"));
+    EXPECT_EQ(second->text(1), QStringLiteral("Датчик №2"));
+    EXPECT_EQ(second->text(2), QStringLiteral("1001"));
+    EXPECT_EQ(second->text(3), QStringLiteral("-2001"));
+    EXPECT_EQ(second->text(4), QStringLiteral("-3002"));
+
+    editor->calibrationList->setCurrentItem(second);
+    editor->editCalibrationRow();
+    EXPECT_TRUE(editor->calibrationRowPanel->isVisible());
+    EXPECT_EQ(editor->calibrationRowLabel->text(), QStringLiteral("Режим №1   Датчик №2"));
+    EXPECT_EQ(editor->zeroSpin->value(), 1001);
+    editor->zeroSpin->setValue(100);
+    editor->nominalSpin->setValue(40000); // beyond the field: held at its limit
+    editor->applyCalibrationRow();
+    EXPECT_FALSE(editor->calibrationRowPanel->isVisible());
+    EXPECT_EQ(second->text(3), QStringLiteral("32767"));
+
+    device.clearLog();
+    editor->writeNormalisationButton->click();
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 02 00 00 01 25 01 C7 0D 0A")));
+    records::TNormalisationBlock expected = norm;
+    expected.Modes[0].Zero[1] = 100;
+    expected.Modes[0].Nominal[1] = 32767;
+    expected.SetCurrentDataVersion();
+    EXPECT_EQ(device.block(0), QByteArray(reinterpret_cast<const char*>(&expected), 256));
+    EXPECT_EQ(device.lastName(), kAdjusterField);
+    EXPECT_FALSE(editor->writeNormalisationButton->isEnabled());
+}
+
+TEST_F(ParameterEditorTest, KeyGroupIsOnTheSettingsSheetOfTheNormalisationPage)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->readNormalisations();
+    editor->normalisationSheets->setCurrentWidget(editor->settingsSheet);
+    EXPECT_TRUE(editor->newKeyEdit->isVisible());
+    EXPECT_TRUE(editor->applyKeyButton->isVisible());
+}
+
+TEST_F(ParameterEditorTest, ServiceEditionAloneShowsTheLimiterTextButton)
+{
+#ifdef FULL_BUILD
+    EXPECT_FALSE(editor->limiterInfoButton->isHidden());
+#else
+    EXPECT_TRUE(editor->limiterInfoButton->isHidden());
+#endif
+}
+
+TEST_F(ParameterEditorTest, MainWindowOpensTheEditorOnlyWhileConnectedAndADisconnectClosesIt)
+{
+    testsupport::Prompts prompts;
+    form->sBitBtn13Click();
+    ASSERT_EQ(modals.size(), 1);
+    EXPECT_EQ(modals.front(), editor);
+
+    open();
+    EXPECT_TRUE(editor->isVisible());
+    form->DisconnectAction();
+    EXPECT_FALSE(editor->isVisible());
+
+    modals.clear();
+    form->sBitBtn13Click();
+    EXPECT_TRUE(modals.isEmpty());
+    device.clearLog();
+    editor->readPowerLog(); // no device: nothing is tried
+    EXPECT_TRUE(device.requests().isEmpty());
+}
+
+TEST_F(ParameterEditorTest, WheelStepsThePagesByTwentyPixels)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->setWindowState(Qt::WindowNoState);
+    editor->resize(800, 600);
+    editor->readNormalisations();
+    QScrollBar* bar = editor->pageScroll->verticalScrollBar();
+    bar->setRange(0, 1000); // the page's own height depends on the fonts of the machine
+    bar->setValue(100);
+    editor->onWheel(-120);
+    EXPECT_EQ(bar->value(), 120);
+    editor->onWheel(120);
+    editor->onWheel(120);
+    EXPECT_EQ(bar->value(), 80);
+}
+
+TEST_F(ParameterEditorTest, EditorIsModalMaximisedAndAtLeast800By600)
+{
+    EXPECT_EQ(editor->objectName(), QStringLiteral("Form10"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("ИЗМЕНЕНИЕ ПАПАМЕТРОВ"));
+    EXPECT_TRUE(editor->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(editor->minimumSize(), QSize(800, 600));
+    EXPECT_EQ(editor->pages->count(), 8);
+    EXPECT_EQ(editor->pages->widget(4)->objectName(), QStringLiteral("tsTime"));
+    EXPECT_EQ(editor->pages->widget(6)->objectName(), QStringLiteral("tsNone"));
+}
+
+} // namespace
