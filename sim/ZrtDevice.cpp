@@ -117,6 +117,18 @@ struct ZrtDevice::State {
     bool storeFrame(const TRequestHeader& h, const QByteArray& body);
     bool storeClock(const QByteArray& body);
 
+    // The time (the device's clock) and the name of the last change of one kind, in block 8.
+    void noteOperation(std::size_t recordOffset)
+    {
+        const QByteArray c = clock();
+        TOperationRecord record{};
+        record.Time = TRPTime{static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2]),
+                              static_cast<std::uint8_t>(c[3]), static_cast<std::uint8_t>(c[4]),
+                              static_cast<std::uint8_t>(c[5])};
+        std::memcpy(record.Name, lastName.constData(), std::min<qsizetype>(sizeof record.Name, lastName.size()));
+        image.put(TRecorderImage::blockOffset(kLongTermBlockNo) + recordOffset, record);
+    }
+
     // The logs keep the newest entries only, so a peer that sends without end cannot exhaust memory.
     void logReceived(Chunk chunk)
     {
@@ -421,8 +433,14 @@ bool ZrtDevice::State::storeFrame(const TRequestHeader& h, const QByteArray& bod
         return false;
     if (!isPage && number < kParamBlockCount && dataSize >= kBlockDataSize) {
         std::memcpy(image.block(number).data(), body.constData() + kFrameHeadSize, kBlockDataSize);
-        if (h.subCommand != kWriteRaw && dataSize >= kNamedDataSize)
+        if (h.subCommand != kWriteRaw && dataSize >= kNamedDataSize) {
             lastName = body.mid(kFrameHeadSize + kBlockDataSize, kNameFieldSize);
+            // The device keeps who changed its normalisations and passport, and when.
+            if (h.subCommand == kWriteNormalisation && number == kNormalisationBlockNo)
+                noteOperation(offsetof(TLongTermBlock, NormalisationChange));
+            else if (h.subCommand == kWriteIdentification && number == kIdentBlockNo + 1)
+                noteOperation(offsetof(TLongTermBlock, PassportChange));
+        }
         return true;
     }
     if (isPage && number >= kFirstPageBlock && number < kFirstPageBlock + kOperativePageCount &&
@@ -446,6 +464,7 @@ bool ZrtDevice::State::storeClock(const QByteArray& body)
     clockOffsetSecs = QDateTime::currentDateTime().secsTo(QDateTime(d, t));
     lastClock = c;
     lastName = body.mid(kClockSize, kNameFieldSize);
+    noteOperation(offsetof(TLongTermBlock, ClockSet));
     return true;
 }
 

@@ -91,6 +91,10 @@ ParameterEditor::ParameterEditor(QWidget* parent) : QDialog(parent)
     } else {
         limiterInfoButton->setVisible(false);
     }
+    // Pages still to come are not offered.
+    identificationButton->setVisible(false);
+    modesButton->setVisible(false);
+    globalSettingsButton->setVisible(false);
 }
 
 ParameterEditor::~ParameterEditor()

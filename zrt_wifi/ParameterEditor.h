@@ -176,6 +176,9 @@ public:
     // Scrolls the pages by one wheel step: up for a positive delta.
     void onWheel(int delta);
 
+    // Escape and the close box do nothing while an exchange runs.
+    void reject() override;
+
     // The moment the clock page shows and sets; replaceable so that tests can fix it.
     static std::function<QDateTime()>& Clock();
 
@@ -183,7 +186,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

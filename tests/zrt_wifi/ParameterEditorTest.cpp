@@ -186,6 +186,31 @@ TEST_F(ParameterEditorTest, SettingTheClockSendsThePcTimeWithTheAdjustersName)
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records().front().text, QStringLiteral("Подтвердждаете запись данных в прибор? "));
     EXPECT_EQ(prompts.records().front().title, QStringLiteral("Внимание!"));
+
+    editor->readLastOperations();
+    EXPECT_EQ(editor->clockSetEdit->text(), QStringLiteral("31.12.2099  23:59 ") + kAdjuster);
+}
+
+TEST_F(ParameterEditorTest, NothingElseStartsOrClosesWhileALogIsRead)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->showClockPage();
+    bool tried = false;
+    QTimer::singleShot(0, editor, [&] {
+        tried = true;
+        editor->readModeLog();
+        editor->clockButton->click();
+        editor->onClockTick();
+        editor->applyWifiKey();
+        editor->reject();
+    });
+    editor->readPowerLog();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(requestsOf(device::kOpRead).size(), 60);
+    EXPECT_TRUE(requestsOf(device::kOpWrite).isEmpty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->currentPage(), EditorPage::Log);
 }
 
 TEST_F(ParameterEditorTest, WritesRefusedAtTheConfirmationSendNothing)
@@ -529,6 +554,11 @@ TEST_F(ParameterEditorTest, NormalisationsAreReadEditedRowByRowAndWrittenWithThe
     EXPECT_EQ(device.block(0), QByteArray(reinterpret_cast<const char*>(&expected), 256));
     EXPECT_EQ(device.lastName(), kAdjusterField);
     EXPECT_FALSE(editor->writeNormalisationButton->isEnabled());
+
+    // The device notes who changed its normalisations.
+    editor->readLastOperations();
+    EXPECT_TRUE(editor->normalisationChangeEdit->text().endsWith(QStringLiteral(" ") + kAdjuster))
+        << editor->normalisationChangeEdit->text().toStdString();
 }
 
 TEST_F(ParameterEditorTest, KeyGroupIsOnTheSettingsSheetOfTheNormalisationPage)
