@@ -104,11 +104,13 @@ QWidget* ParameterEditor::buildNormalisationPage()
     normalisationSheets->addTab(sheet, QStringLiteral("Нормировки"));
 
     settingsSheet = named(new QWidget, QStringLiteral("sTabSheet2"));
-    auto* settingsRow = new QHBoxLayout(settingsSheet);
+    auto* settingsColumn = new QVBoxLayout(settingsSheet);
+    auto* settingsRow = new QHBoxLayout;
+    settingsColumn->addLayout(settingsRow);
+    settingsColumn->addStretch();
     auto* wifiGroup = new QGroupBox(QStringLiteral("Настройки подключения Wi-Fi"), settingsSheet);
     auto* wifiColumn = new QVBoxLayout(wifiGroup);
     wifiColumn->addWidget(buildKeyGroup(wifiGroup));
-    wifiColumn->addStretch();
     settingsRow->addWidget(wifiGroup);
     settingsRow->addStretch();
     normalisationSheets->addTab(settingsSheet, QStringLiteral("Настройки"));
