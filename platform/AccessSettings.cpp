@@ -28,6 +28,17 @@ IniFile ProgramIni()
     return ini;
 }
 
+QStringList SplitNameList(const QString& value)
+{
+    QStringList names;
+    for (const QString& part : value.split(QLatin1Char(';'))) {
+        const QString name = part.trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
 bool SecretsEqual(const QString& a, const QString& b)
 {
     const QByteArray x = a.toUtf8();

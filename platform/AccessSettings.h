@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "platform/IniFile.h"
 
@@ -16,6 +17,8 @@ inline const QString ServiceAccessCode = QStringLiteral("ServiceAccessCode");
 inline const QString WiFiKeyDefault = QStringLiteral("WiFiKeyDefault");
 inline const QString PassWord = QStringLiteral("PassWord");
 inline const QString PresetAccessChars = QStringLiteral("PresetAccessChars");
+// Adjusters whose name contains one of these start a run with the access code entered.
+inline const QString PrivilegedAdjusters = QStringLiteral("PrivilegedAdjusters");
 } // namespace access
 
 // The value of an [Access] key from AppPaths::IniPath(), else AppPaths::DefaultsIniPath(); empty when
@@ -25,6 +28,10 @@ QString ReadAccessSetting(const QString& key, const QString& iniPath, const QStr
 
 // The program's INI, private (mode 0600) when it holds access settings.
 IniFile ProgramIni();
+
+// A list of names kept in one setting: ";" separated, entries trimmed, empty entries dropped (an empty
+// entry would match every name).
+QStringList SplitNameList(const QString& value);
 
 // Compares two secrets in time that depends only on their lengths, not on where they differ.
 bool SecretsEqual(const QString& a, const QString& b);

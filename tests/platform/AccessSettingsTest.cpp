@@ -83,3 +83,19 @@ TEST(SecretsEqual, ComparesWholeTexts)
         EXPECT_EQ(SecretsEqual(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.equal)
             << c.a << " / " << c.b;
 }
+
+TEST(NameListSetting, SplitsOnSemicolonsTrimsAndDropsEmptyEntries)
+{
+    struct Case {
+        const char* value;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {" ; ;", {}},
+        {"Иванов", {QStringLiteral("Иванов")}},
+        {" Петров ;Сидоров С.;", {QStringLiteral("Петров"), QStringLiteral("Сидоров С.")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::SplitNameList(QString::fromUtf8(c.value)), c.names) << c.value;
+}
