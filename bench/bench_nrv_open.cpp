@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "nrv/DataFiles.h"
-#include "nrv/ViewerActions.h"
+#include "nrv/ProgramWindows.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
@@ -41,8 +41,8 @@ int main(int argc, char** argv)
     }
 
     nrv::ResetProgramState();
-    nrv::ViewerWindow window{QStringList()};
-    nrv::ViewerActions dataModule(&window);
+    nrv::ProgramWindows windows{QStringList()};
+    nrv::ViewerWindow& window = windows.viewer();
     window.show();
     QApplication::processEvents();
 
@@ -51,11 +51,11 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        window.LoadDataFile(path);
+        window.loadDataFile(path);
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         times.push_back(ms);
         std::printf("run %2d: %.2f ms (%d cycles, %d trips listed)\n", run + 1, ms,
-                    window.lvLast->topLevelItemCount(), window.lvStop->topLevelItemCount());
+                    window.workCycleList->topLevelItemCount(), window.limiterTripList->topLevelItemCount());
         QApplication::processEvents();
     }
 
@@ -68,26 +68,26 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        window.ShowIdentification();
+        window.showIdentification();
         ident.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        window.ClassifyCrane();
+        window.classifyCrane();
         classify.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        window.ShowSummaryAndRecords();
+        window.showSummaryAndRecords();
         lists.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::vector<double> rows;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const nrv::OperativeMarkIndex marks(window.Image);
-        const auto cycles = nrv::BuildRingRows(window.Image, records::CycleRing::WorkCycles, marks);
-        const auto trips = nrv::BuildRingRows(window.Image, records::CycleRing::LimiterTrips, marks);
+        const nrv::OperativeMarkIndex marks(window.image);
+        const auto cycles = nrv::BuildRingRows(window.image, records::CycleRing::WorkCycles, marks);
+        const auto trips = nrv::BuildRingRows(window.image, records::CycleRing::LimiterTrips, marks);
         rows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("mark index and row texts of both rings %.2f ms\n", median(rows));
-    std::printf("ShowIdentification %.2f ms, ClassifyCrane %.2f ms, ShowSummaryAndRecords %.2f ms\n",
+    std::printf("identification %.2f ms, classification %.2f ms, summary and lists %.2f ms\n",
                 median(ident), median(classify), median(lists));
     std::sort(times.begin(), times.end());
     std::printf("min %.2f max %.2f\n", times.front(), times.back());

@@ -12,7 +12,7 @@
 namespace nrv::controls
 {
 
-QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly)
+QLineEdit* makeLineEdit(QWidget* parent, const char* name, bool readOnly)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -20,21 +20,21 @@ QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly)
     return e;
 }
 
-QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption)
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption)
 {
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(QLatin1String(name));
     return c;
 }
 
-QGroupBox* Group(QWidget* parent, const char* name, const QString& caption)
+QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption)
 {
     auto* g = new QGroupBox(caption, parent);
     g->setObjectName(QLatin1String(name));
     return g;
 }
 
-QWidget* Sheet(QTabWidget* pages, const char* name, const QString& caption)
+QWidget* addSheet(QTabWidget* pages, const char* name, const QString& caption)
 {
     auto* w = new QWidget(pages);
     w->setObjectName(QLatin1String(name));
@@ -42,7 +42,7 @@ QWidget* Sheet(QTabWidget* pages, const char* name, const QString& caption)
     return w;
 }
 
-QTreeWidget* ListView(QWidget* parent, const char* name, const QStringList& columns)
+QTreeWidget* makeListView(QWidget* parent, const char* name, const QStringList& columns)
 {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QLatin1String(name));

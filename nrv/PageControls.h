@@ -15,12 +15,12 @@ class QWidget;
 namespace nrv::controls
 {
 
-QLineEdit* LineEdit(QWidget* parent, const char* name, bool readOnly = true);
-QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption);
-QGroupBox* Group(QWidget* parent, const char* name, const QString& caption);
-QWidget* Sheet(QTabWidget* pages, const char* name, const QString& caption);
+QLineEdit* makeLineEdit(QWidget* parent, const char* name, bool readOnly = true);
+QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QString& caption);
+QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption);
+QWidget* addSheet(QTabWidget* pages, const char* name, const QString& caption);
 // A report-style list: one column per caption, whole rows selected, no tree decoration.
-QTreeWidget* ListView(QWidget* parent, const char* name, const QStringList& columns);
+QTreeWidget* makeListView(QWidget* parent, const char* name, const QStringList& columns);
 
 // Hands every typed character of the watched widgets to a handler that may change or drop it (a null
 // QChar), as the form's key-press events did. A changed character is typed into a line edit instead.

@@ -9,8 +9,13 @@ namespace nrv
 {
 
 ProgramWindows::ProgramWindows(const QStringList& args)
+    : ProgramWindows(args, [](const QStringList& a) { return std::make_unique<ViewerWindow>(a); })
 {
-    viewer_ = std::make_unique<ViewerWindow>(args);
+}
+
+ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& makeViewer)
+{
+    viewer_ = makeViewer(args);
     actions_ = std::make_unique<ViewerActions>(viewer_.get());
     // The load-characteristic editor and the port dialog live as long as the main window.
     windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(

@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace nrv
@@ -14,6 +15,10 @@ class ProgramWindows
 public:
     // args: the command-line parameters without the program itself.
     explicit ProgramWindows(const QStringList& args);
+    // The same windows around a main window that makeViewer builds from the arguments (a window that
+    // also records what it does, say); the program itself builds a plain ViewerWindow.
+    using ViewerFactory = std::function<std::unique_ptr<ViewerWindow>(const QStringList& args)>;
+    ProgramWindows(const QStringList& args, const ViewerFactory& makeViewer);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;

@@ -19,7 +19,7 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     }
     connect(group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            emit Click();
+            emit selectionChanged();
     });
 }
 

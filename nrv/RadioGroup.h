@@ -25,7 +25,7 @@ public:
     QRadioButton* button(int index) const { return buttons_.value(index); }
 
 signals:
-    void Click();
+    void selectionChanged();
 
 private:
     QButtonGroup* group_;

@@ -35,29 +35,29 @@ ViewerActions::ViewerActions(ViewerWindow* main, QObject* parent) : QObject(pare
 {
     viewerActions = this;
     setObjectName(QStringLiteral("DataModule1"));
-    GetFromCopyr = action("GetFromCopyr", QStringLiteral("Загрузить"),
-                          QStringLiteral("Загрузить данные из КВИ"), 2, &ViewerActions::GetFromCopyrExecute);
-    GetFromFile =
+    loadFromReaderAction = action("GetFromCopyr", QStringLiteral("Загрузить"),
+                          QStringLiteral("Загрузить данные из КВИ"), 2, &ViewerActions::loadFromReader);
+    openFileAction =
         action("GetFromFile", QStringLiteral("Открыть"), QStringLiteral("Открыть файл данных регистратора"),
-               3, &ViewerActions::GetFromFileExecute);
-    SaveData =
+               3, &ViewerActions::openDataFile);
+    saveDataAction =
         action("SaveData", QStringLiteral("Сохранить"), QStringLiteral("Сохранить файл данных регистратора"),
-               5, &ViewerActions::SaveDataExecute);
-    OpenPrev = action("OpenPrev", QStringLiteral("Начало"),
+               5, &ViewerActions::saveDataFile);
+    periodStartAction = action("OpenPrev", QStringLiteral("Начало"),
                       QStringLiteral("Выбор файла данных начала отчетного периода"), 0,
-                      &ViewerActions::OpenPrevExecute);
-    PkrSave = action("PkrSave", QStringLiteral("Записать в КВИ"),
-                     QStringLiteral("Записать данные в Модуль КВИ"), 12, &ViewerActions::PkrSaveExecute);
-    Help = action("Help", QStringLiteral("Справка"), QStringLiteral("Вызов файла справки"), 9999,
-                  &ViewerActions::HelpExecute);
-    ShutDown = action("ShutDown", QStringLiteral("Выход"), QStringLiteral("Прекращение работы программы"), 0,
-                      &ViewerActions::ShutDownExecute);
+                      &ViewerActions::openPeriodStartFile);
+    writeToReaderAction = action("PkrSave", QStringLiteral("Записать в КВИ"),
+                     QStringLiteral("Записать данные в Модуль КВИ"), 12, &ViewerActions::writeToReader);
+    helpAction = action("Help", QStringLiteral("Справка"), QStringLiteral("Вызов файла справки"), 9999,
+                  &ViewerActions::showHelp);
+    exitAction = action("ShutDown", QStringLiteral("Выход"), QStringLiteral("Прекращение работы программы"), 0,
+                      &ViewerActions::exitProgram);
 
-    bindButton(main_->tbGetCopyr, GetFromCopyr);
-    bindButton(main_->tbGetFile, GetFromFile);
-    bindButton(main_->tbSave, SaveData);
-    bindButton(main_->tbStartReport, OpenPrev);
-    bindButton(main_->tbShutDown, ShutDown);
+    bindButton(main_->loadFromReaderButton, loadFromReaderAction);
+    bindButton(main_->openFileButton, openFileAction);
+    bindButton(main_->saveButton, saveDataAction);
+    bindButton(main_->periodStartButton, periodStartAction);
+    bindButton(main_->exitButton, exitAction);
 }
 
 ViewerActions::~ViewerActions()
@@ -76,38 +76,38 @@ QAction* ViewerActions::action(const char* name, const QString& caption, const Q
     if (helpContext)
         a->setProperty("helpContext", helpContext);
     connect(a, &QAction::triggered, this, handler);
-    ActionList1 << a;
+    actions << a;
     return a;
 }
 
-void ViewerActions::GetFromCopyrExecute()
+void ViewerActions::loadFromReader()
 {
-    main_->PortChosen = false;
-    main_->LoadFromReader();
-    main_->SetFileButtonsEnabled(true);
-    main_->PageControl1->setCurrentWidget(main_->tsMain);
+    main_->portChosen = false;
+    main_->loadFromReader();
+    main_->setFileButtonsEnabled(true);
+    main_->pageControl->setCurrentWidget(main_->mainPage);
 }
 
-void ViewerActions::GetFromFileExecute()
+void ViewerActions::openDataFile()
 {
     const QString path = platform::dialogs().openFileName(
-        QStringLiteral("Выбор файла данных регистратора параметров"), kDataFileFilter, main_->DataFolder());
+        QStringLiteral("Выбор файла данных регистратора параметров"), kDataFileFilter, main_->dataFolder());
     if (!path.isEmpty()) {
         if (!HasDataFileExtension(path)) {
             platform::ShowMessage(kWrongExtensionMessage);
-        } else if (main_->LoadDataFile(path)) {
-            main_->ShowFileName(path);
-            main_->SetFileButtonsEnabled(true);
+        } else if (main_->loadDataFile(path)) {
+            main_->showFileName(path);
+            main_->setFileButtonsEnabled(true);
         }
     }
-    main_->PageControl1->setCurrentWidget(main_->tsMain);
+    main_->pageControl->setCurrentWidget(main_->mainPage);
 }
 
-void ViewerActions::SaveDataExecute()
+void ViewerActions::saveDataFile()
 {
     QString path =
         platform::dialogs().saveFileName(QStringLiteral("Сохранение данных регистратора параметров"),
-                                         kDataFileFilter, main_->DataFolder(), main_->ProposedName());
+                                         kDataFileFilter, main_->dataFolder(), main_->proposedFileName());
     if (path.isEmpty()) {
         platform::ShowMessage(QStringLiteral("Файл данных регистратора не сохранен!"));
         return;
@@ -115,41 +115,41 @@ void ViewerActions::SaveDataExecute()
     // Data files are opened only by their extension, so a name typed without it receives it.
     if (!HasDataFileExtension(path))
         path += QStringLiteral(".nrv2");
-    if (main_->SaveDataFile(path))
-        main_->ShowFileName(path);
+    if (main_->saveDataFile(path))
+        main_->showFileName(path);
 }
 
-void ViewerActions::OpenPrevExecute()
+void ViewerActions::openPeriodStartFile()
 {
     const QString path = platform::dialogs().openFileName(QStringLiteral("Выбор файла данных"),
-                                                          kDataFileFilter, main_->DataFolder());
+                                                          kDataFileFilter, main_->dataFolder());
     if (path.isEmpty())
         return;
     if (!HasDataFileExtension(path)) {
         platform::ShowMessage(kWrongExtensionMessage);
         return;
     }
-    if (main_->LoadPeriodStartFile(path)) {
+    if (main_->loadPeriodStartFile(path)) {
         // The image now holds the period's values: it is neither saved nor subtracted again.
-        main_->tbStartReport->setEnabled(false);
-        main_->tbSave->setEnabled(false);
-        for (QToolButton* b : {main_->tbSaveHTML, main_->tbPrint, main_->tbPreview})
+        main_->periodStartButton->setEnabled(false);
+        main_->saveButton->setEnabled(false);
+        for (QToolButton* b : {main_->saveHtmlButton, main_->printButton, main_->previewButton})
             b->setEnabled(true);
     }
 }
 
-void ViewerActions::PkrSaveExecute()
+void ViewerActions::writeToReader()
 {
-    if (main_->eFIO_Naladchika->text().isEmpty()) {
+    if (main_->adjusterNameEdit->text().isEmpty()) {
         // Nothing is written without the adjuster's name; show where it is entered.
-        main_->PageControl1->setCurrentWidget(main_->tsTools);
-        main_->PageControl2->setCurrentWidget(main_->sTabSheetNaladchik);
+        main_->pageControl->setCurrentWidget(main_->servicePage);
+        main_->servicePages->setCurrentWidget(main_->adjusterSheet);
         return;
     }
-    main_->WriteToReader();
+    main_->writeToReader();
 }
 
-void ViewerActions::HelpExecute()
+void ViewerActions::showHelp()
 {
     const QString path = QDir(platform::AppPaths::ExeDir()).filePath(QStringLiteral("registrator.hlp"));
     if (!QFileInfo::exists(path)) {
@@ -161,7 +161,7 @@ void ViewerActions::HelpExecute()
                               QDir::toNativeSeparators(path));
 }
 
-void ViewerActions::ShutDownExecute()
+void ViewerActions::exitProgram()
 {
     main_->close();
 }

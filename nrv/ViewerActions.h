@@ -24,26 +24,26 @@ public:
     explicit ViewerActions(ViewerWindow* main, QObject* parent = nullptr);
     ~ViewerActions() override;
 
-    QList<QAction*> ActionList1;
-    QAction* GetFromCopyr = nullptr;
-    QAction* GetFromFile = nullptr;
-    QAction* SaveData = nullptr;
-    QAction* OpenPrev = nullptr;
-    QAction* PkrSave = nullptr;
-    QAction* Help = nullptr;
-    QAction* ShutDown = nullptr;
+    QList<QAction*> actions;
+    QAction* loadFromReaderAction = nullptr;
+    QAction* openFileAction = nullptr;
+    QAction* saveDataAction = nullptr;
+    QAction* periodStartAction = nullptr;
+    QAction* writeToReaderAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* exitAction = nullptr;
 
     // The chart pictures of the statistics and operative pages.
-    const FileDialogSettings SavePictureDialog1{QStringLiteral("Сохранение графика"),
+    const FileDialogSettings chartPictureDialog{QStringLiteral("Сохранение графика"),
                                                  QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
 
-    void GetFromCopyrExecute();
-    void GetFromFileExecute();
-    void SaveDataExecute();
-    void OpenPrevExecute();
-    void PkrSaveExecute();
-    void HelpExecute();
-    void ShutDownExecute();
+    void loadFromReader();
+    void openDataFile();
+    void saveDataFile();
+    void openPeriodStartFile();
+    void writeToReader();
+    void showHelp();
+    void exitProgram();
 
 private:
     QAction* action(const char* name, const QString& caption, const QString& hint, int helpContext,

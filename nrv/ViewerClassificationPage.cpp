@@ -128,7 +128,7 @@ QTreeWidget* DistributionList(QWidget* parent, const char* name, const QString& 
     QStringList columns = {QStringLiteral("№"), QStringLiteral("Нагрузка, %")};
     for (int k = 1; k <= 4; ++k)
         columns << unitCaption.arg(k);
-    return ListView(parent, name, columns);
+    return makeListView(parent, name, columns);
 }
 
 RadioGroup* StepGroup(QWidget* parent, const char* name)
@@ -179,65 +179,65 @@ void RebuildView(DistributionKind kind, const records::TRecorderImage& image, QT
 
 } // namespace
 
-void ViewerWindow::buildRegDataPage()
+void ViewerWindow::buildStatisticsPage()
 {
-    auto* layout = new QVBoxLayout(tsRegData);
-    PageControl3 = new QTabWidget(tsRegData);
-    PageControl3->setObjectName(QStringLiteral("PageControl3"));
-    layout->addWidget(PageControl3);
-    sTabSheetLoad = Sheet(PageControl3, "sTabSheetLoad", QStringLiteral("Распределение нагрузки"));
-    sTabSheetMech = Sheet(PageControl3, "sTabSheetMech", QStringLiteral("Работа механизмов "));
-    sTabSheetLebs = Sheet(PageControl3, "sTabSheetLebs", QStringLiteral("Работа лебёдок"));
-    sTabSheetPeriod = Sheet(PageControl3, "sTabSheetPeriod", QStringLiteral("Данные за период"));
-    for (QWidget* hidden : {sTabSheetMech, sTabSheetLebs, sTabSheetPeriod})
-        PageControl3->setTabVisible(PageControl3->indexOf(hidden), false);
+    auto* layout = new QVBoxLayout(statisticsPage);
+    statisticsPages = new QTabWidget(statisticsPage);
+    statisticsPages->setObjectName(QStringLiteral("PageControl3"));
+    layout->addWidget(statisticsPages);
+    loadDistributionSheet = addSheet(statisticsPages, "sTabSheetLoad", QStringLiteral("Распределение нагрузки"));
+    mechanismSheet = addSheet(statisticsPages, "sTabSheetMech", QStringLiteral("Работа механизмов "));
+    winchSheet = addSheet(statisticsPages, "sTabSheetLebs", QStringLiteral("Работа лебёдок"));
+    periodSheet = addSheet(statisticsPages, "sTabSheetPeriod", QStringLiteral("Данные за период"));
+    for (QWidget* hidden : {mechanismSheet, winchSheet, periodSheet})
+        statisticsPages->setTabVisible(statisticsPages->indexOf(hidden), false);
 
     // The crane's cycles per load.
-    auto* crane = new QGridLayout(sTabSheetLoad);
-    lvLoad = ListView(sTabSheetLoad, "lvLoad",
+    auto* crane = new QGridLayout(loadDistributionSheet);
+    craneLoadList = makeListView(loadDistributionSheet, "lvLoad",
                       {QStringLiteral("№"), QStringLiteral("Нагрузка, %"), QStringLiteral("Кран"), QString(),
                        QString(), QString(), QString()});
-    lvLoad->setMinimumWidth(260);
-    Chart1 = DistributionChart(sTabSheetLoad, "Chart1",
+    craneLoadList->setMinimumWidth(260);
+    craneLoadChart = DistributionChart(loadDistributionSheet, "Chart1",
                                {QStringLiteral("Кран      "), QStringLiteral("Лебёдка №1"),
                                 QStringLiteral("Лебёдка №2"), QStringLiteral("Лебёдка №3"),
                                 QStringLiteral("Лебёдка №4")},
                                QStringLiteral("Количество циклов"));
-    rgStep = StepGroup(sTabSheetLoad, "rgStep");
-    rgView3D = new RadioGroup(QStringLiteral(" 3D вид "), {QStringLiteral("Выкл."), QStringLiteral("Вкл. ")},
-                               sTabSheetLoad);
-    rgView3D->setObjectName(QStringLiteral("rgView3D"));
-    rgView3D->setItemIndex(1);
-    chbKran = CheckBox(sTabSheetLoad, "chbKran", QStringLiteral("Кран"));
+    craneStepGroup = StepGroup(loadDistributionSheet, "rgStep");
+    view3DGroup = new RadioGroup(QStringLiteral(" 3D вид "), {QStringLiteral("Выкл."), QStringLiteral("Вкл. ")},
+                               loadDistributionSheet);
+    view3DGroup->setObjectName(QStringLiteral("rgView3D"));
+    view3DGroup->setItemIndex(1);
+    craneCheck = makeCheckBox(loadDistributionSheet, "chbKran", QStringLiteral("Кран"));
     auto* craneBoxes = new QHBoxLayout;
-    craneBoxes->addWidget(chbKran);
+    craneBoxes->addWidget(craneCheck);
     for (int k = 0; k < 4; ++k) {
-        chbLeb[static_cast<std::size_t>(k)] =
-            CheckBox(sTabSheetLoad, QStringLiteral("chbLeb%1").arg(k + 1).toLatin1(),
+        craneWinchChecks[static_cast<std::size_t>(k)] =
+            makeCheckBox(loadDistributionSheet, QStringLiteral("chbLeb%1").arg(k + 1).toLatin1(),
                      QStringLiteral("Лебёдка №%1").arg(k + 1));
-        chbLeb[static_cast<std::size_t>(k)]->setVisible(false);
-        craneBoxes->addWidget(chbLeb[static_cast<std::size_t>(k)]);
+        craneWinchChecks[static_cast<std::size_t>(k)]->setVisible(false);
+        craneBoxes->addWidget(craneWinchChecks[static_cast<std::size_t>(k)]);
     }
     craneBoxes->addStretch(1);
-    bbPrintImage = new QPushButton(QStringLiteral("Печать"), sTabSheetLoad);
-    bbPrintImage->setObjectName(QStringLiteral("bbPrintImage"));
-    bbSaveImage = new QPushButton(QStringLiteral("Сохранить"), sTabSheetLoad);
-    bbSaveImage->setObjectName(QStringLiteral("bbSaveImage"));
-    craneBoxes->addWidget(bbPrintImage);
-    craneBoxes->addWidget(bbSaveImage);
+    printChartButton = new QPushButton(QStringLiteral("Печать"), loadDistributionSheet);
+    printChartButton->setObjectName(QStringLiteral("bbPrintImage"));
+    saveChartButton = new QPushButton(QStringLiteral("Сохранить"), loadDistributionSheet);
+    saveChartButton->setObjectName(QStringLiteral("bbSaveImage"));
+    craneBoxes->addWidget(printChartButton);
+    craneBoxes->addWidget(saveChartButton);
     auto* groups = new QHBoxLayout;
-    groups->addWidget(rgStep);
-    groups->addWidget(rgView3D);
+    groups->addWidget(craneStepGroup);
+    groups->addWidget(view3DGroup);
     groups->addStretch(1);
-    crane->addWidget(lvLoad, 0, 0, 3, 1);
+    crane->addWidget(craneLoadList, 0, 0, 3, 1);
     crane->addLayout(groups, 0, 1);
     crane->addLayout(craneBoxes, 1, 1);
-    crane->addWidget(Chart1, 2, 1);
+    crane->addWidget(craneLoadChart, 2, 1);
     crane->setColumnStretch(1, 1);
     crane->setRowStretch(2, 1);
 
     // Hours of the mechanisms and of the winches per load.
-    const auto unitView = [this](QWidget* sheet, const char* listName, const QString& listCaption,
+    const auto unitView = [](QWidget* sheet, const char* listName, const QString& listCaption,
                                  const char* chartName, const QString& seriesTitle, const char* stepName,
                                  const char* boxName, const QString& boxCaption,
                                  std::array<QCheckBox*, 4>& boxes, QTreeWidget*& list, QChartView*& chart,
@@ -254,7 +254,7 @@ void ViewerWindow::buildRegDataPage()
         row->addWidget(step);
         for (int k = 0; k < 4; ++k) {
             boxes[static_cast<std::size_t>(k)] =
-                CheckBox(sheet, QStringLiteral("%1%2").arg(QLatin1String(boxName)).arg(k + 1).toLatin1(),
+                makeCheckBox(sheet, QStringLiteral("%1%2").arg(QLatin1String(boxName)).arg(k + 1).toLatin1(),
                          boxCaption.arg(k + 1));
             row->addWidget(boxes[static_cast<std::size_t>(k)]);
         }
@@ -265,112 +265,112 @@ void ViewerWindow::buildRegDataPage()
         grid->setColumnStretch(1, 1);
         grid->setRowStretch(1, 1);
     };
-    unitView(sTabSheetMech, "lvTimes", QStringLiteral("Механизм %1"), "Chart2",
-             QStringLiteral("Механизм №%1"), "rgStep2", "chbMeh", QStringLiteral("Механизм %1"), chbMeh,
-             lvTimes, Chart2, rgStep2);
-    unitView(sTabSheetLebs, "lvLebs", QStringLiteral("Лебёдка %1"), "Chart3", QStringLiteral("Лебёдка №%1"),
-             "rgStep3", "chbL", QStringLiteral("Лебёдка %1"), chbL, lvLebs, Chart3, rgStep3);
+    unitView(mechanismSheet, "lvTimes", QStringLiteral("Механизм %1"), "Chart2",
+             QStringLiteral("Механизм №%1"), "rgStep2", "chbMeh", QStringLiteral("Механизм %1"), mechanismChecks,
+             mechanismList, mechanismChart, mechanismStepGroup);
+    unitView(winchSheet, "lvLebs", QStringLiteral("Лебёдка %1"), "Chart3", QStringLiteral("Лебёдка №%1"),
+             "rgStep3", "chbL", QStringLiteral("Лебёдка %1"), winchChecks, winchList, winchChart, winchStepGroup);
 
     // The period's cycles: nothing in the viewer fills this list.
-    auto* period = new QVBoxLayout(sTabSheetPeriod);
-    lvLasts = ListView(sTabSheetPeriod, "lvLasts",
+    auto* period = new QVBoxLayout(periodSheet);
+    periodCycleList = makeListView(periodSheet, "lvLasts",
                        {QStringLiteral("Дата и время"), QStringLiteral("Лебёдка 1"),
                         QStringLiteral("Лебёдка 2"), QStringLiteral("Лебёдка 3"), QStringLiteral("Лебёдка 4"),
                         QStringLiteral("Кран"), QStringLiteral("Состояние")});
-    period->addWidget(lvLasts);
+    period->addWidget(periodCycleList);
 
-    connect(rgStep, &RadioGroup::Click, this, &ViewerWindow::rgStepClick);
-    connect(rgStep2, &RadioGroup::Click, this, &ViewerWindow::rgStep2Click);
-    connect(rgStep3, &RadioGroup::Click, this, &ViewerWindow::rgStep3Click);
-    connect(rgView3D, &RadioGroup::Click, this, &ViewerWindow::rgView3DClick);
+    connect(craneStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeCraneStep);
+    connect(mechanismStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeMechanismStep);
+    connect(winchStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeWinchStep);
+    connect(view3DGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::switchView3D);
     // A box set by the code runs its handler too, as the form's check boxes did.
-    connect(chbKran, &QCheckBox::toggled, this, &ViewerWindow::chbKranClick);
+    connect(craneCheck, &QCheckBox::toggled, this, &ViewerWindow::showCraneSeries);
     for (std::size_t k = 0; k < 4; ++k) {
-        connect(chbLeb[k], &QCheckBox::toggled, this, &ViewerWindow::chbKranClick);
-        connect(chbMeh[k], &QCheckBox::toggled, this, &ViewerWindow::chbMeh1Click);
-        connect(chbL[k], &QCheckBox::toggled, this, &ViewerWindow::chbL1Click);
+        connect(craneWinchChecks[k], &QCheckBox::toggled, this, &ViewerWindow::showCraneSeries);
+        connect(mechanismChecks[k], &QCheckBox::toggled, this, &ViewerWindow::showMechanismSeries);
+        connect(winchChecks[k], &QCheckBox::toggled, this, &ViewerWindow::showWinchSeries);
     }
-    connect(bbPrintImage, &QPushButton::clicked, this, &ViewerWindow::bbPrintImageClick);
-    connect(bbSaveImage, &QPushButton::clicked, this, &ViewerWindow::bbSaveImageClick);
-    rgView3DClick();
+    connect(printChartButton, &QPushButton::clicked, this, &ViewerWindow::printChart);
+    connect(saveChartButton, &QPushButton::clicked, this, &ViewerWindow::saveChartPicture);
+    switchView3D();
 }
 
-void ViewerWindow::ClassifyCrane()
+void ViewerWindow::classifyCrane()
 {
     if (!ImageLoaded)
         return;
     platform::ProcessMessages();
     try {
-        ClassificationResults = classify(Image, PeriodStartDate);
+        classification = classify(image, periodStartDate);
     } catch (const std::exception&) {
         // Nothing is stored: the results of the previous image stay.
         platform::ShowMessage(kClassifyFailedMessage);
     }
 }
 
-void ViewerWindow::ShowCraneLoadDistribution()
+void ViewerWindow::showCraneLoadDistribution()
 {
     if (!ImageLoaded)
         return;
-    RebuildView(DistributionKind::Crane, Image, lvLoad, Chart1, rgStep, nullptr);
-    chbKranClick();
+    RebuildView(DistributionKind::Crane, image, craneLoadList, craneLoadChart, craneStepGroup, nullptr);
+    showCraneSeries();
 }
 
-void ViewerWindow::ShowMechanismDistribution()
+void ViewerWindow::showMechanismDistribution()
 {
     if (!ImageLoaded)
         return;
-    RebuildView(DistributionKind::Mechanisms, Image, lvTimes, Chart2, rgStep2, &chbMeh);
-    chbMeh1Click();
+    RebuildView(DistributionKind::Mechanisms, image, mechanismList, mechanismChart, mechanismStepGroup, &mechanismChecks);
+    showMechanismSeries();
 }
 
-void ViewerWindow::ShowWinchDistribution()
+void ViewerWindow::showWinchDistribution()
 {
     if (!ImageLoaded)
         return;
-    RebuildView(DistributionKind::Winches, Image, lvLebs, Chart3, rgStep3, &chbL);
-    chbL1Click();
+    RebuildView(DistributionKind::Winches, image, winchList, winchChart, winchStepGroup, &winchChecks);
+    showWinchSeries();
 }
 
-void ViewerWindow::rgStepClick()
+void ViewerWindow::changeCraneStep()
 {
-    ShowCraneLoadDistribution();
+    showCraneLoadDistribution();
 }
 
-void ViewerWindow::rgStep2Click()
+void ViewerWindow::changeMechanismStep()
 {
-    ShowMechanismDistribution();
+    showMechanismDistribution();
 }
 
-void ViewerWindow::rgStep3Click()
+void ViewerWindow::changeWinchStep()
 {
-    ShowWinchDistribution();
+    showWinchDistribution();
 }
 
-void ViewerWindow::chbKranClick()
+void ViewerWindow::showCraneSeries()
 {
-    ApplyVisibility(Chart1, {chbKran, chbLeb[0], chbLeb[1], chbLeb[2], chbLeb[3]});
+    ApplyVisibility(craneLoadChart, {craneCheck, craneWinchChecks[0], craneWinchChecks[1], craneWinchChecks[2], craneWinchChecks[3]});
 }
 
-void ViewerWindow::chbMeh1Click()
+void ViewerWindow::showMechanismSeries()
 {
-    ApplyVisibility(Chart2, {chbMeh.begin(), chbMeh.end()});
+    ApplyVisibility(mechanismChart, {mechanismChecks.begin(), mechanismChecks.end()});
 }
 
-void ViewerWindow::chbL1Click()
+void ViewerWindow::showWinchSeries()
 {
-    ApplyVisibility(Chart3, {chbL.begin(), chbL.end()});
+    ApplyVisibility(winchChart, {winchChecks.begin(), winchChecks.end()});
 }
 
-void ViewerWindow::rgView3DClick()
+void ViewerWindow::switchView3D()
 {
     // The chart component has no depth; a shadowed chart stands for the three-dimensional look.
-    const bool view3D = rgView3D->itemIndex() > 0;
-    Chart1->setProperty("View3D", view3D);
-    Chart1->chart()->setDropShadowEnabled(view3D);
+    const bool view3D = view3DGroup->itemIndex() > 0;
+    craneLoadChart->setProperty("View3D", view3D);
+    craneLoadChart->chart()->setDropShadowEnabled(view3D);
 }
 
-void ViewerWindow::bbPrintImageClick()
+void ViewerWindow::printChart()
 {
     // Without a display there is no print dialog to confirm.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -380,7 +380,7 @@ void ViewerWindow::bbPrintImageClick()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QPixmap picture = Chart1->grab();
+    const QPixmap picture = craneLoadChart->grab();
     QPainter painter(&printer);
     const QRect page = painter.viewport();
     QSize size = picture.size();
@@ -388,10 +388,10 @@ void ViewerWindow::bbPrintImageClick()
     painter.drawPixmap(QRect(page.topLeft(), size), picture);
 }
 
-void ViewerWindow::bbSaveImageClick()
+void ViewerWindow::saveChartPicture()
 {
     const FileDialogSettings dialog =
-        viewerActions ? viewerActions->SavePictureDialog1
+        viewerActions ? viewerActions->chartPictureDialog
                     : FileDialogSettings{QStringLiteral("Сохранение графика"),
                                           QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
     QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
@@ -399,7 +399,7 @@ void ViewerWindow::bbSaveImageClick()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + dialog.defaultExt;
-    const QImage picture = Chart1->grab().toImage();
+    const QImage picture = craneLoadChart->grab().toImage();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
         platform::ShowMessage(QStringLiteral("Не удалось сохранить график в файл ") + path +

@@ -56,116 +56,116 @@ QWidget* InstallerDialog()
 
 void ViewerWindow::buildMainPage()
 {
-    auto* scroll = new QScrollArea(tsMain);
+    auto* scroll = new QScrollArea(mainPage);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
-    auto* pageLayout = new QVBoxLayout(tsMain);
+    auto* pageLayout = new QVBoxLayout(mainPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(scroll);
     auto* grid = new QGridLayout(content);
 
-    gbInfo = Group(content, "gbInfo", QStringLiteral(" Паспорт крана "));
-    auto* info = new QFormLayout(gbInfo);
-    eMarka = LineEdit(gbInfo, "eMarka", false);
-    eNumber = LineEdit(gbInfo, "eNumber", false);
-    eYear = LineEdit(gbInfo, "eYear", false);
-    eProd = LineEdit(gbInfo, "eProd", false);
-    eOwner = LineEdit(gbInfo, "eOwner", false);
-    eSrok = LineEdit(gbInfo, "eSrok", false);
-    eGroup = LineEdit(gbInfo, "eGroup", false);
-    eGroupL = LineEdit(gbInfo, "eGroupL");
-    eGroupM = LineEdit(gbInfo, "eGroupM");
-    eEnter = LineEdit(gbInfo, "eEnter", false);
-    info->addRow(QStringLiteral("Тип крана"), eMarka);
-    info->addRow(QStringLiteral("Заводской номер"), eNumber);
-    info->addRow(QStringLiteral("Год выпуска"), eYear);
-    info->addRow(QStringLiteral("Изготовитель"), eProd);
-    info->addRow(QStringLiteral("Владелец"), eOwner);
-    info->addRow(QStringLiteral("Нормативный срок службы, лет"), eSrok);
-    info->addRow(QStringLiteral("Группа классификации (режима) крана"), eGroup);
-    info->addRow(QStringLiteral("Группа классификации (режима) лебёдок         Млеб"), eGroupL);
-    info->addRow(QStringLiteral("Группа классификации (режима) механизмов  Ммех"), eGroupM);
-    info->addRow(QStringLiteral("Дата ввода в эксплуатацию"), eEnter);
+    cranePassportGroup = makeGroup(content, "gbInfo", QStringLiteral(" Паспорт крана "));
+    auto* info = new QFormLayout(cranePassportGroup);
+    craneTypeEdit = makeLineEdit(cranePassportGroup, "eMarka", false);
+    craneSerialEdit = makeLineEdit(cranePassportGroup, "eNumber", false);
+    craneYearEdit = makeLineEdit(cranePassportGroup, "eYear", false);
+    craneMakerEdit = makeLineEdit(cranePassportGroup, "eProd", false);
+    craneOwnerEdit = makeLineEdit(cranePassportGroup, "eOwner", false);
+    serviceLifeEdit = makeLineEdit(cranePassportGroup, "eSrok", false);
+    craneGroupEdit = makeLineEdit(cranePassportGroup, "eGroup", false);
+    winchGroupEdit = makeLineEdit(cranePassportGroup, "eGroupL");
+    mechanismGroupEdit = makeLineEdit(cranePassportGroup, "eGroupM");
+    commissioningDateEdit = makeLineEdit(cranePassportGroup, "eEnter", false);
+    info->addRow(QStringLiteral("Тип крана"), craneTypeEdit);
+    info->addRow(QStringLiteral("Заводской номер"), craneSerialEdit);
+    info->addRow(QStringLiteral("Год выпуска"), craneYearEdit);
+    info->addRow(QStringLiteral("Изготовитель"), craneMakerEdit);
+    info->addRow(QStringLiteral("Владелец"), craneOwnerEdit);
+    info->addRow(QStringLiteral("Нормативный срок службы, лет"), serviceLifeEdit);
+    info->addRow(QStringLiteral("Группа классификации (режима) крана"), craneGroupEdit);
+    info->addRow(QStringLiteral("Группа классификации (режима) лебёдок         Млеб"), winchGroupEdit);
+    info->addRow(QStringLiteral("Группа классификации (режима) механизмов  Ммех"), mechanismGroupEdit);
+    info->addRow(QStringLiteral("Дата ввода в эксплуатацию"), commissioningDateEdit);
 
-    gbRegistrator = Group(content, "gbRegistrator", QStringLiteral(" Регистратор параметров "));
-    auto* reg = new QFormLayout(gbRegistrator);
-    eRegType = LineEdit(gbRegistrator, "eRegType", false);
-    eRegNum = LineEdit(gbRegistrator, "eRegNum", false);
-    eRegYear = LineEdit(gbRegistrator, "eRegYear", false);
-    eRegProd = LineEdit(gbRegistrator, "eRegProd", false);
-    eOTK_Setup = DateEdit(gbRegistrator, "eOTK_Setup");
-    eRegSetup = DateEdit(gbRegistrator, "eRegSetup");
-    eRegSetup->setEnabled(false); // enabled by the decoding when the installation is not recorded
-    eRegSetupName = LineEdit(gbRegistrator, "eRegSetupName", false);
-    lVersion = new QLabel(gbRegistrator);
-    lVersion->setObjectName(QStringLiteral("lVersion"));
-    reg->addRow(QStringLiteral("Тип"), eRegType);
-    reg->addRow(QStringLiteral("Заводской номер"), eRegNum);
-    reg->addRow(QStringLiteral("Год выпуска"), eRegYear);
-    reg->addRow(QStringLiteral("Изготовитель"), eRegProd);
-    reg->addRow(QStringLiteral("Дата проверки в ОТК"), eOTK_Setup);
-    reg->addRow(QStringLiteral("Дата установки на кран"), eRegSetup);
-    reg->addRow(QStringLiteral("Установщик"), eRegSetupName);
-    reg->addRow(QStringLiteral("Программа"), lVersion);
-    for (QGroupBox* g : {gbInfo, gbRegistrator})
+    recorderGroup = makeGroup(content, "gbRegistrator", QStringLiteral(" Регистратор параметров "));
+    auto* reg = new QFormLayout(recorderGroup);
+    recorderTypeEdit = makeLineEdit(recorderGroup, "eRegType", false);
+    recorderSerialEdit = makeLineEdit(recorderGroup, "eRegNum", false);
+    recorderYearEdit = makeLineEdit(recorderGroup, "eRegYear", false);
+    recorderMakerEdit = makeLineEdit(recorderGroup, "eRegProd", false);
+    inspectionDateEdit = DateEdit(recorderGroup, "eOTK_Setup");
+    installationDateEdit = DateEdit(recorderGroup, "eRegSetup");
+    installationDateEdit->setEnabled(false); // enabled by the decoding when the installation is not recorded
+    installerNameEdit = makeLineEdit(recorderGroup, "eRegSetupName", false);
+    programVersionLabel = new QLabel(recorderGroup);
+    programVersionLabel->setObjectName(QStringLiteral("lVersion"));
+    reg->addRow(QStringLiteral("Тип"), recorderTypeEdit);
+    reg->addRow(QStringLiteral("Заводской номер"), recorderSerialEdit);
+    reg->addRow(QStringLiteral("Год выпуска"), recorderYearEdit);
+    reg->addRow(QStringLiteral("Изготовитель"), recorderMakerEdit);
+    reg->addRow(QStringLiteral("Дата проверки в ОТК"), inspectionDateEdit);
+    reg->addRow(QStringLiteral("Дата установки на кран"), installationDateEdit);
+    reg->addRow(QStringLiteral("Установщик"), installerNameEdit);
+    reg->addRow(QStringLiteral("Программа"), programVersionLabel);
+    for (QGroupBox* g : {cranePassportGroup, recorderGroup})
         g->setEnabled(false); // the passport is edited only with "Изменить идентификационную информацию"
-    BindKeyPress(eYear, &ViewerWindow::eYearKeyPress);
-    BindKeyPress(eRegYear, &ViewerWindow::eYearKeyPress);
+    bindKeyPress(craneYearEdit, &ViewerWindow::filterYearKey);
+    bindKeyPress(recorderYearEdit, &ViewerWindow::filterYearKey);
 
-    gbLongTerm = Group(content, "gbLongTerm", QStringLiteral(" Информация долговременного хранения "));
-    auto* summary = new QFormLayout(gbLongTerm);
-    eStartDateCheck = LineEdit(gbLongTerm, "eStartDateCheck");
-    eDateCheck = LineEdit(gbLongTerm, "eDateCheck");
-    eMoto = LineEdit(gbLongTerm, "eMoto");
-    eTime = LineEdit(gbLongTerm, "eTime");
-    eNcicl = LineEdit(gbLongTerm, "eNcicl");
-    eMass = LineEdit(gbLongTerm, "eMass");
-    eStop = LineEdit(gbLongTerm, "eStop");
-    eKranHar = LineEdit(gbLongTerm, "eKranHar");
-    eKp = LineEdit(gbLongTerm, "eKp");
-    eQi = LineEdit(gbLongTerm, "eQi");
-    eUi = LineEdit(gbLongTerm, "eUi");
-    eAi = LineEdit(gbLongTerm, "eAi");
-    summary->addRow(QStringLiteral("Дата начала отчетного периода"), eStartDateCheck);
-    summary->addRow(QStringLiteral("Дата и время считывания информации"), eDateCheck);
-    summary->addRow(QStringLiteral("Общее время работы крана"), eMoto);
-    summary->addRow(QStringLiteral("Суммарное время работы крана с грузом"), eTime);
-    summary->addRow(QStringLiteral("Суммарное число рабочих циклов"), eNcicl);
-    summary->addRow(QStringLiteral("Суммарная нагрузка, тонн"), eMass);
-    summary->addRow(QStringLiteral("Количество срабатываний ограничителя"), eStop);
-    summary->addRow(QStringLiteral("Характеристическое число крана"), eKranHar);
-    summary->addRow(QStringLiteral("Коэф. распределения нагрузки крана (Kp)"), eKp);
-    summary->addRow(QStringLiteral("Режим нагружения крана (Q)"), eQi);
-    summary->addRow(QStringLiteral("Класс использования (U)"), eUi);
-    summary->addRow(QStringLiteral("Группа классификации (режима) крана (A)"), eAi);
+    longTermGroup = makeGroup(content, "gbLongTerm", QStringLiteral(" Информация долговременного хранения "));
+    auto* summary = new QFormLayout(longTermGroup);
+    periodStartEdit = makeLineEdit(longTermGroup, "eStartDateCheck");
+    readingDateEdit = makeLineEdit(longTermGroup, "eDateCheck");
+    workTimeEdit = makeLineEdit(longTermGroup, "eMoto");
+    loadedTimeEdit = makeLineEdit(longTermGroup, "eTime");
+    cycleCountEdit = makeLineEdit(longTermGroup, "eNcicl");
+    totalLoadEdit = makeLineEdit(longTermGroup, "eMass");
+    limiterTripsEdit = makeLineEdit(longTermGroup, "eStop");
+    craneCharacteristicEdit = makeLineEdit(longTermGroup, "eKranHar");
+    loadFactorEdit = makeLineEdit(longTermGroup, "eKp");
+    loadingClassEdit = makeLineEdit(longTermGroup, "eQi");
+    usageClassEdit = makeLineEdit(longTermGroup, "eUi");
+    craneClassEdit = makeLineEdit(longTermGroup, "eAi");
+    summary->addRow(QStringLiteral("Дата начала отчетного периода"), periodStartEdit);
+    summary->addRow(QStringLiteral("Дата и время считывания информации"), readingDateEdit);
+    summary->addRow(QStringLiteral("Общее время работы крана"), workTimeEdit);
+    summary->addRow(QStringLiteral("Суммарное время работы крана с грузом"), loadedTimeEdit);
+    summary->addRow(QStringLiteral("Суммарное число рабочих циклов"), cycleCountEdit);
+    summary->addRow(QStringLiteral("Суммарная нагрузка, тонн"), totalLoadEdit);
+    summary->addRow(QStringLiteral("Количество срабатываний ограничителя"), limiterTripsEdit);
+    summary->addRow(QStringLiteral("Характеристическое число крана"), craneCharacteristicEdit);
+    summary->addRow(QStringLiteral("Коэф. распределения нагрузки крана (Kp)"), loadFactorEdit);
+    summary->addRow(QStringLiteral("Режим нагружения крана (Q)"), loadingClassEdit);
+    summary->addRow(QStringLiteral("Класс использования (U)"), usageClassEdit);
+    summary->addRow(QStringLiteral("Группа классификации (режима) крана (A)"), craneClassEdit);
 
-    gbOperations = Group(content, "gbOperations", QStringLiteral(" Последние изменения "));
-    auto* ops = new QFormLayout(gbOperations);
-    eChangeRTC = LineEdit(gbOperations, "eChangeRTC");
-    eChangePassport = LineEdit(gbOperations, "eChangePassport");
-    eProgramChange = LineEdit(gbOperations, "eProgramChange");
-    eNormChange = LineEdit(gbOperations, "eNormChange");
-    ops->addRow(QStringLiteral("Установка часов регистратора параметров"), eChangeRTC);
-    ops->addRow(QStringLiteral("Изменение идентификационной информации"), eChangePassport);
-    ops->addRow(QStringLiteral("Изменение программы микроконтроллера"), eProgramChange);
-    ops->addRow(QStringLiteral("Изменение значений нормировки датчиков"), eNormChange);
+    lastChangesGroup = makeGroup(content, "gbOperations", QStringLiteral(" Последние изменения "));
+    auto* ops = new QFormLayout(lastChangesGroup);
+    clockSetEdit = makeLineEdit(lastChangesGroup, "eChangeRTC");
+    passportChangeEdit = makeLineEdit(lastChangesGroup, "eChangePassport");
+    programChangeEdit = makeLineEdit(lastChangesGroup, "eProgramChange");
+    normalisationChangeEdit = makeLineEdit(lastChangesGroup, "eNormChange");
+    ops->addRow(QStringLiteral("Установка часов регистратора параметров"), clockSetEdit);
+    ops->addRow(QStringLiteral("Изменение идентификационной информации"), passportChangeEdit);
+    ops->addRow(QStringLiteral("Изменение программы микроконтроллера"), programChangeEdit);
+    ops->addRow(QStringLiteral("Изменение значений нормировки датчиков"), normalisationChangeEdit);
 
-    lvCalibr = ListView(content, "lvCalibr",
+    calibrationList = makeListView(content, "lvCalibr",
                         {QStringLiteral("Режим"), QStringLiteral("Датчик"), QStringLiteral("Qo"),
                          QStringLiteral("Qном"), QStringLiteral("Qном-Qо"), QStringLiteral("Qтек")});
-    lvCalibr->setMinimumHeight(200);
+    calibrationList->setMinimumHeight(200);
 
     for (QFormLayout* form : {info, reg, summary, ops})
         form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    lvCalibr->setMinimumWidth(420);
+    calibrationList->setMinimumWidth(420);
 
-    grid->addWidget(gbInfo, 0, 0);
-    grid->addWidget(gbRegistrator, 0, 1);
-    grid->addWidget(gbLongTerm, 0, 2);
-    grid->addWidget(gbOperations, 1, 0);
-    grid->addWidget(lvCalibr, 1, 1, 1, 2);
+    grid->addWidget(cranePassportGroup, 0, 0);
+    grid->addWidget(recorderGroup, 0, 1);
+    grid->addWidget(longTermGroup, 0, 2);
+    grid->addWidget(lastChangesGroup, 1, 0);
+    grid->addWidget(calibrationList, 1, 1, 1, 2);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 2);
@@ -174,57 +174,57 @@ void ViewerWindow::buildMainPage()
 
 void ViewerWindow::buildLimiterTextSheet()
 {
-    auto* layout = new QVBoxLayout(sTabSheet6);
-    auto* group = Group(sTabSheet6, "gbINFO", QStringLiteral("Информация об ограничителе"));
+    auto* layout = new QVBoxLayout(limiterInfoSheet);
+    auto* group = makeGroup(limiterInfoSheet, "gbINFO", QStringLiteral("Информация об ограничителе"));
     auto* inner = new QVBoxLayout(group);
-    mINFO = new QPlainTextEdit(group);
-    mINFO->setObjectName(QStringLiteral("mINFO"));
-    mINFO->setReadOnly(true);
-    inner->addWidget(mINFO);
+    limiterInfoText = new QPlainTextEdit(group);
+    limiterInfoText->setObjectName(QStringLiteral("mINFO"));
+    limiterInfoText->setReadOnly(true);
+    inner->addWidget(limiterInfoText);
     layout->addWidget(group);
 }
 
-void ViewerWindow::BindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&))
+void ViewerWindow::bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&))
 {
     widget->installEventFilter(new KeyPressHook(
         widget, [this, handler](QObject* sender, QChar& key) { (this->*handler)(sender, key); }));
 }
 
-void ViewerWindow::eYearKeyPress(QObject*, QChar& key)
+void ViewerWindow::filterYearKey(QObject*, QChar& key)
 {
     const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
     if (!digit && key.unicode() >= 0x20)
         key = QChar();
 }
 
-void ViewerWindow::eSumGruzKeyPress(QObject*, QChar& key)
+void ViewerWindow::filterNumberKey(QObject*, QChar& key)
 {
     key = platform::FilterNumericKey(key);
 }
 
-bool ViewerWindow::ShowIdentification()
+bool ViewerWindow::showIdentification()
 {
     if (!ImageLoaded)
         return false;
     try {
-        const IdentificationTexts t = DecodeIdentification(Image);
-        eMarka->setText(t.eMarka);
-        eNumber->setText(t.eNumber);
-        eYear->setText(t.eYear);
-        eProd->setText(t.eProd);
-        eOwner->setText(t.eOwner);
-        eSrok->setText(t.eSrok);
-        eGroup->setText(t.eGroup);
-        eGroupL->setText(t.eGroupL);
-        eGroupM->setText(t.eGroupM);
-        eEnter->setText(t.eEnter);
-        eRegType->setText(t.eRegType);
-        eRegNum->setText(t.eRegNum);
-        eRegProd->setText(t.eRegProd);
-        eRegSetup->setDate(t.eRegSetup);
-        eOTK_Setup->setDate(t.eOTK_Setup);
-        eRegYear->setText(t.eRegYear);
-        eRegSetupName->setText(t.eRegSetupName);
+        const IdentificationTexts t = DecodeIdentification(image);
+        craneTypeEdit->setText(t.eMarka);
+        craneSerialEdit->setText(t.eNumber);
+        craneYearEdit->setText(t.eYear);
+        craneMakerEdit->setText(t.eProd);
+        craneOwnerEdit->setText(t.eOwner);
+        serviceLifeEdit->setText(t.eSrok);
+        craneGroupEdit->setText(t.eGroup);
+        winchGroupEdit->setText(t.eGroupL);
+        mechanismGroupEdit->setText(t.eGroupM);
+        commissioningDateEdit->setText(t.eEnter);
+        recorderTypeEdit->setText(t.eRegType);
+        recorderSerialEdit->setText(t.eRegNum);
+        recorderMakerEdit->setText(t.eRegProd);
+        installationDateEdit->setDate(t.eRegSetup);
+        inspectionDateEdit->setDate(t.eOTK_Setup);
+        recorderYearEdit->setText(t.eRegYear);
+        installerNameEdit->setText(t.eRegSetupName);
         QString installer = t.eFIO_Naladchika;
         if (QWidget* dialog = InstallerDialog()) {
             const std::pair<const char*, QString> fields[] = {
@@ -240,15 +240,15 @@ bool ViewerWindow::ShowIdentification()
                 installer = edit->text();
         }
 
-        if (installer.isEmpty() || records::DateToDayNumber(eRegSetup->date()) == 0)
-            eRegSetup->setEnabled(true);
+        if (installer.isEmpty() || records::DateToDayNumber(installationDateEdit->date()) == 0)
+            installationDateEdit->setEnabled(true);
 
-        eChangePassport->setText(t.eChangePassport);
-        eChangeRTC->setText(t.eChangeRTC);
-        eDateCheck->setText(t.eDateCheck);
-        eStartDateCheck->setText(platform::DateToStr(records::DateOf(PeriodStartDate)));
+        passportChangeEdit->setText(t.eChangePassport);
+        clockSetEdit->setText(t.eChangeRTC);
+        readingDateEdit->setText(t.eDateCheck);
+        periodStartEdit->setText(platform::DateToStr(records::DateOf(periodStartDate)));
 
-        switch (CheckReportPeriod(eDateCheck->text(), eStartDateCheck->text())) {
+        switch (CheckReportPeriod(readingDateEdit->text(), periodStartEdit->text())) {
         case PeriodCheck::NoClock:
             platform::ShowMessage(kNoClockMessage);
             break;
@@ -259,25 +259,25 @@ bool ViewerWindow::ShowIdentification()
             break;
         }
 
-        lVersion->setText(t.lVersion);
-        eProgramChange->setText(t.eProgramChange);
-        eNormChange->setText(t.eNormChange);
+        programVersionLabel->setText(t.lVersion);
+        programChangeEdit->setText(t.eProgramChange);
+        normalisationChangeEdit->setText(t.eNormChange);
         // The memo holds lines; the recorder separates them with CR LF.
         QString info = t.mINFO;
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        mINFO->setPlainText(info);
+        limiterInfoText->setPlainText(info);
 
-        SensorCount = 4;
+        sensorCount = 4;
         for (int row = 0; row < kCalibrRows; ++row) {
-            QTreeWidgetItem* item = lvCalibr->topLevelItem(row);
+            QTreeWidgetItem* item = calibrationList->topLevelItem(row);
             if (!item)
                 break; // the list was not prepared: what is there stays filled
             const QStringList& texts = t.calibr[static_cast<std::size_t>(row)];
-            for (int column = 1; column < lvCalibr->columnCount(); ++column)
+            for (int column = 1; column < calibrationList->columnCount(); ++column)
                 item->setText(column, texts.value(column - 1));
         }
-        for (int column = 0; column < lvCalibr->columnCount(); ++column)
-            lvCalibr->resizeColumnToContents(column);
+        for (int column = 0; column < calibrationList->columnCount(); ++column)
+            calibrationList->resizeColumnToContents(column);
     } catch (const std::exception&) {
         platform::ShowMessage(kIdentFailedMessage);
         return false;

@@ -61,7 +61,7 @@ QTreeWidget* RingList(QWidget* parent, const char* name)
     QStringList columns = kRingColumns;
     for (int i = 0; i < kHiddenRingColumns; ++i)
         columns << QString();
-    QTreeWidget* list = ListView(parent, name, columns);
+    QTreeWidget* list = makeListView(parent, name, columns);
     list->setIconSize(QSize(32, 16));
     for (int i = 0; i < kHiddenRingColumns; ++i)
         list->setColumnHidden(static_cast<int>(kRingColumns.size()) + i, true);
@@ -95,63 +95,63 @@ void FillRingList(QTreeWidget* list, const std::vector<CycleRow>& rows)
 
 } // namespace
 
-void ViewerWindow::buildOperPage()
+void ViewerWindow::buildOperativePage()
 {
-    auto* layout = new QVBoxLayout(tsOper);
-    gbLast = Group(tsOper, "gbLast", QStringLiteral(" Рабочие циклы "));
-    gbStop = Group(tsOper, "gbStop", QStringLiteral(" Срабатывания ограничителя "));
-    lvLast = RingList(gbLast, "lvLast");
-    lvStop = RingList(gbStop, "lvStop");
-    (new QVBoxLayout(gbLast))->addWidget(lvLast);
-    (new QVBoxLayout(gbStop))->addWidget(lvStop);
-    layout->addWidget(gbLast, 3);
-    layout->addWidget(gbStop, 2);
+    auto* layout = new QVBoxLayout(operativePage);
+    workCyclesGroup = makeGroup(operativePage, "gbLast", QStringLiteral(" Рабочие циклы "));
+    limiterTripsGroup = makeGroup(operativePage, "gbStop", QStringLiteral(" Срабатывания ограничителя "));
+    workCycleList = RingList(workCyclesGroup, "lvLast");
+    limiterTripList = RingList(limiterTripsGroup, "lvStop");
+    (new QVBoxLayout(workCyclesGroup))->addWidget(workCycleList);
+    (new QVBoxLayout(limiterTripsGroup))->addWidget(limiterTripList);
+    layout->addWidget(workCyclesGroup, 3);
+    layout->addWidget(limiterTripsGroup, 2);
 
-    for (QTreeWidget* list : {lvLast, lvStop, lvLasts}) {
-        connect(list, &QTreeWidget::itemClicked, this, [this, list] { lvLastClick(list); });
-        BindKeyPress(list, &ViewerWindow::lvLastKeyPress);
+    for (QTreeWidget* list : {workCycleList, limiterTripList, periodCycleList}) {
+        connect(list, &QTreeWidget::itemClicked, this, [this, list] { openOperativeData(list); });
+        bindKeyPress(list, &ViewerWindow::openOperativeDataOnEnter);
     }
 }
 
-bool ViewerWindow::HasOperativeData(const records::TCycleStamp& stamp) const
+bool ViewerWindow::hasOperativeData(const records::TCycleStamp& stamp) const
 {
-    return OperativeMarks.contains(stamp);
+    return operativeMarks.contains(stamp);
 }
 
-void ViewerWindow::ShowSummaryAndRecords()
+void ViewerWindow::showSummaryAndRecords()
 {
     if (!ImageLoaded)
         return;
     try {
-        const TUnitClassification& crane = ClassificationResults.Units[0];
-        const records::TCounterBlock counters = Image.counterBlock();
-        eKranHar->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.S));
-        eKp->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
-        eQi->setText(QStringLiteral("Q") + QString::number(crane.Q));
-        eUi->setText(QStringLiteral("U") + QString::number(crane.U));
-        eAi->setText(QStringLiteral("A") + QString::number(crane.A));
-        eMass->setText(platform::FormatFloat(QStringLiteral("0.0"), crane.Mass));
-        eStop->setText(QString::number(counters.LimiterTrips));
-        eNcicl->setText(QString::number(counters.CycleTotal));
-        eMoto->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
-        eTime->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
+        const TUnitClassification& crane = classification.Units[0];
+        const records::TCounterBlock counters = image.counterBlock();
+        craneCharacteristicEdit->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.S));
+        loadFactorEdit->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
+        loadingClassEdit->setText(QStringLiteral("Q") + QString::number(crane.Q));
+        usageClassEdit->setText(QStringLiteral("U") + QString::number(crane.U));
+        craneClassEdit->setText(QStringLiteral("A") + QString::number(crane.A));
+        totalLoadEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), crane.Mass));
+        limiterTripsEdit->setText(QString::number(counters.LimiterTrips));
+        cycleCountEdit->setText(QString::number(counters.CycleTotal));
+        workTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
+        loadedTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
 
-        ShowCraneLoadDistribution();
+        showCraneLoadDistribution();
 
-        QString info = Image.limiterText();
+        QString info = image.limiterText();
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        mINFO->setPlainText(info);
+        limiterInfoText->setPlainText(info);
 
         // One index of the operative memory serves every row of both lists.
-        OperativeMarks.build(Image);
-        FillRingList(lvLast, BuildRingRows(Image, records::CycleRing::WorkCycles, OperativeMarks));
-        FillRingList(lvStop, BuildRingRows(Image, records::CycleRing::LimiterTrips, OperativeMarks));
+        operativeMarks.build(image);
+        FillRingList(workCycleList, BuildRingRows(image, records::CycleRing::WorkCycles, operativeMarks));
+        FillRingList(limiterTripList, BuildRingRows(image, records::CycleRing::LimiterTrips, operativeMarks));
     } catch (const std::exception&) {
         // What was filled stays; the lists are left as far as they got.
     }
 }
 
-void ViewerWindow::lvLastClick(QObject* sender)
+void ViewerWindow::openOperativeData(QObject* sender)
 {
     if (!ImageLoaded)
         return;
@@ -163,21 +163,21 @@ void ViewerWindow::lvLastClick(QObject* sender)
         return;
     const QTreeWidgetItem* row = selected.first();
     const QString caption = row->text(0);
-    const std::optional<FoundRecord> found = FindRecordByCaption(Image, caption);
+    const std::optional<FoundRecord> found = FindRecordByCaption(image, caption);
     if (!found || caption == QLatin1String("0"))
         return;
     const QVariant stateImage = row->data(0, kStateImageRole);
     if (!stateImage.isValid() || stateImage.toInt() != kStateImageOperative)
         return;
     const records::TCycleStamp stamp = found->record.Stamp;
-    if (ShowOperativeViewer)
-        ShowOperativeViewer(stamp, RecordModeNumber(found->record));
+    if (showOperativeViewer)
+        showOperativeViewer(stamp, RecordModeNumber(found->record));
 }
 
-void ViewerWindow::lvLastKeyPress(QObject* sender, QChar& key)
+void ViewerWindow::openOperativeDataOnEnter(QObject* sender, QChar& key)
 {
     if (key == QChar(13))
-        lvLastClick(sender);
+        openOperativeData(sender);
 }
 
 } // namespace nrv

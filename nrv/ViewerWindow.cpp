@@ -108,10 +108,10 @@ bool ApplicationKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (focus ? widget != focus : !widget->isWindow())
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (owner_->ApplicationEvents1ShortCut(key->key(), key->modifiers()))
+    if (owner_->handleHiddenShortcut(key->key(), key->modifiers()))
         return false;
     if (widget->window() == owner_)
-        owner_->FormShortCut(key->key());
+        owner_->recordShortcutKey(key->key());
     return false;
 }
 
@@ -122,34 +122,34 @@ ViewerWindow::ViewerWindow(const QStringList& args, QWidget* parent) : QMainWind
     setMinimumSize(880, 480);
     setProperty(kHelpContext, 9999);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tsMain = controls::Sheet(PageControl1, "tsMain", QStringLiteral("Главная   "));
-    tsRegData = controls::Sheet(PageControl1, "tsRegData", QStringLiteral("Статистическая информация   "));
-    tsOper = controls::Sheet(PageControl1, "tsOper", QStringLiteral("Оперативные данные   "));
-    tsTools = controls::Sheet(PageControl1, "tsTools", QStringLiteral("Сервис   "));
-    tsRegim = controls::Sheet(PageControl1, "tsRegim", QStringLiteral("Режимы   "));
-    tsExtended = controls::Sheet(PageControl1, "tsExtended", QStringLiteral("Дополнительно..."));
-    setCentralWidget(PageControl1);
+    pageControl = new QTabWidget(this);
+    pageControl->setObjectName(QStringLiteral("PageControl1"));
+    mainPage = controls::addSheet(pageControl, "tsMain", QStringLiteral("Главная   "));
+    statisticsPage = controls::addSheet(pageControl, "tsRegData", QStringLiteral("Статистическая информация   "));
+    operativePage = controls::addSheet(pageControl, "tsOper", QStringLiteral("Оперативные данные   "));
+    servicePage = controls::addSheet(pageControl, "tsTools", QStringLiteral("Сервис   "));
+    modesPage = controls::addSheet(pageControl, "tsRegim", QStringLiteral("Режимы   "));
+    extendedPage = controls::addSheet(pageControl, "tsExtended", QStringLiteral("Дополнительно..."));
+    setCentralWidget(pageControl);
 
     buildToolBar();
     buildStatusBar();
     buildMainPage();
-    buildRegDataPage();
-    buildToolsPage();
-    buildRegimPage();
+    buildStatisticsPage();
+    buildServicePage();
+    buildModesPage();
     buildExtendedPage();
-    buildOperPage();
+    buildOperativePage();
     buildLimiterTextSheet();
 
     // The first built-in skin is the design skin; "/alt" picks the second.
-    sSkinManager1 = new platform::SkinManager(this);
-    sSkinManager1->setObjectName(QStringLiteral("sSkinManager1"));
-    sSkinManager1->SelectSkin(0);
-    sSkinManager1->SetActive(true);
+    skinManager = new platform::SkinManager(this);
+    skinManager->setObjectName(QStringLiteral("sSkinManager1"));
+    skinManager->SelectSkin(0);
+    skinManager->SetActive(true);
 
-    ApplicationEvents1 = new ApplicationKeyFilter(this);
-    qApp->installEventFilter(ApplicationEvents1);
+    keyFilter = new ApplicationKeyFilter(this);
+    qApp->installEventFilter(keyFilter);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -157,118 +157,118 @@ ViewerWindow::ViewerWindow(const QStringList& args, QWidget* parent) : QMainWind
         move(area.center() - rect().center());
     }
 
-    FormCreate();
+    initialise();
 }
 
 ViewerWindow::~ViewerWindow()
 {
-    qApp->removeEventFilter(ApplicationEvents1);
+    qApp->removeEventFilter(keyFilter);
     if (viewerWindow == this)
         viewerWindow = nullptr;
 }
 
 void ViewerWindow::buildToolBar()
 {
-    tbMain = addToolBar(QString());
-    tbMain->setObjectName(QStringLiteral("tbMain"));
-    tbMain->setMovable(false);
-    tbMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar = addToolBar(QString());
+    toolBar->setObjectName(QStringLiteral("tbMain"));
+    toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const auto button = [this](const char* name, const QString& caption, QStyle::StandardPixmap icon) {
-        auto* b = new QToolButton(tbMain);
+        auto* b = new QToolButton(toolBar);
         b->setObjectName(QLatin1String(name));
         b->setText(caption);
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        tbMain->addWidget(b);
+        toolBar->addWidget(b);
         return b;
     };
     // Captions and hints of the action buttons come from their actions (viewerActions).
-    tbGetCopyr = button("tbGetCopyr", QString(), QStyle::SP_DriveHDIcon);
-    tbGetFile = button("tbGetFile", QString(), QStyle::SP_DialogOpenButton);
-    tbSave = button("tbSave", QString(), QStyle::SP_DialogSaveButton);
-    tbMain->addSeparator();
-    tbStartReport = button("tbStartReport", QString(), QStyle::SP_FileDialogStart);
-    tbPreview = button("tbPreview", QStringLiteral("Просмотр"), QStyle::SP_FileDialogContentsView);
-    tbPrint = button("tbPrint", QStringLiteral("Печать"), QStyle::SP_FileDialogDetailedView);
-    tbSaveHTML = button("tbSaveHTML", QStringLiteral("HTML"), QStyle::SP_FileIcon);
-    tbMain->addSeparator();
-    tbShutDown = button("tbShutDown", QString(), QStyle::SP_DialogCloseButton);
-    for (QToolButton* b : {tbPreview, tbPrint, tbSaveHTML})
+    loadFromReaderButton = button("tbGetCopyr", QString(), QStyle::SP_DriveHDIcon);
+    openFileButton = button("tbGetFile", QString(), QStyle::SP_DialogOpenButton);
+    saveButton = button("tbSave", QString(), QStyle::SP_DialogSaveButton);
+    toolBar->addSeparator();
+    periodStartButton = button("tbStartReport", QString(), QStyle::SP_FileDialogStart);
+    previewButton = button("tbPreview", QStringLiteral("Просмотр"), QStyle::SP_FileDialogContentsView);
+    printButton = button("tbPrint", QStringLiteral("Печать"), QStyle::SP_FileDialogDetailedView);
+    saveHtmlButton = button("tbSaveHTML", QStringLiteral("HTML"), QStyle::SP_FileIcon);
+    toolBar->addSeparator();
+    exitButton = button("tbShutDown", QString(), QStyle::SP_DialogCloseButton);
+    for (QToolButton* b : {previewButton, printButton, saveHtmlButton})
         b->setPopupMode(QToolButton::InstantPopup);
-    SetFileButtonsEnabled(false);
+    setFileButtonsEnabled(false);
 }
 
 void ViewerWindow::buildStatusBar()
 {
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    setStatusBar(StatusBar1);
+    statusLine = new QStatusBar(this);
+    statusLine->setObjectName(QStringLiteral("StatusBar1"));
+    statusLine->setSizeGripEnabled(false);
+    setStatusBar(statusLine);
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(StatusBar1);
+        auto* panel = new QLabel(statusLine);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFixedWidth(kPanelWidths[i]);
         panel->setFrameShape(QFrame::StyledPanel);
         if (i == 0 || i == 2)
             panel->setAlignment(Qt::AlignCenter);
-        StatusBar1->addWidget(panel);
-        StatusPanels[static_cast<std::size_t>(i)] = panel;
+        statusLine->addWidget(panel);
+        statusPanels[static_cast<std::size_t>(i)] = panel;
     }
 }
 
-void ViewerWindow::buildToolsPage()
+void ViewerWindow::buildServicePage()
 {
-    auto* layout = new QVBoxLayout(tsTools);
-    PageControl2 = new QTabWidget(tsTools);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    layout->addWidget(PageControl2);
-    sTabSheetOperations = controls::Sheet(PageControl2, "sTabSheetOperations", QStringLiteral("Операции"));
-    sTabSheet7 = controls::Sheet(PageControl2, "sTabSheet7", QStringLiteral("Дополнительно"));
-    sTabSheet8 = controls::Sheet(PageControl2, "sTabSheet8", QStringLiteral("Логи"));
-    sTabSheetNaladchik = controls::Sheet(PageControl2, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
+    auto* layout = new QVBoxLayout(servicePage);
+    servicePages = new QTabWidget(servicePage);
+    servicePages->setObjectName(QStringLiteral("PageControl2"));
+    layout->addWidget(servicePages);
+    operationsSheet = controls::addSheet(servicePages, "sTabSheetOperations", QStringLiteral("Операции"));
+    serviceExtraSheet = controls::addSheet(servicePages, "sTabSheet7", QStringLiteral("Дополнительно"));
+    logsSheet = controls::addSheet(servicePages, "sTabSheet8", QStringLiteral("Логи"));
+    adjusterSheet = controls::addSheet(servicePages, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
 
-    auto* ops = new QVBoxLayout(sTabSheetOperations);
-    chbSetRTC = controls::CheckBox(sTabSheetOperations, "chbSetRTC",
+    auto* ops = new QVBoxLayout(operationsSheet);
+    setClockCheck = controls::makeCheckBox(operationsSheet, "chbSetRTC",
                                    QStringLiteral("Установить часы реального времени"));
-    chbEditPKR = controls::CheckBox(sTabSheetOperations, "chbEditPKR",
+    editIdentificationCheck = controls::makeCheckBox(operationsSheet, "chbEditPKR",
                                     QStringLiteral("Изменить идентификационную информацию"));
-    chbNormir =
-        controls::CheckBox(sTabSheetOperations, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
-    chbProgram =
-        controls::CheckBox(sTabSheetOperations, "chbProgram", QStringLiteral("Изменить параметры программы"));
-    chbErase = controls::CheckBox(sTabSheetOperations, "chbErase",
+    normalisationCheck =
+        controls::makeCheckBox(operationsSheet, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
+    programParametersCheck =
+        controls::makeCheckBox(operationsSheet, "chbProgram", QStringLiteral("Изменить параметры программы"));
+    eraseRecorderCheck = controls::makeCheckBox(operationsSheet, "chbErase",
                                   QStringLiteral("Удалить данные регистратора параметров"));
-    BitBtn1 = new QPushButton(QStringLiteral("Записать в файл"), sTabSheetOperations);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setVisible(false);
+    writeToFileButton = new QPushButton(QStringLiteral("Записать в файл"), operationsSheet);
+    writeToFileButton->setObjectName(QStringLiteral("BitBtn1"));
+    writeToFileButton->setVisible(false);
     for (QWidget* w :
-         std::initializer_list<QWidget*>{chbSetRTC, chbEditPKR, chbNormir, chbProgram, chbErase, BitBtn1})
+         std::initializer_list<QWidget*>{setClockCheck, editIdentificationCheck, normalisationCheck, programParametersCheck, eraseRecorderCheck, writeToFileButton})
         ops->addWidget(w);
     ops->addStretch(1);
 
-    auto* group = new QGroupBox(QStringLiteral("Идентификация наладчика"), sTabSheetNaladchik);
+    auto* group = new QGroupBox(QStringLiteral("Идентификация наладчика"), adjusterSheet);
     auto* form = new QFormLayout(group);
-    eFIO_Naladchika = controls::LineEdit(group, "eFIO_Naladchika", false);
-    eMestoRaboty = controls::LineEdit(group, "eMestoRaboty", false);
-    eNomer_Ydostovereniya = controls::LineEdit(group, "eNomer_Ydostovereniya", false);
-    eSrokDeistviya = controls::LineEdit(group, "eSrokDeistviya", false);
-    form->addRow(QStringLiteral("Ф.И.О."), eFIO_Naladchika);
-    form->addRow(QStringLiteral("Место работы"), eMestoRaboty);
-    form->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), eNomer_Ydostovereniya);
-    form->addRow(QStringLiteral("Срок действия удостоверения"), eSrokDeistviya);
-    auto* outer = new QVBoxLayout(sTabSheetNaladchik);
+    adjusterNameEdit = controls::makeLineEdit(group, "eFIO_Naladchika", false);
+    adjusterWorkplaceEdit = controls::makeLineEdit(group, "eMestoRaboty", false);
+    adjusterCertificateEdit = controls::makeLineEdit(group, "eNomer_Ydostovereniya", false);
+    certificateValidityEdit = controls::makeLineEdit(group, "eSrokDeistviya", false);
+    form->addRow(QStringLiteral("Ф.И.О."), adjusterNameEdit);
+    form->addRow(QStringLiteral("Место работы"), adjusterWorkplaceEdit);
+    form->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), adjusterCertificateEdit);
+    form->addRow(QStringLiteral("Срок действия удостоверения"), certificateValidityEdit);
+    auto* outer = new QVBoxLayout(adjusterSheet);
     outer->addWidget(group);
     outer->addStretch(1);
 }
 
-void ViewerWindow::buildRegimPage()
+void ViewerWindow::buildModesPage()
 {
-    auto* layout = new QHBoxLayout(tsRegim);
-    sgVylet = new QTableWidget(16, 3, tsRegim);
-    sgVylet->setObjectName(QStringLiteral("sgVylet"));
-    sgDeltaL = new QTableWidget(6, 2, tsRegim);
-    sgDeltaL->setObjectName(QStringLiteral("sgDeltaL"));
-    for (QTableWidget* g : {sgVylet, sgDeltaL}) {
+    auto* layout = new QHBoxLayout(modesPage);
+    reachZonesGrid = new QTableWidget(16, 3, modesPage);
+    reachZonesGrid->setObjectName(QStringLiteral("sgVylet"));
+    reachCorrectionGrid = new QTableWidget(6, 2, modesPage);
+    reachCorrectionGrid->setObjectName(QStringLiteral("sgDeltaL"));
+    for (QTableWidget* g : {reachZonesGrid, reachCorrectionGrid}) {
         g->verticalHeader()->setVisible(false);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         layout->addWidget(g);
@@ -277,73 +277,73 @@ void ViewerWindow::buildRegimPage()
 
 void ViewerWindow::buildExtendedPage()
 {
-    auto* layout = new QVBoxLayout(tsExtended);
-    PageControlExtended = new QTabWidget(tsExtended);
-    PageControlExtended->setObjectName(QStringLiteral("PageControlExtended"));
-    layout->addWidget(PageControlExtended);
-    sTabSheet2 = controls::Sheet(PageControlExtended, "sTabSheet2",
+    auto* layout = new QVBoxLayout(extendedPage);
+    extendedPages = new QTabWidget(extendedPage);
+    extendedPages->setObjectName(QStringLiteral("PageControlExtended"));
+    layout->addWidget(extendedPages);
+    portConfigurationSheet = controls::addSheet(extendedPages, "sTabSheet2",
                                  QStringLiteral("Конфигурация портов Ввода-Вывода"));
-    sTabSheet3 = controls::Sheet(PageControlExtended, "sTabSheet3", QStringLiteral("Глобальные настройки"));
-    sTabSheet6 =
-        controls::Sheet(PageControlExtended, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
-    sTabSheetImage = controls::Sheet(PageControlExtended, "sTabSheetImage", QStringLiteral("Образ данных"));
-    PageControlExtended->setTabVisible(PageControlExtended->indexOf(sTabSheet3), false);
+    globalSettingsSheet = controls::addSheet(extendedPages, "sTabSheet3", QStringLiteral("Глобальные настройки"));
+    limiterInfoSheet =
+        controls::addSheet(extendedPages, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
+    dataImageSheet = controls::addSheet(extendedPages, "sTabSheetImage", QStringLiteral("Образ данных"));
+    extendedPages->setTabVisible(extendedPages->indexOf(globalSettingsSheet), false);
 
-    auto* grid = new QHBoxLayout(sTabSheet2);
+    auto* grid = new QHBoxLayout(portConfigurationSheet);
     auto* inputs = new QVBoxLayout;
     auto* outputs = new QVBoxLayout;
     grid->addLayout(inputs);
     grid->addLayout(outputs);
-    for (std::size_t i = 0; i < In.size(); ++i) {
-        In[i] = new QComboBox(sTabSheet2);
-        In[i]->setObjectName(QStringLiteral("In%1").arg(i + 1));
-        inputs->addWidget(In[i]);
+    for (std::size_t i = 0; i < inputPortBoxes.size(); ++i) {
+        inputPortBoxes[i] = new QComboBox(portConfigurationSheet);
+        inputPortBoxes[i]->setObjectName(QStringLiteral("In%1").arg(i + 1));
+        inputs->addWidget(inputPortBoxes[i]);
     }
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = new QComboBox(sTabSheet2);
-        out[i]->setObjectName(QStringLiteral("out%1").arg(i + 1));
-        outputs->addWidget(out[i]);
+    for (std::size_t i = 0; i < outputPortBoxes.size(); ++i) {
+        outputPortBoxes[i] = new QComboBox(portConfigurationSheet);
+        outputPortBoxes[i]->setObjectName(QStringLiteral("out%1").arg(i + 1));
+        outputs->addWidget(outputPortBoxes[i]);
     }
-    In[0]->addItems({QStringLiteral("Не используется"), QStringLiteral("---"), QStringLiteral("---"),
+    inputPortBoxes[0]->addItems({QStringLiteral("Не используется"), QStringLiteral("---"), QStringLiteral("---"),
                      QStringLiteral("Режим экскаватора"), QStringLiteral("Блокировка")});
     for (int k = 1; k <= 8; ++k)
-        out[0]->addItem(QStringLiteral("Out %1").arg(k));
+        outputPortBoxes[0]->addItem(QStringLiteral("Out %1").arg(k));
 }
 
-void ViewerWindow::FormCreate()
+void ViewerWindow::initialise()
 {
-    SensorCount = 4;
-    PageControl1->setTabVisible(PageControl1->indexOf(tsExtended), FullBuild);
-    chbErase->setVisible(FullBuild);
+    sensorCount = 4;
+    pageControl->setTabVisible(pageControl->indexOf(extendedPage), FullBuild);
+    eraseRecorderCheck->setVisible(FullBuild);
 
     const ViewerSettings settings = ReadViewerSettings(platform::AppPaths::IniPath());
     FallbackOperator = settings.fallbackOperator;
-    eFIO_Naladchika->setText(settings.fio);
-    eMestoRaboty->setText(settings.mestoR);
-    eNomer_Ydostovereniya->setText(settings.nomer);
-    eSrokDeistviya->setText(settings.srok);
+    adjusterNameEdit->setText(settings.fio);
+    adjusterWorkplaceEdit->setText(settings.mestoR);
+    adjusterCertificateEdit->setText(settings.nomer);
+    certificateValidityEdit->setText(settings.srok);
 
     QStringList inputItems, outputItems;
-    for (int i = 0; i < In[0]->count(); ++i)
-        inputItems << In[0]->itemText(i);
-    for (int i = 0; i < out[0]->count(); ++i)
-        outputItems << out[0]->itemText(i);
-    for (std::size_t i = 1; i < In.size(); ++i) {
-        In[i]->clear();
-        In[i]->addItems(inputItems);
+    for (int i = 0; i < inputPortBoxes[0]->count(); ++i)
+        inputItems << inputPortBoxes[0]->itemText(i);
+    for (int i = 0; i < outputPortBoxes[0]->count(); ++i)
+        outputItems << outputPortBoxes[0]->itemText(i);
+    for (std::size_t i = 1; i < inputPortBoxes.size(); ++i) {
+        inputPortBoxes[i]->clear();
+        inputPortBoxes[i]->addItems(inputItems);
     }
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        out[i]->clear();
-        out[i]->addItems(outputItems);
+    for (std::size_t i = 1; i < outputPortBoxes.size(); ++i) {
+        outputPortBoxes[i]->clear();
+        outputPortBoxes[i]->addItems(outputItems);
     }
 
     TempFolder = QDir::tempPath();
 
-    ProgressBar1 = new QProgressBar(StatusPanels[1]);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setGeometry(1, 2, kPanelWidths[1] - 2, StatusBar1->sizeHint().height() - 4);
-    ProgressBar1->setVisible(false);
+    transferProgress = new QProgressBar(statusPanels[1]);
+    transferProgress->setObjectName(QStringLiteral("ProgressBar1"));
+    transferProgress->setTextVisible(false);
+    transferProgress->setGeometry(1, 2, kPanelWidths[1] - 2, statusLine->sizeHint().height() - 4);
+    transferProgress->setVisible(false);
     setAcceptDrops(true);
 
     registerFileType();
@@ -354,8 +354,8 @@ void ViewerWindow::FormCreate()
     if (!switches_.file.isEmpty()) {
         if (HasDataFileExtension(switches_.file)) {
             StartupFile = switches_.file;
-            ShowFileName(StartupFile);
-            SetFileButtonsEnabled(true);
+            showFileName(StartupFile);
+            setFileButtonsEnabled(true);
         } else {
             platform::ShowMessage(kWrongExtensionMessage);
         }
@@ -373,50 +373,50 @@ void ViewerWindow::registerFileType()
 void ViewerWindow::applySwitches()
 {
     if (switches_.serviceMode) {
-        PageControl1->setTabVisible(PageControl1->indexOf(tsExtended), true);
-        chbErase->setVisible(true);
+        pageControl->setTabVisible(pageControl->indexOf(extendedPage), true);
+        eraseRecorderCheck->setVisible(true);
     }
     if (switches_.extendedPage)
-        PageControl1->setTabVisible(PageControl1->indexOf(tsExtended), true);
+        pageControl->setTabVisible(pageControl->indexOf(extendedPage), true);
     if (switches_.fileButton)
-        BitBtn1->setVisible(true);
+        writeToFileButton->setVisible(true);
     if (switches_.skipVersionCheck)
         SkipVersionCheck = true;
     if (switches_.altSkin)
-        sSkinManager1->SelectSkin(1);
+        skinManager->SelectSkin(1);
 }
 
 void ViewerWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepareShownWindow();
 }
 
-void ViewerWindow::FormShow()
+void ViewerWindow::prepareShownWindow()
 {
-    ShowVersion();
+    showVersion();
 
-    for (QWidget* page : {tsExtended, tsTools, tsRegData, tsOper, tsMain})
-        PageControl1->setCurrentWidget(page);
-    PageControl1->setFocus();
+    for (QWidget* page : {extendedPage, servicePage, statisticsPage, operativePage, mainPage})
+        pageControl->setCurrentWidget(page);
+    pageControl->setFocus();
 
-    lvCalibr->clear();
+    calibrationList->clear();
     for (int i = 1; i <= 4; ++i) {
-        for (int j = 1; j <= SensorCount; ++j) {
+        for (int j = 1; j <= sensorCount; ++j) {
             QStringList texts{QStringLiteral("Режим №%1").arg(i), QStringLiteral("Датчик №%1").arg(j),
                               QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1")};
             if (i == 1)
                 texts << QStringLiteral("-1");
-            lvCalibr->addTopLevelItem(new QTreeWidgetItem(texts));
+            calibrationList->addTopLevelItem(new QTreeWidgetItem(texts));
         }
     }
 
-    sgVylet->setHorizontalHeaderLabels(
+    reachZonesGrid->setHorizontalHeaderLabels(
         {QStringLiteral("№ зоны"), QStringLiteral("Вылет, м"), QStringLiteral("Нагрузка, т")});
-    sgDeltaL->setHorizontalHeaderLabels({QStringLiteral("Град."), QStringLiteral("dL, м")});
-    for (int r = 0; r < sgDeltaL->rowCount(); ++r)
-        sgDeltaL->setItem(r, 0, new QTableWidgetItem(QString::number(3 * r)));
+    reachCorrectionGrid->setHorizontalHeaderLabels({QStringLiteral("Град."), QStringLiteral("dL, м")});
+    for (int r = 0; r < reachCorrectionGrid->rowCount(); ++r)
+        reachCorrectionGrid->setItem(r, 0, new QTableWidgetItem(QString::number(3 * r)));
 
     const std::pair<const char*, int> contexts[] = {
         {"PageControl1", 9999}, {"tsMain", 2},     {"tsRegData", 3},         {"tsOper", 4},
@@ -429,44 +429,44 @@ void ViewerWindow::FormShow()
     }
 
     const std::pair<QLineEdit*, int> limits[] = {
-        {eRegType, 32}, {eMarka, 32},  {eRegProd, 50}, {eRegSetupName, 50}, {eProd, 50},
-        {eOwner, 50},   {eRegNum, 16}, {eNumber, 16},  {eGroup, 2},         {eEnter, 20}};
+        {recorderTypeEdit, 32}, {craneTypeEdit, 32},  {recorderMakerEdit, 50}, {installerNameEdit, 50}, {craneMakerEdit, 50},
+        {craneOwnerEdit, 50},   {recorderSerialEdit, 16}, {craneSerialEdit, 16},  {craneGroupEdit, 2},         {commissioningDateEdit, 20}};
     for (const auto& [edit, length] : limits)
         edit->setMaxLength(length);
 
-    chbKran->setChecked(true);
+    craneCheck->setChecked(true);
 
     if (!StartupFile.isEmpty()) {
         const QString path = StartupFile;
-        if (LoadDataFile(path)) {
-            ShowFileName(path);
-            SetFileButtonsEnabled(true);
+        if (loadDataFile(path)) {
+            showFileName(path);
+            setFileButtonsEnabled(true);
         }
         StartupFile.clear();
-        PageControl1->setCurrentWidget(tsMain);
+        pageControl->setCurrentWidget(mainPage);
     }
 }
 
-void ViewerWindow::ShowVersion()
+void ViewerWindow::showVersion()
 {
     if (!platform::HasVersionInfo())
         return;
     if (!platform::FileVersion().isEmpty())
-        SetPanelText(2, ProgramTitle);
+        setPanelText(2, ProgramTitle);
     setWindowTitle(QStringLiteral("Регистратор параметров   ") + ProgramTitle);
     // The versioned copy that the program made of itself under one executable name has no use here.
     const QString company = platform::CompanyName();
     if (!company.isEmpty())
-        SetPanelText(3, company);
+        setPanelText(3, company);
 }
 
-bool ViewerWindow::FormCloseQuery()
+bool ViewerWindow::saveSettingsBeforeClose()
 {
     ViewerSettings s;
-    s.fio = eFIO_Naladchika->text();
-    s.mestoR = eMestoRaboty->text();
-    s.nomer = eNomer_Ydostovereniya->text();
-    s.srok = eSrokDeistviya->text();
+    s.fio = adjusterNameEdit->text();
+    s.mestoR = adjusterWorkplaceEdit->text();
+    s.nomer = adjusterCertificateEdit->text();
+    s.srok = certificateValidityEdit->text();
     try {
         WriteViewerSettings(platform::AppPaths::IniPath(), s);
     } catch (const std::exception&) {
@@ -475,11 +475,11 @@ bool ViewerWindow::FormCloseQuery()
     return true;
 }
 
-void ViewerWindow::FormClose()
+void ViewerWindow::releaseOnClose()
 {
-    delete ProgressBar1;
-    ProgressBar1 = nullptr;
-    if (QChart* chart = Chart1->chart()) {
+    delete transferProgress;
+    transferProgress = nullptr;
+    if (QChart* chart = craneLoadChart->chart()) {
         for (QAbstractSeries* series : chart->series()) {
             if (auto* xy = qobject_cast<QXYSeries*>(series))
                 xy->clear();
@@ -491,15 +491,15 @@ void ViewerWindow::FormClose()
 
 void ViewerWindow::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
+    if (!saveSettingsBeforeClose()) {
         event->ignore();
         return;
     }
-    FormClose();
+    releaseOnClose();
     event->accept();
 }
 
-bool ViewerWindow::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers modifiers)
+bool ViewerWindow::handleHiddenShortcut(int key, Qt::KeyboardModifiers modifiers)
 {
     const auto mods =
         modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
@@ -518,7 +518,7 @@ bool ViewerWindow::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers mod
         auto* ok = ident->findChild<QAbstractButton*>(QStringLiteral("bbOk"));
         if (!op || !code || !ok)
             return false;
-        op->setText(eFIO_Naladchika->text().isEmpty() ? FallbackOperator : eFIO_Naladchika->text());
+        op->setText(adjusterNameEdit->text().isEmpty() ? FallbackOperator : adjusterNameEdit->text());
         code->setText(platform::ReadAccessSetting(platform::access::ServiceAccessCode));
         ok->click(); // a dialog that still refuses the fields keeps its OK disabled, and nothing happens
         return true;
@@ -534,7 +534,7 @@ bool ViewerWindow::ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers mod
     return false;
 }
 
-bool ViewerWindow::FormShortCut(int key)
+bool ViewerWindow::recordShortcutKey(int key)
 {
     if (key == Qt::Key_Z) {
         keyRecording_ = true;
@@ -561,33 +561,33 @@ bool ViewerWindow::FormShortCut(int key)
 
 // Files
 
-QString ViewerWindow::DataFolder() const
+QString ViewerWindow::dataFolder() const
 {
     return platform::AppPaths::DataDir(QStringLiteral("Данные"));
 }
 
-bool ViewerWindow::LoadDataFile(const QString& path)
+bool ViewerWindow::loadDataFile(const QString& path)
 {
     QString error;
-    if (!ReadDataFile(path, Image, error)) {
+    if (!ReadDataFile(path, image, error)) {
         platform::ShowMessage(error);
         return false;
     }
-    if (!SkipVersionCheck && !HasDataVersion(Image)) {
+    if (!SkipVersionCheck && !HasDataVersion(image)) {
         platform::ShowMessage(kWrongVersionMessage);
         ImageLoaded = false;
         return true;
     }
     ImageLoaded = true;
-    PeriodStartDate = Image.get<std::int32_t>(kInstallDayOffset);
+    periodStartDate = image.get<std::int32_t>(kInstallDayOffset);
     runDecodingChain(true);
     return true;
 }
 
-bool ViewerWindow::LoadPeriodStartFile(const QString& path)
+bool ViewerWindow::loadPeriodStartFile(const QString& path)
 {
     // An image refused for its data version is not decoded by subtracting a good start file from it.
-    if (!SkipVersionCheck && !HasDataVersion(Image)) {
+    if (!SkipVersionCheck && !HasDataVersion(image)) {
         platform::ShowMessage(kWrongVersionMessage);
         return false;
     }
@@ -604,7 +604,7 @@ bool ViewerWindow::LoadPeriodStartFile(const QString& path)
     }
     double startDate = 0;
     try {
-        if (!SameRecorder(Image, start)) {
+        if (!SameRecorder(image, start)) {
             platform::ShowMessage(kWrongPeriodFileMessage);
             return false;
         }
@@ -614,34 +614,34 @@ bool ViewerWindow::LoadPeriodStartFile(const QString& path)
         return false;
     }
     ImageLoaded = true;
-    SubtractPeriodStart(Image, start);
-    PeriodStartDate = startDate;
+    SubtractPeriodStart(image, start);
+    periodStartDate = startDate;
     runDecodingChain(false);
     return true;
 }
 
 void ViewerWindow::runDecodingChain(bool fromFile)
 {
-    ShowIdentification();
-    ClassifyCrane();
-    ShowSummaryAndRecords();
+    showIdentification();
+    classifyCrane();
+    showSummaryAndRecords();
     if (fromFile) {
-        FillImageGrid(0, Image.data(), records::TRecorderImage::size());
-        CheckSetupDate();
+        fillImageGrid(0, image.data(), records::TRecorderImage::size());
+        checkSetupDate();
     }
 }
 
-bool ViewerWindow::SaveDataFile(const QString& path)
+bool ViewerWindow::saveDataFile(const QString& path)
 {
     QString error;
-    if (!WriteDataFile(path, Image, error)) {
+    if (!WriteDataFile(path, image, error)) {
         platform::ShowMessage(error);
         return false;
     }
     return true;
 }
 
-void ViewerWindow::DropDataFile(const QStringList& paths)
+void ViewerWindow::openDroppedFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
@@ -653,19 +653,19 @@ void ViewerWindow::DropDataFile(const QStringList& paths)
         platform::ShowMessage(kWrongExtensionMessage);
         return;
     }
-    if (LoadDataFile(path)) {
-        ShowFileName(path);
-        SetFileButtonsEnabled(true);
+    if (loadDataFile(path)) {
+        showFileName(path);
+        setFileButtonsEnabled(true);
     }
 }
 
-QString ViewerWindow::ProposedName() const
+QString ViewerWindow::proposedFileName() const
 {
     // An image that was refused is not decoded: the page still shows the previous recorder's date and
     // serial, which must not name this one's file.
     if (!ImageLoaded)
-        return ProposedSaveName(Image.longTermBlock().ReadingDate.ToString(), Image.recorderSerial());
-    return ProposedSaveName(eDateCheck->text(), eRegNum->text());
+        return ProposedSaveName(image.longTermBlock().ReadingDate.ToString(), image.recorderSerial());
+    return ProposedSaveName(readingDateEdit->text(), recorderSerialEdit->text());
 }
 
 void ViewerWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -682,46 +682,46 @@ void ViewerWindow::dropEvent(QDropEvent* event)
             paths << url.toLocalFile();
     }
     event->acceptProposedAction();
-    DropDataFile(paths);
+    openDroppedFiles(paths);
 }
 
 // The decoding steps and the reader operations belong to their pages.
 
-void ViewerWindow::FillImageGrid(std::size_t, const std::uint8_t*, std::size_t) {}
+void ViewerWindow::fillImageGrid(std::size_t, const std::uint8_t*, std::size_t) {}
 
-bool ViewerWindow::CheckSetupDate()
+bool ViewerWindow::checkSetupDate()
 {
     return false;
 }
 
-void ViewerWindow::LoadFromReader() {}
+void ViewerWindow::loadFromReader() {}
 
-void ViewerWindow::WriteToReader() {}
+void ViewerWindow::writeToReader() {}
 
 // Shell helpers
 
-void ViewerWindow::SetFileButtonsEnabled(bool enabled)
+void ViewerWindow::setFileButtonsEnabled(bool enabled)
 {
-    for (QToolButton* b : {tbStartReport, tbSave, tbSaveHTML, tbPrint, tbPreview})
+    for (QToolButton* b : {periodStartButton, saveButton, saveHtmlButton, printButton, previewButton})
         b->setEnabled(enabled);
 }
 
-void ViewerWindow::ShowFileName(const QString& path)
+void ViewerWindow::showFileName(const QString& path)
 {
-    QLabel* panel = StatusPanels[0];
+    QLabel* panel = statusPanels[0];
     const int room = kPanelWidths[0] - 2 * panel->frameWidth() - 8;
-    SetPanelText(0, panel->fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, room));
+    setPanelText(0, panel->fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, room));
     panel->setToolTip(path);
 }
 
-QString ViewerWindow::PanelText(int panel) const
+QString ViewerWindow::panelText(int panel) const
 {
-    return StatusPanels[static_cast<std::size_t>(panel)]->text();
+    return statusPanels[static_cast<std::size_t>(panel)]->text();
 }
 
-void ViewerWindow::SetPanelText(int panel, const QString& text)
+void ViewerWindow::setPanelText(int panel, const QString& text)
 {
-    StatusPanels[static_cast<std::size_t>(panel)]->setText(text);
+    statusPanels[static_cast<std::size_t>(panel)]->setText(text);
 }
 
 } // namespace nrv

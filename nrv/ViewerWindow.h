@@ -81,206 +81,206 @@ public:
     ~ViewerWindow() override;
 
     // State shared by the pages.
-    records::TRecorderImage Image;
-    int SensorCount = 0;
-    double PeriodStartDate = 0; // days since 30.12.1899
-    bool PortChosen = false;
-    std::int8_t PortIndex = -1;
-    QByteArray IdentOperator;
-    QByteArray IdentAccessCode;
+    records::TRecorderImage image;
+    int sensorCount = 0;
+    double periodStartDate = 0; // days since 30.12.1899
+    bool portChosen = false;
+    std::int8_t portIndex = -1;
+    QByteArray identOperator;
+    QByteArray identAccessCode;
 
     // Controls.
-    QToolBar* tbMain = nullptr;
-    QToolButton* tbGetCopyr = nullptr;
-    QToolButton* tbGetFile = nullptr;
-    QToolButton* tbSave = nullptr;
-    QToolButton* tbStartReport = nullptr;
-    QToolButton* tbPreview = nullptr;
-    QToolButton* tbPrint = nullptr;
-    QToolButton* tbSaveHTML = nullptr;
-    QToolButton* tbShutDown = nullptr;
+    QToolBar* toolBar = nullptr;
+    QToolButton* loadFromReaderButton = nullptr;
+    QToolButton* openFileButton = nullptr;
+    QToolButton* saveButton = nullptr;
+    QToolButton* periodStartButton = nullptr;
+    QToolButton* previewButton = nullptr;
+    QToolButton* printButton = nullptr;
+    QToolButton* saveHtmlButton = nullptr;
+    QToolButton* exitButton = nullptr;
 
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tsMain = nullptr;
-    QWidget* tsRegData = nullptr;
-    QWidget* tsOper = nullptr;
-    QWidget* tsTools = nullptr;
-    QWidget* tsRegim = nullptr;
-    QWidget* tsExtended = nullptr;
+    QTabWidget* pageControl = nullptr;
+    QWidget* mainPage = nullptr;
+    QWidget* statisticsPage = nullptr;
+    QWidget* operativePage = nullptr;
+    QWidget* servicePage = nullptr;
+    QWidget* modesPage = nullptr;
+    QWidget* extendedPage = nullptr;
 
-    QStatusBar* StatusBar1 = nullptr;
-    std::array<QLabel*, 4> StatusPanels{};
-    QProgressBar* ProgressBar1 = nullptr; // inside status panel 1, shown while a transfer runs
+    QStatusBar* statusLine = nullptr;
+    std::array<QLabel*, 4> statusPanels{};
+    QProgressBar* transferProgress = nullptr; // inside status panel 1, shown while a transfer runs
 
     // Main page: the edits the shell limits and the save name reads.
-    QGroupBox* gbInfo = nullptr;
-    QGroupBox* gbRegistrator = nullptr;
-    QLineEdit* eMarka = nullptr;
-    QLineEdit* eNumber = nullptr;
-    QLineEdit* eProd = nullptr;
-    QLineEdit* eOwner = nullptr;
-    QLineEdit* eGroup = nullptr;
-    QLineEdit* eEnter = nullptr;
-    QLineEdit* eRegType = nullptr;
-    QLineEdit* eRegNum = nullptr;
-    QLineEdit* eRegProd = nullptr;
-    QLineEdit* eRegSetupName = nullptr;
-    QLineEdit* eDateCheck = nullptr;
-    QTreeWidget* lvCalibr = nullptr;
+    QGroupBox* cranePassportGroup = nullptr;
+    QGroupBox* recorderGroup = nullptr;
+    QLineEdit* craneTypeEdit = nullptr;
+    QLineEdit* craneSerialEdit = nullptr;
+    QLineEdit* craneMakerEdit = nullptr;
+    QLineEdit* craneOwnerEdit = nullptr;
+    QLineEdit* craneGroupEdit = nullptr;
+    QLineEdit* commissioningDateEdit = nullptr;
+    QLineEdit* recorderTypeEdit = nullptr;
+    QLineEdit* recorderSerialEdit = nullptr;
+    QLineEdit* recorderMakerEdit = nullptr;
+    QLineEdit* installerNameEdit = nullptr;
+    QLineEdit* readingDateEdit = nullptr;
+    QTreeWidget* calibrationList = nullptr;
     // Identification and long-term texts (ShowIdentification).
-    QLineEdit* eYear = nullptr;
-    QLineEdit* eSrok = nullptr;
-    QLineEdit* eGroupL = nullptr;
-    QLineEdit* eGroupM = nullptr;
-    QLineEdit* eRegYear = nullptr;
-    QDateEdit* eRegSetup = nullptr;
-    QDateEdit* eOTK_Setup = nullptr;
-    QLabel* lVersion = nullptr;
-    QGroupBox* gbOperations = nullptr;
-    QLineEdit* eChangePassport = nullptr;
-    QLineEdit* eChangeRTC = nullptr;
-    QLineEdit* eProgramChange = nullptr;
-    QLineEdit* eNormChange = nullptr;
+    QLineEdit* craneYearEdit = nullptr;
+    QLineEdit* serviceLifeEdit = nullptr;
+    QLineEdit* winchGroupEdit = nullptr;
+    QLineEdit* mechanismGroupEdit = nullptr;
+    QLineEdit* recorderYearEdit = nullptr;
+    QDateEdit* installationDateEdit = nullptr;
+    QDateEdit* inspectionDateEdit = nullptr;
+    QLabel* programVersionLabel = nullptr;
+    QGroupBox* lastChangesGroup = nullptr;
+    QLineEdit* passportChangeEdit = nullptr;
+    QLineEdit* clockSetEdit = nullptr;
+    QLineEdit* programChangeEdit = nullptr;
+    QLineEdit* normalisationChangeEdit = nullptr;
     // Summary of the long-term storage (ShowSummaryAndRecords).
-    QGroupBox* gbLongTerm = nullptr;
-    QLineEdit* eStartDateCheck = nullptr;
-    QLineEdit* eKranHar = nullptr;
-    QLineEdit* eKp = nullptr;
-    QLineEdit* eQi = nullptr;
-    QLineEdit* eUi = nullptr;
-    QLineEdit* eAi = nullptr;
-    QLineEdit* eMass = nullptr;
-    QLineEdit* eStop = nullptr;
-    QLineEdit* eNcicl = nullptr;
-    QLineEdit* eMoto = nullptr;
-    QLineEdit* eTime = nullptr;
+    QGroupBox* longTermGroup = nullptr;
+    QLineEdit* periodStartEdit = nullptr;
+    QLineEdit* craneCharacteristicEdit = nullptr;
+    QLineEdit* loadFactorEdit = nullptr;
+    QLineEdit* loadingClassEdit = nullptr;
+    QLineEdit* usageClassEdit = nullptr;
+    QLineEdit* craneClassEdit = nullptr;
+    QLineEdit* totalLoadEdit = nullptr;
+    QLineEdit* limiterTripsEdit = nullptr;
+    QLineEdit* cycleCountEdit = nullptr;
+    QLineEdit* workTimeEdit = nullptr;
+    QLineEdit* loadedTimeEdit = nullptr;
 
     // Statistics page: the load distribution views.
-    QTabWidget* PageControl3 = nullptr;
-    QWidget* sTabSheetLoad = nullptr;
-    QWidget* sTabSheetMech = nullptr;   // "Работа механизмов ", tab never shown
-    QWidget* sTabSheetLebs = nullptr;   // "Работа лебёдок", tab never shown
-    QWidget* sTabSheetPeriod = nullptr; // "Данные за период", tab never shown
-    QCheckBox* chbKran = nullptr;
-    std::array<QCheckBox*, 4> chbLeb{}; // chbLeb1..chbLeb4, hidden
-    std::array<QCheckBox*, 4> chbMeh{}; // chbMeh1..chbMeh4
-    std::array<QCheckBox*, 4> chbL{};   // chbL1..chbL4
-    QChartView* Chart1 = nullptr;
-    QChartView* Chart2 = nullptr;
-    QChartView* Chart3 = nullptr;
-    QTreeWidget* lvLoad = nullptr;
-    QTreeWidget* lvTimes = nullptr;
-    QTreeWidget* lvLebs = nullptr;
-    RadioGroup* rgStep = nullptr;
-    RadioGroup* rgStep2 = nullptr;
-    RadioGroup* rgStep3 = nullptr;
-    RadioGroup* rgView3D = nullptr;
-    QPushButton* bbPrintImage = nullptr;
-    QPushButton* bbSaveImage = nullptr;
-    QTreeWidget* lvLasts = nullptr;
+    QTabWidget* statisticsPages = nullptr;
+    QWidget* loadDistributionSheet = nullptr;
+    QWidget* mechanismSheet = nullptr;   // "Работа механизмов ", tab never shown
+    QWidget* winchSheet = nullptr;   // "Работа лебёдок", tab never shown
+    QWidget* periodSheet = nullptr; // "Данные за период", tab never shown
+    QCheckBox* craneCheck = nullptr;
+    std::array<QCheckBox*, 4> craneWinchChecks{}; // chbLeb1..chbLeb4, hidden
+    std::array<QCheckBox*, 4> mechanismChecks{}; // chbMeh1..chbMeh4
+    std::array<QCheckBox*, 4> winchChecks{};   // chbL1..chbL4
+    QChartView* craneLoadChart = nullptr;
+    QChartView* mechanismChart = nullptr;
+    QChartView* winchChart = nullptr;
+    QTreeWidget* craneLoadList = nullptr;
+    QTreeWidget* mechanismList = nullptr;
+    QTreeWidget* winchList = nullptr;
+    RadioGroup* craneStepGroup = nullptr;
+    RadioGroup* mechanismStepGroup = nullptr;
+    RadioGroup* winchStepGroup = nullptr;
+    RadioGroup* view3DGroup = nullptr;
+    QPushButton* printChartButton = nullptr;
+    QPushButton* saveChartButton = nullptr;
+    QTreeWidget* periodCycleList = nullptr;
 
     // Operative page: the cycle and trip lists.
-    QGroupBox* gbLast = nullptr;
-    QGroupBox* gbStop = nullptr;
-    QTreeWidget* lvLast = nullptr;
-    QTreeWidget* lvStop = nullptr;
+    QGroupBox* workCyclesGroup = nullptr;
+    QGroupBox* limiterTripsGroup = nullptr;
+    QTreeWidget* workCycleList = nullptr;
+    QTreeWidget* limiterTripList = nullptr;
 
     // Service page.
-    QTabWidget* PageControl2 = nullptr;
-    QWidget* sTabSheetOperations = nullptr;
-    QWidget* sTabSheet7 = nullptr; // "Дополнительно"
-    QWidget* sTabSheet8 = nullptr; // "Логи"
-    QWidget* sTabSheetNaladchik = nullptr;
-    QCheckBox* chbSetRTC = nullptr;
-    QCheckBox* chbEditPKR = nullptr;
-    QCheckBox* chbNormir = nullptr;
-    QCheckBox* chbProgram = nullptr;
-    QCheckBox* chbErase = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QLineEdit* eFIO_Naladchika = nullptr;
-    QLineEdit* eMestoRaboty = nullptr;
-    QLineEdit* eNomer_Ydostovereniya = nullptr;
-    QLineEdit* eSrokDeistviya = nullptr;
+    QTabWidget* servicePages = nullptr;
+    QWidget* operationsSheet = nullptr;
+    QWidget* serviceExtraSheet = nullptr; // "Дополнительно"
+    QWidget* logsSheet = nullptr; // "Логи"
+    QWidget* adjusterSheet = nullptr;
+    QCheckBox* setClockCheck = nullptr;
+    QCheckBox* editIdentificationCheck = nullptr;
+    QCheckBox* normalisationCheck = nullptr;
+    QCheckBox* programParametersCheck = nullptr;
+    QCheckBox* eraseRecorderCheck = nullptr;
+    QPushButton* writeToFileButton = nullptr;
+    QLineEdit* adjusterNameEdit = nullptr;
+    QLineEdit* adjusterWorkplaceEdit = nullptr;
+    QLineEdit* adjusterCertificateEdit = nullptr;
+    QLineEdit* certificateValidityEdit = nullptr;
 
     // Mode page.
-    QTableWidget* sgVylet = nullptr;
-    QTableWidget* sgDeltaL = nullptr;
+    QTableWidget* reachZonesGrid = nullptr;
+    QTableWidget* reachCorrectionGrid = nullptr;
 
     // Extended page.
-    QTabWidget* PageControlExtended = nullptr;
-    QWidget* sTabSheet2 = nullptr;     // "Конфигурация портов Ввода-Вывода"
-    QWidget* sTabSheet3 = nullptr;     // "Глобальные настройки", tab never shown
-    QWidget* sTabSheet6 = nullptr;     // "Информация об ограничителе"
-    QWidget* sTabSheetImage = nullptr; // "Образ данных"
-    QPlainTextEdit* mINFO = nullptr;   // the limiter information text, read-only
-    std::array<QComboBox*, 16> In{};   // In1..In16
-    std::array<QComboBox*, 15> out{};  // out1..out15
+    QTabWidget* extendedPages = nullptr;
+    QWidget* portConfigurationSheet = nullptr;     // "Конфигурация портов Ввода-Вывода"
+    QWidget* globalSettingsSheet = nullptr;     // "Глобальные настройки", tab never shown
+    QWidget* limiterInfoSheet = nullptr;     // "Информация об ограничителе"
+    QWidget* dataImageSheet = nullptr; // "Образ данных"
+    QPlainTextEdit* limiterInfoText = nullptr;   // the limiter information text, read-only
+    std::array<QComboBox*, 16> inputPortBoxes{};   // In1..In16
+    std::array<QComboBox*, 15> outputPortBoxes{};  // out1..out15
 
-    ApplicationKeyFilter* ApplicationEvents1 = nullptr;
-    platform::SkinManager* sSkinManager1 = nullptr;
+    ApplicationKeyFilter* keyFilter = nullptr;
+    platform::SkinManager* skinManager = nullptr;
 
     // Form events.
-    void FormCreate();
-    void FormShow();
-    bool FormCloseQuery();
-    void FormClose();
-    bool FormShortCut(int key); // true when the key was taken
-    bool ApplicationEvents1ShortCut(int key, Qt::KeyboardModifiers modifiers);
-    void ShowVersion();
+    void initialise();
+    void prepareShownWindow();
+    bool saveSettingsBeforeClose();
+    void releaseOnClose();
+    bool recordShortcutKey(int key); // true when the key was taken
+    bool handleHiddenShortcut(int key, Qt::KeyboardModifiers modifiers);
+    void showVersion();
 
     // Recorder data files.
-    bool LoadDataFile(const QString& path); // false when the file could not be read
-    bool SaveDataFile(const QString& path);
-    bool LoadPeriodStartFile(const QString& path);
-    void DropDataFile(const QStringList& paths);
-    QString ProposedName() const;
-    QString DataFolder() const;
+    bool loadDataFile(const QString& path); // false when the file could not be read
+    bool saveDataFile(const QString& path);
+    bool loadPeriodStartFile(const QString& path);
+    void openDroppedFiles(const QStringList& paths);
+    QString proposedFileName() const;
+    QString dataFolder() const;
 
     // The decoding chain of a load; later pages fill these steps.
-    virtual bool ShowIdentification();
-    virtual void ClassifyCrane();
-    virtual void ShowSummaryAndRecords();
-    virtual void FillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
-    virtual bool CheckSetupDate();
+    virtual bool showIdentification();
+    virtual void classifyCrane();
+    virtual void showSummaryAndRecords();
+    virtual void fillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
+    virtual bool checkSetupDate();
 
     // Classification of crane, winches and mechanisms (ClassifyCrane); cycle stamps with operative data
     // (indexed once per decoded image).
-    nrv::ClassificationResults ClassificationResults;
-    OperativeMarkIndex OperativeMarks;
+    nrv::ClassificationResults classification;
+    OperativeMarkIndex operativeMarks;
     // Opens the operative-data viewer on a cycle's stamp with the mode number ("1" or "2"), modally.
-    std::function<void(const records::TCycleStamp&, const QString&)> ShowOperativeViewer;
+    std::function<void(const records::TCycleStamp&, const QString&)> showOperativeViewer;
 
-    void ShowCraneLoadDistribution();
-    void ShowMechanismDistribution();
-    void ShowWinchDistribution();
-    void rgStepClick();
-    void rgStep2Click();
-    void rgStep3Click();
-    void chbKranClick();
-    void chbMeh1Click();
-    void chbL1Click();
-    void rgView3DClick();
-    void bbPrintImageClick();
-    void bbSaveImageClick();
-    bool HasOperativeData(const records::TCycleStamp& stamp) const;
-    void lvLastClick(QObject* sender);
-    void lvLastKeyPress(QObject* sender, QChar& key);
+    void showCraneLoadDistribution();
+    void showMechanismDistribution();
+    void showWinchDistribution();
+    void changeCraneStep();
+    void changeMechanismStep();
+    void changeWinchStep();
+    void showCraneSeries();
+    void showMechanismSeries();
+    void showWinchSeries();
+    void switchView3D();
+    void printChart();
+    void saveChartPicture();
+    bool hasOperativeData(const records::TCycleStamp& stamp) const;
+    void openOperativeData(QObject* sender);
+    void openOperativeDataOnEnter(QObject* sender, QChar& key);
     // Key filters; a key set to a null QChar is dropped.
-    void eYearKeyPress(QObject* sender, QChar& key);
-    void eSumGruzKeyPress(QObject* sender, QChar& key);
+    void filterYearKey(QObject* sender, QChar& key);
+    void filterNumberKey(QObject* sender, QChar& key);
     // Runs handler on every typed character of the widget, as the key-press events of the form did.
-    void BindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&));
+    void bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&));
 
     // Other Parts' operations the actions call.
-    virtual void LoadFromReader();
-    virtual void WriteToReader();
+    virtual void loadFromReader();
+    virtual void writeToReader();
 
     // Shell helpers.
-    void SetFileButtonsEnabled(bool enabled);
-    void ShowFileName(const QString& path); // status panel 0, shortened to fit
-    QString PanelText(int panel) const;
-    void SetPanelText(int panel, const QString& text);
-    const CommandLine& Switches() const { return switches_; }
+    void setFileButtonsEnabled(bool enabled);
+    void showFileName(const QString& path); // status panel 0, shortened to fit
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+    const CommandLine& switches() const { return switches_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -292,11 +292,11 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void buildMainPage();
-    void buildRegDataPage();
-    void buildToolsPage();
-    void buildRegimPage();
+    void buildStatisticsPage();
+    void buildServicePage();
+    void buildModesPage();
     void buildExtendedPage();
-    void buildOperPage();
+    void buildOperativePage();
     void buildLimiterTextSheet();
     void applySwitches();
     void registerFileType();

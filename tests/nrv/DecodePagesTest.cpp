@@ -23,9 +23,11 @@
 #include <memory>
 #include <set>
 
+#include "OperativeStamps.h"
+
 #include "records/RecordBytes.h"
 #include "nrv/DataFiles.h"
-#include "nrv/ViewerActions.h"
+#include "nrv/ProgramWindows.h"
 #include "nrv/Distributions.h"
 #include "nrv/Identification.h"
 #include "nrv/ViewerWindow.h"
@@ -55,27 +57,6 @@ const TRecorderImage& FullImage()
     static const TRecorderImage image =
         sim::RecorderImageBuilder::build(11, sim::RecorderImageBuilder::full());
     return image;
-}
-
-// The stamps that open a cycle in the operative memory, found by walking it byte by byte.
-std::set<QByteArray> ScannedStamps(const TRecorderImage& image)
-{
-    std::set<QByteArray> stamps;
-    for (std::size_t p = 0; p < kOperativeRingSize; ++p) {
-        if (image.operByte(p) != kOperCycleMarker)
-            continue;
-        char bytes[7];
-        image.readOper(p + 1, reinterpret_cast<std::uint8_t*>(bytes), 7);
-        stamps.insert(QByteArray(bytes, 7));
-    }
-    return stamps;
-}
-
-QByteArray StampBytes(const TCycleStamp& stamp)
-{
-    char bytes[7];
-    WriteRecord(reinterpret_cast<std::uint8_t*>(bytes), stamp);
-    return QByteArray(bytes, 7);
 }
 
 QStringList Texts(const QTreeWidgetItem* item)
@@ -117,14 +98,14 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
         ResetProgramState();
-        form = std::make_unique<ViewerWindow>(QStringList());
-        dataModule = std::make_unique<ViewerActions>(form.get());
-        form->FormShow();
+        windows = std::make_unique<ProgramWindows>(QStringList());
+        form = &windows->viewer();
+        form->prepareShownWindow();
     }
     void TearDown() override
     {
-        dataModule.reset();
-        form.reset();
+        form = nullptr;
+        windows.reset();
         platform::AppPaths::OverrideExe(QString(), QString());
         platform::SetCacheRefresher({});
         if (savedData.isNull())
@@ -139,15 +120,15 @@ protected:
         const QString path = dir.filePath(QStringLiteral("image.nrv2"));
         QString error;
         ASSERT_TRUE(WriteDataFile(path, image, error)) << error.toStdString();
-        form->DropDataFile({path});
+        form->openDroppedFiles({path});
         ASSERT_TRUE(ImageLoaded);
     }
 
     QTemporaryDir dir;
     QByteArray savedData;
     testsupport::Prompts prompts;
-    std::unique_ptr<ViewerWindow> form;
-    std::unique_ptr<ViewerActions> dataModule;
+    std::unique_ptr<ProgramWindows> windows;
+    ViewerWindow* form = nullptr;
 };
 
 } // namespace
@@ -159,90 +140,90 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     ViewerWindow& m = *form;
 
     const IdentificationTexts t = DecodeIdentification(image);
-    const std::pair<QLineEdit*, QString> edits[] = {{m.eMarka, t.eMarka},
-                                                    {m.eNumber, t.eNumber},
-                                                    {m.eYear, t.eYear},
-                                                    {m.eProd, t.eProd},
-                                                    {m.eOwner, t.eOwner},
-                                                    {m.eSrok, t.eSrok},
-                                                    {m.eGroup, t.eGroup},
-                                                    {m.eGroupL, t.eGroupL},
-                                                    {m.eGroupM, t.eGroupM},
-                                                    {m.eEnter, t.eEnter},
-                                                    {m.eRegType, t.eRegType},
-                                                    {m.eRegNum, t.eRegNum},
-                                                    {m.eRegProd, t.eRegProd},
-                                                    {m.eRegYear, t.eRegYear},
-                                                    {m.eRegSetupName, t.eRegSetupName},
-                                                    {m.eChangePassport, t.eChangePassport},
-                                                    {m.eChangeRTC, t.eChangeRTC},
-                                                    {m.eProgramChange, t.eProgramChange},
-                                                    {m.eNormChange, t.eNormChange},
-                                                    {m.eDateCheck, t.eDateCheck}};
+    const std::pair<QLineEdit*, QString> edits[] = {{m.craneTypeEdit, t.eMarka},
+                                                    {m.craneSerialEdit, t.eNumber},
+                                                    {m.craneYearEdit, t.eYear},
+                                                    {m.craneMakerEdit, t.eProd},
+                                                    {m.craneOwnerEdit, t.eOwner},
+                                                    {m.serviceLifeEdit, t.eSrok},
+                                                    {m.craneGroupEdit, t.eGroup},
+                                                    {m.winchGroupEdit, t.eGroupL},
+                                                    {m.mechanismGroupEdit, t.eGroupM},
+                                                    {m.commissioningDateEdit, t.eEnter},
+                                                    {m.recorderTypeEdit, t.eRegType},
+                                                    {m.recorderSerialEdit, t.eRegNum},
+                                                    {m.recorderMakerEdit, t.eRegProd},
+                                                    {m.recorderYearEdit, t.eRegYear},
+                                                    {m.installerNameEdit, t.eRegSetupName},
+                                                    {m.passportChangeEdit, t.eChangePassport},
+                                                    {m.clockSetEdit, t.eChangeRTC},
+                                                    {m.programChangeEdit, t.eProgramChange},
+                                                    {m.normalisationChangeEdit, t.eNormChange},
+                                                    {m.readingDateEdit, t.eDateCheck}};
     for (const auto& [edit, text] : edits) {
         EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
-        EXPECT_FALSE(text.isEmpty() && edit != m.eProgramChange && edit != m.eNormChange)
+        EXPECT_FALSE(text.isEmpty() && edit != m.programChangeEdit && edit != m.normalisationChangeEdit)
             << edit->objectName().toStdString();
     }
-    EXPECT_EQ(m.eSrok->text(), QStringLiteral("20,0"));
-    EXPECT_EQ(m.eRegSetup->date(), t.eRegSetup);
-    EXPECT_EQ(m.eOTK_Setup->date(), t.eOTK_Setup);
-    EXPECT_FALSE(m.eRegSetup->isEnabledTo(m.gbRegistrator)); // installed, with an adjuster's name
-    EXPECT_EQ(m.lVersion->text(), t.lVersion);
-    EXPECT_EQ(m.eStartDateCheck->text(), platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
+    EXPECT_EQ(m.serviceLifeEdit->text(), QStringLiteral("20,0"));
+    EXPECT_EQ(m.installationDateEdit->date(), t.eRegSetup);
+    EXPECT_EQ(m.inspectionDateEdit->date(), t.eOTK_Setup);
+    EXPECT_FALSE(m.installationDateEdit->isEnabledTo(m.recorderGroup)); // installed, with an adjuster's name
+    EXPECT_EQ(m.programVersionLabel->text(), t.lVersion);
+    EXPECT_EQ(m.periodStartEdit->text(), platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
     QString info = image.limiterText();
     info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_EQ(m.mINFO->toPlainText(), info);
+    EXPECT_EQ(m.limiterInfoText->toPlainText(), info);
     for (int row = 0; row < kCalibrRows; ++row) {
-        const QTreeWidgetItem* item = m.lvCalibr->topLevelItem(row);
+        const QTreeWidgetItem* item = m.calibrationList->topLevelItem(row);
         EXPECT_EQ(item->text(0), QStringLiteral("Режим №%1").arg(row / 4 + 1));
         EXPECT_EQ(Texts(item).mid(1), t.calibr[static_cast<std::size_t>(row)]) << row;
         EXPECT_EQ(item->text(5).isEmpty(), row >= 4) << row; // "Qтек" only in mode 1
     }
 
     // The classification the summary shows (the service life comes from the float: byte 306 is 0).
-    const ClassificationResults expected = classify(image, m.PeriodStartDate);
-    const TUnitClassification& crane = m.ClassificationResults.Units[0];
+    const ClassificationResults expected = classify(image, m.periodStartDate);
+    const TUnitClassification& crane = m.classification.Units[0];
     EXPECT_EQ(crane.N, expected.Units[0].N);
     EXPECT_GT(crane.N, 0u);
     EXPECT_GT(crane.C, 0);
     EXPECT_EQ(crane.A, expected.Units[0].A);
-    EXPECT_EQ(m.ClassificationResults.MechanismHours, expected.MechanismHours);
-    EXPECT_EQ(m.eKranHar->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.S));
-    EXPECT_EQ(m.eKp->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
-    EXPECT_EQ(m.eQi->text(), QStringLiteral("Q%1").arg(crane.Q));
-    EXPECT_EQ(m.eUi->text(), QStringLiteral("U%1").arg(crane.U));
-    EXPECT_EQ(m.eAi->text(), QStringLiteral("A%1").arg(crane.A));
+    EXPECT_EQ(m.classification.MechanismHours, expected.MechanismHours);
+    EXPECT_EQ(m.craneCharacteristicEdit->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.S));
+    EXPECT_EQ(m.loadFactorEdit->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
+    EXPECT_EQ(m.loadingClassEdit->text(), QStringLiteral("Q%1").arg(crane.Q));
+    EXPECT_EQ(m.usageClassEdit->text(), QStringLiteral("U%1").arg(crane.U));
+    EXPECT_EQ(m.craneClassEdit->text(), QStringLiteral("A%1").arg(crane.A));
     const TCounterBlock counters = image.counterBlock();
-    EXPECT_EQ(m.eMass->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.Mass[0]));
-    EXPECT_EQ(m.eStop->text(), QString::number(counters.LimiterTrips));
-    EXPECT_EQ(m.eNcicl->text(), QString::number(counters.CycleTotal));
-    EXPECT_EQ(m.eMoto->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
-    EXPECT_EQ(m.eTime->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
+    EXPECT_EQ(m.totalLoadEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.Mass[0]));
+    EXPECT_EQ(m.limiterTripsEdit->text(), QString::number(counters.LimiterTrips));
+    EXPECT_EQ(m.cycleCountEdit->text(), QString::number(counters.CycleTotal));
+    EXPECT_EQ(m.workTimeEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
+    EXPECT_EQ(m.loadedTimeEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
 
     // The crane's view with the preselected step of 20.
     const DistributionView view = BuildDistributionView(DistributionKind::Crane, image, 20);
-    ASSERT_EQ(m.lvLoad->topLevelItemCount(), view.rows.size());
-    EXPECT_EQ(m.lvLoad->topLevelItem(0)->text(1), QStringLiteral("от 1% до 20%"));
+    ASSERT_EQ(m.craneLoadList->topLevelItemCount(), view.rows.size());
+    EXPECT_EQ(m.craneLoadList->topLevelItem(0)->text(1), QStringLiteral("от 1% до 20%"));
     for (int row = 0; row < view.rows.size(); ++row)
-        EXPECT_EQ(Texts(m.lvLoad->topLevelItem(row)).mid(0, 3), view.rows[row]);
-    QAreaSeries* craneSeries = Series(m.Chart1, 0);
+        EXPECT_EQ(Texts(m.craneLoadList->topLevelItem(row)).mid(0, 3), view.rows[row]);
+    QAreaSeries* craneSeries = Series(m.craneLoadChart, 0);
     EXPECT_EQ(craneSeries->name(), QStringLiteral("Кран      "));
     EXPECT_TRUE(craneSeries->isVisible());
     EXPECT_EQ(craneSeries->upperSeries()->count(), static_cast<int>(SteppedOutline(view.series[0]).size()));
     double largest = 0;
     for (const DistributionPoint& p : view.series[0])
         largest = std::max(largest, p.y);
-    EXPECT_DOUBLE_EQ(LeftMax(m.Chart1), largest * 1.1);
-    EXPECT_FALSE(Series(m.Chart1, 1)->isVisible());
-    EXPECT_FALSE(m.Chart1->chart()->legend()->isVisible());
+    EXPECT_DOUBLE_EQ(LeftMax(m.craneLoadChart), largest * 1.1);
+    EXPECT_FALSE(Series(m.craneLoadChart, 1)->isVisible());
+    EXPECT_FALSE(m.craneLoadChart->chart()->legend()->isVisible());
 
     // Both rings newest first, each row marked when its cycle has operative data.
-    ASSERT_EQ(m.lvLast->topLevelItemCount(), kCycleRingSlots);
-    ASSERT_EQ(m.lvStop->topLevelItemCount(), kTripRingSlots);
-    const std::set<QByteArray> scanned = ScannedStamps(image);
+    ASSERT_EQ(m.workCycleList->topLevelItemCount(), kCycleRingSlots);
+    ASSERT_EQ(m.limiterTripList->topLevelItemCount(), kTripRingSlots);
+    const std::set<QByteArray> scanned = nrvtest::ScanOperativeStamps(image);
     for (const auto& [list, ring] :
-         {std::pair{m.lvLast, CycleRing::WorkCycles}, std::pair{m.lvStop, CycleRing::LimiterTrips}}) {
+         {std::pair{m.workCycleList, CycleRing::WorkCycles}, std::pair{m.limiterTripList, CycleRing::LimiterTrips}}) {
         int marked = 0;
         const std::vector<int> order = RingOrder(image, ring);
         EXPECT_EQ(order[0], image.ringNewestSlot(ring));
@@ -251,7 +232,7 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
             const TCycleStamp stamp = record.Stamp;
             const QTreeWidgetItem* item = list->topLevelItem(row);
             ASSERT_EQ(item->text(0), stamp.ToString()) << row;
-            const bool hasData = scanned.count(StampBytes(stamp)) > 0;
+            const bool hasData = scanned.count(nrvtest::StampBytes(stamp)) > 0;
             EXPECT_EQ(item->data(0, kStateImageRole).toInt() == kStateImageOperative, hasData) << row;
             marked += hasData ? 1 : 0;
             EXPECT_EQ(item->text(6), CycleStateText(record.Flags)) << row;
@@ -267,13 +248,13 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
     load(FullImage());
     ViewerWindow& m = *form;
     QList<std::pair<QString, QString>> opened;
-    m.ShowOperativeViewer = [&opened](const TCycleStamp& stamp, const QString& mode) {
+    m.showOperativeViewer = [&opened](const TCycleStamp& stamp, const QString& mode) {
         opened << std::pair{stamp.ToString(), mode};
     };
     QTreeWidgetItem* markedRow = nullptr;
     QTreeWidgetItem* plainRow = nullptr;
-    for (int row = 0; row < m.lvLast->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = m.lvLast->topLevelItem(row);
+    for (int row = 0; row < m.workCycleList->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m.workCycleList->topLevelItem(row);
         const bool marked = item->data(0, kStateImageRole).toInt() == kStateImageOperative;
         if (marked && !markedRow)
             markedRow = item;
@@ -281,33 +262,33 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
             plainRow = item;
     }
     ASSERT_TRUE(markedRow && plainRow);
-    const auto found = FindRecordByCaption(m.Image, markedRow->text(0));
+    const auto found = FindRecordByCaption(m.image, markedRow->text(0));
     ASSERT_TRUE(found);
 
-    m.lvLast->setCurrentItem(markedRow);
-    m.lvLastClick(m.lvLast);
+    m.workCycleList->setCurrentItem(markedRow);
+    m.openOperativeData(m.workCycleList);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].first, markedRow->text(0));
     EXPECT_EQ(opened[0].second,
               (found->record.Flags & kCycleExcavator) ? QStringLiteral("2") : QStringLiteral("1"));
 
     // Enter on the list does what a click does.
-    Type(m.lvLast, QStringLiteral("\r"));
+    Type(m.workCycleList, QStringLiteral("\r"));
     EXPECT_EQ(opened.size(), 2);
 
-    m.lvLast->setCurrentItem(plainRow);
-    m.lvLastClick(m.lvLast);
+    m.workCycleList->setCurrentItem(plainRow);
+    m.openOperativeData(m.workCycleList);
     EXPECT_EQ(opened.size(), 2);
 
     // Nothing selected, or no image: nothing opens.
-    m.lvLast->setCurrentItem(markedRow);
+    m.workCycleList->setCurrentItem(markedRow);
     ImageLoaded = false;
-    m.lvLastClick(m.lvLast);
+    m.openOperativeData(m.workCycleList);
     ImageLoaded = true;
-    m.lvLast->clearSelection();
-    m.lvLastClick(m.lvLast);
+    m.workCycleList->clearSelection();
+    m.openOperativeData(m.workCycleList);
     EXPECT_EQ(opened.size(), 2);
-    EXPECT_EQ(m.lvLasts->topLevelItemCount(), 0);
+    EXPECT_EQ(m.periodCycleList->topLevelItemCount(), 0);
 }
 
 TEST_F(DecodePagesTest, StepGroupsAndBoxesRebuildAndShowTheViews)
@@ -316,48 +297,48 @@ TEST_F(DecodePagesTest, StepGroupsAndBoxesRebuildAndShowTheViews)
     load(image);
     ViewerWindow& m = *form;
 
-    m.rgStep->setItemIndex(1); // 5 %
+    m.craneStepGroup->setItemIndex(1); // 5 %
     const DistributionView five = BuildDistributionView(DistributionKind::Crane, image, 5);
-    ASSERT_EQ(m.lvLoad->topLevelItemCount(), five.rows.size());
-    EXPECT_EQ(m.lvLoad->topLevelItem(1)->text(1), QStringLiteral("от 6% до 10%"));
+    ASSERT_EQ(m.craneLoadList->topLevelItemCount(), five.rows.size());
+    EXPECT_EQ(m.craneLoadList->topLevelItem(1)->text(1), QStringLiteral("от 6% до 10%"));
 
     // The mechanism view is built only by its own step group; it ticks the boxes of units with data.
-    EXPECT_EQ(m.lvTimes->topLevelItemCount(), 0);
-    m.rgStep2->setItemIndex(2); // 10 %
+    EXPECT_EQ(m.mechanismList->topLevelItemCount(), 0);
+    m.mechanismStepGroup->setItemIndex(2); // 10 %
     const DistributionView mech = BuildDistributionView(DistributionKind::Mechanisms, image, 10);
-    ASSERT_EQ(m.lvTimes->topLevelItemCount(), mech.rows.size());
-    EXPECT_EQ(Texts(m.lvTimes->topLevelItem(0)), mech.rows[0]);
+    ASSERT_EQ(m.mechanismList->topLevelItemCount(), mech.rows.size());
+    EXPECT_EQ(Texts(m.mechanismList->topLevelItem(0)), mech.rows[0]);
     int ticked = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(m.chbMeh[k]->isChecked(), mech.hasData[k]) << k;
-        EXPECT_EQ(Series(m.Chart2, static_cast<int>(k))->isVisible(), mech.hasData[k]) << k;
+        EXPECT_EQ(m.mechanismChecks[k]->isChecked(), mech.hasData[k]) << k;
+        EXPECT_EQ(Series(m.mechanismChart, static_cast<int>(k))->isVisible(), mech.hasData[k]) << k;
         ticked += mech.hasData[k] ? 1 : 0;
     }
     EXPECT_GE(ticked, 1);
-    EXPECT_EQ(m.Chart2->chart()->legend()->isVisible(), ticked >= 2);
+    EXPECT_EQ(m.mechanismChart->chart()->legend()->isVisible(), ticked >= 2);
 
-    m.rgStep3->setItemIndex(3); // already selected: no rebuild
-    EXPECT_EQ(m.lvLebs->topLevelItemCount(), 0);
-    m.rgStep3Click();
+    m.winchStepGroup->setItemIndex(3); // already selected: no rebuild
+    EXPECT_EQ(m.winchList->topLevelItemCount(), 0);
+    m.changeWinchStep();
     const DistributionView winch = BuildDistributionView(DistributionKind::Winches, image, 20);
-    ASSERT_EQ(m.lvLebs->topLevelItemCount(), winch.rows.size());
-    EXPECT_EQ(m.lvLebs->topLevelItem(0)->text(1), QStringLiteral("от 0% до 19%"));
+    ASSERT_EQ(m.winchList->topLevelItemCount(), winch.rows.size());
+    EXPECT_EQ(m.winchList->topLevelItem(0)->text(1), QStringLiteral("от 0% до 19%"));
     for (std::size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(m.chbL[k]->isChecked(), winch.hasData[k]) << k;
+        EXPECT_EQ(m.winchChecks[k]->isChecked(), winch.hasData[k]) << k;
 
     // Boxes of the crane chart: a hidden series drops out of the axis; two boxes show the legend.
-    m.chbKran->setChecked(false);
-    EXPECT_FALSE(Series(m.Chart1, 0)->isVisible());
-    EXPECT_DOUBLE_EQ(LeftMax(m.Chart1), 1.0);
-    m.chbKran->setChecked(true);
-    m.chbLeb[0]->setChecked(true);
-    EXPECT_TRUE(m.Chart1->chart()->legend()->isVisible());
-    m.chbLeb[0]->setChecked(false);
-    EXPECT_FALSE(m.Chart1->chart()->legend()->isVisible());
+    m.craneCheck->setChecked(false);
+    EXPECT_FALSE(Series(m.craneLoadChart, 0)->isVisible());
+    EXPECT_DOUBLE_EQ(LeftMax(m.craneLoadChart), 1.0);
+    m.craneCheck->setChecked(true);
+    m.craneWinchChecks[0]->setChecked(true);
+    EXPECT_TRUE(m.craneLoadChart->chart()->legend()->isVisible());
+    m.craneWinchChecks[0]->setChecked(false);
+    EXPECT_FALSE(m.craneLoadChart->chart()->legend()->isVisible());
 
-    EXPECT_TRUE(m.Chart1->property("View3D").toBool());
-    m.rgView3D->setItemIndex(0);
-    EXPECT_FALSE(m.Chart1->property("View3D").toBool());
+    EXPECT_TRUE(m.craneLoadChart->property("View3D").toBool());
+    m.view3DGroup->setItemIndex(0);
+    EXPECT_FALSE(m.craneLoadChart->property("View3D").toBool());
 }
 
 TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
@@ -371,9 +352,9 @@ TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
     image.setIdentBlock(ident);
     prompts.expectMessage(kNoClock);
     load(image);
-    EXPECT_TRUE(form->eDateCheck->text().isEmpty());
-    EXPECT_TRUE(form->eRegSetup->isEnabledTo(form->gbRegistrator));
-    EXPECT_EQ(form->eStartDateCheck->text(), QStringLiteral("30.12.1899"));
+    EXPECT_TRUE(form->readingDateEdit->text().isEmpty());
+    EXPECT_TRUE(form->installationDateEdit->isEnabledTo(form->recorderGroup));
+    EXPECT_EQ(form->periodStartEdit->text(), QStringLiteral("30.12.1899"));
 
     // Read one minute before the installation day began.
     ident.RegSetup = 45356; // 05.03.2024
@@ -382,7 +363,7 @@ TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
     image.setLongTermBlock(longTerm);
     prompts.expectMessage(kPeriod);
     load(image);
-    EXPECT_EQ(form->eDateCheck->text(), QStringLiteral("04.03.2024  23:59"));
+    EXPECT_EQ(form->readingDateEdit->text(), QStringLiteral("04.03.2024  23:59"));
 
     // Same day, later time: no message.
     longTerm.ReadingDate = TRPTime{1, 0, 5, 3, 24};
@@ -394,7 +375,7 @@ TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
 TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
 {
     load(FullImage());
-    const TUnitClassification before = form->ClassificationResults.Units[0];
+    const TUnitClassification before = form->classification.Units[0];
     TRecorderImage image = FullImage();
     image.setLoadCount(0, 50, image.loadCount(0, 50) + 1000);
     TLongTermBlock longTerm = image.longTermBlock();
@@ -402,44 +383,44 @@ TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
     image.setLongTermBlock(longTerm);
     prompts.expectMessage(kClassifyFailed);
     load(image);
-    EXPECT_EQ(form->ClassificationResults.Units[0].N, before.N);
-    EXPECT_EQ(form->ClassificationResults.Units[0].S, before.S);
-    EXPECT_EQ(form->eDateCheck->text(), QStringLiteral("31.02.2024  10:00"));
+    EXPECT_EQ(form->classification.Units[0].N, before.N);
+    EXPECT_EQ(form->classification.Units[0].S, before.S);
+    EXPECT_EQ(form->readingDateEdit->text(), QStringLiteral("31.02.2024  10:00"));
     // The lists still show the new image.
-    EXPECT_EQ(form->lvLast->topLevelItemCount(), kCycleRingSlots);
+    EXPECT_EQ(form->workCycleList->topLevelItemCount(), kCycleRingSlots);
 }
 
 TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
 {
     ViewerWindow& m = *form;
-    m.Image = FullImage();
+    m.image = FullImage();
     ASSERT_FALSE(ImageLoaded);
-    EXPECT_FALSE(m.ShowIdentification());
-    m.ClassifyCrane();
-    m.ShowSummaryAndRecords();
-    m.rgStep->setItemIndex(0);
-    EXPECT_TRUE(m.eMarka->text().isEmpty());
-    EXPECT_EQ(m.ClassificationResults.Units[0].N, 0u);
-    EXPECT_TRUE(m.eKranHar->text().isEmpty());
-    EXPECT_EQ(m.lvLast->topLevelItemCount(), 0);
-    EXPECT_EQ(m.lvLoad->topLevelItemCount(), 0);
-    EXPECT_EQ(m.lvCalibr->topLevelItem(0)->text(2), QStringLiteral("-1"));
+    EXPECT_FALSE(m.showIdentification());
+    m.classifyCrane();
+    m.showSummaryAndRecords();
+    m.craneStepGroup->setItemIndex(0);
+    EXPECT_TRUE(m.craneTypeEdit->text().isEmpty());
+    EXPECT_EQ(m.classification.Units[0].N, 0u);
+    EXPECT_TRUE(m.craneCharacteristicEdit->text().isEmpty());
+    EXPECT_EQ(m.workCycleList->topLevelItemCount(), 0);
+    EXPECT_EQ(m.craneLoadList->topLevelItemCount(), 0);
+    EXPECT_EQ(m.calibrationList->topLevelItem(0)->text(2), QStringLiteral("-1"));
 }
 
 TEST_F(DecodePagesTest, KeyFiltersOfTheYearAndDecimalEdits)
 {
     ViewerWindow& m = *form;
-    m.gbInfo->setEnabled(true);
-    Type(m.eYear, QStringLiteral("19a-7\b8"));
-    EXPECT_EQ(m.eYear->text(), QStringLiteral("198"));
+    m.cranePassportGroup->setEnabled(true);
+    Type(m.craneYearEdit, QStringLiteral("19a-7\b8"));
+    EXPECT_EQ(m.craneYearEdit->text(), QStringLiteral("198"));
 
     QLineEdit decimal;
-    m.BindKeyPress(&decimal, &ViewerWindow::eSumGruzKeyPress);
+    m.bindKeyPress(&decimal, &ViewerWindow::filterNumberKey);
     Type(&decimal, QStringLiteral("1.5x,2"));
     EXPECT_EQ(decimal.text(), QStringLiteral("1,5,2"));
     platform::SetDecimalSeparator(QLatin1Char('.'));
     QChar key = QLatin1Char(',');
-    m.eSumGruzKeyPress(nullptr, key);
+    m.filterNumberKey(nullptr, key);
     EXPECT_EQ(key, QLatin1Char('.'));
     platform::SetDecimalSeparator(QChar());
 }
@@ -449,7 +430,7 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
     load(FullImage());
     const QString base = dir.filePath(QStringLiteral("chart"));
     prompts.answerSaveFile(base);
-    form->bbSaveImageClick();
+    form->saveChartPicture();
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Сохранение графика"));
     QImage picture;
@@ -457,18 +438,18 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
     EXPECT_FALSE(picture.isNull());
 
     prompts.answerSaveFile(QString());
-    form->bbSaveImageClick();
+    form->saveChartPicture();
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.bmp")}).size(), 1);
 
     prompts.answerSaveFile(dir.filePath(QStringLiteral("missing/chart.bmp"))).expectMessage();
-    form->bbSaveImageClick();
+    form->saveChartPicture();
 }
 
 TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
 {
     ViewerWindow& m = *form;
     int opened = 0;
-    m.ShowOperativeViewer = [&opened](const TCycleStamp&, const QString&) { ++opened; };
+    m.showOperativeViewer = [&opened](const TCycleStamp&, const QString&) { ++opened; };
     std::uint32_t seed = 20240305;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -493,29 +474,29 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
             image.setIdentBlock(ident);
         }
         load(image);
-        EXPECT_TRUE(m.Image == image);
-        ASSERT_EQ(m.lvLast->topLevelItemCount(), kCycleRingSlots);
-        ASSERT_EQ(m.lvStop->topLevelItemCount(), kTripRingSlots);
+        EXPECT_TRUE(m.image == image);
+        ASSERT_EQ(m.workCycleList->topLevelItemCount(), kCycleRingSlots);
+        ASSERT_EQ(m.limiterTripList->topLevelItemCount(), kTripRingSlots);
         EXPECT_EQ(
-            m.lvLast->topLevelItem(0)->text(0),
+            m.workCycleList->topLevelItem(0)->text(0),
             TCycleStamp(
                 image.ringRecord(CycleRing::WorkCycles, image.ringNewestSlot(CycleRing::WorkCycles)).Stamp)
                 .ToString());
         if (erased) {
-            EXPECT_TRUE(m.lvStop->topLevelItem(0)->text(0).isEmpty());
+            EXPECT_TRUE(m.limiterTripList->topLevelItem(0)->text(0).isEmpty());
         }
         for (int step = 0; step < 4; ++step) {
-            m.rgStep->setItemIndex(step);
-            m.rgStep2->setItemIndex(step);
-            m.rgStep3->setItemIndex(step);
-            const int percent = DistributionStep(m.rgStep->itemText(step));
-            EXPECT_EQ(m.lvLoad->topLevelItemCount(),
+            m.craneStepGroup->setItemIndex(step);
+            m.mechanismStepGroup->setItemIndex(step);
+            m.winchStepGroup->setItemIndex(step);
+            const int percent = DistributionStep(m.craneStepGroup->itemText(step));
+            EXPECT_EQ(m.craneLoadList->topLevelItemCount(),
                       BuildDistributionView(DistributionKind::Crane, image, percent).rows.size());
         }
-        for (QTreeWidget* list : {m.lvLast, m.lvStop}) {
+        for (QTreeWidget* list : {m.workCycleList, m.limiterTripList}) {
             for (int row = 0; row < list->topLevelItemCount(); row += 37) {
                 list->setCurrentItem(list->topLevelItem(row));
-                m.lvLastClick(list);
+                m.openOperativeData(list);
             }
         }
         // A start of the period that differs from the image everywhere but in its identification.
@@ -530,8 +511,8 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
         ASSERT_TRUE(WriteDataFile(startPath, start, error));
         if (erased)
             prompts.expectMessage(kWrongPeriodFileMessage); // no reading date: never later than the start
-        EXPECT_EQ(m.LoadPeriodStartFile(startPath), !erased);
-        EXPECT_EQ(m.lvLast->topLevelItemCount(), kCycleRingSlots);
+        EXPECT_EQ(m.loadPeriodStartFile(startPath), !erased);
+        EXPECT_EQ(m.workCycleList->topLevelItemCount(), kCycleRingSlots);
     }
     EXPECT_EQ(opened, 0) << "no random bytes make a marked row here";
 }

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "nrv/DataFiles.h"
+#include "nrv/ProgramWindows.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
@@ -48,42 +49,42 @@ public:
     using ViewerWindow::ViewerWindow;
     QStringList steps;
 
-    bool ShowIdentification() override
+    bool showIdentification() override
     {
-        steps << QStringLiteral("ShowIdentification");
-        return ViewerWindow::ShowIdentification();
+        steps << QStringLiteral("showIdentification");
+        return ViewerWindow::showIdentification();
     }
-    void ClassifyCrane() override
+    void classifyCrane() override
     {
-        steps << QStringLiteral("ClassifyCrane");
-        ViewerWindow::ClassifyCrane();
+        steps << QStringLiteral("classifyCrane");
+        ViewerWindow::classifyCrane();
     }
-    void ShowSummaryAndRecords() override
+    void showSummaryAndRecords() override
     {
-        steps << QStringLiteral("ShowSummaryAndRecords");
-        ViewerWindow::ShowSummaryAndRecords();
+        steps << QStringLiteral("showSummaryAndRecords");
+        ViewerWindow::showSummaryAndRecords();
     }
-    void FillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length) override
+    void fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length) override
     {
-        steps << QStringLiteral("FillImageGrid %1 %2").arg(start).arg(length);
-        EXPECT_EQ(bytes, Image.data());
-        ViewerWindow::FillImageGrid(start, bytes, length);
+        steps << QStringLiteral("fillImageGrid %1 %2").arg(start).arg(length);
+        EXPECT_EQ(bytes, image.data());
+        ViewerWindow::fillImageGrid(start, bytes, length);
     }
-    bool CheckSetupDate() override
+    bool checkSetupDate() override
     {
-        steps << QStringLiteral("CheckSetupDate");
-        return ViewerWindow::CheckSetupDate();
+        steps << QStringLiteral("checkSetupDate");
+        return ViewerWindow::checkSetupDate();
     }
-    void WriteToReader() override
+    void writeToReader() override
     {
-        steps << QStringLiteral("WriteToReader");
-        ViewerWindow::WriteToReader();
+        steps << QStringLiteral("writeToReader");
+        ViewerWindow::writeToReader();
     }
 };
 
-const QStringList kFileChain = {QStringLiteral("ShowIdentification"), QStringLiteral("ClassifyCrane"),
-                                QStringLiteral("ShowSummaryAndRecords"),
-                                QStringLiteral("FillImageGrid 0 708672"), QStringLiteral("CheckSetupDate")};
+const QStringList kFileChain = {QStringLiteral("showIdentification"), QStringLiteral("classifyCrane"),
+                                QStringLiteral("showSummaryAndRecords"),
+                                QStringLiteral("fillImageGrid 0 708672"), QStringLiteral("checkSetupDate")};
 const QStringList kPeriodChain = kFileChain.mid(0, 3);
 
 void setReadingDate(TRecorderImage& img, std::uint8_t minute, std::uint8_t hour, std::uint8_t day,
@@ -126,8 +127,7 @@ protected:
     }
     void TearDown() override
     {
-        dataModule.reset();
-        form.reset();
+        windows.reset();
         platform::ClearVersionInfo();
         platform::AppPaths::OverrideExe(QString(), QString());
         platform::SetCacheRefresher({});
@@ -139,12 +139,14 @@ protected:
     }
 
     QString binDir() const { return dir.filePath(QStringLiteral("bin")); }
+    ViewerActions& actions() { return windows->actions(); }
 
     ObservedMain& make(const QStringList& args = {})
     {
-        form = std::make_unique<ObservedMain>(args);
-        dataModule = std::make_unique<ViewerActions>(form.get());
-        return *form;
+        windows.reset();
+        windows = std::make_unique<ProgramWindows>(
+            args, [](const QStringList& a) { return std::make_unique<ObservedMain>(a); });
+        return static_cast<ObservedMain&>(windows->viewer());
     }
 
     QString writeImage(const QString& name, const TRecorderImage& img)
@@ -157,7 +159,7 @@ protected:
 
     static bool fileButtons(const ViewerWindow& m, bool enabled)
     {
-        for (const QToolButton* b : {m.tbStartReport, m.tbSave, m.tbSaveHTML, m.tbPrint, m.tbPreview}) {
+        for (const QToolButton* b : {m.periodStartButton, m.saveButton, m.saveHtmlButton, m.printButton, m.previewButton}) {
             if (b->isEnabled() != enabled)
                 return false;
         }
@@ -166,14 +168,13 @@ protected:
 
     static bool extendedVisible(const ViewerWindow& m)
     {
-        return m.PageControl1->isTabVisible(m.PageControl1->indexOf(m.tsExtended));
+        return m.pageControl->isTabVisible(m.pageControl->indexOf(m.extendedPage));
     }
 
     QTemporaryDir dir;
     QByteArray savedData;
     testsupport::Prompts prompts;
-    std::unique_ptr<ObservedMain> form;
-    std::unique_ptr<ViewerActions> dataModule;
+    std::unique_ptr<ProgramWindows> windows;
 };
 
 } // namespace
@@ -181,29 +182,29 @@ protected:
 TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
 {
     ObservedMain& m = make();
-    ASSERT_EQ(m.PageControl1->count(), 6);
+    ASSERT_EQ(m.pageControl->count(), 6);
     const char* names[] = {"tsMain", "tsRegData", "tsOper", "tsTools", "tsRegim", "tsExtended"};
     const char* captions[] = {
         "Главная   ",      "Статистическая информация   ", "Оперативные данные   ", "Сервис   ", "Режимы   ",
         "Дополнительно..."};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(m.PageControl1->widget(i)->objectName(), QLatin1String(names[i]));
-        EXPECT_EQ(m.PageControl1->tabText(i), QString::fromUtf8(captions[i]));
+        EXPECT_EQ(m.pageControl->widget(i)->objectName(), QLatin1String(names[i]));
+        EXPECT_EQ(m.pageControl->tabText(i), QString::fromUtf8(captions[i]));
     }
     EXPECT_EQ(extendedVisible(m), FullBuild);
-    EXPECT_EQ(!m.chbErase->isHidden(), FullBuild);
-    EXPECT_TRUE(m.BitBtn1->isHidden());
+    EXPECT_EQ(!m.eraseRecorderCheck->isHidden(), FullBuild);
+    EXPECT_TRUE(m.writeToFileButton->isHidden());
     EXPECT_EQ(m.minimumSize(), QSize(880, 480));
-    EXPECT_EQ(m.SensorCount, 4);
+    EXPECT_EQ(m.sensorCount, 4);
     EXPECT_EQ(TempFolder, QDir::tempPath());
 
     const int widths[] = {400, 100, 150, 200};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(m.StatusPanels[static_cast<std::size_t>(i)]->width(), widths[i]);
-    ASSERT_NE(m.ProgressBar1, nullptr);
-    EXPECT_EQ(m.ProgressBar1->parentWidget(), m.StatusPanels[1]);
-    EXPECT_TRUE(m.ProgressBar1->isHidden());
-    EXPECT_EQ(m.ProgressBar1->width(), 98);
+        EXPECT_EQ(m.statusPanels[static_cast<std::size_t>(i)]->width(), widths[i]);
+    ASSERT_NE(m.transferProgress, nullptr);
+    EXPECT_EQ(m.transferProgress->parentWidget(), m.statusPanels[1]);
+    EXPECT_TRUE(m.transferProgress->isHidden());
+    EXPECT_EQ(m.transferProgress->width(), 98);
     EXPECT_TRUE(m.acceptDrops());
     EXPECT_TRUE(fileButtons(m, false));
 
@@ -214,26 +215,26 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
         const char* caption;
         const char* hint;
     } bound[] = {
-        {dataModule->GetFromCopyr, m.tbGetCopyr, "Загрузить", "Загрузить данные из КВИ"},
-        {dataModule->GetFromFile, m.tbGetFile, "Открыть", "Открыть файл данных регистратора"},
-        {dataModule->SaveData, m.tbSave, "Сохранить", "Сохранить файл данных регистратора"},
-        {dataModule->OpenPrev, m.tbStartReport, "Начало", "Выбор файла данных начала отчетного периода"},
-        {dataModule->ShutDown, m.tbShutDown, "Выход", "Прекращение работы программы"}};
+        {actions().loadFromReaderAction, m.loadFromReaderButton, "Загрузить", "Загрузить данные из КВИ"},
+        {actions().openFileAction, m.openFileButton, "Открыть", "Открыть файл данных регистратора"},
+        {actions().saveDataAction, m.saveButton, "Сохранить", "Сохранить файл данных регистратора"},
+        {actions().periodStartAction, m.periodStartButton, "Начало", "Выбор файла данных начала отчетного периода"},
+        {actions().exitAction, m.exitButton, "Выход", "Прекращение работы программы"}};
     for (const auto& b : bound) {
         EXPECT_EQ(b.action->text(), QString::fromUtf8(b.caption));
         EXPECT_EQ(b.action->toolTip(), QString::fromUtf8(b.hint));
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
         EXPECT_EQ(b.button->toolTip(), QString::fromUtf8(b.hint));
     }
-    EXPECT_EQ(dataModule->ActionList1.size(), 7);
-    EXPECT_EQ(dataModule->PkrSave->property("helpContext").toInt(), 12);
+    EXPECT_EQ(actions().actions.size(), 7);
+    EXPECT_EQ(actions().writeToReaderAction->property("helpContext").toInt(), 12);
 
     // Every input list gets the items of In1, every output list those of out1.
-    for (QComboBox* c : m.In) {
+    for (QComboBox* c : m.inputPortBoxes) {
         ASSERT_EQ(c->count(), 5) << c->objectName().toStdString();
         EXPECT_EQ(c->itemText(4), QStringLiteral("Блокировка"));
     }
-    for (QComboBox* c : m.out) {
+    for (QComboBox* c : m.outputPortBoxes) {
         ASSERT_EQ(c->count(), 8) << c->objectName().toStdString();
         EXPECT_EQ(c->itemText(7), QStringLiteral("Out 8"));
     }
@@ -265,14 +266,13 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
         ResetProgramState();
         ObservedMain& m = make(c.args);
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(!m.BitBtn1->isHidden(), c.fileButton) << what;
+        EXPECT_EQ(!m.writeToFileButton->isHidden(), c.fileButton) << what;
         EXPECT_EQ(extendedVisible(m), c.extended) << what;
-        EXPECT_EQ(!m.chbErase->isHidden(), c.erase) << what;
+        EXPECT_EQ(!m.eraseRecorderCheck->isHidden(), c.erase) << what;
         EXPECT_EQ(SkipVersionCheck, c.skip) << what;
-        EXPECT_TRUE(m.sSkinManager1->Active());
-        EXPECT_EQ(m.sSkinManager1->SkinIndex(), skins[i++]) << what;
-        dataModule.reset();
-        form.reset();
+        EXPECT_TRUE(m.skinManager->Active());
+        EXPECT_EQ(m.skinManager->SkinIndex(), skins[i++]) << what;
+        windows.reset();
     }
 }
 
@@ -281,18 +281,18 @@ TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
     const QString file = writeImage(QStringLiteral("start.nrv2"), goodImage());
     ObservedMain& m = make({file, QStringLiteral("/debug")});
     EXPECT_EQ(StartupFile, file);
-    EXPECT_EQ(m.PanelText(0), file);
+    EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
-    EXPECT_FALSE(m.BitBtn1->isHidden());
+    EXPECT_FALSE(m.writeToFileButton->isHidden());
     EXPECT_TRUE(m.steps.isEmpty());
 
-    m.FormShow();
+    m.prepareShownWindow();
     EXPECT_EQ(m.steps, kFileChain);
     EXPECT_TRUE(ImageLoaded);
-    EXPECT_TRUE(m.Image == goodImage());
+    EXPECT_TRUE(m.image == goodImage());
     EXPECT_TRUE(StartupFile.isEmpty());
-    EXPECT_EQ(m.PageControl1->currentWidget(), m.tsMain);
-    EXPECT_EQ(m.PeriodStartDate, 44380.0);
+    EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
+    EXPECT_EQ(m.periodStartDate, 44380.0);
 }
 
 TEST_F(MainFormTest, StartupFileWithAnotherExtensionIsRefused)
@@ -302,7 +302,7 @@ TEST_F(MainFormTest, StartupFileWithAnotherExtensionIsRefused)
     ObservedMain& m = make({file});
     EXPECT_TRUE(StartupFile.isEmpty());
     EXPECT_TRUE(fileButtons(m, false));
-    m.FormShow();
+    m.prepareShownWindow();
     EXPECT_TRUE(m.steps.isEmpty());
     EXPECT_FALSE(ImageLoaded);
 }
@@ -310,68 +310,68 @@ TEST_F(MainFormTest, StartupFileWithAnotherExtensionIsRefused)
 TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
 {
     ObservedMain& m = make();
-    m.FormShow();
-    EXPECT_EQ(m.PageControl1->currentWidget(), m.tsMain);
-    ASSERT_EQ(m.lvCalibr->topLevelItemCount(), 16);
-    const QTreeWidgetItem* first = m.lvCalibr->topLevelItem(0);
+    m.prepareShownWindow();
+    EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
+    ASSERT_EQ(m.calibrationList->topLevelItemCount(), 16);
+    const QTreeWidgetItem* first = m.calibrationList->topLevelItem(0);
     EXPECT_EQ(first->text(0), QStringLiteral("Режим №1"));
     EXPECT_EQ(first->text(1), QStringLiteral("Датчик №1"));
     EXPECT_EQ(first->text(5), QStringLiteral("-1"));
-    const QTreeWidgetItem* last = m.lvCalibr->topLevelItem(15);
+    const QTreeWidgetItem* last = m.calibrationList->topLevelItem(15);
     EXPECT_EQ(last->text(0), QStringLiteral("Режим №4"));
     EXPECT_EQ(last->text(1), QStringLiteral("Датчик №4"));
     EXPECT_EQ(last->text(4), QStringLiteral("-1"));
     EXPECT_TRUE(last->text(5).isEmpty());
 
-    EXPECT_EQ(m.sgVylet->horizontalHeaderItem(1)->text(), QStringLiteral("Вылет, м"));
-    EXPECT_EQ(m.sgDeltaL->horizontalHeaderItem(1)->text(), QStringLiteral("dL, м"));
-    EXPECT_EQ(m.sgDeltaL->item(5, 0)->text(), QStringLiteral("15"));
-    EXPECT_EQ(m.eRegNum->maxLength(), 16);
-    EXPECT_EQ(m.eGroup->maxLength(), 2);
-    EXPECT_EQ(m.eRegProd->maxLength(), 50);
-    EXPECT_EQ(m.chbErase->property("helpContext").toInt(), 19);
-    EXPECT_EQ(m.tsExtended->property("helpContext").toInt(), 6);
-    EXPECT_TRUE(m.chbKran->isChecked());
+    EXPECT_EQ(m.reachZonesGrid->horizontalHeaderItem(1)->text(), QStringLiteral("Вылет, м"));
+    EXPECT_EQ(m.reachCorrectionGrid->horizontalHeaderItem(1)->text(), QStringLiteral("dL, м"));
+    EXPECT_EQ(m.reachCorrectionGrid->item(5, 0)->text(), QStringLiteral("15"));
+    EXPECT_EQ(m.recorderSerialEdit->maxLength(), 16);
+    EXPECT_EQ(m.craneGroupEdit->maxLength(), 2);
+    EXPECT_EQ(m.recorderMakerEdit->maxLength(), 50);
+    EXPECT_EQ(m.eraseRecorderCheck->property("helpContext").toInt(), 19);
+    EXPECT_EQ(m.extendedPage->property("helpContext").toInt(), 6);
+    EXPECT_TRUE(m.craneCheck->isChecked());
 
     // Version caption: empty without a version block, the title with one.
     EXPECT_TRUE(m.windowTitle().isEmpty());
     platform::SetVersionInfo({QStringLiteral("2.0.0.12"), {}, {}, QStringLiteral("Завод"), {}, {}});
-    m.ShowVersion();
+    m.showVersion();
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Регистратор параметров   NRV v2.1"));
-    EXPECT_EQ(m.PanelText(2), QStringLiteral("NRV v2.1"));
-    EXPECT_EQ(m.PanelText(3), QStringLiteral("Завод"));
+    EXPECT_EQ(m.panelText(2), QStringLiteral("NRV v2.1"));
+    EXPECT_EQ(m.panelText(3), QStringLiteral("Завод"));
 }
 
 TEST_F(MainFormTest, OpenFromDialogRunsTheWholeChain)
 {
     const QString file = writeImage(QStringLiteral("open.Nrv2"), goodImage());
     ObservedMain& m = make();
-    m.PageControl1->setCurrentWidget(m.tsTools);
+    m.pageControl->setCurrentWidget(m.servicePage);
     prompts.answerOpenFile(file);
-    dataModule->GetFromFileExecute();
+    actions().openDataFile();
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Выбор файла данных регистратора параметров"));
     EXPECT_EQ(prompts.records()[0].text, kDataFileFilter);
     EXPECT_EQ(m.steps, kFileChain);
     EXPECT_TRUE(ImageLoaded);
-    EXPECT_EQ(m.PanelText(0), file);
+    EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
-    EXPECT_EQ(m.PageControl1->currentWidget(), m.tsMain);
+    EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
 
     // Cancelled: nothing changes but the page.
     m.steps.clear();
-    m.PageControl1->setCurrentWidget(m.tsTools);
+    m.pageControl->setCurrentWidget(m.servicePage);
     prompts.answerOpenFile(QString());
-    dataModule->GetFromFileExecute();
+    actions().openDataFile();
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_EQ(m.PageControl1->currentWidget(), m.tsMain);
+    EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
 
     // A name with another extension is refused before anything is read.
     const QString bak = writeImage(QStringLiteral("open.nrv2.bak"), TRecorderImage());
     prompts.answerOpenFile(bak).expectMessage(kWrongExtensionMessage);
-    dataModule->GetFromFileExecute();
+    actions().openDataFile();
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_TRUE(m.Image == goodImage());
+    EXPECT_TRUE(m.image == goodImage());
 }
 
 TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
@@ -383,23 +383,23 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     ObservedMain& m = make();
     ImageLoaded = true;
     prompts.expectMessage(kWrongVersionMessage);
-    EXPECT_TRUE(m.LoadDataFile(file));
+    EXPECT_TRUE(m.loadDataFile(file));
     EXPECT_FALSE(ImageLoaded);
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_TRUE(m.Image == old); // the bytes are in, but nothing is decoded
+    EXPECT_TRUE(m.image == old); // the bytes are in, but nothing is decoded
 
     SkipVersionCheck = true;
-    EXPECT_TRUE(m.LoadDataFile(file));
+    EXPECT_TRUE(m.loadDataFile(file));
     EXPECT_TRUE(ImageLoaded);
     EXPECT_EQ(m.steps, kFileChain);
-    EXPECT_TRUE(m.Image == old);
+    EXPECT_TRUE(m.image == old);
 }
 
 TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
 {
     const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
     ObservedMain& m = make();
-    m.DropDataFile({good});
+    m.openDroppedFiles({good});
     ASSERT_TRUE(ImageLoaded);
     m.steps.clear();
 
@@ -407,12 +407,12 @@ TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
     const QString locked = dir.filePath(QStringLiteral("folder.nrv2"));
     ASSERT_TRUE(QDir().mkpath(locked));
     prompts.answerOpenFile(locked).expectMessage();
-    dataModule->GetFromFileExecute();
+    actions().openDataFile();
     EXPECT_TRUE(prompts.messages().constLast().contains(locked));
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_TRUE(m.Image == goodImage());
+    EXPECT_TRUE(m.image == goodImage());
     EXPECT_TRUE(ImageLoaded);
-    EXPECT_EQ(m.PanelText(0), good);
+    EXPECT_EQ(m.panelText(0), good);
 }
 
 TEST_F(MainFormTest, DroppedFilesOpen)
@@ -421,19 +421,19 @@ TEST_F(MainFormTest, DroppedFilesOpen)
     const QString second = writeImage(QStringLiteral("second.nrv2"), TRecorderImage());
     ObservedMain& m = make();
 
-    m.DropDataFile({dir.filePath(QStringLiteral("absent.nrv2"))});
+    m.openDroppedFiles({dir.filePath(QStringLiteral("absent.nrv2"))});
     EXPECT_TRUE(m.steps.isEmpty()); // ignored without a message
 
-    m.DropDataFile({file, second});
+    m.openDroppedFiles({file, second});
     EXPECT_EQ(m.steps, kFileChain);
-    EXPECT_TRUE(m.Image == goodImage());
-    EXPECT_EQ(m.PanelText(0), file);
+    EXPECT_TRUE(m.image == goodImage());
+    EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
 
     const QString text = writeImage(QStringLiteral("notes.txt"), TRecorderImage());
     prompts.expectMessage(kWrongExtensionMessage);
     m.steps.clear();
-    m.DropDataFile({text});
+    m.openDroppedFiles({text});
     EXPECT_TRUE(m.steps.isEmpty());
 }
 
@@ -441,14 +441,14 @@ TEST_F(MainFormTest, SaveProposesTheNameAndWritesTheImage)
 {
     const QString file = writeImage(QStringLiteral("in.nrv2"), goodImage());
     ObservedMain& m = make();
-    m.DropDataFile({file});
+    m.openDroppedFiles({file});
     // The identification page (filled by its own decoder) shows these texts.
-    m.eDateCheck->setText(QStringLiteral("05.07.2021  09:05"));
-    m.eRegNum->setText(QStringLiteral("123"));
+    m.readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
+    m.recorderSerialEdit->setText(QStringLiteral("123"));
 
     const QString target = dir.filePath(QStringLiteral("saved"));
     prompts.answerSaveFile(target);
-    dataModule->SaveDataExecute();
+    actions().saveDataFile();
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Сохранение данных регистратора параметров"));
     EXPECT_EQ(prompts.records()[0].initial, QStringLiteral("РП от 05_07_2021  0905  РП №123"));
@@ -456,10 +456,10 @@ TEST_F(MainFormTest, SaveProposesTheNameAndWritesTheImage)
     QFile saved(target + QStringLiteral(".nrv2"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), goodImage().toBytes());
-    EXPECT_EQ(m.PanelText(0), target + QStringLiteral(".nrv2"));
+    EXPECT_EQ(m.panelText(0), target + QStringLiteral(".nrv2"));
 
     prompts.answerSaveFile(QString()).expectMessage(QStringLiteral("Файл данных регистратора не сохранен!"));
-    dataModule->SaveDataExecute();
+    actions().saveDataFile();
 }
 
 TEST_F(MainFormTest, StartOfPeriodFile)
@@ -481,7 +481,7 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     const QString badDate = writeImage(QStringLiteral("bad-date.nrv2"), noSuchDay);
 
     ObservedMain& m = make();
-    m.DropDataFile({current});
+    m.openDroppedFiles({current});
     m.steps.clear();
 
     // Refused files change neither the image nor its state.
@@ -489,26 +489,26 @@ TEST_F(MainFormTest, StartOfPeriodFile)
          {std::pair{sameDate, kWrongPeriodFileMessage}, std::pair{other, kWrongPeriodFileMessage},
           std::pair{old, kWrongVersionMessage}, std::pair{badDate, QString()}}) {
         prompts.answerOpenFile(path).expectMessage(message);
-        dataModule->OpenPrevExecute();
-        EXPECT_TRUE(m.Image == goodImage()) << path.toStdString();
+        actions().openPeriodStartFile();
+        EXPECT_TRUE(m.image == goodImage()) << path.toStdString();
         EXPECT_TRUE(ImageLoaded);
         EXPECT_TRUE(m.steps.isEmpty());
         EXPECT_TRUE(fileButtons(m, true));
-        EXPECT_EQ(m.PeriodStartDate, 44380.0);
+        EXPECT_EQ(m.periodStartDate, 44380.0);
     }
 
     prompts.answerOpenFile(good);
-    dataModule->OpenPrevExecute();
+    actions().openPeriodStartFile();
     EXPECT_EQ(prompts.records().constLast().title, QStringLiteral("Выбор файла данных"));
     EXPECT_EQ(m.steps, kPeriodChain);
-    EXPECT_EQ(m.Image.get<std::uint32_t>(kWorkTimeOffset), 500u);
-    EXPECT_DOUBLE_EQ(m.PeriodStartDate, 44348.0 + 8.0 / 24.0); // 1 June 2021, 08:00
-    EXPECT_FALSE(m.tbStartReport->isEnabled());
-    EXPECT_FALSE(m.tbSave->isEnabled());
-    EXPECT_TRUE(m.tbSaveHTML->isEnabled() && m.tbPrint->isEnabled() && m.tbPreview->isEnabled());
+    EXPECT_EQ(m.image.get<std::uint32_t>(kWorkTimeOffset), 500u);
+    EXPECT_DOUBLE_EQ(m.periodStartDate, 44348.0 + 8.0 / 24.0); // 1 June 2021, 08:00
+    EXPECT_FALSE(m.periodStartButton->isEnabled());
+    EXPECT_FALSE(m.saveButton->isEnabled());
+    EXPECT_TRUE(m.saveHtmlButton->isEnabled() && m.printButton->isEnabled() && m.previewButton->isEnabled());
 
     // A new image from a file makes the buttons available again.
-    m.DropDataFile({current});
+    m.openDroppedFiles({current});
     EXPECT_TRUE(fileButtons(m, true));
 }
 
@@ -526,48 +526,48 @@ TEST_F(MainFormTest, ARefusedImageIsNotNamedAfterThePreviousRecorderNorDecodedBy
     const QString startFile = writeImage(QStringLiteral("start.nrv2"), start);
 
     ObservedMain& m = make();
-    m.DropDataFile({good});
-    ASSERT_EQ(m.eRegNum->text(), QStringLiteral("123"));
+    m.openDroppedFiles({good});
+    ASSERT_EQ(m.recorderSerialEdit->text(), QStringLiteral("123"));
     prompts.expectMessage(kWrongVersionMessage);
-    m.DropDataFile({refused});
+    m.openDroppedFiles({refused});
     ASSERT_FALSE(ImageLoaded);
     m.steps.clear();
 
     // The proposed name is the refused image's own, not the one the page still shows.
     prompts.answerSaveFile(QString()).expectMessage(QStringLiteral("Файл данных регистратора не сохранен!"));
-    dataModule->SaveDataExecute();
+    actions().saveDataFile();
     EXPECT_EQ(prompts.records().at(prompts.records().size() - 2).initial,
               QStringLiteral("РП от 06_08_2021  1015  РП №456"));
 
     // A good start file of the same recorder does not make the refused image decoded.
     prompts.answerOpenFile(startFile).expectMessage(kWrongVersionMessage);
-    dataModule->OpenPrevExecute();
+    actions().openPeriodStartFile();
     EXPECT_FALSE(ImageLoaded);
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_TRUE(m.Image == other);
-    EXPECT_TRUE(m.tbSave->isEnabled());
+    EXPECT_TRUE(m.image == other);
+    EXPECT_TRUE(m.saveButton->isEnabled());
 
     // With "/try" the same image is loaded, and the start file is subtracted from it.
     SkipVersionCheck = true;
-    m.DropDataFile({refused});
+    m.openDroppedFiles({refused});
     ASSERT_TRUE(ImageLoaded);
     prompts.answerOpenFile(startFile);
-    dataModule->OpenPrevExecute();
-    EXPECT_FALSE(m.tbSave->isEnabled());
+    actions().openPeriodStartFile();
+    EXPECT_FALSE(m.saveButton->isEnabled());
 }
 
 TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
 {
     ObservedMain& m = make();
-    m.eFIO_Naladchika->clear();
-    dataModule->PkrSaveExecute();
+    m.adjusterNameEdit->clear();
+    actions().writeToReader();
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_EQ(m.PageControl1->currentWidget(), m.tsTools);
-    EXPECT_EQ(m.PageControl2->currentWidget(), m.sTabSheetNaladchik);
+    EXPECT_EQ(m.pageControl->currentWidget(), m.servicePage);
+    EXPECT_EQ(m.servicePages->currentWidget(), m.adjusterSheet);
 
-    m.eFIO_Naladchika->setText(QStringLiteral("Иванов И.И."));
-    dataModule->PkrSaveExecute();
-    EXPECT_EQ(m.steps, QStringList{QStringLiteral("WriteToReader")});
+    m.adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
+    actions().writeToReader();
+    EXPECT_EQ(m.steps, QStringList{QStringLiteral("writeToReader")});
 }
 
 TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
@@ -579,21 +579,20 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
     }
     ObservedMain& m = make();
     EXPECT_EQ(FallbackOperator, QStringLiteral("Петров"));
-    EXPECT_TRUE(m.eFIO_Naladchika->text().isEmpty());
-    m.eFIO_Naladchika->setText(QStringLiteral("Иванов Иван Иванович"));
-    m.eMestoRaboty->setText(QStringLiteral("ООО \"Кран\""));
-    m.eNomer_Ydostovereniya->setText(QStringLiteral("№ 15, 01.02.2020, Москва"));
-    m.eSrokDeistviya->setText(QStringLiteral("01.02.2025"));
-    EXPECT_TRUE(m.FormCloseQuery());
-    dataModule.reset();
-    form.reset();
+    EXPECT_TRUE(m.adjusterNameEdit->text().isEmpty());
+    m.adjusterNameEdit->setText(QStringLiteral("Иванов Иван Иванович"));
+    m.adjusterWorkplaceEdit->setText(QStringLiteral("ООО \"Кран\""));
+    m.adjusterCertificateEdit->setText(QStringLiteral("№ 15, 01.02.2020, Москва"));
+    m.certificateValidityEdit->setText(QStringLiteral("01.02.2025"));
+    EXPECT_TRUE(m.saveSettingsBeforeClose());
+    windows.reset();
 
     ResetProgramState();
     ObservedMain& again = make();
-    EXPECT_EQ(again.eFIO_Naladchika->text(), QStringLiteral("Иванов Иван Иванович"));
-    EXPECT_EQ(again.eMestoRaboty->text(), QStringLiteral("ООО \"Кран\""));
-    EXPECT_EQ(again.eNomer_Ydostovereniya->text(), QStringLiteral("№ 15, 01.02.2020, Москва"));
-    EXPECT_EQ(again.eSrokDeistviya->text(), QStringLiteral("01.02.2025"));
+    EXPECT_EQ(again.adjusterNameEdit->text(), QStringLiteral("Иванов Иван Иванович"));
+    EXPECT_EQ(again.adjusterWorkplaceEdit->text(), QStringLiteral("ООО \"Кран\""));
+    EXPECT_EQ(again.adjusterCertificateEdit->text(), QStringLiteral("№ 15, 01.02.2020, Москва"));
+    EXPECT_EQ(again.certificateValidityEdit->text(), QStringLiteral("01.02.2025"));
     EXPECT_EQ(FallbackOperator, QStringLiteral("Петров"));
 
     QFile ini(binDir() + QStringLiteral("/NRV.INI"));
@@ -606,15 +605,15 @@ TEST_F(MainFormTest, ClosingWithAnUnwritableSettingsFileIsAllowed)
 {
     ObservedMain& m = make();
     QDir().mkpath(binDir() + QStringLiteral("/NRV.INI")); // a folder where the file should go
-    m.eFIO_Naladchika->setText(QStringLiteral("Иванов"));
-    EXPECT_TRUE(m.FormCloseQuery());
+    m.adjusterNameEdit->setText(QStringLiteral("Иванов"));
+    EXPECT_TRUE(m.saveSettingsBeforeClose());
 }
 
 TEST_F(MainFormTest, HiddenShortcuts)
 {
     ObservedMain& m = make();
     // Without an identification dialog on screen, Ctrl+Alt+Space does nothing.
-    EXPECT_FALSE(m.ApplicationEvents1ShortCut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_FALSE(m.handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
 
     QDialog ident;
     ident.setObjectName(QStringLiteral("fIdent"));
@@ -628,21 +627,21 @@ TEST_F(MainFormTest, HiddenShortcuts)
     QObject::connect(ok, &QPushButton::clicked, &ident, &QDialog::accept);
     ident.show();
 
-    EXPECT_FALSE(m.ApplicationEvents1ShortCut(Qt::Key_Space, Qt::ControlModifier));
-    EXPECT_TRUE(m.ApplicationEvents1ShortCut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_FALSE(m.handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier));
+    EXPECT_TRUE(m.handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
     EXPECT_EQ(op->text(), QStringLiteral("Мастер"));
     EXPECT_EQ(code->text(), QStringLiteral("test-service-code"));
     EXPECT_EQ(ident.result(), QDialog::Accepted);
 
     ident.show();
-    m.eFIO_Naladchika->setText(QStringLiteral("Иванов"));
-    m.ApplicationEvents1ShortCut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
+    m.adjusterNameEdit->setText(QStringLiteral("Иванов"));
+    m.handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(op->text(), QStringLiteral("Иванов"));
 
     // Ctrl+Alt+N shows the installer dialog without waiting, loaded image or not.
     QDialog installer;
     installer.setObjectName(QStringLiteral("fYstanovcshik"));
-    EXPECT_TRUE(m.ApplicationEvents1ShortCut(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_TRUE(m.handleHiddenShortcut(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier));
     EXPECT_TRUE(installer.isVisible());
 }
 
@@ -654,16 +653,16 @@ TEST_F(MainFormTest, KeyRecordingAnswersOnlyTheStoredSequence)
                           Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
     // A differing 19th key discards the recording: no message.
     for (int i = 0; i < 18; ++i)
-        m.FormShortCut(good[i]);
-    m.FormShortCut(Qt::Key_2);
+        m.recordShortcutKey(good[i]);
+    m.recordShortcutKey(Qt::Key_2);
     // Keys without a recording do nothing; Z starts a new one.
-    m.FormShortCut(Qt::Key_1);
+    m.recordShortcutKey(Qt::Key_1);
     prompts.expectMessage(QStringLiteral("Взаимно! :)"));
     for (const int k : good)
-        m.FormShortCut(k);
+        m.recordShortcutKey(k);
     // Later keys are recorded without effect.
     for (int i = 0; i < 30; ++i)
-        m.FormShortCut(Qt::Key_A);
+        m.recordShortcutKey(Qt::Key_A);
 }
 
 namespace
@@ -691,8 +690,8 @@ TEST_F(MainFormTest, EachKeyPressIsTakenOnceWhereverTheFocusLies)
                               Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_M, Qt::Key_N, Qt::Key_R, Qt::Key_V,
                               Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
     // The stored sequence answers with the focus deep in a page as well as on the page control.
-    for (QWidget* focus : {static_cast<QWidget*>(m.lvLast), static_cast<QWidget*>(m.PageControl1)}) {
-        m.PageControl1->setCurrentWidget(focus == m.lvLast ? m.tsOper : m.tsMain);
+    for (QWidget* focus : {static_cast<QWidget*>(m.workCycleList), static_cast<QWidget*>(m.pageControl)}) {
+        m.pageControl->setCurrentWidget(focus == m.workCycleList ? m.operativePage : m.mainPage);
         focus->setFocus(); // the page control hands it to its tab bar
         ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == &m);
         ASSERT_TRUE(focus->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == focus);
@@ -732,13 +731,13 @@ TEST_F(MainFormTest, HelpOpensTheHelpFileBesideTheProgram)
     platform::RecordingShell shell;
     const QString help = binDir() + QStringLiteral("/registrator.hlp");
     prompts.expectMessage(QStringLiteral("Файл справки не найден: ") + help);
-    dataModule->HelpExecute();
+    actions().showHelp();
     EXPECT_TRUE(shell.opened.isEmpty());
 
     QFile file(help);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    dataModule->HelpExecute();
+    actions().showHelp();
     EXPECT_EQ(shell.opened, QStringList{help});
 }
 
@@ -757,7 +756,7 @@ TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)
     QApplication::sendEvent(&m, &drop);
 
     EXPECT_TRUE(ImageLoaded) << "a built image carries the data version";
-    EXPECT_TRUE(m.Image == built);
+    EXPECT_TRUE(m.image == built);
     EXPECT_EQ(m.steps, kFileChain);
-    EXPECT_EQ(m.PanelText(0), file);
+    EXPECT_EQ(m.panelText(0), file);
 }

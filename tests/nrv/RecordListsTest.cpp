@@ -8,6 +8,8 @@
 #include <cstring>
 #include <set>
 
+#include "OperativeStamps.h"
+
 using namespace records;
 using namespace nrv;
 
@@ -41,27 +43,6 @@ void PutMarker(TRecorderImage& image, std::size_t position, const TCycleStamp& s
     std::uint8_t bytes[8] = {kOperCycleMarker};
     WriteRecord(bytes + 1, stamp);
     image.writeOper(position, bytes, sizeof(bytes));
-}
-
-// The plain walk over the whole operative ring that the index replaces: the stamps found after markers.
-std::set<QByteArray> ScanStamps(const TRecorderImage& image)
-{
-    std::set<QByteArray> found;
-    for (std::size_t p = 0; p < kOperativeRingSize; ++p) {
-        if (image.operByte(p) != kOperCycleMarker)
-            continue;
-        char bytes[7];
-        image.readOper(p + 1, reinterpret_cast<std::uint8_t*>(bytes), 7);
-        found.insert(QByteArray(bytes, 7));
-    }
-    return found;
-}
-
-QByteArray StampBytes(const TCycleStamp& stamp)
-{
-    char bytes[7];
-    WriteRecord(reinterpret_cast<std::uint8_t*>(bytes), stamp);
-    return QByteArray(bytes, 7);
 }
 
 } // namespace
@@ -179,10 +160,10 @@ TEST(RecordLists, TheMarkIndexAnswersAsTheScanOfTheOperativeRingDoes)
     stamps.push_back(withoutMarker);
 
     const OperativeMarkIndex marks(image);
-    const std::set<QByteArray> scan = ScanStamps(image);
+    const std::set<QByteArray> scan = nrvtest::ScanOperativeStamps(image);
     int present = 0;
     for (const TCycleStamp& s : stamps) {
-        const bool scanned = scan.count(StampBytes(s)) > 0;
+        const bool scanned = scan.count(nrvtest::StampBytes(s)) > 0;
         EXPECT_EQ(marks.contains(s), scanned) << s.ToString().toStdString();
         present += scanned ? 1 : 0;
     }
