@@ -16,8 +16,8 @@
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
-#include "testsupport/ScriptedDialogs.h"
 #include "sim/RecorderImageBuilder.h"
+#include "testsupport/ScriptedDialogs.h"
 
 int main(int argc, char** argv)
 {
@@ -87,8 +87,8 @@ int main(int argc, char** argv)
         rows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("mark index and row texts of both rings %.2f ms\n", median(rows));
-    std::printf("identification %.2f ms, classification %.2f ms, summary and lists %.2f ms\n",
-                median(ident), median(classify), median(lists));
+    std::printf("identification %.2f ms, classification %.2f ms, summary and lists %.2f ms\n", median(ident),
+                median(classify), median(lists));
     std::sort(times.begin(), times.end());
     std::printf("min %.2f max %.2f\n", times.front(), times.back());
     std::printf("ms %.2f\n", times[times.size() / 2]);

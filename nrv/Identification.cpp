@@ -1,7 +1,7 @@
 #include "nrv/Identification.h"
 
-#include "records/IdentBlock.h"
 #include "platform/Regional.h"
+#include "records/IdentBlock.h"
 
 #include <QDateTime>
 
@@ -22,7 +22,7 @@ QDate DayNumberDate(std::int32_t dayNumber)
 
 } // namespace
 
-QStringList CalibrRow(const records::TNormalisationBlock& block, int mode, int sensor)
+QStringList CalibrationRow(const records::TNormalisationBlock& block, int mode, int sensor)
 {
     const std::int32_t zero = block.Modes[mode].Zero[sensor];
     const std::int32_t nominal = block.Modes[mode].Nominal[sensor];
@@ -36,39 +36,39 @@ IdentificationTexts DecodeIdentification(const records::TRecorderImage& image)
     const records::TIdentInfo ident = records::DecodeIdentBlock(image.identBlock());
     const records::TLongTermBlock longTerm = image.longTermBlock();
     IdentificationTexts t;
-    t.eMarka = ident.Marka;
-    t.eNumber = ident.Number;
-    t.eYear = QString::number(ident.Year);
-    t.eProd = ident.Prod;
-    t.eOwner = ident.Owner;
-    t.eSrok = platform::FormatFloat(QStringLiteral("0.0"), ident.Srok);
-    t.eGroup = ident.Group;
-    t.eGroupL = ident.GroupL;
-    t.eGroupM = ident.GroupM;
-    t.eEnter = ident.Enter;
-    t.eRegType = ident.RegType;
-    t.eRegNum = ident.RegNum;
-    t.eRegProd = ident.RegProd;
-    t.eRegSetup = DayNumberDate(ident.RegSetup);
-    t.eOTK_Setup = DayNumberDate(ident.OTK_Setup);
-    t.installDateUnset = records::DateToDayNumber(t.eRegSetup) == 0;
-    t.eRegYear = QString::number(ident.RegYear);
-    t.eRegSetupName = ident.RegSetupName;
-    t.eFIO_Naladchika = ident.FIO_Naladchika;
-    t.eMestoRaboty = ident.MestoRaboty;
-    t.eNomer_Ydostovereniya = ident.Nomer_Ydostovereniya;
-    t.eSrokDeistviya = ident.SrokDeistviya;
-    t.eChangePassport = longTerm.PassportChange.ToString();
-    t.eChangeRTC = longTerm.ClockSet.ToString();
-    t.eProgramChange = longTerm.ProgramChange.ToString();
-    t.eNormChange = longTerm.NormalisationChange.ToString();
-    t.eDateCheck = longTerm.ReadingDate.ToString();
-    t.lVersion = longTerm.Firmware.ToString();
-    t.mINFO = image.limiterText();
+    t.craneType = ident.Marka;
+    t.craneSerial = ident.Number;
+    t.craneYear = QString::number(ident.Year);
+    t.craneMaker = ident.Prod;
+    t.craneOwner = ident.Owner;
+    t.serviceLife = platform::FormatFloat(QStringLiteral("0.0"), ident.Srok);
+    t.craneGroup = ident.Group;
+    t.winchGroup = ident.GroupL;
+    t.mechanismGroup = ident.GroupM;
+    t.commissioningDate = ident.Enter;
+    t.recorderType = ident.RegType;
+    t.recorderSerial = ident.RegNum;
+    t.recorderMaker = ident.RegProd;
+    t.installationDate = DayNumberDate(ident.RegSetup);
+    t.inspectionDate = DayNumberDate(ident.OTK_Setup);
+    t.installDateUnset = records::DateToDayNumber(t.installationDate) == 0;
+    t.recorderYear = QString::number(ident.RegYear);
+    t.installerName = ident.RegSetupName;
+    t.adjusterName = ident.FIO_Naladchika;
+    t.adjusterWorkplace = ident.MestoRaboty;
+    t.adjusterCertificate = ident.Nomer_Ydostovereniya;
+    t.certificateValidity = ident.SrokDeistviya;
+    t.passportChange = longTerm.PassportChange.ToString();
+    t.clockSet = longTerm.ClockSet.ToString();
+    t.programChange = longTerm.ProgramChange.ToString();
+    t.normalisationChange = longTerm.NormalisationChange.ToString();
+    t.readingDate = longTerm.ReadingDate.ToString();
+    t.programVersion = longTerm.Firmware.ToString();
+    t.limiterInfo = image.limiterText();
     const records::TNormalisationBlock norm = image.normalisation();
     for (int m = 0; m < 4; ++m) {
         for (int s = 0; s < 4; ++s)
-            t.calibr[static_cast<std::size_t>(4 * m + s)] = CalibrRow(norm, m, s);
+            t.calibration[static_cast<std::size_t>(4 * m + s)] = CalibrationRow(norm, m, s);
     }
     return t;
 }

@@ -11,7 +11,8 @@ class QTabWidget;
 class QTreeWidget;
 class QWidget;
 
-// Small builders of the main window's page controls: each control gets its component name.
+// Small builders of the main window's page controls: each control gets its component name as its
+// objectName.
 namespace nrv::controls
 {
 
@@ -23,7 +24,7 @@ QWidget* addSheet(QTabWidget* pages, const char* name, const QString& caption);
 QTreeWidget* makeListView(QWidget* parent, const char* name, const QStringList& columns);
 
 // Hands every typed character of the watched widgets to a handler that may change or drop it (a null
-// QChar), as the form's key-press events did. A changed character is typed into a line edit instead.
+// QChar). A changed character is typed into a line edit instead.
 class KeyPressHook : public QObject
 {
 public:

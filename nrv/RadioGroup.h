@@ -10,8 +10,8 @@ class QRadioButton;
 namespace nrv
 {
 
-// A captioned group of radio buttons with one selected item, as the form toolkit's radio group had.
-// Click is emitted whenever the selected item changes, by the user or by setItemIndex.
+// A captioned group of radio buttons with one selected item.
+// selectionChanged is emitted whenever the selected item changes, by the user or by setItemIndex.
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT

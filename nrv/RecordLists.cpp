@@ -1,7 +1,7 @@
 #include "nrv/RecordLists.h"
 
-#include "records/RecordBytes.h"
 #include "platform/Regional.h"
+#include "records/RecordBytes.h"
 
 #include <algorithm>
 #include <cstring>

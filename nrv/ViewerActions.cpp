@@ -35,8 +35,9 @@ ViewerActions::ViewerActions(ViewerWindow* main, QObject* parent) : QObject(pare
 {
     viewerActions = this;
     setObjectName(QStringLiteral("DataModule1"));
-    loadFromReaderAction = action("GetFromCopyr", QStringLiteral("Загрузить"),
-                          QStringLiteral("Загрузить данные из КВИ"), 2, &ViewerActions::loadFromReader);
+    loadFromReaderAction =
+        action("GetFromCopyr", QStringLiteral("Загрузить"), QStringLiteral("Загрузить данные из КВИ"), 2,
+               &ViewerActions::loadFromReader);
     openFileAction =
         action("GetFromFile", QStringLiteral("Открыть"), QStringLiteral("Открыть файл данных регистратора"),
                3, &ViewerActions::openDataFile);
@@ -44,14 +45,15 @@ ViewerActions::ViewerActions(ViewerWindow* main, QObject* parent) : QObject(pare
         action("SaveData", QStringLiteral("Сохранить"), QStringLiteral("Сохранить файл данных регистратора"),
                5, &ViewerActions::saveDataFile);
     periodStartAction = action("OpenPrev", QStringLiteral("Начало"),
-                      QStringLiteral("Выбор файла данных начала отчетного периода"), 0,
-                      &ViewerActions::openPeriodStartFile);
-    writeToReaderAction = action("PkrSave", QStringLiteral("Записать в КВИ"),
-                     QStringLiteral("Записать данные в Модуль КВИ"), 12, &ViewerActions::writeToReader);
+                               QStringLiteral("Выбор файла данных начала отчетного периода"), 0,
+                               &ViewerActions::openPeriodStartFile);
+    writeToReaderAction =
+        action("PkrSave", QStringLiteral("Записать в КВИ"), QStringLiteral("Записать данные в Модуль КВИ"),
+               12, &ViewerActions::writeToReader);
     helpAction = action("Help", QStringLiteral("Справка"), QStringLiteral("Вызов файла справки"), 9999,
-                  &ViewerActions::showHelp);
-    exitAction = action("ShutDown", QStringLiteral("Выход"), QStringLiteral("Прекращение работы программы"), 0,
-                      &ViewerActions::exitProgram);
+                        &ViewerActions::showHelp);
+    exitAction = action("ShutDown", QStringLiteral("Выход"), QStringLiteral("Прекращение работы программы"),
+                        0, &ViewerActions::exitProgram);
 
     bindButton(main_->loadFromReaderButton, loadFromReaderAction);
     bindButton(main_->openFileButton, openFileAction);
@@ -67,7 +69,7 @@ ViewerActions::~ViewerActions()
 }
 
 QAction* ViewerActions::action(const char* name, const QString& caption, const QString& hint, int helpContext,
-                              void (ViewerActions::*handler)())
+                               void (ViewerActions::*handler)())
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(QLatin1String(name));

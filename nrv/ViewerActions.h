@@ -35,7 +35,7 @@ public:
 
     // The chart pictures of the statistics and operative pages.
     const FileDialogSettings chartPictureDialog{QStringLiteral("Сохранение графика"),
-                                                 QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
+                                                QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
 
     void loadFromReader();
     void openDataFile();

@@ -1,8 +1,8 @@
-#include "nrv/ViewerActions.h"
 #include "nrv/Distributions.h"
-#include "nrv/ViewerWindow.h"
 #include "nrv/PageControls.h"
 #include "nrv/RadioGroup.h"
+#include "nrv/ViewerActions.h"
+#include "nrv/ViewerWindow.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -139,6 +139,36 @@ RadioGroup* StepGroup(QWidget* parent, const char* name)
     return group;
 }
 
+// One sheet of hours per load for four units (mechanisms or winches): list, chart, step and unit boxes.
+void BuildUnitSheet(QWidget* sheet, const char* listName, const QString& listCaption, const char* chartName,
+                    const QString& seriesTitle, const char* stepName, const char* boxName,
+                    const QString& boxCaption, std::array<QCheckBox*, 4>& boxes, QTreeWidget*& list,
+                    QChartView*& chart, RadioGroup*& step)
+{
+    auto* grid = new QGridLayout(sheet);
+    list = DistributionList(sheet, listName, listCaption);
+    list->setMinimumWidth(360);
+    QStringList titles;
+    for (int k = 1; k <= 4; ++k)
+        titles << seriesTitle.arg(k);
+    chart = DistributionChart(sheet, chartName, titles, QStringLiteral("Время работы, моточасы"));
+    step = StepGroup(sheet, stepName);
+    auto* row = new QHBoxLayout;
+    row->addWidget(step);
+    for (int k = 0; k < 4; ++k) {
+        boxes[static_cast<std::size_t>(k)] =
+            makeCheckBox(sheet, QStringLiteral("%1%2").arg(QLatin1String(boxName)).arg(k + 1).toLatin1(),
+                         boxCaption.arg(k + 1));
+        row->addWidget(boxes[static_cast<std::size_t>(k)]);
+    }
+    row->addStretch(1);
+    grid->addWidget(list, 0, 0, 2, 1);
+    grid->addLayout(row, 0, 1);
+    grid->addWidget(chart, 1, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+}
+
 // Rebuilds one view: its list rows, its series, and (mechanisms and winches) the boxes of units with data.
 void RebuildView(DistributionKind kind, const records::TRecorderImage& image, QTreeWidget* list,
                  QChartView* chart, const RadioGroup* stepGroup, const std::array<QCheckBox*, 4>* boxes)
@@ -185,27 +215,52 @@ void ViewerWindow::buildStatisticsPage()
     statisticsPages = new QTabWidget(statisticsPage);
     statisticsPages->setObjectName(QStringLiteral("PageControl3"));
     layout->addWidget(statisticsPages);
-    loadDistributionSheet = addSheet(statisticsPages, "sTabSheetLoad", QStringLiteral("Распределение нагрузки"));
+    loadDistributionSheet =
+        addSheet(statisticsPages, "sTabSheetLoad", QStringLiteral("Распределение нагрузки"));
     mechanismSheet = addSheet(statisticsPages, "sTabSheetMech", QStringLiteral("Работа механизмов "));
     winchSheet = addSheet(statisticsPages, "sTabSheetLebs", QStringLiteral("Работа лебёдок"));
     periodSheet = addSheet(statisticsPages, "sTabSheetPeriod", QStringLiteral("Данные за период"));
     for (QWidget* hidden : {mechanismSheet, winchSheet, periodSheet})
         statisticsPages->setTabVisible(statisticsPages->indexOf(hidden), false);
 
-    // The crane's cycles per load.
+    buildCraneLoadSheet();
+
+    // Hours of the mechanisms and of the winches per load.
+    BuildUnitSheet(mechanismSheet, "lvTimes", QStringLiteral("Механизм %1"), "Chart2",
+                   QStringLiteral("Механизм №%1"), "rgStep2", "chbMeh", QStringLiteral("Механизм %1"),
+                   mechanismChecks, mechanismList, mechanismChart, mechanismStepGroup);
+    BuildUnitSheet(winchSheet, "lvLebs", QStringLiteral("Лебёдка %1"), "Chart3",
+                   QStringLiteral("Лебёдка №%1"), "rgStep3", "chbL", QStringLiteral("Лебёдка %1"),
+                   winchChecks, winchList, winchChart, winchStepGroup);
+
+    // The period's cycles: nothing in the viewer fills this list.
+    auto* period = new QVBoxLayout(periodSheet);
+    periodCycleList =
+        makeListView(periodSheet, "lvLasts",
+                     {QStringLiteral("Дата и время"), QStringLiteral("Лебёдка 1"),
+                      QStringLiteral("Лебёдка 2"), QStringLiteral("Лебёдка 3"), QStringLiteral("Лебёдка 4"),
+                      QStringLiteral("Кран"), QStringLiteral("Состояние")});
+    period->addWidget(periodCycleList);
+
+    connectStatisticsHandlers();
+    switchView3D();
+}
+
+void ViewerWindow::buildCraneLoadSheet()
+{
     auto* crane = new QGridLayout(loadDistributionSheet);
     craneLoadList = makeListView(loadDistributionSheet, "lvLoad",
-                      {QStringLiteral("№"), QStringLiteral("Нагрузка, %"), QStringLiteral("Кран"), QString(),
-                       QString(), QString(), QString()});
+                                 {QStringLiteral("№"), QStringLiteral("Нагрузка, %"), QStringLiteral("Кран"),
+                                  QString(), QString(), QString(), QString()});
     craneLoadList->setMinimumWidth(260);
     craneLoadChart = DistributionChart(loadDistributionSheet, "Chart1",
-                               {QStringLiteral("Кран      "), QStringLiteral("Лебёдка №1"),
-                                QStringLiteral("Лебёдка №2"), QStringLiteral("Лебёдка №3"),
-                                QStringLiteral("Лебёдка №4")},
-                               QStringLiteral("Количество циклов"));
+                                       {QStringLiteral("Кран      "), QStringLiteral("Лебёдка №1"),
+                                        QStringLiteral("Лебёдка №2"), QStringLiteral("Лебёдка №3"),
+                                        QStringLiteral("Лебёдка №4")},
+                                       QStringLiteral("Количество циклов"));
     craneStepGroup = StepGroup(loadDistributionSheet, "rgStep");
-    view3DGroup = new RadioGroup(QStringLiteral(" 3D вид "), {QStringLiteral("Выкл."), QStringLiteral("Вкл. ")},
-                               loadDistributionSheet);
+    view3DGroup = new RadioGroup(QStringLiteral(" 3D вид "),
+                                 {QStringLiteral("Выкл."), QStringLiteral("Вкл. ")}, loadDistributionSheet);
     view3DGroup->setObjectName(QStringLiteral("rgView3D"));
     view3DGroup->setItemIndex(1);
     craneCheck = makeCheckBox(loadDistributionSheet, "chbKran", QStringLiteral("Кран"));
@@ -214,7 +269,7 @@ void ViewerWindow::buildStatisticsPage()
     for (int k = 0; k < 4; ++k) {
         craneWinchChecks[static_cast<std::size_t>(k)] =
             makeCheckBox(loadDistributionSheet, QStringLiteral("chbLeb%1").arg(k + 1).toLatin1(),
-                     QStringLiteral("Лебёдка №%1").arg(k + 1));
+                         QStringLiteral("Лебёдка №%1").arg(k + 1));
         craneWinchChecks[static_cast<std::size_t>(k)]->setVisible(false);
         craneBoxes->addWidget(craneWinchChecks[static_cast<std::size_t>(k)]);
     }
@@ -235,55 +290,16 @@ void ViewerWindow::buildStatisticsPage()
     crane->addWidget(craneLoadChart, 2, 1);
     crane->setColumnStretch(1, 1);
     crane->setRowStretch(2, 1);
+}
 
-    // Hours of the mechanisms and of the winches per load.
-    const auto unitView = [](QWidget* sheet, const char* listName, const QString& listCaption,
-                                 const char* chartName, const QString& seriesTitle, const char* stepName,
-                                 const char* boxName, const QString& boxCaption,
-                                 std::array<QCheckBox*, 4>& boxes, QTreeWidget*& list, QChartView*& chart,
-                                 RadioGroup*& step) {
-        auto* grid = new QGridLayout(sheet);
-        list = DistributionList(sheet, listName, listCaption);
-        list->setMinimumWidth(360);
-        QStringList titles;
-        for (int k = 1; k <= 4; ++k)
-            titles << seriesTitle.arg(k);
-        chart = DistributionChart(sheet, chartName, titles, QStringLiteral("Время работы, моточасы"));
-        step = StepGroup(sheet, stepName);
-        auto* row = new QHBoxLayout;
-        row->addWidget(step);
-        for (int k = 0; k < 4; ++k) {
-            boxes[static_cast<std::size_t>(k)] =
-                makeCheckBox(sheet, QStringLiteral("%1%2").arg(QLatin1String(boxName)).arg(k + 1).toLatin1(),
-                         boxCaption.arg(k + 1));
-            row->addWidget(boxes[static_cast<std::size_t>(k)]);
-        }
-        row->addStretch(1);
-        grid->addWidget(list, 0, 0, 2, 1);
-        grid->addLayout(row, 0, 1);
-        grid->addWidget(chart, 1, 1);
-        grid->setColumnStretch(1, 1);
-        grid->setRowStretch(1, 1);
-    };
-    unitView(mechanismSheet, "lvTimes", QStringLiteral("Механизм %1"), "Chart2",
-             QStringLiteral("Механизм №%1"), "rgStep2", "chbMeh", QStringLiteral("Механизм %1"), mechanismChecks,
-             mechanismList, mechanismChart, mechanismStepGroup);
-    unitView(winchSheet, "lvLebs", QStringLiteral("Лебёдка %1"), "Chart3", QStringLiteral("Лебёдка №%1"),
-             "rgStep3", "chbL", QStringLiteral("Лебёдка %1"), winchChecks, winchList, winchChart, winchStepGroup);
-
-    // The period's cycles: nothing in the viewer fills this list.
-    auto* period = new QVBoxLayout(periodSheet);
-    periodCycleList = makeListView(periodSheet, "lvLasts",
-                       {QStringLiteral("Дата и время"), QStringLiteral("Лебёдка 1"),
-                        QStringLiteral("Лебёдка 2"), QStringLiteral("Лебёдка 3"), QStringLiteral("Лебёдка 4"),
-                        QStringLiteral("Кран"), QStringLiteral("Состояние")});
-    period->addWidget(periodCycleList);
-
+void ViewerWindow::connectStatisticsHandlers()
+{
     connect(craneStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeCraneStep);
     connect(mechanismStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeMechanismStep);
     connect(winchStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeWinchStep);
     connect(view3DGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::switchView3D);
-    // A box set by the code runs its handler too, as the form's check boxes did.
+    // A box set by the code runs its handler too: the decoding ticks the units with data, and the chart
+    // follows.
     connect(craneCheck, &QCheckBox::toggled, this, &ViewerWindow::showCraneSeries);
     for (std::size_t k = 0; k < 4; ++k) {
         connect(craneWinchChecks[k], &QCheckBox::toggled, this, &ViewerWindow::showCraneSeries);
@@ -292,7 +308,6 @@ void ViewerWindow::buildStatisticsPage()
     }
     connect(printChartButton, &QPushButton::clicked, this, &ViewerWindow::printChart);
     connect(saveChartButton, &QPushButton::clicked, this, &ViewerWindow::saveChartPicture);
-    switchView3D();
 }
 
 void ViewerWindow::classifyCrane()
@@ -320,7 +335,8 @@ void ViewerWindow::showMechanismDistribution()
 {
     if (!ImageLoaded)
         return;
-    RebuildView(DistributionKind::Mechanisms, image, mechanismList, mechanismChart, mechanismStepGroup, &mechanismChecks);
+    RebuildView(DistributionKind::Mechanisms, image, mechanismList, mechanismChart, mechanismStepGroup,
+                &mechanismChecks);
     showMechanismSeries();
 }
 
@@ -349,7 +365,8 @@ void ViewerWindow::changeWinchStep()
 
 void ViewerWindow::showCraneSeries()
 {
-    ApplyVisibility(craneLoadChart, {craneCheck, craneWinchChecks[0], craneWinchChecks[1], craneWinchChecks[2], craneWinchChecks[3]});
+    ApplyVisibility(craneLoadChart, {craneCheck, craneWinchChecks[0], craneWinchChecks[1],
+                                     craneWinchChecks[2], craneWinchChecks[3]});
 }
 
 void ViewerWindow::showMechanismSeries()
@@ -364,7 +381,7 @@ void ViewerWindow::showWinchSeries()
 
 void ViewerWindow::switchView3D()
 {
-    // The chart component has no depth; a shadowed chart stands for the three-dimensional look.
+    // The charts have no depth; a shadowed chart stands for the three-dimensional look.
     const bool view3D = view3DGroup->itemIndex() > 0;
     craneLoadChart->setProperty("View3D", view3D);
     craneLoadChart->chart()->setDropShadowEnabled(view3D);
@@ -392,8 +409,8 @@ void ViewerWindow::saveChartPicture()
 {
     const FileDialogSettings dialog =
         viewerActions ? viewerActions->chartPictureDialog
-                    : FileDialogSettings{QStringLiteral("Сохранение графика"),
-                                          QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
+                      : FileDialogSettings{QStringLiteral("Сохранение графика"),
+                                           QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
     QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
     if (path.isEmpty())
         return;

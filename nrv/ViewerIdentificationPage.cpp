@@ -1,6 +1,6 @@
 #include "nrv/Identification.h"
-#include "nrv/ViewerWindow.h"
 #include "nrv/PageControls.h"
+#include "nrv/ViewerWindow.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -66,6 +66,31 @@ void ViewerWindow::buildMainPage()
     pageLayout->addWidget(scroll);
     auto* grid = new QGridLayout(content);
 
+    buildCranePassportGroup(content);
+    buildRecorderGroup(content);
+    buildLongTermGroup(content);
+    buildLastChangesGroup(content);
+
+    calibrationList =
+        makeListView(content, "lvCalibr",
+                     {QStringLiteral("Режим"), QStringLiteral("Датчик"), QStringLiteral("Qo"),
+                      QStringLiteral("Qном"), QStringLiteral("Qном-Qо"), QStringLiteral("Qтек")});
+    calibrationList->setMinimumHeight(200);
+    calibrationList->setMinimumWidth(420);
+
+    grid->addWidget(cranePassportGroup, 0, 0);
+    grid->addWidget(recorderGroup, 0, 1);
+    grid->addWidget(longTermGroup, 0, 2);
+    grid->addWidget(lastChangesGroup, 1, 0);
+    grid->addWidget(calibrationList, 1, 1, 1, 2);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(2, 2);
+    grid->setRowStretch(2, 1);
+}
+
+void ViewerWindow::buildCranePassportGroup(QWidget* content)
+{
     cranePassportGroup = makeGroup(content, "gbInfo", QStringLiteral(" Паспорт крана "));
     auto* info = new QFormLayout(cranePassportGroup);
     craneTypeEdit = makeLineEdit(cranePassportGroup, "eMarka", false);
@@ -88,7 +113,11 @@ void ViewerWindow::buildMainPage()
     info->addRow(QStringLiteral("Группа классификации (режима) лебёдок         Млеб"), winchGroupEdit);
     info->addRow(QStringLiteral("Группа классификации (режима) механизмов  Ммех"), mechanismGroupEdit);
     info->addRow(QStringLiteral("Дата ввода в эксплуатацию"), commissioningDateEdit);
+    info->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+}
 
+void ViewerWindow::buildRecorderGroup(QWidget* content)
+{
     recorderGroup = makeGroup(content, "gbRegistrator", QStringLiteral(" Регистратор параметров "));
     auto* reg = new QFormLayout(recorderGroup);
     recorderTypeEdit = makeLineEdit(recorderGroup, "eRegType", false);
@@ -113,7 +142,11 @@ void ViewerWindow::buildMainPage()
         g->setEnabled(false); // the passport is edited only with "Изменить идентификационную информацию"
     bindKeyPress(craneYearEdit, &ViewerWindow::filterYearKey);
     bindKeyPress(recorderYearEdit, &ViewerWindow::filterYearKey);
+    reg->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+}
 
+void ViewerWindow::buildLongTermGroup(QWidget* content)
+{
     longTermGroup = makeGroup(content, "gbLongTerm", QStringLiteral(" Информация долговременного хранения "));
     auto* summary = new QFormLayout(longTermGroup);
     periodStartEdit = makeLineEdit(longTermGroup, "eStartDateCheck");
@@ -140,7 +173,11 @@ void ViewerWindow::buildMainPage()
     summary->addRow(QStringLiteral("Режим нагружения крана (Q)"), loadingClassEdit);
     summary->addRow(QStringLiteral("Класс использования (U)"), usageClassEdit);
     summary->addRow(QStringLiteral("Группа классификации (режима) крана (A)"), craneClassEdit);
+    summary->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+}
 
+void ViewerWindow::buildLastChangesGroup(QWidget* content)
+{
     lastChangesGroup = makeGroup(content, "gbOperations", QStringLiteral(" Последние изменения "));
     auto* ops = new QFormLayout(lastChangesGroup);
     clockSetEdit = makeLineEdit(lastChangesGroup, "eChangeRTC");
@@ -151,37 +188,7 @@ void ViewerWindow::buildMainPage()
     ops->addRow(QStringLiteral("Изменение идентификационной информации"), passportChangeEdit);
     ops->addRow(QStringLiteral("Изменение программы микроконтроллера"), programChangeEdit);
     ops->addRow(QStringLiteral("Изменение значений нормировки датчиков"), normalisationChangeEdit);
-
-    calibrationList = makeListView(content, "lvCalibr",
-                        {QStringLiteral("Режим"), QStringLiteral("Датчик"), QStringLiteral("Qo"),
-                         QStringLiteral("Qном"), QStringLiteral("Qном-Qо"), QStringLiteral("Qтек")});
-    calibrationList->setMinimumHeight(200);
-
-    for (QFormLayout* form : {info, reg, summary, ops})
-        form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    calibrationList->setMinimumWidth(420);
-
-    grid->addWidget(cranePassportGroup, 0, 0);
-    grid->addWidget(recorderGroup, 0, 1);
-    grid->addWidget(longTermGroup, 0, 2);
-    grid->addWidget(lastChangesGroup, 1, 0);
-    grid->addWidget(calibrationList, 1, 1, 1, 2);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 2);
-    grid->setRowStretch(2, 1);
-}
-
-void ViewerWindow::buildLimiterTextSheet()
-{
-    auto* layout = new QVBoxLayout(limiterInfoSheet);
-    auto* group = makeGroup(limiterInfoSheet, "gbINFO", QStringLiteral("Информация об ограничителе"));
-    auto* inner = new QVBoxLayout(group);
-    limiterInfoText = new QPlainTextEdit(group);
-    limiterInfoText->setObjectName(QStringLiteral("mINFO"));
-    limiterInfoText->setReadOnly(true);
-    inner->addWidget(limiterInfoText);
-    layout->addWidget(group);
+    ops->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 }
 
 void ViewerWindow::bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&))
@@ -208,30 +215,30 @@ bool ViewerWindow::showIdentification()
         return false;
     try {
         const IdentificationTexts t = DecodeIdentification(image);
-        craneTypeEdit->setText(t.eMarka);
-        craneSerialEdit->setText(t.eNumber);
-        craneYearEdit->setText(t.eYear);
-        craneMakerEdit->setText(t.eProd);
-        craneOwnerEdit->setText(t.eOwner);
-        serviceLifeEdit->setText(t.eSrok);
-        craneGroupEdit->setText(t.eGroup);
-        winchGroupEdit->setText(t.eGroupL);
-        mechanismGroupEdit->setText(t.eGroupM);
-        commissioningDateEdit->setText(t.eEnter);
-        recorderTypeEdit->setText(t.eRegType);
-        recorderSerialEdit->setText(t.eRegNum);
-        recorderMakerEdit->setText(t.eRegProd);
-        installationDateEdit->setDate(t.eRegSetup);
-        inspectionDateEdit->setDate(t.eOTK_Setup);
-        recorderYearEdit->setText(t.eRegYear);
-        installerNameEdit->setText(t.eRegSetupName);
-        QString installer = t.eFIO_Naladchika;
+        craneTypeEdit->setText(t.craneType);
+        craneSerialEdit->setText(t.craneSerial);
+        craneYearEdit->setText(t.craneYear);
+        craneMakerEdit->setText(t.craneMaker);
+        craneOwnerEdit->setText(t.craneOwner);
+        serviceLifeEdit->setText(t.serviceLife);
+        craneGroupEdit->setText(t.craneGroup);
+        winchGroupEdit->setText(t.winchGroup);
+        mechanismGroupEdit->setText(t.mechanismGroup);
+        commissioningDateEdit->setText(t.commissioningDate);
+        recorderTypeEdit->setText(t.recorderType);
+        recorderSerialEdit->setText(t.recorderSerial);
+        recorderMakerEdit->setText(t.recorderMaker);
+        installationDateEdit->setDate(t.installationDate);
+        inspectionDateEdit->setDate(t.inspectionDate);
+        recorderYearEdit->setText(t.recorderYear);
+        installerNameEdit->setText(t.installerName);
+        QString installer = t.adjusterName;
         if (QWidget* dialog = InstallerDialog()) {
             const std::pair<const char*, QString> fields[] = {
-                {"eFIO_Naladchika", t.eFIO_Naladchika},
-                {"eMestoRaboty", t.eMestoRaboty},
-                {"eNomer_Ydostovereniya", t.eNomer_Ydostovereniya},
-                {"eSrokDeistviya", t.eSrokDeistviya}};
+                {"eFIO_Naladchika", t.adjusterName},
+                {"eMestoRaboty", t.adjusterWorkplace},
+                {"eNomer_Ydostovereniya", t.adjusterCertificate},
+                {"eSrokDeistviya", t.certificateValidity}};
             for (const auto& [name, text] : fields) {
                 if (auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name)))
                     edit->setText(text);
@@ -243,9 +250,9 @@ bool ViewerWindow::showIdentification()
         if (installer.isEmpty() || records::DateToDayNumber(installationDateEdit->date()) == 0)
             installationDateEdit->setEnabled(true);
 
-        passportChangeEdit->setText(t.eChangePassport);
-        clockSetEdit->setText(t.eChangeRTC);
-        readingDateEdit->setText(t.eDateCheck);
+        passportChangeEdit->setText(t.passportChange);
+        clockSetEdit->setText(t.clockSet);
+        readingDateEdit->setText(t.readingDate);
         periodStartEdit->setText(platform::DateToStr(records::DateOf(periodStartDate)));
 
         switch (CheckReportPeriod(readingDateEdit->text(), periodStartEdit->text())) {
@@ -259,20 +266,20 @@ bool ViewerWindow::showIdentification()
             break;
         }
 
-        programVersionLabel->setText(t.lVersion);
-        programChangeEdit->setText(t.eProgramChange);
-        normalisationChangeEdit->setText(t.eNormChange);
+        programVersionLabel->setText(t.programVersion);
+        programChangeEdit->setText(t.programChange);
+        normalisationChangeEdit->setText(t.normalisationChange);
         // The memo holds lines; the recorder separates them with CR LF.
-        QString info = t.mINFO;
+        QString info = t.limiterInfo;
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         limiterInfoText->setPlainText(info);
 
         sensorCount = 4;
-        for (int row = 0; row < kCalibrRows; ++row) {
+        for (int row = 0; row < kCalibrationRows; ++row) {
             QTreeWidgetItem* item = calibrationList->topLevelItem(row);
             if (!item)
                 break; // the list was not prepared: what is there stays filled
-            const QStringList& texts = t.calibr[static_cast<std::size_t>(row)];
+            const QStringList& texts = t.calibration[static_cast<std::size_t>(row)];
             for (int column = 1; column < calibrationList->columnCount(); ++column)
                 item->setText(column, texts.value(column - 1));
         }

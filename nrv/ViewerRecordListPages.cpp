@@ -1,5 +1,5 @@
-#include "nrv/ViewerWindow.h"
 #include "nrv/PageControls.h"
+#include "nrv/ViewerWindow.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -73,7 +73,7 @@ namespace
 constexpr int kPanelWidths[4] = {400, 100, 150, 200};
 constexpr char kHelpContext[] = "helpContext";
 
-// A Z followed by 18 keys; the recording of FormShortCut is compared with it as decimal key codes.
+// A Z followed by 18 keys; the recording of recordShortcutKey is compared with it as decimal key codes.
 constexpr int kKeySequence[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
                                   Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_M, Qt::Key_N, Qt::Key_R, Qt::Key_V,
                                   Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
@@ -125,7 +125,8 @@ ViewerWindow::ViewerWindow(const QStringList& args, QWidget* parent) : QMainWind
     pageControl = new QTabWidget(this);
     pageControl->setObjectName(QStringLiteral("PageControl1"));
     mainPage = controls::addSheet(pageControl, "tsMain", QStringLiteral("Главная   "));
-    statisticsPage = controls::addSheet(pageControl, "tsRegData", QStringLiteral("Статистическая информация   "));
+    statisticsPage =
+        controls::addSheet(pageControl, "tsRegData", QStringLiteral("Статистическая информация   "));
     operativePage = controls::addSheet(pageControl, "tsOper", QStringLiteral("Оперативные данные   "));
     servicePage = controls::addSheet(pageControl, "tsTools", QStringLiteral("Сервис   "));
     modesPage = controls::addSheet(pageControl, "tsRegim", QStringLiteral("Режимы   "));
@@ -214,100 +215,6 @@ void ViewerWindow::buildStatusBar()
         statusLine->addWidget(panel);
         statusPanels[static_cast<std::size_t>(i)] = panel;
     }
-}
-
-void ViewerWindow::buildServicePage()
-{
-    auto* layout = new QVBoxLayout(servicePage);
-    servicePages = new QTabWidget(servicePage);
-    servicePages->setObjectName(QStringLiteral("PageControl2"));
-    layout->addWidget(servicePages);
-    operationsSheet = controls::addSheet(servicePages, "sTabSheetOperations", QStringLiteral("Операции"));
-    serviceExtraSheet = controls::addSheet(servicePages, "sTabSheet7", QStringLiteral("Дополнительно"));
-    logsSheet = controls::addSheet(servicePages, "sTabSheet8", QStringLiteral("Логи"));
-    adjusterSheet = controls::addSheet(servicePages, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
-
-    auto* ops = new QVBoxLayout(operationsSheet);
-    setClockCheck = controls::makeCheckBox(operationsSheet, "chbSetRTC",
-                                   QStringLiteral("Установить часы реального времени"));
-    editIdentificationCheck = controls::makeCheckBox(operationsSheet, "chbEditPKR",
-                                    QStringLiteral("Изменить идентификационную информацию"));
-    normalisationCheck =
-        controls::makeCheckBox(operationsSheet, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
-    programParametersCheck =
-        controls::makeCheckBox(operationsSheet, "chbProgram", QStringLiteral("Изменить параметры программы"));
-    eraseRecorderCheck = controls::makeCheckBox(operationsSheet, "chbErase",
-                                  QStringLiteral("Удалить данные регистратора параметров"));
-    writeToFileButton = new QPushButton(QStringLiteral("Записать в файл"), operationsSheet);
-    writeToFileButton->setObjectName(QStringLiteral("BitBtn1"));
-    writeToFileButton->setVisible(false);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{setClockCheck, editIdentificationCheck, normalisationCheck, programParametersCheck, eraseRecorderCheck, writeToFileButton})
-        ops->addWidget(w);
-    ops->addStretch(1);
-
-    auto* group = new QGroupBox(QStringLiteral("Идентификация наладчика"), adjusterSheet);
-    auto* form = new QFormLayout(group);
-    adjusterNameEdit = controls::makeLineEdit(group, "eFIO_Naladchika", false);
-    adjusterWorkplaceEdit = controls::makeLineEdit(group, "eMestoRaboty", false);
-    adjusterCertificateEdit = controls::makeLineEdit(group, "eNomer_Ydostovereniya", false);
-    certificateValidityEdit = controls::makeLineEdit(group, "eSrokDeistviya", false);
-    form->addRow(QStringLiteral("Ф.И.О."), adjusterNameEdit);
-    form->addRow(QStringLiteral("Место работы"), adjusterWorkplaceEdit);
-    form->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), adjusterCertificateEdit);
-    form->addRow(QStringLiteral("Срок действия удостоверения"), certificateValidityEdit);
-    auto* outer = new QVBoxLayout(adjusterSheet);
-    outer->addWidget(group);
-    outer->addStretch(1);
-}
-
-void ViewerWindow::buildModesPage()
-{
-    auto* layout = new QHBoxLayout(modesPage);
-    reachZonesGrid = new QTableWidget(16, 3, modesPage);
-    reachZonesGrid->setObjectName(QStringLiteral("sgVylet"));
-    reachCorrectionGrid = new QTableWidget(6, 2, modesPage);
-    reachCorrectionGrid->setObjectName(QStringLiteral("sgDeltaL"));
-    for (QTableWidget* g : {reachZonesGrid, reachCorrectionGrid}) {
-        g->verticalHeader()->setVisible(false);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        layout->addWidget(g);
-    }
-}
-
-void ViewerWindow::buildExtendedPage()
-{
-    auto* layout = new QVBoxLayout(extendedPage);
-    extendedPages = new QTabWidget(extendedPage);
-    extendedPages->setObjectName(QStringLiteral("PageControlExtended"));
-    layout->addWidget(extendedPages);
-    portConfigurationSheet = controls::addSheet(extendedPages, "sTabSheet2",
-                                 QStringLiteral("Конфигурация портов Ввода-Вывода"));
-    globalSettingsSheet = controls::addSheet(extendedPages, "sTabSheet3", QStringLiteral("Глобальные настройки"));
-    limiterInfoSheet =
-        controls::addSheet(extendedPages, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
-    dataImageSheet = controls::addSheet(extendedPages, "sTabSheetImage", QStringLiteral("Образ данных"));
-    extendedPages->setTabVisible(extendedPages->indexOf(globalSettingsSheet), false);
-
-    auto* grid = new QHBoxLayout(portConfigurationSheet);
-    auto* inputs = new QVBoxLayout;
-    auto* outputs = new QVBoxLayout;
-    grid->addLayout(inputs);
-    grid->addLayout(outputs);
-    for (std::size_t i = 0; i < inputPortBoxes.size(); ++i) {
-        inputPortBoxes[i] = new QComboBox(portConfigurationSheet);
-        inputPortBoxes[i]->setObjectName(QStringLiteral("In%1").arg(i + 1));
-        inputs->addWidget(inputPortBoxes[i]);
-    }
-    for (std::size_t i = 0; i < outputPortBoxes.size(); ++i) {
-        outputPortBoxes[i] = new QComboBox(portConfigurationSheet);
-        outputPortBoxes[i]->setObjectName(QStringLiteral("out%1").arg(i + 1));
-        outputs->addWidget(outputPortBoxes[i]);
-    }
-    inputPortBoxes[0]->addItems({QStringLiteral("Не используется"), QStringLiteral("---"), QStringLiteral("---"),
-                     QStringLiteral("Режим экскаватора"), QStringLiteral("Блокировка")});
-    for (int k = 1; k <= 8; ++k)
-        outputPortBoxes[0]->addItem(QStringLiteral("Out %1").arg(k));
 }
 
 void ViewerWindow::initialise()
@@ -429,8 +336,9 @@ void ViewerWindow::prepareShownWindow()
     }
 
     const std::pair<QLineEdit*, int> limits[] = {
-        {recorderTypeEdit, 32}, {craneTypeEdit, 32},  {recorderMakerEdit, 50}, {installerNameEdit, 50}, {craneMakerEdit, 50},
-        {craneOwnerEdit, 50},   {recorderSerialEdit, 16}, {craneSerialEdit, 16},  {craneGroupEdit, 2},         {commissioningDateEdit, 20}};
+        {recorderTypeEdit, 32}, {craneTypeEdit, 32},        {recorderMakerEdit, 50},  {installerNameEdit, 50},
+        {craneMakerEdit, 50},   {craneOwnerEdit, 50},       {recorderSerialEdit, 16}, {craneSerialEdit, 16},
+        {craneGroupEdit, 2},    {commissioningDateEdit, 20}};
     for (const auto& [edit, length] : limits)
         edit->setMaxLength(length);
 
@@ -454,7 +362,6 @@ void ViewerWindow::showVersion()
     if (!platform::FileVersion().isEmpty())
         setPanelText(2, ProgramTitle);
     setWindowTitle(QStringLiteral("Регистратор параметров   ") + ProgramTitle);
-    // The versioned copy that the program made of itself under one executable name has no use here.
     const QString company = platform::CompanyName();
     if (!company.isEmpty())
         setPanelText(3, company);

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "records/RecorderImage.h"
 #include "nrv/Classification.h"
 #include "nrv/CommandLine.h"
 #include "nrv/RecordLists.h"
+#include "records/RecorderImage.h"
 
 class QChartView;
 class QCheckBox;
@@ -59,7 +59,7 @@ class ViewerActions;
 class RadioGroup;
 extern ViewerWindow* viewerWindow;
 
-// Sees the keys of every window of the program, as the application-events component did.
+// Sees the keys of every window of the program: the hidden shortcuts work wherever the focus is.
 class ApplicationKeyFilter : public QObject
 {
     Q_OBJECT
@@ -127,7 +127,7 @@ public:
     QLineEdit* installerNameEdit = nullptr;
     QLineEdit* readingDateEdit = nullptr;
     QTreeWidget* calibrationList = nullptr;
-    // Identification and long-term texts (ShowIdentification).
+    // Identification and long-term texts (showIdentification).
     QLineEdit* craneYearEdit = nullptr;
     QLineEdit* serviceLifeEdit = nullptr;
     QLineEdit* winchGroupEdit = nullptr;
@@ -141,7 +141,7 @@ public:
     QLineEdit* clockSetEdit = nullptr;
     QLineEdit* programChangeEdit = nullptr;
     QLineEdit* normalisationChangeEdit = nullptr;
-    // Summary of the long-term storage (ShowSummaryAndRecords).
+    // Summary of the long-term storage (showSummaryAndRecords).
     QGroupBox* longTermGroup = nullptr;
     QLineEdit* periodStartEdit = nullptr;
     QLineEdit* craneCharacteristicEdit = nullptr;
@@ -158,13 +158,13 @@ public:
     // Statistics page: the load distribution views.
     QTabWidget* statisticsPages = nullptr;
     QWidget* loadDistributionSheet = nullptr;
-    QWidget* mechanismSheet = nullptr;   // "Работа механизмов ", tab never shown
-    QWidget* winchSheet = nullptr;   // "Работа лебёдок", tab never shown
-    QWidget* periodSheet = nullptr; // "Данные за период", tab never shown
+    QWidget* mechanismSheet = nullptr; // "Работа механизмов ", tab never shown
+    QWidget* winchSheet = nullptr;     // "Работа лебёдок", tab never shown
+    QWidget* periodSheet = nullptr;    // "Данные за период", tab never shown
     QCheckBox* craneCheck = nullptr;
     std::array<QCheckBox*, 4> craneWinchChecks{}; // chbLeb1..chbLeb4, hidden
-    std::array<QCheckBox*, 4> mechanismChecks{}; // chbMeh1..chbMeh4
-    std::array<QCheckBox*, 4> winchChecks{};   // chbL1..chbL4
+    std::array<QCheckBox*, 4> mechanismChecks{};  // chbMeh1..chbMeh4
+    std::array<QCheckBox*, 4> winchChecks{};      // chbL1..chbL4
     QChartView* craneLoadChart = nullptr;
     QChartView* mechanismChart = nullptr;
     QChartView* winchChart = nullptr;
@@ -189,7 +189,7 @@ public:
     QTabWidget* servicePages = nullptr;
     QWidget* operationsSheet = nullptr;
     QWidget* serviceExtraSheet = nullptr; // "Дополнительно"
-    QWidget* logsSheet = nullptr; // "Логи"
+    QWidget* logsSheet = nullptr;         // "Логи"
     QWidget* adjusterSheet = nullptr;
     QCheckBox* setClockCheck = nullptr;
     QCheckBox* editIdentificationCheck = nullptr;
@@ -208,13 +208,13 @@ public:
 
     // Extended page.
     QTabWidget* extendedPages = nullptr;
-    QWidget* portConfigurationSheet = nullptr;     // "Конфигурация портов Ввода-Вывода"
-    QWidget* globalSettingsSheet = nullptr;     // "Глобальные настройки", tab never shown
-    QWidget* limiterInfoSheet = nullptr;     // "Информация об ограничителе"
-    QWidget* dataImageSheet = nullptr; // "Образ данных"
-    QPlainTextEdit* limiterInfoText = nullptr;   // the limiter information text, read-only
-    std::array<QComboBox*, 16> inputPortBoxes{};   // In1..In16
-    std::array<QComboBox*, 15> outputPortBoxes{};  // out1..out15
+    QWidget* portConfigurationSheet = nullptr; // "Конфигурация портов Ввода-Вывода"
+    QWidget* globalSettingsSheet = nullptr;    // "Глобальные настройки", tab never shown
+    QWidget* limiterInfoSheet = nullptr;       // "Информация об ограничителе"
+    QWidget* dataImageSheet = nullptr;         // "Образ данных"
+    QPlainTextEdit* limiterInfoText = nullptr;    // the limiter information text, read-only
+    std::array<QComboBox*, 16> inputPortBoxes{};  // In1..In16
+    std::array<QComboBox*, 15> outputPortBoxes{}; // out1..out15
 
     ApplicationKeyFilter* keyFilter = nullptr;
     platform::SkinManager* skinManager = nullptr;
@@ -243,7 +243,7 @@ public:
     virtual void fillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
     virtual bool checkSetupDate();
 
-    // Classification of crane, winches and mechanisms (ClassifyCrane); cycle stamps with operative data
+    // Classification of crane, winches and mechanisms (classifyCrane); cycle stamps with operative data
     // (indexed once per decoded image).
     nrv::ClassificationResults classification;
     OperativeMarkIndex operativeMarks;
@@ -268,10 +268,10 @@ public:
     // Key filters; a key set to a null QChar is dropped.
     void filterYearKey(QObject* sender, QChar& key);
     void filterNumberKey(QObject* sender, QChar& key);
-    // Runs handler on every typed character of the widget, as the key-press events of the form did.
+    // Runs handler on every typed character of the widget.
     void bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&));
 
-    // Other Parts' operations the actions call.
+    // The reader operations that the actions call.
     virtual void loadFromReader();
     virtual void writeToReader();
 
@@ -292,7 +292,13 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void buildMainPage();
+    void buildCranePassportGroup(QWidget* content);
+    void buildRecorderGroup(QWidget* content);
+    void buildLongTermGroup(QWidget* content);
+    void buildLastChangesGroup(QWidget* content);
     void buildStatisticsPage();
+    void buildCraneLoadSheet();
+    void connectStatisticsHandlers();
     void buildServicePage();
     void buildModesPage();
     void buildExtendedPage();

@@ -25,17 +25,17 @@
 
 #include "OperativeStamps.h"
 
-#include "records/RecordBytes.h"
 #include "nrv/DataFiles.h"
-#include "nrv/ProgramWindows.h"
 #include "nrv/Distributions.h"
 #include "nrv/Identification.h"
-#include "nrv/ViewerWindow.h"
+#include "nrv/ProgramWindows.h"
 #include "nrv/RadioGroup.h"
+#include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
 #include "platform/Regional.h"
 #include "platform/Version.h"
+#include "records/RecordBytes.h"
 #include "sim/RecorderImageBuilder.h"
 #include "testsupport/TestSupport.h"
 
@@ -140,44 +140,44 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     ViewerWindow& m = *form;
 
     const IdentificationTexts t = DecodeIdentification(image);
-    const std::pair<QLineEdit*, QString> edits[] = {{m.craneTypeEdit, t.eMarka},
-                                                    {m.craneSerialEdit, t.eNumber},
-                                                    {m.craneYearEdit, t.eYear},
-                                                    {m.craneMakerEdit, t.eProd},
-                                                    {m.craneOwnerEdit, t.eOwner},
-                                                    {m.serviceLifeEdit, t.eSrok},
-                                                    {m.craneGroupEdit, t.eGroup},
-                                                    {m.winchGroupEdit, t.eGroupL},
-                                                    {m.mechanismGroupEdit, t.eGroupM},
-                                                    {m.commissioningDateEdit, t.eEnter},
-                                                    {m.recorderTypeEdit, t.eRegType},
-                                                    {m.recorderSerialEdit, t.eRegNum},
-                                                    {m.recorderMakerEdit, t.eRegProd},
-                                                    {m.recorderYearEdit, t.eRegYear},
-                                                    {m.installerNameEdit, t.eRegSetupName},
-                                                    {m.passportChangeEdit, t.eChangePassport},
-                                                    {m.clockSetEdit, t.eChangeRTC},
-                                                    {m.programChangeEdit, t.eProgramChange},
-                                                    {m.normalisationChangeEdit, t.eNormChange},
-                                                    {m.readingDateEdit, t.eDateCheck}};
+    const std::pair<QLineEdit*, QString> edits[] = {{m.craneTypeEdit, t.craneType},
+                                                    {m.craneSerialEdit, t.craneSerial},
+                                                    {m.craneYearEdit, t.craneYear},
+                                                    {m.craneMakerEdit, t.craneMaker},
+                                                    {m.craneOwnerEdit, t.craneOwner},
+                                                    {m.serviceLifeEdit, t.serviceLife},
+                                                    {m.craneGroupEdit, t.craneGroup},
+                                                    {m.winchGroupEdit, t.winchGroup},
+                                                    {m.mechanismGroupEdit, t.mechanismGroup},
+                                                    {m.commissioningDateEdit, t.commissioningDate},
+                                                    {m.recorderTypeEdit, t.recorderType},
+                                                    {m.recorderSerialEdit, t.recorderSerial},
+                                                    {m.recorderMakerEdit, t.recorderMaker},
+                                                    {m.recorderYearEdit, t.recorderYear},
+                                                    {m.installerNameEdit, t.installerName},
+                                                    {m.passportChangeEdit, t.passportChange},
+                                                    {m.clockSetEdit, t.clockSet},
+                                                    {m.programChangeEdit, t.programChange},
+                                                    {m.normalisationChangeEdit, t.normalisationChange},
+                                                    {m.readingDateEdit, t.readingDate}};
     for (const auto& [edit, text] : edits) {
         EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
         EXPECT_FALSE(text.isEmpty() && edit != m.programChangeEdit && edit != m.normalisationChangeEdit)
             << edit->objectName().toStdString();
     }
     EXPECT_EQ(m.serviceLifeEdit->text(), QStringLiteral("20,0"));
-    EXPECT_EQ(m.installationDateEdit->date(), t.eRegSetup);
-    EXPECT_EQ(m.inspectionDateEdit->date(), t.eOTK_Setup);
+    EXPECT_EQ(m.installationDateEdit->date(), t.installationDate);
+    EXPECT_EQ(m.inspectionDateEdit->date(), t.inspectionDate);
     EXPECT_FALSE(m.installationDateEdit->isEnabledTo(m.recorderGroup)); // installed, with an adjuster's name
-    EXPECT_EQ(m.programVersionLabel->text(), t.lVersion);
+    EXPECT_EQ(m.programVersionLabel->text(), t.programVersion);
     EXPECT_EQ(m.periodStartEdit->text(), platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
     QString info = image.limiterText();
     info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(m.limiterInfoText->toPlainText(), info);
-    for (int row = 0; row < kCalibrRows; ++row) {
+    for (int row = 0; row < kCalibrationRows; ++row) {
         const QTreeWidgetItem* item = m.calibrationList->topLevelItem(row);
         EXPECT_EQ(item->text(0), QStringLiteral("Режим №%1").arg(row / 4 + 1));
-        EXPECT_EQ(Texts(item).mid(1), t.calibr[static_cast<std::size_t>(row)]) << row;
+        EXPECT_EQ(Texts(item).mid(1), t.calibration[static_cast<std::size_t>(row)]) << row;
         EXPECT_EQ(item->text(5).isEmpty(), row >= 4) << row; // "Qтек" only in mode 1
     }
 
@@ -198,8 +198,10 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     EXPECT_EQ(m.totalLoadEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.Mass[0]));
     EXPECT_EQ(m.limiterTripsEdit->text(), QString::number(counters.LimiterTrips));
     EXPECT_EQ(m.cycleCountEdit->text(), QString::number(counters.CycleTotal));
-    EXPECT_EQ(m.workTimeEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
-    EXPECT_EQ(m.loadedTimeEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
+    EXPECT_EQ(m.workTimeEdit->text(),
+              platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
+    EXPECT_EQ(m.loadedTimeEdit->text(),
+              platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
 
     // The crane's view with the preselected step of 20.
     const DistributionView view = BuildDistributionView(DistributionKind::Crane, image, 20);
@@ -222,8 +224,8 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     ASSERT_EQ(m.workCycleList->topLevelItemCount(), kCycleRingSlots);
     ASSERT_EQ(m.limiterTripList->topLevelItemCount(), kTripRingSlots);
     const std::set<QByteArray> scanned = nrvtest::ScanOperativeStamps(image);
-    for (const auto& [list, ring] :
-         {std::pair{m.workCycleList, CycleRing::WorkCycles}, std::pair{m.limiterTripList, CycleRing::LimiterTrips}}) {
+    for (const auto& [list, ring] : {std::pair{m.workCycleList, CycleRing::WorkCycles},
+                                     std::pair{m.limiterTripList, CycleRing::LimiterTrips}}) {
         int marked = 0;
         const std::vector<int> order = RingOrder(image, ring);
         EXPECT_EQ(order[0], image.ringNewestSlot(ring));

@@ -60,36 +60,36 @@ TRecorderImage ImageWithPassport()
 TEST(Identification, TextsOfThePassportAndTheLongTermBlock)
 {
     const IdentificationTexts t = DecodeIdentification(ImageWithPassport());
-    EXPECT_EQ(t.eRegNum, QStringLiteral("0123456789ABCDEF")); // full width, no zero byte
-    EXPECT_EQ(t.eMarka, QStringLiteral("КС-45717К-1"));       // unaffected by the full serial before it
-    EXPECT_EQ(t.eOwner, QStringLiteral("ООО «Подъём»"));
-    EXPECT_EQ(t.eRegType, QString()); // begins with a zero byte
-    EXPECT_EQ(t.eYear, QStringLiteral("2011"));
-    EXPECT_EQ(t.eRegYear, QStringLiteral("-3"));
-    EXPECT_EQ(t.eSrok, platform::FormatFloat(QStringLiteral("0.0"), 24.96f));
-    EXPECT_EQ(t.eSrok, QStringLiteral("25,0"));
-    EXPECT_EQ(t.eGroupL, QStringLiteral("M5M5M4M4"));
-    EXPECT_EQ(t.eRegSetup, QDate(2024, 3, 5));
+    EXPECT_EQ(t.recorderSerial, QStringLiteral("0123456789ABCDEF")); // full width, no zero byte
+    EXPECT_EQ(t.craneType, QStringLiteral("КС-45717К-1")); // unaffected by the full serial before it
+    EXPECT_EQ(t.craneOwner, QStringLiteral("ООО «Подъём»"));
+    EXPECT_EQ(t.recorderType, QString()); // begins with a zero byte
+    EXPECT_EQ(t.craneYear, QStringLiteral("2011"));
+    EXPECT_EQ(t.recorderYear, QStringLiteral("-3"));
+    EXPECT_EQ(t.serviceLife, platform::FormatFloat(QStringLiteral("0.0"), 24.96f));
+    EXPECT_EQ(t.serviceLife, QStringLiteral("25,0"));
+    EXPECT_EQ(t.winchGroup, QStringLiteral("M5M5M4M4"));
+    EXPECT_EQ(t.installationDate, QDate(2024, 3, 5));
     EXPECT_FALSE(t.installDateUnset);
-    EXPECT_EQ(t.eOTK_Setup, QDate(1899, 12, 30));
-    EXPECT_EQ(t.eFIO_Naladchika, QStringLiteral("Иванов И.И."));
-    EXPECT_EQ(t.eChangeRTC, QStringLiteral("01.02.2024  08:00 Петров"));
-    EXPECT_EQ(t.eChangePassport, QStringLiteral(" Сидоров"));
-    EXPECT_EQ(t.eProgramChange, QStringLiteral(" "));
-    EXPECT_EQ(t.eDateCheck, QStringLiteral("05.03.2024  14:07"));
-    EXPECT_EQ(t.lVersion, QStringLiteral("ZRT4-750 (версия 1.2.-56.4)"));
-    EXPECT_EQ(t.mINFO, QStringLiteral("Строка 1\r\nСтрока 2"));
+    EXPECT_EQ(t.inspectionDate, QDate(1899, 12, 30));
+    EXPECT_EQ(t.adjusterName, QStringLiteral("Иванов И.И."));
+    EXPECT_EQ(t.clockSet, QStringLiteral("01.02.2024  08:00 Петров"));
+    EXPECT_EQ(t.passportChange, QStringLiteral(" Сидоров"));
+    EXPECT_EQ(t.programChange, QStringLiteral(" "));
+    EXPECT_EQ(t.readingDate, QStringLiteral("05.03.2024  14:07"));
+    EXPECT_EQ(t.programVersion, QStringLiteral("ZRT4-750 (версия 1.2.-56.4)"));
+    EXPECT_EQ(t.limiterInfo, QStringLiteral("Строка 1\r\nСтрока 2"));
 }
 
 TEST(Identification, NormalisationRowsWithCurrentValuesInModeOneOnly)
 {
     const IdentificationTexts t = DecodeIdentification(ImageWithPassport());
-    EXPECT_EQ(t.calibr[0], QStringList({"Дат №1", "0", "1000", "1000", "60000"}));
-    EXPECT_EQ(t.calibr[3], QStringList({"Дат №4", "3", "1003", "1000", "60003"}));
-    EXPECT_EQ(t.calibr[4], QStringList({"Дат №1", "100", "2000", "1900", ""}));
-    EXPECT_EQ(t.calibr[9], QStringList({"Дат №2", "32767", "-32768", "-65535", ""}));
-    for (int row = 4; row < kCalibrRows; ++row)
-        EXPECT_TRUE(t.calibr[static_cast<std::size_t>(row)].last().isEmpty()) << row;
+    EXPECT_EQ(t.calibration[0], QStringList({"Дат №1", "0", "1000", "1000", "60000"}));
+    EXPECT_EQ(t.calibration[3], QStringList({"Дат №4", "3", "1003", "1000", "60003"}));
+    EXPECT_EQ(t.calibration[4], QStringList({"Дат №1", "100", "2000", "1900", ""}));
+    EXPECT_EQ(t.calibration[9], QStringList({"Дат №2", "32767", "-32768", "-65535", ""}));
+    for (int row = 4; row < kCalibrationRows; ++row)
+        EXPECT_TRUE(t.calibration[static_cast<std::size_t>(row)].last().isEmpty()) << row;
 }
 
 TEST(Identification, ZeroInstallationDayIsUnset)
@@ -100,7 +100,7 @@ TEST(Identification, ZeroInstallationDayIsUnset)
     image.setIdentBlock(ident);
     const IdentificationTexts t = DecodeIdentification(image);
     EXPECT_TRUE(t.installDateUnset);
-    EXPECT_EQ(t.eRegSetup, QDate(1899, 12, 30));
+    EXPECT_EQ(t.installationDate, QDate(1899, 12, 30));
     ident.RegSetup = 2147483647; // beyond the calendar: shown as no date
     image.setIdentBlock(ident);
     EXPECT_TRUE(DecodeIdentification(image).installDateUnset);

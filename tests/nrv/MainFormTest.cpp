@@ -159,7 +159,8 @@ protected:
 
     static bool fileButtons(const ViewerWindow& m, bool enabled)
     {
-        for (const QToolButton* b : {m.periodStartButton, m.saveButton, m.saveHtmlButton, m.printButton, m.previewButton}) {
+        for (const QToolButton* b :
+             {m.periodStartButton, m.saveButton, m.saveHtmlButton, m.printButton, m.previewButton}) {
             if (b->isEnabled() != enabled)
                 return false;
         }
@@ -218,7 +219,8 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
         {actions().loadFromReaderAction, m.loadFromReaderButton, "Загрузить", "Загрузить данные из КВИ"},
         {actions().openFileAction, m.openFileButton, "Открыть", "Открыть файл данных регистратора"},
         {actions().saveDataAction, m.saveButton, "Сохранить", "Сохранить файл данных регистратора"},
-        {actions().periodStartAction, m.periodStartButton, "Начало", "Выбор файла данных начала отчетного периода"},
+        {actions().periodStartAction, m.periodStartButton, "Начало",
+         "Выбор файла данных начала отчетного периода"},
         {actions().exitAction, m.exitButton, "Выход", "Прекращение работы программы"}};
     for (const auto& b : bound) {
         EXPECT_EQ(b.action->text(), QString::fromUtf8(b.caption));

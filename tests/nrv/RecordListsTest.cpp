@@ -1,6 +1,6 @@
 #include "nrv/RecordLists.h"
-#include "records/RecordBytes.h"
 #include "platform/Regional.h"
+#include "records/RecordBytes.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

@@ -1,0 +1,63 @@
+#include "nrv/PageControls.h"
+#include "nrv/ViewerWindow.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace nrv
+{
+
+using namespace controls;
+
+void ViewerWindow::buildServicePage()
+{
+    auto* layout = new QVBoxLayout(servicePage);
+    servicePages = new QTabWidget(servicePage);
+    servicePages->setObjectName(QStringLiteral("PageControl2"));
+    layout->addWidget(servicePages);
+    operationsSheet = addSheet(servicePages, "sTabSheetOperations", QStringLiteral("Операции"));
+    serviceExtraSheet = addSheet(servicePages, "sTabSheet7", QStringLiteral("Дополнительно"));
+    logsSheet = addSheet(servicePages, "sTabSheet8", QStringLiteral("Логи"));
+    adjusterSheet = addSheet(servicePages, "sTabSheetNaladchik", QStringLiteral("Наладчик"));
+
+    auto* ops = new QVBoxLayout(operationsSheet);
+    setClockCheck =
+        makeCheckBox(operationsSheet, "chbSetRTC", QStringLiteral("Установить часы реального времени"));
+    editIdentificationCheck =
+        makeCheckBox(operationsSheet, "chbEditPKR", QStringLiteral("Изменить идентификационную информацию"));
+    normalisationCheck =
+        makeCheckBox(operationsSheet, "chbNormir", QStringLiteral("Коррекция значений нормировки"));
+    programParametersCheck =
+        makeCheckBox(operationsSheet, "chbProgram", QStringLiteral("Изменить параметры программы"));
+    eraseRecorderCheck =
+        makeCheckBox(operationsSheet, "chbErase", QStringLiteral("Удалить данные регистратора параметров"));
+    writeToFileButton = new QPushButton(QStringLiteral("Записать в файл"), operationsSheet);
+    writeToFileButton->setObjectName(QStringLiteral("BitBtn1"));
+    writeToFileButton->setVisible(false);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{setClockCheck, editIdentificationCheck, normalisationCheck,
+                                         programParametersCheck, eraseRecorderCheck, writeToFileButton})
+        ops->addWidget(w);
+    ops->addStretch(1);
+
+    auto* group = new QGroupBox(QStringLiteral("Идентификация наладчика"), adjusterSheet);
+    auto* form = new QFormLayout(group);
+    adjusterNameEdit = makeLineEdit(group, "eFIO_Naladchika", false);
+    adjusterWorkplaceEdit = makeLineEdit(group, "eMestoRaboty", false);
+    adjusterCertificateEdit = makeLineEdit(group, "eNomer_Ydostovereniya", false);
+    certificateValidityEdit = makeLineEdit(group, "eSrokDeistviya", false);
+    form->addRow(QStringLiteral("Ф.И.О."), adjusterNameEdit);
+    form->addRow(QStringLiteral("Место работы"), adjusterWorkplaceEdit);
+    form->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), adjusterCertificateEdit);
+    form->addRow(QStringLiteral("Срок действия удостоверения"), certificateValidityEdit);
+    auto* outer = new QVBoxLayout(adjusterSheet);
+    outer->addWidget(group);
+    outer->addStretch(1);
+}
+
+} // namespace nrv
