@@ -48,7 +48,7 @@ DeviceServer::DeviceServer(quint16 port)
     addr.sin_port = htons(port);
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 4) != 0) {
+        ::listen(listenFd_, SOMAXCONN) != 0) {
         const std::string why = std::strerror(errno);
         ::close(listenFd_);
         ::close(wakeFd_);
@@ -138,8 +138,7 @@ bool DeviceServer::readClient()
     const std::int64_t at = now();
     const QByteArray bytes(buf, static_cast<qsizetype>(n));
     in_.append(bytes);
-    for (ssize_t i = 0; i < n; ++i)
-        inTimes_.append(at);
+    arrivals_.append({in_.size(), at});
     std::lock_guard lock(mutex_);
     received_.append({at, bytes});
     loggedBytes_ += bytes.size();
@@ -179,7 +178,8 @@ bool DeviceServer::pause(int ms)
             return true;
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
         const int count = clientFd_ >= 0 ? 2 : 1;
-        ::poll(fds, count, static_cast<int>((left + 999999) / 1000000));
+        const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        ::ppoll(fds, count, &timeout, nullptr);
         if (fds[0].revents)
             return false;
         if (count == 2 && fds[1].revents)
@@ -203,6 +203,15 @@ FaultRule DeviceServer::pick(int operation, int block)
     return {};
 }
 
+void DeviceServer::dropInput(qsizetype n)
+{
+    in_.remove(0, n);
+    for (Arrival& a : arrivals_)
+        a.end -= n;
+    while (!arrivals_.isEmpty() && arrivals_.front().end <= 0)
+        arrivals_.removeFirst();
+}
+
 void DeviceServer::processInput()
 {
     const qsizetype requestSize = requestBytes();
@@ -210,27 +219,23 @@ void DeviceServer::processInput()
         qsizetype junk = 0;
         while (junk < in_.size() && static_cast<std::uint8_t>(in_[junk]) != startByte())
             ++junk;
-        in_.remove(0, junk);
-        inTimes_.remove(0, junk);
+        dropInput(junk);
         if (in_.size() < requestSize)
             return;
         const Framing f = frame(in_.left(requestSize));
         if (f.kind == Framing::Kind::NotARequest) {
-            in_.remove(0, 1); // look for the next start byte
-            inTimes_.remove(0, 1);
+            dropInput(1); // look for the next start byte
             continue;
         }
         const qsizetype whole = f.requestSize + f.frameSize;
         if (f.frameSize > 0 && !waitForBytes(whole)) {
-            in_.remove(0, std::min(in_.size(), whole));
-            inTimes_.remove(0, std::min(inTimes_.size(), whole));
+            dropInput(std::min(in_.size(), whole));
             continue;
         }
-        const std::int64_t at = inTimes_.front();
+        const std::int64_t at = arrivals_.front().atNs;
         const QByteArray request = in_.left(f.requestSize);
         const QByteArray frameBytes = in_.mid(f.requestSize, f.frameSize);
-        in_.remove(0, whole);
-        inTimes_.remove(0, whole);
+        dropInput(whole);
 
         Reply reply;
         FaultRule fault;
@@ -327,7 +332,7 @@ void DeviceServer::closeClient()
         ::close(clientFd_);
     clientFd_ = -1;
     in_.clear();
-    inTimes_.clear();
+    arrivals_.clear();
 }
 
 void DeviceServer::setLatencyMs(int ms)

@@ -95,6 +95,7 @@ private:
     bool waitForBytes(qsizetype n);
     bool pause(int ms);
     void processInput();
+    void dropInput(qsizetype n);
     void deliver(QByteArray reply, const Reply& kind, const FaultRule& fault);
     void sendAll(const QByteArray& bytes);
     void closeClient();
@@ -105,7 +106,11 @@ private:
     int clientFd_ = -1;
     std::atomic<bool> stop_{false};
     QByteArray in_;
-    QList<std::int64_t> inTimes_;
+    struct Arrival {
+        qsizetype end; // in_ up to here arrived at atNs
+        std::int64_t atNs;
+    };
+    QList<Arrival> arrivals_; // one per piece received, oldest first
     std::thread thread_;
     // Guarded by mutex_.
     int latencyMs_ = 0;
