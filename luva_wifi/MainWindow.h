@@ -38,7 +38,6 @@ constexpr int kHeightOptions = 245;
 
 // The caption the window was designed with; it never changes.
 inline const QString kWindowCaption = QStringLiteral("ZRT Wi-Fi v1.14");
-inline const QString kApplicationTitle = QStringLiteral("ZRT-4.2WiFi");
 
 // The windows the main window opens. The program's entry attaches them as it makes them; the button
 // of a window that is not attached is not shown.
