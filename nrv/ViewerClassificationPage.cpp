@@ -10,14 +10,11 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
@@ -30,6 +27,7 @@
 
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
+#include "platform/Printing.h"
 
 namespace nrv
 {
@@ -389,20 +387,8 @@ void ViewerWindow::switchView3D()
 
 void ViewerWindow::printChart()
 {
-    // Without a display there is no print dialog to confirm.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QPixmap picture = craneLoadChart->grab();
-    QPainter painter(&printer);
-    const QRect page = painter.viewport();
-    QSize size = picture.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.drawPixmap(QRect(page.topLeft(), size), picture);
+    // The print dialog picks the printer; the chart fills a landscape page, keeping its proportions.
+    platform::printing().printPicture(craneLoadChart->grab(), QPageLayout::Landscape, QString());
 }
 
 void ViewerWindow::saveChartPicture()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QValueAxis>
@@ -37,6 +38,7 @@
 #include "platform/Version.h"
 #include "records/RecordBytes.h"
 #include "sim/RecorderImageBuilder.h"
+#include "testsupport/RecordingPrinter.h"
 #include "testsupport/TestSupport.h"
 
 using namespace records;
@@ -445,6 +447,22 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
 
     prompts.answerSaveFile(dir.filePath(QStringLiteral("missing/chart.bmp"))).expectMessage();
     form->saveChartPicture();
+}
+
+TEST_F(DecodePagesTest, TheCraneChartIsPrintedOnALandscapePage)
+{
+    load(FullImage());
+    platform::RecordingPrinter printer;
+    form->printChartButton->click();
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(printer.jobs[0].orientation, QPageLayout::Landscape);
+    EXPECT_EQ(printer.jobs[0].pictureSize, form->craneLoadChart->grab().size());
+    EXPECT_TRUE(printer.jobs[0].html.isEmpty());
+
+    // A cancelled print dialog changes nothing and tells nothing.
+    printer.result = false;
+    form->printChart();
+    EXPECT_EQ(printer.jobs.size(), 2);
 }
 
 TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
