@@ -24,6 +24,7 @@
 #include "platform/TcpClient.h"
 #include "records/ParameterRecords.h"
 #include "device/MainWindowLink.h"
+#include "windows/ModePage.h"
 #include "zrt_wifi/MainWindow.h"
 
 namespace zrt
@@ -93,7 +94,6 @@ ParameterEditor::ParameterEditor(QWidget* parent) : QDialog(parent)
     }
     // Pages still to come are not offered.
     identificationButton->setVisible(false);
-    modesButton->setVisible(false);
     globalSettingsButton->setVisible(false);
 }
 
@@ -138,7 +138,7 @@ void ParameterEditor::buildWindow()
         QWidget* page;
     } built[] = {
         {"tsIndent", new QWidget},
-        {"tsRegim", new QWidget},
+        {"tsRegim", buildModePage()},
         {"tsNormir", buildNormalisationPage()},
         {"tsOptions", new QWidget},
         {"tsTime", buildClockPage()},
@@ -270,6 +270,9 @@ void ParameterEditor::showEvent(QShowEvent* event)
     writeLimiterTextButton->setEnabled(false);
     normalisationRead_ = false;
     writeNormalisationButton->setEnabled(false);
+    modeRead_ = false;
+    modePage->applyButton->setEnabled(false);
+    writeModeButton->setEnabled(false);
     calibrationRowPanel->setVisible(false);
     applyKeyButton->setEnabled(true);
     loadOperationInfo();

@@ -9,6 +9,7 @@
 
 #include "device/ZrtLink.h"
 
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,11 @@ class TcpClient;
 namespace device
 {
 class MainWindowLink;
+}
+
+namespace windows
+{
+class ModePage;
 }
 
 namespace zrt
@@ -121,6 +127,11 @@ public:
     // Log listing.
     QPlainTextEdit* logMemo = nullptr; // mOnOff
 
+    // Mode page.
+    windows::ModePage* modePage = nullptr;  // the controls of tsRegim
+    QPushButton* writeModeButton = nullptr; // sBitBtn7
+    QComboBox* modeSelector = nullptr;      // sComboBox1, not shown
+
     // Normalisation sheet.
     QTreeWidget* calibrationList = nullptr;          // lvCalibr
     QWidget* calibrationRowPanel = nullptr;          // sPanel8
@@ -145,6 +156,11 @@ public:
     void readLastOperations(); // the button: LoadOperationInfo, then the page
     void loadOperationInfo();
     void clearOperationInfo();
+
+    // Mode 1.
+    void readMode();
+    void applyMode();
+    void writeMode();
 
     // Normalisations of mode 1.
     void readNormalisations();
@@ -195,6 +211,7 @@ private:
     QWidget* buildLimiterInfoPage();
     QWidget* buildLogPage();
     QWidget* buildNormalisationPage();
+    QWidget* buildModePage();
     QWidget* buildKeyGroup(QWidget* parent);
 
     // The main window's link when a compatible device is ready; nullptr otherwise.
@@ -209,6 +226,7 @@ private:
     bool limiterTextRead_ = false; // the shown text came from a good read in this showing
     bool fillingLimiterText_ = false;
     bool normalisationRead_ = false; // NormBuffer came from a good read in this showing
+    bool modeRead_ = false;          // ModeBuffer came from a good read in this showing
     bool closing_ = false;
 };
 

@@ -1,0 +1,406 @@
+#include "windows/ModePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/Dialogs.h"
+#include "platform/Modal.h"
+#include "platform/Regional.h"
+#include "windows/LoadCharacteristicEditor.h"
+#include "windows/LoadChart.h"
+#include "windows/NumericEdit.h"
+
+namespace windows
+{
+
+namespace
+{
+
+constexpr int kZones = 16;
+constexpr int kRollAngles = 6;
+
+const QString kApplyFailed = QStringLiteral("Ошибка при обработке данных!\nПроверьте введёные значения.");
+
+template <class T> T* named(T* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLineEdit* decimalEdit(const QString& name, QWidget* parent, bool allowMinus = true)
+{
+    auto* e = named(new QLineEdit(parent), name);
+    FilterNumericKeys(e, allowMinus);
+    e->setMinimumWidth(90);
+    return e;
+}
+
+QTableWidget* stringGrid(const QString& name, int cols, int rows, QWidget* parent)
+{
+    auto* grid = named(new QTableWidget(rows, cols, parent), name);
+    grid->horizontalHeader()->setVisible(false);
+    grid->verticalHeader()->setVisible(false);
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
+            auto* cell = new QTableWidgetItem;
+            if (r == 0 || c == 0) {
+                cell->setFlags(Qt::ItemIsEnabled);
+                cell->setBackground(parent->palette().button());
+            }
+            grid->setItem(r, c, cell);
+        }
+    return grid;
+}
+
+struct ThresholdSpec {
+    const char* name;
+    const char* label;
+    int minimum;
+    int maximum;
+    bool shown;
+};
+constexpr ThresholdSpec kThresholds[records::TModeRecord::kThresholdCount] = {
+    {"PrevStop", "Предварительный останов кран", 0, 125, true},
+    {"Stop", "Запрет по значению Qср", 0, 125, true},
+    {"StopMax", "Запрет по значению Qmax", 0, 125, true},
+    {"UpEnable", "Разрешение подъёма", 0, 125, true},
+    {"LowSpeed", "Пониженная скорость", 0, 125, true},
+    {"Perekos", "Второй стоп стрела", 0, 125, false},
+    {"StopUnload", "Запрет по слабине", -100, 100, true},
+    {"CycleStart", "Начало цикла регистрации", 0, 70, true},
+    {"CycleEnd", "Конец цикла регистрации", 0, 70, true},
+    {"NullDown", "Уход нуля вниз", -100, 100, true},
+    {"NullUp", "Уход нуля вверх", -100, 100, true},
+};
+
+// A float field from an edit; false when the text is not a number a single-precision field can hold.
+bool takeFloat(const QString& text, float& field)
+{
+    double value = 0;
+    if (!ParseDecimal(text, value) || std::fabs(value) > FLT_MAX)
+        return false;
+    field = ToSingle(value);
+    return true;
+}
+
+} // namespace
+
+QString ModeValueText(double value)
+{
+    return platform::FormatFloat(QStringLiteral("0.0###"), value);
+}
+
+QString ModeTableText(double value)
+{
+    return platform::FormatFloat(QStringLiteral("0.0####"), value);
+}
+
+ModePage::ModePage(const ModePageDefaults& defaults, QWidget* parent) : QWidget(parent)
+{
+    setsFlagB5_ = defaults.setsFlagB5;
+    build(defaults);
+}
+
+void ModePage::build(const ModePageDefaults& defaults)
+{
+    auto* row = new QHBoxLayout(this);
+
+    // Left panel.
+    auto* left = new QVBoxLayout;
+    applyButton = named(new QPushButton(QStringLiteral("Применить"), this), QStringLiteral("bbRegSet"));
+    left->addWidget(applyButton);
+    auto* coefficients = new QGroupBox(QStringLiteral("Коэффициенты"), this);
+    auto* coefForm = new QFormLayout(coefficients);
+    correctionDY1Edit = decimalEdit(QStringLiteral("ePopravkaDY1"), coefficients);
+    correctionDY2Edit = decimalEdit(QStringLiteral("ePopravkaDY2"), coefficients);
+    rollCorrectionEdit = decimalEdit(QStringLiteral("ePopravkaKren"), coefficients);
+    modeCoefficientEdit = decimalEdit(QStringLiteral("eCoefMode"), coefficients);
+    tenzoEdit = decimalEdit(QStringLiteral("eTenzo"), coefficients);
+    tenzoEdit->setText(QStringLiteral("100"));
+    tenzoDirectionCombo = named(new QComboBox(coefficients), QStringLiteral("NaprTenzo"));
+    tenzoDirectionCombo->addItems({QStringLiteral("Вверх"), QStringLiteral("Вниз")});
+    coefForm->addRow(QStringLiteral("Поправка для ДУ1"), correctionDY1Edit);
+    coefForm->addRow(QStringLiteral("Поправка для ДУ2"), correctionDY2Edit);
+    coefForm->addRow(QStringLiteral("Поправка по крену"), rollCorrectionEdit);
+    for (QWidget* hidden : {static_cast<QWidget*>(modeCoefficientEdit), static_cast<QWidget*>(tenzoEdit),
+                            static_cast<QWidget*>(tenzoDirectionCombo)})
+        hidden->setVisible(false);
+    left->addWidget(coefficients);
+
+    auto* devices = new QFormLayout;
+    equipmentCombo = named(new QComboBox(this), QStringLiteral("chbEquipment"));
+    equipmentCombo->addItems(records::EquipmentNames());
+    equipmentCombo->setEnabled(false);
+    relayCombo = named(new QComboBox(this), QStringLiteral("cbRelayCnt"));
+    relayCombo->addItems({QStringLiteral("Своим реле"), QStringLiteral("Всеми реле")});
+    relayCombo->setEnabled(false);
+    devices->addRow(QStringLiteral("Грузозахватный орган"), equipmentCombo);
+    devices->addRow(QStringLiteral("Управление"), relayCombo);
+    left->addLayout(devices);
+
+    tableSheets = named(new QTabWidget(this), QStringLiteral("PageControl3"));
+    loadTableSheet = named(new QWidget, QStringLiteral("TabSheet2"));
+    auto* loadColumn = new QVBoxLayout(loadTableSheet);
+    loadTable = stringGrid(QStringLiteral("sgVylet"), 3, kZones + 1, loadTableSheet);
+    SetGridCell(*loadTable, 0, 0, QStringLiteral("№ зоны"));
+    SetGridCell(*loadTable, 1, 0, QStringLiteral("Вылет, м"));
+    SetGridCell(*loadTable, 2, 0, QStringLiteral("Нагрузка, т"));
+    for (int r = 1; r <= kZones; ++r)
+        SetGridCell(*loadTable, 0, r, QString::number(r - 1));
+    loadTable->setMinimumHeight(260);
+    loadColumn->addWidget(loadTable);
+    loadChart = named(new LoadChartView(QStringLiteral("GTMPoint"), loadTableSheet), QStringLiteral("chrGruz"));
+    loadChart->setMinimumHeight(240);
+    loadColumn->addWidget(loadChart);
+    auto* curveRow = new QHBoxLayout;
+    loadEditorButton = named(new QPushButton(QStringLiteral("Редактор"), loadTableSheet), QStringLiteral("bbMakeGruz"));
+    curveRow->addWidget(loadEditorButton);
+    curveRow->addWidget(new QLabel(QStringLiteral("Mгр"), loadTableSheet));
+    coefficientAEdit = named(new QLineEdit(loadTableSheet), QStringLiteral("eKGMa"));
+    coefficientBEdit = named(new QLineEdit(loadTableSheet), QStringLiteral("eKGMb"));
+    coefficientCEdit = named(new QLineEdit(loadTableSheet), QStringLiteral("eKGMc"));
+    for (QLineEdit* e : {coefficientAEdit, coefficientBEdit, coefficientCEdit}) {
+        e->setReadOnly(true);
+        curveRow->addWidget(e);
+    }
+    loadColumn->addLayout(curveRow);
+    auto* reachRow = new QHBoxLayout;
+    minReachEdit = decimalEdit(QStringLiteral("eLmin"), loadTableSheet);
+    maxReachEdit = decimalEdit(QStringLiteral("eLmax"), loadTableSheet);
+    reachRow->addWidget(new QLabel(QStringLiteral("Lmin"), loadTableSheet));
+    reachRow->addWidget(minReachEdit);
+    reachRow->addWidget(new QLabel(QStringLiteral("Lmax"), loadTableSheet));
+    reachRow->addWidget(maxReachEdit);
+    reachRow->addStretch();
+    loadColumn->addLayout(reachRow);
+    tableSheets->addTab(loadTableSheet, QStringLiteral("Вылет - груз"));
+
+    deltaSheet = named(new QWidget, QStringLiteral("TabSheet4"));
+    auto* deltaColumn = new QVBoxLayout(deltaSheet);
+    deltaTable = stringGrid(QStringLiteral("sgDeltaL"), 2, kRollAngles + 1, deltaSheet);
+    SetGridCell(*deltaTable, 0, 0, QStringLiteral("Град."));
+    SetGridCell(*deltaTable, 1, 0, QStringLiteral("dL, м"));
+    for (int k = 0; k < kRollAngles; ++k)
+        SetGridCell(*deltaTable, 0, k + 1, QString::number(3 * k));
+    deltaColumn->addWidget(deltaTable);
+    tableSheets->addTab(deltaSheet, QStringLiteral("Поправка крена платформы к вылету"));
+    left->addWidget(tableSheets, 1);
+    row->addLayout(left, 3);
+
+    // Right panel.
+    auto* right = new QVBoxLayout;
+    auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), this);
+    auto* thresholdForm = new QFormLayout(thresholds);
+    const int initial[records::TModeRecord::kThresholdCount] = {
+        90, 110, defaults.stopMax, 90, 90, defaults.perekos, defaults.stopUnload, defaults.cycleStart,
+        defaults.cycleEnd, -4, 5};
+    for (int i = 0; i < records::TModeRecord::kThresholdCount; ++i) {
+        const ThresholdSpec& spec = kThresholds[i];
+        auto* spin = named(new QSpinBox(thresholds), QString::fromLatin1(spec.name));
+        spin->setRange(spec.minimum, spec.maximum);
+        spin->setValue(initial[i]);
+        thresholdSpins[static_cast<std::size_t>(i)] = spin;
+        if (spec.shown)
+            thresholdForm->addRow(QString::fromUtf8(spec.label), spin);
+        else
+            spin->setVisible(false);
+    }
+    right->addWidget(thresholds);
+
+    auto* functions = new QGroupBox(QStringLiteral(" Функции управления программой"), this);
+    auto* functionColumn = new QVBoxLayout(functions);
+    slackSoundBox = named(new QCheckBox(QStringLiteral("Звуковая сигнализация слабины"), functions), QStringLiteral("Sound"));
+    prevStopBox = named(new QCheckBox(QStringLiteral("Предварительный останов"), functions),
+                        QStringLiteral("chbFuncPrevStop"));
+    autoCorrectionBox = named(new QCheckBox(QStringLiteral("Автокоррекция нормировки"), functions),
+                              QStringLiteral("chbFuncAutoCor"));
+    allWinchesBox = named(new QCheckBox(QStringLiteral("Одновременная работа лебёдок"), functions),
+                          QStringLiteral("chbFuncAllWork"));
+    functionColumn->addWidget(slackSoundBox);
+    for (QCheckBox* hidden : {prevStopBox, autoCorrectionBox, allWinchesBox})
+        hidden->setVisible(false);
+    right->addWidget(functions);
+
+    auto* geometry = new QGroupBox(QStringLiteral("Геометрия стрелы, м"), this);
+    auto* geometryForm = new QFormLayout(geometry);
+    boomLengthEdit = decimalEdit(QStringLiteral("eDlinaStr"), geometry);
+    armLengthEdit = decimalEdit(QStringLiteral("eDlinaRukoyati"), geometry);
+    hookOffsetEdit = decimalEdit(QStringLiteral("eAxisKruk"), geometry);
+    axisOffsetEdit = decimalEdit(QStringLiteral("eAxisOffset"), geometry);
+    axisHeightEdit = decimalEdit(QStringLiteral("eAxisHight"), geometry);
+    geometryForm->addRow(QStringLiteral("Длина стрелы"), boomLengthEdit);
+    geometryForm->addRow(QStringLiteral("Длина рукояти"), armLengthEdit);
+    geometryForm->addRow(QStringLiteral("Смещение крюка"), hookOffsetEdit);
+    geometryForm->addRow(QStringLiteral("Смещение оси по горизонтали"), axisOffsetEdit);
+    geometryForm->addRow(QStringLiteral("Смещение оси по вертикали"), axisHeightEdit);
+    boomCorrectionButton = named(new QPushButton(QStringLiteral("dL"), geometry), QStringLiteral("bbCalcCorrForBoom"));
+    boomCorrectionButton->setToolTip(QStringLiteral("Расчет поправки на вылет"));
+    geometryForm->addRow(boomCorrectionButton);
+    right->addWidget(geometry);
+
+    auto* capacity = new QGroupBox(QStringLiteral(" Грузоподъёмность, т "), this);
+    auto* capacityForm = new QFormLayout(capacity);
+    capacityEdit = decimalEdit(QStringLiteral("eSumGruz"), capacity, false);
+    capacityForm->addRow(QStringLiteral("Кран"), capacityEdit);
+    right->addWidget(capacity);
+    right->addStretch();
+    row->addLayout(right, 2);
+
+    connect(boomCorrectionButton, &QPushButton::clicked, this, &ModePage::showReachCorrections);
+    connect(loadEditorButton, &QPushButton::clicked, this, &ModePage::openLoadEditor);
+}
+
+void ModePage::showRecord(const records::TModeRecord& r)
+{
+    relayAsRead_ = r.RelayCnt;
+    relayCombo->setCurrentIndex(r.RelayCnt == 0 || r.RelayCnt == 1 ? r.RelayCnt : -1);
+    equipmentCombo->setCurrentIndex(1);
+    allWinchesBox->setChecked(r.FlagsB & records::kModeFuncAllWork);
+    prevStopBox->setChecked(r.FlagsA & records::kModeFuncPrevStop);
+    autoCorrectionBox->setChecked(r.FlagsA & records::kModeFuncAutoCor);
+    slackSoundBox->setChecked(r.FlagsA & records::kModeSound);
+    tenzoDirectionCombo->setCurrentIndex(r.FlagsA & records::kModeNaprTenzoDown ? 1 : 0);
+    for (int i = 0; i < records::TModeRecord::kThresholdCount; ++i)
+        thresholdSpins[static_cast<std::size_t>(i)]->setValue(r.Threshold(i));
+    tenzoEdit->setText(ModeValueText(r.Tenzo));
+    const struct {
+        QLineEdit* edit;
+        float value;
+    } values[] = {
+        {boomLengthEdit, r.DlinaStr},      {armLengthEdit, r.DlinaRukoyati},  {axisOffsetEdit, r.AxisOffset},
+        {axisHeightEdit, r.AxisHight},     {hookOffsetEdit, r.AxisKruk},      {capacityEdit, r.SumGruz},
+        {modeCoefficientEdit, r.CoefMode}, {correctionDY1Edit, r.PopravkaDY1}, {correctionDY2Edit, r.PopravkaDY2},
+        {rollCorrectionEdit, r.PopravkaKren}, {coefficientAEdit, r.KGMa}, {coefficientBEdit, r.KGMb},
+        {coefficientCEdit, r.KGMc},        {minReachEdit, r.Lmin},            {maxReachEdit, r.Lmax},
+    };
+    for (const auto& v : values)
+        v.edit->setText(ModeValueText(v.value));
+    for (int z = 0; z < kZones; ++z) {
+        SetGridCell(*loadTable, 0, z + 1, QString::number(z));
+        SetGridCell(*loadTable, 1, z + 1, ModeTableText(r.Vylet[z].Reach));
+        SetGridCell(*loadTable, 2, z + 1, ModeTableText(r.Vylet[z].Load));
+    }
+    drawLoadChart();
+    for (int k = 0; k < kRollAngles; ++k)
+        SetGridCell(*deltaTable, 1, k + 1, ModeTableText(r.DeltaL[k]));
+}
+
+bool ModePage::calculateReachCorrections()
+{
+    double x = 0;
+    double h = 0;
+    if (!ParseDecimal(axisOffsetEdit->text(), x)) {
+        platform::ShowMessage(QStringLiteral("Смещение оси задано неверно"));
+        return false;
+    }
+    if (!ParseDecimal(axisHeightEdit->text(), h)) {
+        platform::ShowMessage(QStringLiteral("Высота оси задана неверно"));
+        return false;
+    }
+    for (int k = 0; k < kRollAngles; ++k)
+        SetGridCell(*deltaTable, 1, k + 1, ModeTableText(records::ReachCorrection(x, h, k)));
+    return true;
+}
+
+void ModePage::showReachCorrections()
+{
+    tableSheets->setCurrentWidget(deltaSheet);
+    calculateReachCorrections();
+}
+
+bool ModePage::applyTo(records::TModeRecord& record)
+{
+    if (!calculateReachCorrections())
+        return false;
+    records::TModeRecord r = record;
+    bool ok = true;
+    // The field's new value, or its old one once a value failed to convert.
+    auto take = [&ok](const QString& text, float current) {
+        float value = current;
+        ok = ok && takeFloat(text, value);
+        return ok ? value : current;
+    };
+
+    // A relay byte the list cannot show stays as it was read.
+    r.RelayCnt = relayCombo->currentIndex() >= 0 ? static_cast<std::int8_t>(relayCombo->currentIndex()) : relayAsRead_;
+    if (equipmentCombo->currentIndex() >= 0)
+        r.Equipment = static_cast<std::uint8_t>(equipmentCombo->currentIndex());
+    r.DlinaStr = take(boomLengthEdit->text(), r.DlinaStr);
+    r.DlinaRukoyati = take(armLengthEdit->text(), r.DlinaRukoyati);
+    r.AxisOffset = take(axisOffsetEdit->text(), r.AxisOffset);
+    r.AxisHight = take(axisHeightEdit->text(), r.AxisHight);
+    r.AxisKruk = take(hookOffsetEdit->text(), r.AxisKruk);
+    r.SumGruz = take(capacityEdit->text(), r.SumGruz);
+    r.CoefMode = take(modeCoefficientEdit->text(), r.CoefMode);
+    take(correctionDY1Edit->text(), r.PopravkaDY1);
+    take(correctionDY2Edit->text(), r.PopravkaDY2);
+    r.PopravkaKren = take(rollCorrectionEdit->text(), r.PopravkaKren);
+    auto setBit = [](std::uint8_t& byte, std::uint8_t bit, bool on) {
+        byte = static_cast<std::uint8_t>(on ? byte | bit : byte & ~bit);
+    };
+    setBit(r.FlagsA, records::kModeFuncPrevStop, prevStopBox->isChecked());
+    setBit(r.FlagsA, records::kModeApplyBit3, true);
+    setBit(r.FlagsA, records::kModeFuncAutoCor, autoCorrectionBox->isChecked());
+    setBit(r.FlagsA, records::kModeSound, slackSoundBox->isChecked());
+    setBit(r.FlagsA, records::kModeApplyBit5 | records::kModeApplyBit6, true);
+    setBit(r.FlagsB, records::kModeFlagB0, false);
+    setBit(r.FlagsB, records::kModeFuncAllWork, allWinchesBox->isChecked());
+    for (int i = 0; i < records::TModeRecord::kThresholdCount; ++i)
+        r.SetThreshold(i, thresholdSpins[static_cast<std::size_t>(i)]->value());
+    r.Tenzo = take(tenzoEdit->text(), r.Tenzo);
+    setBit(r.FlagsA, records::kModeNaprTenzoDown, tenzoDirectionCombo->currentIndex() & 1);
+    for (int z = 0; z < kZones; ++z) {
+        r.Vylet[z].Reach = take(GridCell(*loadTable, 1, z + 1), r.Vylet[z].Reach);
+        r.Vylet[z].Load = take(GridCell(*loadTable, 2, z + 1), r.Vylet[z].Load);
+    }
+    for (int k = 0; k < kRollAngles; ++k)
+        r.DeltaL[k] = take(GridCell(*deltaTable, 1, k + 1), r.DeltaL[k]);
+    r.KGMa = take(coefficientAEdit->text(), r.KGMa);
+    r.KGMb = take(coefficientBEdit->text(), r.KGMb);
+    r.KGMc = take(coefficientCEdit->text(), r.KGMc);
+    r.Lmin = take(minReachEdit->text(), r.Lmin);
+    r.Lmax = take(maxReachEdit->text(), r.Lmax);
+    if (!ok) {
+        platform::ShowMessage(kApplyFailed);
+        return false;
+    }
+    setBit(r.FlagsA, records::kModeConfigured, true);
+    if (setsFlagB5_)
+        setBit(r.FlagsB, records::kModeFlagB5, true);
+    record = r;
+    return true;
+}
+
+void ModePage::drawLoadChart()
+{
+    try {
+        FillLoadChart(*loadChart, *loadTable, *coefficientAEdit, *coefficientBEdit, *coefficientCEdit);
+    } catch (const platform::ConvertError&) {
+        // A cell that is not a number ends the chart where the table stops being one.
+    }
+}
+
+void ModePage::openLoadEditor()
+{
+    if (!loadCharacteristicEditor)
+        return;
+    loadCharacteristicEditor->setOwner(this);
+    platform::ShowModal(loadCharacteristicEditor);
+    drawLoadChart();
+}
+
+} // namespace windows

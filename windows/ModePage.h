@@ -1,0 +1,107 @@
+#pragma once
+#include <QWidget>
+#include <array>
+
+#include "records/ModeRecord.h"
+#include "windows/LoadTableOwner.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+
+namespace windows
+{
+
+class LoadChartView;
+
+// The values the threshold spins start with; the two programs' mode pages differ in five of them.
+struct ModePageDefaults {
+    int stopMax;
+    int perekos;
+    int stopUnload;
+    int cycleStart;
+    int cycleEnd;
+    bool setsFlagB5; // the configurator's apply also sets bit 5 of byte 22
+};
+inline constexpr ModePageDefaults kConfiguratorModeDefaults{125, 120, -2, 5, 4, true};
+inline constexpr ModePageDefaults kViewerModeDefaults{120, 30, -4, 6, 5, false};
+
+// The mode page: one TModeRecord shown in its controls, taken back by an apply, the reach corrections
+// for a rolled platform, the load chart and the load-characteristic editor. The owner reads and writes
+// the record; this page only moves values between the record and its controls.
+class ModePage : public QWidget, public LoadTableOwner
+{
+    Q_OBJECT
+public:
+    explicit ModePage(const ModePageDefaults& defaults, QWidget* parent = nullptr);
+
+    QPushButton* applyButton = nullptr; // bbRegSet
+    QLineEdit* correctionDY1Edit = nullptr;  // ePopravkaDY1
+    QLineEdit* correctionDY2Edit = nullptr;  // ePopravkaDY2
+    QLineEdit* rollCorrectionEdit = nullptr; // ePopravkaKren
+    QLineEdit* modeCoefficientEdit = nullptr; // eCoefMode, not shown
+    QLineEdit* tenzoEdit = nullptr;           // eTenzo, not shown
+    QComboBox* tenzoDirectionCombo = nullptr; // NaprTenzo, not shown
+    QComboBox* equipmentCombo = nullptr;      // chbEquipment
+    QComboBox* relayCombo = nullptr;          // cbRelayCnt
+    QTabWidget* tableSheets = nullptr;        // PageControl3
+    QWidget* loadTableSheet = nullptr;        // TabSheet2
+    QWidget* deltaSheet = nullptr;            // TabSheet4
+    QTableWidget* loadTable = nullptr;        // sgVylet
+    QTableWidget* deltaTable = nullptr;       // sgDeltaL
+    LoadChartView* loadChart = nullptr;       // chrGruz
+    QPushButton* loadEditorButton = nullptr;  // bbMakeGruz
+    QLineEdit* coefficientAEdit = nullptr;    // eKGMa
+    QLineEdit* coefficientBEdit = nullptr;    // eKGMb
+    QLineEdit* coefficientCEdit = nullptr;    // eKGMc
+    QLineEdit* minReachEdit = nullptr;        // eLmin
+    QLineEdit* maxReachEdit = nullptr;        // eLmax
+    // PrevStop, Stop, StopMax, UpEnable, LowSpeed, Perekos (not shown), StopUnload, CycleStart, CycleEnd,
+    // NullDown, NullUp: record bytes 10 to 20 in this order.
+    std::array<QSpinBox*, records::TModeRecord::kThresholdCount> thresholdSpins{};
+    QCheckBox* slackSoundBox = nullptr;     // Sound
+    QCheckBox* prevStopBox = nullptr;       // chbFuncPrevStop, not shown
+    QCheckBox* autoCorrectionBox = nullptr; // chbFuncAutoCor, not shown
+    QCheckBox* allWinchesBox = nullptr;     // chbFuncAllWork, not shown
+    QLineEdit* boomLengthEdit = nullptr;    // eDlinaStr
+    QLineEdit* armLengthEdit = nullptr;     // eDlinaRukoyati
+    QLineEdit* hookOffsetEdit = nullptr;    // eAxisKruk
+    QLineEdit* axisOffsetEdit = nullptr;    // eAxisOffset
+    QLineEdit* axisHeightEdit = nullptr;    // eAxisHight
+    QPushButton* boomCorrectionButton = nullptr; // bbCalcCorrForBoom
+    QLineEdit* capacityEdit = nullptr;      // eSumGruz
+
+    // The record into the controls, the load chart drawn.
+    void showRecord(const records::TModeRecord& record);
+    // The controls into record. Built in a copy: a value that does not convert shows its message and
+    // changes nothing; true when the record was changed. Asks nothing, shows nothing on success.
+    bool applyTo(records::TModeRecord& record);
+    // The six reach corrections from the axis offsets into sgDeltaL; false with the message when an
+    // offset is not a number.
+    bool calculateReachCorrections();
+    // The button: the corrections shown on their sheet, nothing stored.
+    void showReachCorrections();
+    void drawLoadChart();
+    void openLoadEditor();
+
+    // LoadTableOwner
+    QTableWidget& loadGrid() override { return *loadTable; }
+    QLineEdit& coefficientEditA() override { return *coefficientAEdit; }
+    QLineEdit& coefficientEditB() override { return *coefficientBEdit; }
+    QLineEdit& coefficientEditC() override { return *coefficientCEdit; }
+
+private:
+    void build(const ModePageDefaults& defaults);
+    std::int8_t relayAsRead_ = 0;
+    bool setsFlagB5_ = true;
+};
+
+// "0.0###" and "0.0####" texts of the mode pages, in the region's format.
+QString ModeValueText(double value);
+QString ModeTableText(double value);
+
+} // namespace windows
