@@ -22,6 +22,7 @@
 #include "records/ParameterRecords.h"
 #include "sim/RecorderImageBuilder.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "windows/ModePage.h"
 #include "zrt_wifi/DeviceLogs.h"
 
 using sim::Fault;
@@ -626,6 +627,80 @@ TEST_F(ParameterEditorTest, EditorIsModalMaximisedAndAtLeast800By600)
     EXPECT_EQ(editor->pages->count(), 8);
     EXPECT_EQ(editor->pages->widget(4)->objectName(), QStringLiteral("tsTime"));
     EXPECT_EQ(editor->pages->widget(6)->objectName(), QStringLiteral("tsNone"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ParameterEditorTest, ModeReadApplyWriteSendsTheBlockWithOnlyTheApplysBytesChanged)
+{
+    testsupport::Prompts prompts;
+    open();
+    EXPECT_FALSE(editor->modePage->applyButton->isEnabled());
+    EXPECT_FALSE(editor->writeModeButton->isEnabled());
+    editor->modesButton->click();
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 01 01 00 00 05 01 77 0D 0A")));
+    EXPECT_EQ(editor->currentPage(), EditorPage::Mode);
+    EXPECT_TRUE(editor->modePage->applyButton->isEnabled());
+
+    prompts.answerBox(platform::MsgResult::Ok);
+    editor->modePage->applyButton->click();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records().front().text, QStringLiteral("Режим сконфигурирован!"));
+    EXPECT_TRUE(editor->writeModeButton->isEnabled());
+
+    device.clearLog();
+    const QByteArray read = device.block(1);
+    editor->writeModeButton->click();
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 02 01 00 02 25 01 DE 0D 0A")));
+    const QByteArray frame = device.requests().front().frame;
+    ASSERT_EQ(frame.size(), 295);
+    EXPECT_EQ(frame.mid(260, 32), kAdjusterField);
+    const QByteArray sent = frame.mid(4, 256);
+    for (int i = 0; i < 256; ++i) {
+        // The apply sets the device code, its flag bits and the recomputed reach corrections.
+        if (i == 0 || i == 21 || i == 22 || (i >= 35 && i < 59))
+            continue;
+        EXPECT_EQ(sent[i], read[i]) << "byte " << i;
+    }
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[21]) & 0xE8, 0xE8);
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[22]) & 0x21, 0x20);
+    EXPECT_FALSE(editor->writeModeButton->isEnabled());
+}
+
+TEST_F(ParameterEditorTest, ModeReadFailuresLeaveNothingToApply)
+{
+    const struct {
+        Fault fault;
+        QString caption;
+        QString message;
+        EditorPage page;
+    } cases[] = {
+        {Fault::BadCrc, QStringLiteral("Ошибка CRC по прямой связи!   "),
+         QStringLiteral("Режим не загружен! Повторите действие ещё раз."), EditorPage::LastOperations},
+        {Fault::Silence, zrt::kEditorCaption,
+         QStringLiteral("Режим не загружен! Повторите действие ещё раз. Если не поможет, то перезапустите прибор."),
+         EditorPage::Mode},
+    };
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        open();
+        device.addFault(FaultRule::On(c.fault, device::kOpRead, 1));
+        prompts.expectMessage(c.message);
+        editor->readMode();
+        EXPECT_EQ(editor->windowTitle(), c.caption);
+        EXPECT_EQ(editor->currentPage(), c.page);
+        EXPECT_FALSE(editor->modePage->applyButton->isEnabled());
+        editor->applyMode();
+        editor->writeMode();
+        EXPECT_TRUE(requestsOf(device::kOpWrite).isEmpty());
+        device.clearFaults();
+        editor->hide();
+    }
 }
 
 } // namespace
