@@ -25,6 +25,7 @@
 #include "records/ParameterRecords.h"
 #include "device/MainWindowLink.h"
 #include "windows/ModePage.h"
+#include "windows/OptionalDateEdit.h"
 #include "zrt_wifi/MainWindow.h"
 
 namespace zrt
@@ -93,7 +94,6 @@ ParameterEditor::ParameterEditor(QWidget* parent) : QDialog(parent)
         limiterInfoButton->setVisible(false);
     }
     // Pages still to come are not offered.
-    identificationButton->setVisible(false);
     globalSettingsButton->setVisible(false);
 }
 
@@ -137,7 +137,7 @@ void ParameterEditor::buildWindow()
         const char* name;
         QWidget* page;
     } built[] = {
-        {"tsIndent", new QWidget},
+        {"tsIndent", buildIdentificationPage()},
         {"tsRegim", buildModePage()},
         {"tsNormir", buildNormalisationPage()},
         {"tsOptions", new QWidget},
@@ -271,6 +271,8 @@ void ParameterEditor::showEvent(QShowEvent* event)
     normalisationRead_ = false;
     writeNormalisationButton->setEnabled(false);
     modeRead_ = false;
+    identRead_ = false;
+    writeIdentificationButton->setEnabled(false);
     modePage->applyButton->setEnabled(false);
     writeModeButton->setEnabled(false);
     calibrationRowPanel->setVisible(false);

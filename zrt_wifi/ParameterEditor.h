@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -38,6 +39,7 @@ class MainWindowLink;
 namespace windows
 {
 class ModePage;
+class OptionalDateEdit;
 }
 
 namespace zrt
@@ -127,6 +129,31 @@ public:
     // Log listing.
     QPlainTextEdit* logMemo = nullptr; // mOnOff
 
+    // Identification page.
+    QLineEdit* craneTypeEdit = nullptr;          // eMarka
+    QLineEdit* craneSerialEdit = nullptr;        // eNumber
+    QLineEdit* craneYearEdit = nullptr;          // eYear
+    QLineEdit* craneMakerEdit = nullptr;         // eProd
+    QLineEdit* craneOwnerEdit = nullptr;         // eOwner
+    QLineEdit* craneGroupEdit = nullptr;         // eGroup
+    QLineEdit* serviceLifeEdit = nullptr;        // eSrok
+    QLineEdit* commissioningEdit = nullptr;      // eEnter
+    QLineEdit* recorderTypeEdit = nullptr;       // eRegType
+    QLineEdit* recorderSerialEdit = nullptr;     // eRegNum
+    QLineEdit* recorderYearEdit = nullptr;       // eRegYear
+    QLineEdit* recorderMakerEdit = nullptr;      // eRegProd
+    QLineEdit* installerEdit = nullptr;          // eRegSetupName
+    windows::OptionalDateEdit* inspectionDateEdit = nullptr; // eOTK_Setup
+    windows::OptionalDateEdit* installDateEdit = nullptr;    // eRegSetup
+    QGroupBox* adjusterGroup = nullptr;          // sGroupBox5
+    QLineEdit* adjusterNameEdit = nullptr;       // eFIO_Naladchika
+    QLineEdit* adjusterWorkplaceEdit = nullptr;  // eMestoRaboty
+    QLineEdit* adjusterCertificateEdit = nullptr; // eNomer_Ydostovereniya
+    QLineEdit* adjusterCertificateTermEdit = nullptr; // eSrokDeistviya
+    QPushButton* writeIdentificationButton = nullptr; // sBitBtn3
+    // Set for a new installation (service edition): the next write stores installation day 0.
+    bool ClearInstallDate = false;
+
     // Mode page.
     windows::ModePage* modePage = nullptr;  // the controls of tsRegim
     QPushButton* writeModeButton = nullptr; // sBitBtn7
@@ -156,6 +183,16 @@ public:
     void readLastOperations(); // the button: LoadOperationInfo, then the page
     void loadOperationInfo();
     void clearOperationInfo();
+
+    // Identification.
+    void readIdentification();
+    void showIdentBlock();
+    bool buildIdentBlock(); // the controls into IdentBuffer; false with the message of the failed check
+    void writeIdentification();
+    void acceptInspectionDate(const QDate& date);
+    void acceptInstallDate(const QDate& date);
+    void onAdjusterFieldsChanged();
+    void prepareNewInstallation(); // Ctrl+Alt+N, service edition
 
     // Mode 1.
     void readMode();
@@ -212,6 +249,7 @@ private:
     QWidget* buildLogPage();
     QWidget* buildNormalisationPage();
     QWidget* buildModePage();
+    QWidget* buildIdentificationPage();
     QWidget* buildKeyGroup(QWidget* parent);
 
     // The main window's link when a compatible device is ready; nullptr otherwise.
@@ -227,6 +265,7 @@ private:
     bool fillingLimiterText_ = false;
     bool normalisationRead_ = false; // NormBuffer came from a good read in this showing
     bool modeRead_ = false;          // ModeBuffer came from a good read in this showing
+    bool identRead_ = false;         // IdentBuffer came from a good read in this showing
     bool closing_ = false;
 };
 

@@ -1,0 +1,360 @@
+// The identification page of the parameter editor: the passport of the recorder and its crane (blocks 6
+// and 7), the factory-inspection and installation dates, and the adjuster who installed the device.
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+
+#include "device/MainWindowLink.h"
+#include "device/ParamBlockExchange.h"
+#include "device/TraceMirror.h"
+#include "platform/AccessSettings.h"
+#include "platform/Delay.h"
+#include "platform/Dialogs.h"
+#include "platform/IniFile.h"
+#include "platform/LinkBusy.h"
+#include "platform/Regional.h"
+#include "platform/TcpClient.h"
+#include "records/IdentBlock.h"
+#include "records/RecorderImage.h"
+#include "records/TimeRecords.h"
+#include "windows/LoadChart.h"
+#include "windows/NumericEdit.h"
+#include "windows/OptionalDateEdit.h"
+#include "windows/WriteConfirmation.h"
+#include "zrt_wifi/ParameterEditor.h"
+
+namespace zrt
+{
+
+namespace
+{
+
+#ifdef FULL_BUILD
+constexpr bool kFullBuild = true;
+#else
+constexpr bool kFullBuild = false;
+#endif
+
+constexpr int kIdentHalf = 256;
+constexpr int kBetweenHalvesMs = 3;
+const QString kReadFailed = QStringLiteral(
+    "Информация не загружена! Повторите действие ещё раз. Если не поможет, то перезапустите прибор.");
+
+QLineEdit* limitedEdit(const QString& name, int maxLength, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+// A list of names kept in one INI value: ";" separated, trimmed, empty entries dropped (an empty entry
+// would be contained in every name).
+QStringList nameList(const QString& value)
+{
+    QStringList names;
+    for (const QString& part : value.split(QLatin1Char(';'))) {
+        if (!part.trimmed().isEmpty())
+            names << part.trimmed();
+    }
+    return names;
+}
+
+bool yearInRange(const QString& text, int low, int high, int& year)
+{
+    bool ok = false;
+    year = text.trimmed().toInt(&ok);
+    return ok && year >= low && year <= high;
+}
+
+} // namespace
+
+QWidget* ParameterEditor::buildIdentificationPage()
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* group = new QGroupBox(QStringLiteral("ИДЕНТИФИКАЦИОННАЯ ИНФОРМАЦИЯ"), page);
+    auto* grid = new QGridLayout(group);
+
+    auto* crane = new QGroupBox(QStringLiteral(" Паспорт крана "), group);
+    auto* craneForm = new QFormLayout(crane);
+    craneTypeEdit = limitedEdit(QStringLiteral("eMarka"), 32, crane);
+    craneSerialEdit = limitedEdit(QStringLiteral("eNumber"), 16, crane);
+    craneYearEdit = limitedEdit(QStringLiteral("eYear"), 4, crane);
+    craneMakerEdit = limitedEdit(QStringLiteral("eProd"), 64, crane);
+    craneOwnerEdit = limitedEdit(QStringLiteral("eOwner"), 64, crane);
+    craneGroupEdit = limitedEdit(QStringLiteral("eGroup"), 2, crane);
+    serviceLifeEdit = limitedEdit(QStringLiteral("eSrok"), 2, crane);
+    windows::FilterNumericKeys(serviceLifeEdit);
+    commissioningEdit = limitedEdit(QStringLiteral("eEnter"), 20, crane);
+    craneForm->addRow(QStringLiteral("Тип крана"), craneTypeEdit);
+    craneForm->addRow(QStringLiteral("Зав. номер"), craneSerialEdit);
+    craneForm->addRow(QStringLiteral("Год выпуска"), craneYearEdit);
+    craneForm->addRow(QStringLiteral("Изготовитель"), craneMakerEdit);
+    craneForm->addRow(QStringLiteral("Владелец"), craneOwnerEdit);
+    craneForm->addRow(QStringLiteral("Группа классификации крана"), craneGroupEdit);
+    craneForm->addRow(QStringLiteral("Нормативный срок службы крана, лет"), serviceLifeEdit);
+    craneForm->addRow(QStringLiteral("Дата ввода крана в эксплуатацию"), commissioningEdit);
+    grid->addWidget(crane, 0, 0);
+
+    auto* recorder = new QGroupBox(QStringLiteral(" Регистратор параметров "), group);
+    auto* recorderForm = new QFormLayout(recorder);
+    recorderTypeEdit = limitedEdit(QStringLiteral("eRegType"), 32, recorder);
+    recorderSerialEdit = limitedEdit(QStringLiteral("eRegNum"), 16, recorder);
+    recorderYearEdit = limitedEdit(QStringLiteral("eRegYear"), 4, recorder);
+    recorderMakerEdit = limitedEdit(QStringLiteral("eRegProd"), 64, recorder);
+    installerEdit = limitedEdit(QStringLiteral("eRegSetupName"), 64, recorder);
+    inspectionDateEdit = new windows::OptionalDateEdit(recorder);
+    inspectionDateEdit->setObjectName(QStringLiteral("eOTK_Setup"));
+    installDateEdit = new windows::OptionalDateEdit(recorder);
+    installDateEdit->setObjectName(QStringLiteral("eRegSetup"));
+    installDateEdit->setEnabled(false);
+    recorderForm->addRow(QStringLiteral("Тип РП"), recorderTypeEdit);
+    recorderForm->addRow(QStringLiteral("Зав. номер"), recorderSerialEdit);
+    recorderForm->addRow(QStringLiteral("Год выпуска"), recorderYearEdit);
+    recorderForm->addRow(QStringLiteral("Изготовитель"), recorderMakerEdit);
+    recorderForm->addRow(QStringLiteral("Установщик"), installerEdit);
+    recorderForm->addRow(QStringLiteral("Дата проверки в ОТК"), inspectionDateEdit);
+    recorderForm->addRow(QStringLiteral("Дата установки"), installDateEdit);
+    grid->addWidget(recorder, 0, 1);
+
+    adjusterGroup = new QGroupBox(
+        QStringLiteral("Идентификация наладчика производившего установку прибора на кран"), group);
+    adjusterGroup->setObjectName(QStringLiteral("sGroupBox5"));
+    auto* adjusterForm = new QFormLayout(adjusterGroup);
+    adjusterNameEdit = limitedEdit(QStringLiteral("eFIO_Naladchika"), 32, adjusterGroup);
+    adjusterWorkplaceEdit = limitedEdit(QStringLiteral("eMestoRaboty"), 32, adjusterGroup);
+    adjusterCertificateEdit = limitedEdit(QStringLiteral("eNomer_Ydostovereniya"), 45, adjusterGroup);
+    adjusterCertificateTermEdit = limitedEdit(QStringLiteral("eSrokDeistviya"), 32, adjusterGroup);
+    adjusterForm->addRow(QStringLiteral("Ф.И.О."), adjusterNameEdit);
+    adjusterForm->addRow(QStringLiteral("Место работы"), adjusterWorkplaceEdit);
+    adjusterForm->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), adjusterCertificateEdit);
+    adjusterForm->addRow(QStringLiteral("Срок действия удостоверения"), adjusterCertificateTermEdit);
+    grid->addWidget(adjusterGroup, 1, 0, 1, 2);
+    column->addWidget(group);
+
+    writeIdentificationButton = new QPushButton(QStringLiteral("ЗАПИСАТЬ ИДЕНТИФИКАЦИОННУЮ ИНФОРМАЦИЮ В ПРИБОР"), page);
+    writeIdentificationButton->setObjectName(QStringLiteral("sBitBtn3"));
+    writeIdentificationButton->setEnabled(false);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(writeIdentificationButton);
+    buttonRow->addStretch();
+    column->addLayout(buttonRow);
+    column->addStretch();
+
+    connect(identificationButton, &QPushButton::clicked, this, &ParameterEditor::readIdentification);
+    connect(writeIdentificationButton, &QPushButton::clicked, this, &ParameterEditor::writeIdentification);
+    connect(inspectionDateEdit, &windows::OptionalDateEdit::datePicked, this, &ParameterEditor::acceptInspectionDate);
+    connect(installDateEdit, &windows::OptionalDateEdit::datePicked, this, &ParameterEditor::acceptInstallDate);
+    for (QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
+        connect(e, &QLineEdit::textChanged, this, &ParameterEditor::onAdjusterFieldsChanged);
+    if (kFullBuild) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), this);
+        connect(shortcut, &QShortcut::activated, this, &ParameterEditor::prepareNewInstallation);
+    }
+    return page;
+}
+
+void ParameterEditor::readIdentification()
+{
+    device::MainWindowLink* link = usableLink();
+    platform::LinkBusy busy;
+    if (!link || !busy)
+        return;
+    IdentBuffer.fill(0);
+    identRead_ = false;
+    writeIdentificationButton->setEnabled(false);
+    device::Link().ReplyBuffer.fill(0);
+    try {
+        link->client().ClearInput();
+        for (int half = 0; half < 2; ++half) {
+            if (half > 0)
+                platform::Delay(kBetweenHalvesMs);
+            QByteArray received;
+            const device::BlockCheck check =
+                device::ReadParamBlock(link->client(), records::kIdentBlockNo + half, &received);
+            if (check == device::BlockCheck::BadCrc) {
+                setWindowTitle(kLinkErrorCaption);
+                clearOperationInfo();
+                return;
+            }
+            setWindowTitle(kEditorCaption);
+            if (check == device::BlockCheck::WrongBlock) {
+                clearOperationInfo();
+                return;
+            }
+            std::memcpy(IdentBuffer.data() + kIdentHalf * half, received.constData(), kIdentHalf);
+        }
+        showIdentBlock();
+        identRead_ = true;
+        writeIdentificationButton->setEnabled(true);
+        showPage(EditorPage::Identification);
+    } catch (const platform::LinkError&) {
+        platform::ShowMessage(kReadFailed);
+    }
+    device::Send_String(QStringLiteral("WiFiIndent"));
+}
+
+void ParameterEditor::showIdentBlock()
+{
+    records::TIdentBlock block;
+    std::memcpy(&block, IdentBuffer.data(), sizeof block);
+    const records::TIdentInfo info = records::DecodeIdentBlock(block);
+    recorderTypeEdit->setText(info.RegType);
+    recorderSerialEdit->setText(info.RegNum);
+    recorderYearEdit->setText(QString::number(info.RegYear));
+    recorderMakerEdit->setText(info.RegProd);
+    installerEdit->setText(info.RegSetupName);
+    craneTypeEdit->setText(info.Marka);
+    craneSerialEdit->setText(info.Number);
+    craneYearEdit->setText(QString::number(info.Year));
+    craneMakerEdit->setText(info.Prod);
+    craneOwnerEdit->setText(info.Owner);
+    craneGroupEdit->setText(info.Group);
+    serviceLifeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), info.Srok));
+    commissioningEdit->setText(info.Enter);
+    adjusterNameEdit->setText(info.FIO_Naladchika);
+    adjusterWorkplaceEdit->setText(info.MestoRaboty);
+    adjusterCertificateEdit->setText(info.Nomer_Ydostovereniya);
+    adjusterCertificateTermEdit->setText(info.SrokDeistviya);
+    inspectionDateEdit->setDate(records::DayNumberToDate(info.OTK_Setup));
+    installDateEdit->setDate(records::DayNumberToDate(info.RegSetup));
+    // The installation is recorded once: the date and the adjuster are offered only while none is set.
+    const bool notInstalled = info.RegSetup == 0;
+    adjusterGroup->setVisible(notInstalled);
+    installDateEdit->setEnabled(notInstalled);
+}
+
+bool ParameterEditor::buildIdentBlock()
+{
+    records::TIdentInfo info;
+    info.RegType = recorderTypeEdit->text().trimmed();
+    info.RegNum = recorderSerialEdit->text().trimmed();
+    info.RegProd = recorderMakerEdit->text().trimmed();
+    info.RegSetup = ClearInstallDate ? 0 : records::DateToDayNumber(installDateEdit->date());
+    info.OTK_Setup = records::DateToDayNumber(inspectionDateEdit->date());
+    // The whole number is checked: a year taken as its low 16 bits would let 67536 pass as 2000.
+    if (!yearInRange(recorderYearEdit->text(), 2000, 2050, info.RegYear)) {
+        platform::ShowMessage(QStringLiteral("Неправильно указан год изготовления регистратора параметров!"));
+        return false;
+    }
+    info.RegSetupName = installerEdit->text().trimmed();
+    info.Marka = craneTypeEdit->text().trimmed();
+    info.Number = craneSerialEdit->text().trimmed();
+    if (!yearInRange(craneYearEdit->text(), 1900, 2050, info.Year)) {
+        platform::ShowMessage(QStringLiteral("Неправильно указан год изготовления крана!"));
+        return false;
+    }
+    info.Prod = craneMakerEdit->text().trimmed();
+    info.Owner = craneOwnerEdit->text().trimmed();
+    double life = 0;
+    if (!windows::ParseDecimal(serviceLifeEdit->text(), life) || std::abs(life) > 1e6) {
+        platform::ShowMessage(QStringLiteral("Неправильно указан нормативный срок службы крана!"));
+        return false;
+    }
+    info.Srok = windows::ToSingle(life);
+    info.Group = craneGroupEdit->text().trimmed();
+    info.Enter = commissioningEdit->text().trimmed();
+    info.FIO_Naladchika = adjusterNameEdit->text().trimmed();
+    info.MestoRaboty = adjusterWorkplaceEdit->text().trimmed();
+    info.Nomer_Ydostovereniya = adjusterCertificateEdit->text().trimmed();
+    info.SrokDeistviya = adjusterCertificateTermEdit->text().trimmed();
+    records::TIdentBlock block;
+    std::memset(&block, 0, sizeof block);
+    records::EncodeIdentBlock(info, block);
+    std::memcpy(IdentBuffer.data(), &block, sizeof block);
+    ClearInstallDate = false;
+    return true;
+}
+
+void ParameterEditor::writeIdentification()
+{
+    device::MainWindowLink* link = usableLink();
+    if (!link || !identRead_ || platform::LinkBusy::held())
+        return;
+    if (!windows::WriteConfirmed(link->confirmWrites()))
+        return;
+    device::Send_String(QStringLiteral("WiFiIndentWrite"));
+    if (!buildIdentBlock())
+        return;
+    platform::LinkBusy busy;
+    QList<int> written;
+    for (int half = 0; half < 2; ++half) {
+        const int block = records::kIdentBlockNo + half;
+        bool accepted = false;
+        try {
+            accepted = device::AckAccepted(device::WriteParamBlock(
+                link->client(), block, device::kWriteIdentification,
+                QByteArrayView(IdentBuffer.data() + kIdentHalf * half, kIdentHalf), link->adjusterName()));
+        } catch (const platform::LinkError&) {
+        }
+        if (!accepted) {
+            QList<int> rest;
+            for (int k = block; k < records::kIdentBlockNo + 2; ++k)
+                rest << k;
+            reportPartialWrite(written, rest);
+            return;
+        }
+        written << block;
+    }
+}
+
+void ParameterEditor::acceptInspectionDate(const QDate& date)
+{
+    const device::MainWindowLink* link = device::mainWindow();
+    const QString adjuster = link ? link->adjusterName() : QString();
+    const QStringList inspectors =
+        nameList(platform::ProgramIni().ReadString(QStringLiteral("Main"), QStringLiteral("OtkInspectors"), QString()));
+    for (const QString& inspector : inspectors) {
+        if (adjuster.contains(inspector, Qt::CaseSensitive)) {
+            inspectionDateEdit->setDate(date);
+            return;
+        }
+    }
+}
+
+void ParameterEditor::acceptInstallDate(const QDate& date)
+{
+    const std::int32_t inspection = records::DateToDayNumber(inspectionDateEdit->date());
+    if (inspection < 0 || inspection > records::DateToDayNumber(date))
+        return;
+    for (const QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit}) {
+        if (e->text().isEmpty()) {
+            platform::ShowMessage(QStringLiteral("Необходимо заполнить все поля в группе 'Идентификация наладчика "
+                                                 "производившего установку прибора на кран'"));
+            return;
+        }
+    }
+    installDateEdit->setDate(date);
+    device::Send_String(QStringLiteral("WiFiRegDateSet"));
+}
+
+void ParameterEditor::onAdjusterFieldsChanged()
+{
+    if (records::DateToDayNumber(installDateEdit->date()) != 0)
+        return;
+    bool complete = true;
+    for (const QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
+        complete = complete && !e->text().isEmpty();
+    installDateEdit->setEnabled(complete);
+}
+
+void ParameterEditor::prepareNewInstallation()
+{
+    if (!kFullBuild)
+        return;
+    for (QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
+        e->clear();
+    installDateEdit->clear();
+    ClearInstallDate = true;
+}
+
+} // namespace zrt
