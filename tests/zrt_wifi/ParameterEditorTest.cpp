@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
@@ -22,7 +23,9 @@
 #include "records/ParameterRecords.h"
 #include "sim/RecorderImageBuilder.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "records/IdentBlock.h"
 #include "windows/ModePage.h"
+#include "windows/OptionalDateEdit.h"
 #include "zrt_wifi/DeviceLogs.h"
 
 using sim::Fault;
@@ -702,5 +705,194 @@ TEST_F(ParameterEditorTest, ModeReadFailuresLeaveNothingToApply)
         editor->hide();
     }
 }
+
+} // namespace
+
+namespace
+{
+
+class IdentificationTest : public ParameterEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        ParameterEditorTest::SetUp();
+        records::TIdentBlock block = image.identBlock();
+        block.RegSetup = 0;          // not installed yet
+        block.OTK_Setup = 45000;     // 15.03.2023
+        image.setIdentBlock(block);
+        device.setImage(image);
+    }
+
+    void fillAdjuster()
+    {
+        editor->adjusterNameEdit->setText(QStringLiteral("Сидоров С.С."));
+        editor->adjusterWorkplaceEdit->setText(QStringLiteral("ООО Наладка"));
+        editor->adjusterCertificateEdit->setText(QStringLiteral("№ 17 от 01.02.2020, Тула"));
+        editor->adjusterCertificateTermEdit->setText(QStringLiteral("до 01.02.2030"));
+    }
+
+    records::TIdentBlock deviceIdent() const
+    {
+        records::TIdentBlock block;
+        const QByteArray bytes = device.block(6) + device.block(7);
+        std::memcpy(&block, bytes.constData(), sizeof block);
+        return block;
+    }
+};
+
+TEST_F(IdentificationTest, ReadShowsThePassportAndOffersTheInstallationOnce)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->identificationButton->click();
+    ASSERT_EQ(device.requests().size(), 2);
+    EXPECT_EQ(toHex(device.requests()[0].header), toHex(hex("0B 01 06 00 00 05 01 2C 0D 0A")));
+    EXPECT_EQ(toHex(device.requests()[1].header), toHex(hex("0B 01 07 00 00 05 01 FF 0D 0A")));
+    const records::TIdentInfo info = records::DecodeIdentBlock(image.identBlock());
+    EXPECT_EQ(editor->currentPage(), EditorPage::Identification);
+    EXPECT_EQ(editor->craneTypeEdit->text(), info.Marka);
+    EXPECT_EQ(editor->recorderSerialEdit->text(), info.RegNum);
+    EXPECT_EQ(editor->craneYearEdit->text(), QString::number(info.Year));
+    EXPECT_EQ(editor->inspectionDateEdit->date(), QDate(2023, 3, 15));
+    EXPECT_TRUE(editor->installDateEdit->text().isEmpty());
+    EXPECT_TRUE(editor->installDateEdit->isEnabled());
+    EXPECT_TRUE(editor->adjusterGroup->isVisible());
+    EXPECT_TRUE(editor->writeIdentificationButton->isEnabled());
+}
+
+TEST_F(IdentificationTest, ChecksStopTheWriteBeforeAnythingIsSent)
+{
+    const struct {
+        QLineEdit* zrt::ParameterEditor::*edit;
+        QString text;
+        QString message;
+    } cases[] = {
+        {&zrt::ParameterEditor::recorderYearEdit, QStringLiteral("1999"),
+         QStringLiteral("Неправильно указан год изготовления регистратора параметров!")},
+        {&zrt::ParameterEditor::recorderYearEdit, QStringLiteral("20a1"),
+         QStringLiteral("Неправильно указан год изготовления регистратора параметров!")},
+        {&zrt::ParameterEditor::craneYearEdit, QStringLiteral("1899"),
+         QStringLiteral("Неправильно указан год изготовления крана!")},
+        {&zrt::ParameterEditor::craneYearEdit, QStringLiteral("2051"),
+         QStringLiteral("Неправильно указан год изготовления крана!")},
+        {&zrt::ParameterEditor::serviceLifeEdit, QString(),
+         QStringLiteral("Неправильно указан нормативный срок службы крана!")},
+    };
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        open();
+        editor->readIdentification();
+        device.clearLog();
+        (editor->*c.edit)->setText(c.text);
+        prompts.expectMessage(c.message);
+        editor->writeIdentification();
+        EXPECT_TRUE(device.requests().isEmpty()) << c.text.toStdString();
+        EXPECT_TRUE(device.receivedBytes().isEmpty());
+        editor->hide();
+    }
+}
+
+TEST_F(IdentificationTest, WriteSendsBothHalvesWithFieldsCutToTheirWidth)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->readIdentification();
+    fillAdjuster();
+    editor->craneOwnerEdit->setText(QString(64, QChar(0x0416)));
+    editor->serviceLifeEdit->setText(QStringLiteral("12"));
+    editor->installDateEdit->pick(QDate(2024, 5, 6));
+    EXPECT_EQ(editor->installDateEdit->date(), QDate(2024, 5, 6));
+    device.clearLog();
+    editor->writeIdentificationButton->click();
+    const auto writes = requestsOf(device::kOpWrite);
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_EQ(toHex(writes[0].header), toHex(hex("0B 02 06 00 03 25 01 C3 0D 0A")));
+    EXPECT_EQ(toHex(writes[1].header), toHex(hex("0B 02 07 00 03 25 01 10 0D 0A")));
+    const records::TIdentBlock written = deviceIdent();
+    const records::TIdentInfo info = records::DecodeIdentBlock(written);
+    EXPECT_EQ(info.Owner, QString(50, QChar(0x0416)));
+    EXPECT_EQ(info.Group, records::DecodeIdentBlock(image.identBlock()).Group);
+    EXPECT_EQ(info.Srok, 12.0f);
+    EXPECT_EQ(written.RegSetup, records::DateToDayNumber(QDate(2024, 5, 6)));
+    EXPECT_EQ(info.FIO_Naladchika, QStringLiteral("Сидоров С.С."));
+    EXPECT_EQ(written.SrokYears, 0);
+    const QByteArray raw(reinterpret_cast<const char*>(&written), sizeof written);
+    EXPECT_EQ(raw.mid(472), QByteArray(40, '\0'));
+    EXPECT_EQ(device.lastName(), kAdjusterField);
+
+    // Installed: the next read offers neither the date nor the adjuster.
+    editor->readIdentification();
+    EXPECT_FALSE(editor->installDateEdit->isEnabled());
+    EXPECT_FALSE(editor->adjusterGroup->isVisible());
+    // The device notes the passport change.
+    editor->readLastOperations();
+    EXPECT_TRUE(editor->passportChangeEdit->text().endsWith(kAdjuster));
+}
+
+TEST_F(IdentificationTest, InspectionDateOnlyForTheListedInspectors)
+{
+    const struct {
+        const char* setting;
+        bool taken;
+    } cases[] = {{nullptr, false}, {"", false}, {";  ;", false}, {"Петров; Иванов", true}, {"иванов", false}};
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        if (c.setting)
+            ini().WriteString(QStringLiteral("Main"), QStringLiteral("OtkInspectors"), QString::fromUtf8(c.setting));
+        open();
+        editor->readIdentification();
+        editor->inspectionDateEdit->pick(QDate(2024, 1, 9));
+        EXPECT_EQ(editor->inspectionDateEdit->date(), c.taken ? QDate(2024, 1, 9) : QDate(2023, 3, 15))
+            << (c.setting ? c.setting : "(none)");
+        editor->hide();
+    }
+}
+
+TEST_F(IdentificationTest, InstallationDateNeedsTheAdjusterAndNoEarlierThanTheInspection)
+{
+    testsupport::Prompts prompts;
+    records::TIdentBlock block = image.identBlock();
+    std::memset(block.FIO_Naladchika, 0, sizeof block.FIO_Naladchika);
+    image.setIdentBlock(block);
+    device.setImage(image);
+    open();
+    editor->readIdentification();
+    editor->installDateEdit->pick(QDate(2023, 3, 14)); // before the inspection: refused silently
+    EXPECT_TRUE(editor->installDateEdit->text().isEmpty());
+    prompts.expectMessage(QStringLiteral(
+        "Необходимо заполнить все поля в группе 'Идентификация наладчика производившего установку прибора на кран'"));
+    editor->installDateEdit->pick(QDate(2023, 3, 15));
+    EXPECT_TRUE(editor->installDateEdit->text().isEmpty());
+    fillAdjuster();
+    EXPECT_TRUE(editor->installDateEdit->isEnabled());
+    editor->adjusterWorkplaceEdit->clear();
+    EXPECT_FALSE(editor->installDateEdit->isEnabled());
+    fillAdjuster();
+    editor->installDateEdit->pick(QDate(2023, 3, 15));
+    EXPECT_EQ(editor->installDateEdit->text(), QStringLiteral("15.03.2023"));
+}
+
+#ifdef FULL_BUILD
+TEST_F(IdentificationTest, NewInstallationClearsTheDateForTheNextWrite)
+{
+    testsupport::Prompts prompts;
+    records::TIdentBlock block = image.identBlock();
+    block.RegSetup = 45100;
+    image.setIdentBlock(block);
+    device.setImage(image);
+    open();
+    editor->readIdentification();
+    EXPECT_FALSE(editor->installDateEdit->isEnabled());
+    editor->prepareNewInstallation();
+    EXPECT_TRUE(editor->adjusterNameEdit->text().isEmpty());
+    EXPECT_TRUE(editor->installDateEdit->text().isEmpty());
+    editor->writeIdentification();
+    EXPECT_EQ(deviceIdent().RegSetup, 0);
+    editor->readIdentification();
+    EXPECT_TRUE(editor->adjusterGroup->isVisible());
+    EXPECT_TRUE(editor->installDateEdit->isEnabled());
+}
+#endif
 
 } // namespace
