@@ -93,8 +93,6 @@ ParameterEditor::ParameterEditor(QWidget* parent) : QDialog(parent)
     } else {
         limiterInfoButton->setVisible(false);
     }
-    // Pages still to come are not offered.
-    globalSettingsButton->setVisible(false);
 }
 
 ParameterEditor::~ParameterEditor()
@@ -140,7 +138,7 @@ void ParameterEditor::buildWindow()
         {"tsIndent", buildIdentificationPage()},
         {"tsRegim", buildModePage()},
         {"tsNormir", buildNormalisationPage()},
-        {"tsOptions", new QWidget},
+        {"tsOptions", buildSettingsPage()},
         {"tsTime", buildClockPage()},
         {"tsINFO", buildLimiterInfoPage()},
         {"tsNone", buildLastOperationsPage()},
@@ -273,6 +271,11 @@ void ParameterEditor::showEvent(QShowEvent* event)
     modeRead_ = false;
     identRead_ = false;
     writeIdentificationButton->setEnabled(false);
+    settingsRead_ = false;
+    settingsApplied_ = false;
+    inputsOutputsApplied_ = false;
+    for (QPushButton* b : {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
+        b->setEnabled(false);
     modePage->applyButton->setEnabled(false);
     writeModeButton->setEnabled(false);
     calibrationRowPanel->setVisible(false);

@@ -9,6 +9,7 @@
 
 #include "device/ZrtLink.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -129,6 +130,38 @@ public:
     // Log listing.
     QPlainTextEdit* logMemo = nullptr; // mOnOff
 
+    // Settings sheet "Настройки" of the normalisation page.
+    struct PortControls {
+        QCheckBox* on = nullptr;       // cbCOM / cbLIN
+        QComboBox* speed = nullptr;    // COMBoundRate / LINBoundRate
+        QSpinBox* interval = nullptr;  // COMInterval / LINInterval, ms
+        QSpinBox* address = nullptr;   // COMAddr / LINAddr
+        QComboBox* protocol = nullptr; // COMProtokol / LINProtokol
+    };
+    QSpinBox* pollIntervalSpin = nullptr;      // Interval_Oprosa
+    QSpinBox* preliminaryStopSpin = nullptr;   // sePredvarTime
+    QSpinBox* primaryFilterSpin = nullptr;     // FirstFiltr
+    QSpinBox* secondaryFilterSpin = nullptr;   // SecondFiltr
+    QCheckBox* byteOrderBox = nullptr;         // LSB, shown only
+    QCheckBox* hiddenAccessPointBox = nullptr; // HideSSID, shown only
+    PortControls comPort;
+    PortControls linPort;
+    QPushButton* settingsDefaultsButton = nullptr; // sBitBtn21
+    QPushButton* applySettingsButton = nullptr;    // sBitBtn22
+    QPushButton* writeSettingsSheetButton = nullptr; // sBitBtn23
+
+    // Settings page: the inputs and outputs (service edition) and the write.
+    QTabWidget* ioSheets = nullptr;
+    QWidget* ioSheet = nullptr;                    // tsInputOut
+    QCheckBox* externalUnitBox = nullptr;          // chbBVS, not shown
+    std::array<QComboBox*, 16> inputCombos{};      // In1 .. In16
+    std::array<QWidget*, 8> externalInputPanels{}; // BVS1 .. BVS8
+    std::array<QComboBox*, 15> outputCombos{};     // out1 .. out15
+    QPushButton* inputDefaultsButton = nullptr;    // sSpeedButton2
+    QPushButton* outputDefaultsButton = nullptr;   // sSpeedButton1
+    QPushButton* applyInputsOutputsButton = nullptr; // sBitBtn13
+    QPushButton* writeSettingsButton = nullptr;    // sBitBtn15
+
     // Identification page.
     QLineEdit* craneTypeEdit = nullptr;          // eMarka
     QLineEdit* craneSerialEdit = nullptr;        // eNumber
@@ -183,6 +216,23 @@ public:
     void readLastOperations(); // the button: LoadOperationInfo, then the page
     void loadOperationInfo();
     void clearOperationInfo();
+
+    // Global settings.
+    void readSettings(bool showSettingsPage); // the button shows tsOptions; the sheet stays where it is
+    void showSettingsRecord();
+    void settingsDefaults();
+    void applySettings();
+    void applyInputsOutputs();
+    void writeSettings();
+    void onInputChanged(int row);   // rows 0 to 15
+    void onInputDropDown(int row);
+    void onInputClearKey(int row, bool allRows);
+    void onOutputChanged(int row);  // rows 0 to 14
+    void onOutputDropDown(int row);
+    void onOutputClearKey(int row, bool allRows);
+    void onExternalUnitToggled();
+    void inputDefaults();
+    void outputDefaults();
 
     // Identification.
     void readIdentification();
@@ -250,6 +300,8 @@ private:
     QWidget* buildNormalisationPage();
     QWidget* buildModePage();
     QWidget* buildIdentificationPage();
+    QWidget* buildSettingsSheet(QWidget* parent);
+    QWidget* buildSettingsPage();
     QWidget* buildKeyGroup(QWidget* parent);
 
     // The main window's link when a compatible device is ready; nullptr otherwise.
@@ -266,6 +318,9 @@ private:
     bool normalisationRead_ = false; // NormBuffer came from a good read in this showing
     bool modeRead_ = false;          // ModeBuffer came from a good read in this showing
     bool identRead_ = false;         // IdentBuffer came from a good read in this showing
+    bool settingsRead_ = false;      // SettingsRecord came from a good read in this showing
+    bool settingsApplied_ = false;   // the apply marks of the two settings sheets
+    bool inputsOutputsApplied_ = false;
     bool closing_ = false;
 };
 

@@ -108,6 +108,7 @@ QWidget* ParameterEditor::buildNormalisationPage()
     auto* settingsRow = new QHBoxLayout;
     settingsColumn->addLayout(settingsRow);
     settingsColumn->addStretch();
+    settingsRow->addWidget(buildSettingsSheet(settingsSheet));
     auto* wifiGroup = new QGroupBox(QStringLiteral("Настройки подключения Wi-Fi"), settingsSheet);
     auto* wifiColumn = new QVBoxLayout(wifiGroup);
     wifiColumn->addWidget(buildKeyGroup(wifiGroup));
@@ -120,6 +121,10 @@ QWidget* ParameterEditor::buildNormalisationPage()
     connect(applyRowButton, &QPushButton::clicked, this, &ParameterEditor::applyCalibrationRow);
     connect(cancelRowButton, &QPushButton::clicked, this, &ParameterEditor::cancelCalibrationRow);
     connect(writeNormalisationButton, &QPushButton::clicked, this, &ParameterEditor::writeNormalisations);
+    connect(normalisationSheets, &QTabWidget::currentChanged, this, [this](int) {
+        if (normalisationSheets->currentWidget() == settingsSheet)
+            readSettings(false);
+    });
     return page;
 }
 
