@@ -1,4 +1,6 @@
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
@@ -23,6 +25,7 @@
 #include "records/ParameterRecords.h"
 #include "sim/RecorderImageBuilder.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "records/GlobalSettings.h"
 #include "records/IdentBlock.h"
 #include "windows/ModePage.h"
 #include "windows/OptionalDateEdit.h"
@@ -894,5 +897,201 @@ TEST_F(IdentificationTest, NewInstallationClearsTheDateForTheNextWrite)
     EXPECT_TRUE(editor->installDateEdit->isEnabled());
 }
 #endif
+
+} // namespace
+
+namespace
+{
+
+class SettingsPageTest : public ParameterEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        ParameterEditorTest::SetUp();
+        records::TGlobalSettings s = image.globalSettings();
+        s.Interval_Oprosa = 300;
+        s.PredvarTime = 200;
+        s.FirstFiltr = 16;
+        s.SecondFiltr = 64;
+        s.COMFlags = 0x06; // off, bits 1 and 2: 9600 wins
+        s.COMInterval = 5;
+        s.COMAddr = 7;
+        s.COMProtokol = 2;
+        s.LINFlags = 0x81;
+        s.LINInterval = 10;
+        s.LINAddr = 254;
+        s.LINProtokol = 1;
+        s.ControlB = 0x30; // byte order swapped, access point hidden, no external unit
+        for (int k = 0; k < 16; ++k)
+            s.In[k] = static_cast<std::int8_t>(k < 4 ? 4 - k : -1);
+        for (int k = 0; k < 15; ++k)
+            s.Out[k] = static_cast<std::uint8_t>(k < 8 ? 1u << k : 0);
+        image.setGlobalSettings(s);
+        device.setImage(image);
+    }
+};
+
+TEST_F(SettingsPageTest, ReadShowsTheRecordAndTheSettingsSheetReadsWhenShown)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->globalSettingsButton->click();
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 01 05 00 00 05 01 68 0D 0A")));
+    EXPECT_EQ(editor->currentPage(), EditorPage::Settings);
+    EXPECT_EQ(editor->pollIntervalSpin->value(), 300);
+    EXPECT_EQ(editor->preliminaryStopSpin->value(), 200);
+    EXPECT_FALSE(editor->comPort.on->isChecked());
+    EXPECT_EQ(editor->comPort.speed->currentText(), QStringLiteral("9600"));
+    EXPECT_EQ(editor->comPort.interval->value(), 500);
+    EXPECT_EQ(editor->comPort.address->value(), 7);
+    EXPECT_EQ(editor->comPort.protocol->currentText(), QStringLiteral("ModBus RTU"));
+    EXPECT_TRUE(editor->linPort.on->isChecked());
+    EXPECT_EQ(editor->linPort.speed->currentText(), QStringLiteral("460800"));
+    EXPECT_TRUE(editor->byteOrderBox->isChecked());
+    EXPECT_FALSE(editor->byteOrderBox->isEnabled());
+    EXPECT_TRUE(editor->hiddenAccessPointBox->isChecked());
+    EXPECT_EQ(editor->inputCombos[0]->currentIndex(), 4);
+    EXPECT_EQ(editor->inputCombos[3]->currentIndex(), 1);
+    EXPECT_EQ(editor->inputCombos[9]->currentIndex(), 0);
+    EXPECT_EQ(editor->outputCombos[2]->currentText(), QStringLiteral("Out 3"));
+    EXPECT_EQ(editor->outputCombos[10]->currentIndex(), -1);
+
+    // The sheet "Настройки" reads again when it is shown.
+    editor->readNormalisations();
+    device.clearLog();
+    editor->normalisationSheets->setCurrentWidget(editor->settingsSheet);
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(device.requests().front().fields().block, 5);
+    EXPECT_EQ(editor->currentPage(), EditorPage::Normalisation);
+}
+
+TEST_F(SettingsPageTest, PortBytesFollowTheSpeedBitTable)
+{
+    const struct {
+        bool on;
+        const char* speed;
+        std::uint8_t byte;
+    } cases[] = {{true, "460800", 0x81}, {true, "230400", 0x41}, {false, "4800", 0x02}, {false, "9600", 0x04},
+                 {true, "115200", 0x21}};
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        open();
+        editor->readSettings(true);
+        editor->comPort.on->setChecked(c.on);
+        editor->comPort.speed->setCurrentText(QString::fromLatin1(c.speed));
+        editor->comPort.interval->setValue(1200);
+        editor->applySettings();
+        EXPECT_EQ(zrt::SettingsRecord()[82], c.byte) << c.speed;
+        EXPECT_EQ(zrt::SettingsRecord()[79], 12);
+        editor->hide();
+    }
+}
+
+TEST_F(SettingsPageTest, WriteNeedsAnApplyAndSendsWhatNoPageShowsAsRead)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->readSettings(true);
+    const QByteArray read = device.block(5);
+    device.clearLog();
+    prompts.expectMessage(QStringLiteral(
+        "Сначала нажмите на кнопку \"Применить\", а после на кнопку \"Записать настройки в прибор\"!"));
+    editor->writeSettingsButton->click();
+    EXPECT_TRUE(device.requests().isEmpty());
+
+    editor->pollIntervalSpin->setValue(65535);
+    editor->applySettingsButton->click();
+    editor->writeSettingsSheetButton->click();
+    ASSERT_EQ(device.requests().size(), 1);
+    EXPECT_EQ(toHex(device.requests().front().header), toHex(hex("0B 02 05 00 02 25 01 C1 0D 0A")));
+    const QByteArray sent = device.requests().front().frame.mid(4, 256);
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[0]), 0xFF);
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[1]), 0xFF);
+    // The port read with two speed bits goes back with the one it showed.
+    EXPECT_EQ(static_cast<std::uint8_t>(sent[82]), 0x04);
+    for (int i = 2; i < 256; ++i)
+        if (i != 82)
+            EXPECT_EQ(sent[i], read[i]) << "byte " << i; // the sheet's apply stores the values as shown
+
+    // The marks are cleared by the write.
+    device.clearLog();
+    prompts.expectMessage();
+    editor->writeSettings();
+    EXPECT_TRUE(device.requests().isEmpty());
+}
+
+TEST_F(SettingsPageTest, NothingIsAppliedOrWrittenBeforeAGoodRead)
+{
+    testsupport::Prompts prompts;
+    device.addFault(FaultRule::On(Fault::Silence, device::kOpRead, 5));
+    open();
+    prompts.expectMessage(QStringLiteral(
+        "Настройки не загружены! Повторите действие ещё раз. Если не поможет, то перезапустите прибор."));
+    editor->readSettings(true);
+    EXPECT_FALSE(editor->applySettingsButton->isEnabled());
+    EXPECT_FALSE(editor->writeSettingsButton->isEnabled());
+    editor->applySettings();
+    editor->writeSettings();
+    EXPECT_TRUE(requestsOf(device::kOpWrite).isEmpty());
+}
+
+TEST_F(SettingsPageTest, InputAndOutputRowsKeepOneFunctionEachAndApply)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->readSettings(true);
+
+    editor->inputCombos[1]->setCurrentIndex(4); // "Блокировка", held by In1
+    editor->onInputChanged(1);
+    EXPECT_EQ(editor->inputCombos[0]->currentIndex(), 0);
+
+    editor->onInputClearKey(2, false);
+    EXPECT_EQ(editor->inputCombos[2]->currentIndex(), 0);
+    EXPECT_EQ(editor->inputCombos[3]->currentIndex(), 1);
+    editor->onInputClearKey(2, true);
+    for (QComboBox* c : editor->inputCombos)
+        EXPECT_EQ(c->currentIndex(), 0);
+    EXPECT_EQ(editor->outputCombos[0]->currentIndex(), 0); // Shift+Delete on inputs leaves the outputs
+
+    editor->onInputDropDown(0); // opening the list puts back the stored function
+    EXPECT_EQ(editor->inputCombos[0]->currentIndex(), 4);
+
+    editor->outputCombos[2]->setCurrentIndex(-1);
+    editor->onOutputDropDown(2);
+    EXPECT_EQ(editor->outputCombos[2]->currentText(), QStringLiteral("Out 3"));
+    editor->onOutputClearKey(0, true);
+    for (QComboBox* c : editor->outputCombos)
+        EXPECT_EQ(c->currentIndex(), -1);
+
+    editor->inputDefaults();
+    editor->outputDefaults();
+    editor->externalUnitBox->setChecked(true);
+    EXPECT_FALSE(editor->externalInputPanels[0]->isHidden());
+    editor->inputCombos[12]->setCurrentIndex(3); // also "Режим экскаватора", held by In2
+    editor->applyInputsOutputs();
+    const auto& r = zrt::SettingsRecord();
+    EXPECT_EQ(r[87], 4);
+    EXPECT_EQ(r[88], 3);
+    EXPECT_EQ(r[89], 1);
+    EXPECT_EQ(r[90], 2);
+    EXPECT_EQ(r[87 + 12], 0); // the lower input kept it
+    EXPECT_EQ(r[103], 0x01);
+    EXPECT_EQ(r[106], 0x08);
+    EXPECT_EQ(r[107], 0x00);
+    EXPECT_EQ(r[3], 0x34); // external unit on, the other switches as read
+}
+
+TEST_F(SettingsPageTest, InputOutputSheetOnlyInTheServiceEdition)
+{
+#ifdef FULL_BUILD
+    EXPECT_FALSE(editor->ioSheets->isHidden());
+#else
+    EXPECT_TRUE(editor->ioSheets->isHidden());
+#endif
+    EXPECT_EQ(editor->pollIntervalSpin->minimum(), 5);
+    EXPECT_EQ(editor->pollIntervalSpin->maximum(), 65535);
+}
 
 } // namespace
