@@ -1011,9 +1011,11 @@ TEST_F(SettingsPageTest, WriteNeedsAnApplyAndSendsWhatNoPageShowsAsRead)
     EXPECT_EQ(static_cast<std::uint8_t>(sent[1]), 0xFF);
     // The port read with two speed bits goes back with the one it showed.
     EXPECT_EQ(static_cast<std::uint8_t>(sent[82]), 0x04);
-    for (int i = 2; i < 256; ++i)
-        if (i != 82)
+    for (int i = 2; i < 256; ++i) {
+        if (i != 82) {
             EXPECT_EQ(sent[i], read[i]) << "byte " << i; // the sheet's apply stores the values as shown
+        }
+    }
 
     // The marks are cleared by the write.
     device.clearLog();
