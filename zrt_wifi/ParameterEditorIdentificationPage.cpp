@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -53,6 +54,9 @@ QLineEdit* limitedEdit(const QString& name, int maxLength, QWidget* parent)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setMaxLength(maxLength);
+    // Wide enough for the whole text of a field, up to the widest fields' usual contents.
+    const int shownChars = std::min(maxLength, 48) + 2;
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('W')) * shownChars * 3 / 4);
     return e;
 }
 
@@ -124,7 +128,7 @@ QWidget* ParameterEditor::buildIdentificationPage()
     recorderForm->addRow(QStringLiteral("Установщик"), installerEdit);
     recorderForm->addRow(QStringLiteral("Дата проверки в ОТК"), inspectionDateEdit);
     recorderForm->addRow(QStringLiteral("Дата установки"), installDateEdit);
-    grid->addWidget(recorder, 0, 1);
+    grid->addWidget(recorder, 1, 0);
 
     adjusterGroup = new QGroupBox(
         QStringLiteral("Идентификация наладчика производившего установку прибора на кран"), group);
@@ -138,7 +142,7 @@ QWidget* ParameterEditor::buildIdentificationPage()
     adjusterForm->addRow(QStringLiteral("Место работы"), adjusterWorkplaceEdit);
     adjusterForm->addRow(QStringLiteral("№ удостоверения, дата и место выдачи"), adjusterCertificateEdit);
     adjusterForm->addRow(QStringLiteral("Срок действия удостоверения"), adjusterCertificateTermEdit);
-    grid->addWidget(adjusterGroup, 1, 0, 1, 2);
+    grid->addWidget(adjusterGroup, 2, 0);
     column->addWidget(group);
 
     writeIdentificationButton = new QPushButton(QStringLiteral("ЗАПИСАТЬ ИДЕНТИФИКАЦИОННУЮ ИНФОРМАЦИЮ В ПРИБОР"), page);
