@@ -13,19 +13,19 @@ class MainWindowLink {
 public:
     virtual ~MainWindowLink() = default;
 
-    virtual platform::TcpClient& client() = 0;  // IdTCPClient1: the one connection of the program
+    virtual platform::TcpClient& client() = 0;  // the one connection of the program
     virtual bool deviceReady() const = 0;       // set by an intact identification handshake
-    virtual bool compatible() const = 0;        // firmware fits the program (R12)
+    virtual bool compatible() const = 0;        // firmware fits the program: only then are transfers and writes allowed
     virtual void runDisconnect() = 0;           // the disconnect action of the connect button
-    virtual void setPanelEnabled(bool enabled) = 0;      // sPanel2, the main button panel
+    virtual void setPanelEnabled(bool enabled) = 0;      // the main button panel
     virtual bool panelEnabled() const = 0;
-    virtual void setReadButtonEnabled(bool enabled) = 0; // sBitBtn1
-    virtual void setProgressVisible(bool visible) = 0;   // sProgressBar1
+    virtual void setReadButtonEnabled(bool enabled) = 0; // the recorder read-out button
+    virtual void setProgressVisible(bool visible) = 0;   // the transfer progress bar
     virtual void setProgress(int position, int maximum) = 0;
     virtual void setStatus(const QString& text) = 0;     // status bar panel 0 ("Статус: ...")
     virtual QString adjusterName() const = 0;
-    virtual bool confirmWrites() const = 0;              // cbCheck
-    virtual int pollInterval() const = 0;                // sSpinEdit1, ms
+    virtual bool confirmWrites() const = 0;              // ask before every write to the device
+    virtual int pollInterval() const = 0;                // between direct polls, ms
 };
 
 // The program's main window, set by the program's entry (and by tests).

@@ -14,15 +14,15 @@ namespace
 TraceMirror* g_current = nullptr;
 }
 
-TraceMirror::TraceMirror(QObject* parent) : QObject(parent), ClientSocket1(new QTcpSocket(this))
+TraceMirror::TraceMirror(QObject* parent) : QObject(parent), socket(new QTcpSocket(this))
 {
-    ClientSocket1->setObjectName(QStringLiteral("ClientSocket1"));
-    // Queued like the original's socket message: the connection is never reported inside the send that
+    socket->setObjectName(QStringLiteral("ClientSocket1"));
+    // Queued: the connection is never reported inside the send that
     // started it, so the word that opens the connection is always the one dropped.
-    connect(ClientSocket1, &QTcpSocket::connected, this, &TraceMirror::ClientSocket1Connect,
+    connect(socket, &QTcpSocket::connected, this, &TraceMirror::onConnected,
             Qt::QueuedConnection);
     // The listener has nothing to say; whatever it sends is thrown away.
-    connect(ClientSocket1, &QTcpSocket::readyRead, ClientSocket1, [s = ClientSocket1] { s->readAll(); });
+    connect(socket, &QTcpSocket::readyRead, socket, [s = socket] { s->readAll(); });
     g_current = this;
 }
 
@@ -37,42 +37,42 @@ TraceMirror* TraceMirror::current()
     return g_current;
 }
 
-void TraceMirror::SendData(const QString& word)
+void TraceMirror::send(const QString& word)
 {
     if (!platform::WindowExists(kListenerTitle)) {
         mirror_ = false;
-        if (ClientSocket1->state() != QAbstractSocket::UnconnectedState)
-            ClientSocket1->abort();
+        if (socket->state() != QAbstractSocket::UnconnectedState)
+            socket->abort();
         return;
     }
     mirror_ = true;
-    switch (ClientSocket1->state()) {
+    switch (socket->state()) {
     case QAbstractSocket::UnconnectedState:
-        ClientSocket1->connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
+        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), port_);
         return; // still connecting: this word is dropped, never queued
     case QAbstractSocket::ConnectedState:
-        ClientSocket1->write(platform::ToCp1251(word));
-        ClientSocket1->flush();
+        socket->write(platform::ToCp1251(word));
+        socket->flush();
         return;
     default:
         return;
     }
 }
 
-void TraceMirror::ClientSocket1Connect()
+void TraceMirror::onConnected()
 {
-    Send_String(QStringLiteral("WiFiStart"));
+    SendTrace(QStringLiteral("WiFiStart"));
 }
 
-void SendData(const QString& word)
+void SendToMirror(const QString& word)
 {
     if (TraceMirror* mirror = TraceMirror::current())
-        mirror->SendData(word);
+        mirror->send(word);
 }
 
-void Send_String(const QString& word)
+void SendTrace(const QString& word)
 {
-    SendData(word);
+    SendToMirror(word);
 }
 
 } // namespace device

@@ -23,15 +23,15 @@ public:
     // The mirror the program's windows send through: the latest one made, while it lives.
     static TraceMirror* current();
 
-    void SendData(const QString& word);
+    void send(const QString& word);
     // The socket's connected event.
-    void ClientSocket1Connect();
+    void onConnected();
 
     bool mirrorOn() const { return mirror_; }    // the "Proverka" window was found at the last send
     void setPort(quint16 port) { port_ = port; } // tests listen on a port of their own
     quint16 port() const { return port_; }
 
-    QTcpSocket* ClientSocket1 = nullptr;
+    QTcpSocket* socket = nullptr;
 
 private:
     quint16 port_ = kPort;
@@ -39,8 +39,8 @@ private:
 };
 
 // The sending step; words are dropped when there is no mirror, no listener window or no connection yet.
-void SendData(const QString& word);
+void SendToMirror(const QString& word);
 // What every window calls.
-void Send_String(const QString& word);
+void SendTrace(const QString& word);
 
 } // namespace device

@@ -13,7 +13,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// TIniFile semantics: [Section] Key=Value lines; reads return the default when the key is absent or,
+// An INI file of [Section] Key=Value lines; reads return the default when the key is absent or,
 // for numbers, not a number (section and key names ignore case, values are trimmed); booleans written as 1/0;
 // writes go to disk at once (replacing the file whole, IniFileError on failure), keep the other keys and
 // their order; written in UTF-8, a file that is not valid UTF-8 is read as Windows-1251.

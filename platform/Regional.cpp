@@ -245,7 +245,7 @@ QString NonFinite(double value)
     return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-// Blanks and control characters around a number are ignored, as the original conversions did.
+// Blanks and control characters around a number are ignored.
 QString TrimBlanks(const QString& text)
 {
     int b = 0;
@@ -315,11 +315,11 @@ QString FormatFloat(const QString& pattern, double value)
     const QStringList parts = pattern.split(QLatin1Char(';'));
     const Section positive = ParseSection(parts.value(0));
     if (!positive.hasPlaceholder && parts.size() == 1) {
-        // A pattern without digit placeholders: the general format, as the original did for "".
+        // An empty pattern means the general format.
         if (pattern.isEmpty())
             return FloatToStr(value);
     }
-    // Beyond 18 digits the original switched to the general format as well.
+    // Beyond 18 digits the general format is used as well.
     if (std::fabs(value) >= 1e18 && !positive.scientific)
         return FloatToStr(value);
 
@@ -463,7 +463,7 @@ bool TryStrToInt(const QString& text, int& value)
         if (magnitude > 0x100000000LL)
             return false;
     }
-    // "$FFFFFFFF" is -1 as in the original; decimal text must fit the signed range.
+    // Hexadecimal text is a 32-bit pattern ("$FFFFFFFF" is -1); decimal text must fit the signed range.
     long long signedValue = negative ? -magnitude : magnitude;
     if (base == 16 && !negative && magnitude <= 0xFFFFFFFFLL && magnitude > std::numeric_limits<int>::max())
         signedValue = magnitude - 0x100000000LL;

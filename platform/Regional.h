@@ -7,7 +7,7 @@
 namespace platform
 {
 
-// The conversion error of StrToFloat / StrToInt (EConvertError of the original toolkit).
+// The conversion error of StrToFloat / StrToInt: the text is not a number of the region.
 class ConvertError : public std::runtime_error
 {
 public:
@@ -24,7 +24,7 @@ QString DateToStr(const QDate& date);           // the short date text
 QChar ThousandSeparator();
 void SetThousandSeparator(QChar separator, bool useLocale = false);
 
-// FormatFloat with the original toolkit's patterns: "0", "0.0", "0.00", "0.0###", "#,##0.00", "0.000E+00";
+// FormatFloat with the programs' number patterns: "0", "0.0", "0.00", "0.0###", "#,##0.00", "0.000E+00";
 // rounding half away from zero; the decimal separator of the region. Up to three sections
 // "positive;negative;zero"; text outside the digit placeholders (or quoted) is copied.
 QString FormatFloat(const QString& pattern, double value);

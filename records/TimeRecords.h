@@ -15,7 +15,7 @@ namespace records
 
 static_assert(std::endian::native == std::endian::little, "device records are little-endian in memory");
 
-// The old toolkit's date-time: days since 30 December 1899 (day 0) with the time of day as the fraction.
+// The date-time of the devices' records and the data files: days since 30 December 1899 (day 0) with the time of day as the fraction.
 using TDateTime = double;
 
 // A date that names a day its month lacks (31 February) or lies outside the calendar.

@@ -36,7 +36,7 @@ constexpr int kTableRows = 17;  // headings and 16 zones, as the owners' grids
 constexpr int kMaxSamples = 15; // rows 2 to 16
 constexpr int kCoefficientLength = 7;
 
-// Reports every keystroke in a cell editor, as the original grid reported its edit text; the cell then
+// Reports every keystroke in a cell editor, so the editor reacts while the user types; the cell then
 // follows the editor, and writing that same text back into the editor is skipped so the cursor stays.
 class TypedCellDelegate : public QStyledItemDelegate
 {
@@ -151,35 +151,35 @@ LoadCharacteristicEditor::LoadCharacteristicEditor(Program program, LoadTableOwn
     setWindowTitle(QStringLiteral("Задание грузовой характеристики"));
     setModal(true);
 
-    sgMakeGruz = new QTableWidget(this);
-    sgMakeGruz->setObjectName(QStringLiteral("sgMakeGruz"));
-    sgMakeGruz->setColumnCount(kColumns);
-    sgMakeGruz->horizontalHeader()->hide();
-    sgMakeGruz->verticalHeader()->hide();
-    sgMakeGruz->verticalHeader()->setDefaultSectionSize(22);
-    sgMakeGruz->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+    tableGrid = new QTableWidget(this);
+    tableGrid->setObjectName(QStringLiteral("sgMakeGruz"));
+    tableGrid->setColumnCount(kColumns);
+    tableGrid->horizontalHeader()->hide();
+    tableGrid->verticalHeader()->hide();
+    tableGrid->verticalHeader()->setDefaultSectionSize(22);
+    tableGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
-    sgMakeGruz->setSelectionMode(QAbstractItemView::SingleSelection);
-    sgMakeGruz->setItemDelegate(new TypedCellDelegate(
-        [this](int col, int row, const QString& text) { cellTyped(col, row, text); }, sgMakeGruz));
-    sgMakeGruz->installEventFilter(this);
+    tableGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableGrid->setItemDelegate(new TypedCellDelegate(
+        [this](int col, int row, const QString& text) { cellTyped(col, row, text); }, tableGrid));
+    tableGrid->installEventFilter(this);
     setRowCount(kTableRows);
     setCell(0, 0, QStringLiteral("№ зоны"));
     setCell(1, 0, QStringLiteral("Вылет, м"));
     setCell(2, 0, QStringLiteral("Нагрузка, т"));
     for (int r = 1; r < kTableRows; ++r)
         setCell(0, r, QString::number(r - 1));
-    sgMakeGruz->setColumnWidth(0, 60);
-    sgMakeGruz->setColumnWidth(1, 90);
-    sgMakeGruz->setColumnWidth(2, 90);
-    sgMakeGruz->setFixedWidth(260);
+    tableGrid->setColumnWidth(0, 60);
+    tableGrid->setColumnWidth(1, 90);
+    tableGrid->setColumnWidth(2, 90);
+    tableGrid->setFixedWidth(260);
 
-    chrGruz = new LoadChartView(QStringLiteral("GTPoint"), this);
-    chrGruz->setObjectName(QStringLiteral("chrGruz"));
-    chrGruz->setMinimumSize(420, 320);
+    curveChart = new LoadChartView(QStringLiteral("GTPoint"), this);
+    curveChart->setObjectName(QStringLiteral("chrGruz"));
+    curveChart->setMinimumSize(420, 320);
 
-    Label1 = new QLabel(QStringLiteral("Коэффициенты уравнения грузового момента:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    coefficientsLabel = new QLabel(QStringLiteral("Коэффициенты уравнения грузового момента:"), this);
+    coefficientsLabel->setObjectName(QStringLiteral("Label1"));
     auto makeEdit = [this](const char* name) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
@@ -187,9 +187,9 @@ LoadCharacteristicEditor::LoadCharacteristicEditor(Program program, LoadTableOwn
         edit->installEventFilter(this);
         return edit;
     };
-    eKoefGruzMa = makeEdit("eKoefGruzMa");
-    eKoefGruzMb = makeEdit("eKoefGruzMb");
-    eKoefGruzMc = makeEdit("eKoefGruzMc");
+    coefficientMaEdit = makeEdit("eKoefGruzMa");
+    coefficientMbEdit = makeEdit("eKoefGruzMb");
+    coefficientMcEdit = makeEdit("eKoefGruzMc");
 
     auto makeButton = [this](const char* name, const QString& caption) {
         auto* button = new QPushButton(caption, this);
@@ -198,62 +198,62 @@ LoadCharacteristicEditor::LoadCharacteristicEditor(Program program, LoadTableOwn
         button->setAutoDefault(false);
         return button;
     };
-    bbCalc = makeButton("bbCalc", QStringLiteral("Вычислить"));
-    bbClear = makeButton("bbClear", QStringLiteral("Очистить"));
-    bbOk = makeButton("bbOk", QStringLiteral("OK"));
-    bbCancel = makeButton("bbCancel", QStringLiteral("Cancel"));
-    bbCalc->setEnabled(program_ == Program::ZrtWifi);
+    calculateButton = makeButton("bbCalc", QStringLiteral("Вычислить"));
+    clearButton = makeButton("bbClear", QStringLiteral("Очистить"));
+    okButton = makeButton("bbOk", QStringLiteral("OK"));
+    cancelButton = makeButton("bbCancel", QStringLiteral("Cancel"));
+    calculateButton->setEnabled(program_ == Program::ZrtWifi);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(sgMakeGruz);
-    top->addWidget(chrGruz, 1);
+    top->addWidget(tableGrid);
+    top->addWidget(curveChart, 1);
     auto* coefficients = new QHBoxLayout;
-    coefficients->addWidget(Label1);
-    coefficients->addWidget(eKoefGruzMa);
-    coefficients->addWidget(eKoefGruzMb);
-    coefficients->addWidget(eKoefGruzMc);
+    coefficients->addWidget(coefficientsLabel);
+    coefficients->addWidget(coefficientMaEdit);
+    coefficients->addWidget(coefficientMbEdit);
+    coefficients->addWidget(coefficientMcEdit);
     coefficients->addStretch(1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(bbCalc);
-    buttons->addWidget(bbClear);
+    buttons->addWidget(calculateButton);
+    buttons->addWidget(clearButton);
     buttons->addStretch(1);
-    buttons->addWidget(bbOk);
-    buttons->addWidget(bbCancel);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* main = new QVBoxLayout(this);
     main->addLayout(top, 1);
     main->addLayout(coefficients);
     main->addLayout(buttons);
 
-    connect(bbCalc, &QPushButton::clicked, this, &LoadCharacteristicEditor::bbCalcClick);
-    connect(bbClear, &QPushButton::clicked, this, &LoadCharacteristicEditor::bbClearClick);
-    connect(bbOk, &QPushButton::clicked, this, &LoadCharacteristicEditor::bbOkClick);
-    connect(bbCancel, &QPushButton::clicked, this, &LoadCharacteristicEditor::bbCancelClick);
+    connect(calculateButton, &QPushButton::clicked, this, &LoadCharacteristicEditor::calculate);
+    connect(clearButton, &QPushButton::clicked, this, &LoadCharacteristicEditor::clearTable);
+    connect(okButton, &QPushButton::clicked, this, &LoadCharacteristicEditor::applyToOwner);
+    connect(cancelButton, &QPushButton::clicked, this, &LoadCharacteristicEditor::cancel);
 }
 
 QString LoadCharacteristicEditor::cell(int col, int row) const
 {
-    return GridCell(*sgMakeGruz, col, row);
+    return GridCell(*tableGrid, col, row);
 }
 
 void LoadCharacteristicEditor::setCell(int col, int row, const QString& text)
 {
-    SetGridCell(*sgMakeGruz, col, row, text);
+    SetGridCell(*tableGrid, col, row, text);
 }
 
 void LoadCharacteristicEditor::setRowCount(int rows)
 {
-    sgMakeGruz->setRowCount(rows);
+    tableGrid->setRowCount(rows);
     const QBrush fixed = palette().button();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
-            if (sgMakeGruz->item(r, c))
+            if (tableGrid->item(r, c))
                 continue;
             auto* item = new QTableWidgetItem;
             if (r == 0 || c == 0) {
                 item->setFlags(Qt::ItemIsEnabled);
                 item->setBackground(fixed);
             }
-            sgMakeGruz->setItem(r, c, item);
+            tableGrid->setItem(r, c, item);
         }
     }
 }
@@ -262,21 +262,21 @@ void LoadCharacteristicEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        loadFromOwner();
 }
 
 bool LoadCharacteristicEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == sgMakeGruz) {
+    if (watched == tableGrid) {
         if (event->type() == QEvent::FocusIn && program_ == Program::Nrv)
-            sgMakeGruzEnter();
+            gridEntered();
     } else if (event->type() == QEvent::KeyPress &&
-               (watched == eKoefGruzMa || watched == eKoefGruzMb || watched == eKoefGruzMc)) {
+               (watched == coefficientMaEdit || watched == coefficientMbEdit || watched == coefficientMcEdit)) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const QString typed = press->text();
         if (typed.size() == 1 && !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             QChar key = typed[0];
-            eKoefGruzMaKeyPress(key);
+            filterCoefficientKey(key);
             if (key.isNull())
                 return true;
             // The length limit holds for typing only; QLineEdit::setMaxLength would also cut a longer
@@ -299,10 +299,10 @@ void LoadCharacteristicEditor::cellTyped(int col, int row, const QString& text)
     if (program_ != Program::Nrv)
         return;
     setCell(col, row, text);
-    sgMakeGruzSetEditText(col, row, text);
+    cellEdited(col, row, text);
 }
 
-void LoadCharacteristicEditor::FormShow()
+void LoadCharacteristicEditor::loadFromOwner()
 {
     if (!owner_)
         return;
@@ -316,18 +316,18 @@ void LoadCharacteristicEditor::FormShow()
         setCell(1, r, GridCell(grid, 1, r));
         setCell(2, r, GridCell(grid, 2, r));
     }
-    eKoefGruzMa->setText(owner_->coefficientEditA().text());
-    eKoefGruzMb->setText(owner_->coefficientEditB().text());
-    eKoefGruzMc->setText(owner_->coefficientEditC().text());
+    coefficientMaEdit->setText(owner_->coefficientEditA().text());
+    coefficientMbEdit->setText(owner_->coefficientEditB().text());
+    coefficientMcEdit->setText(owner_->coefficientEditC().text());
     DrawLoadCurve();
 }
 
-void LoadCharacteristicEditor::bbCalcClick()
+void LoadCharacteristicEditor::calculate()
 {
     std::array<float, kMaxSamples> reach{};
     std::array<float, kMaxSamples> load{};
     int n = 0;
-    for (int k = 0; k < sgMakeGruz->rowCount() - 2 && k < kMaxSamples; ++k) {
+    for (int k = 0; k < tableGrid->rowCount() - 2 && k < kMaxSamples; ++k) {
         double x = 0;
         double y = 0;
         if (!platform::TryStrToFloat(cell(1, k + 2), x) || !platform::TryStrToFloat(cell(2, k + 2), y)) {
@@ -346,62 +346,62 @@ void LoadCharacteristicEditor::bbCalcClick()
         platform::ShowMessage(kCheckValues);
         return;
     }
-    eKoefGruzMa->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->ma));
-    eKoefGruzMb->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->mb));
-    eKoefGruzMc->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->mc));
+    coefficientMaEdit->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->ma));
+    coefficientMbEdit->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->mb));
+    coefficientMcEdit->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->mc));
     DrawLoadCurve();
     if (program_ == Program::Nrv)
-        bbCalc->setEnabled(false);
+        calculateButton->setEnabled(false);
 }
 
-void LoadCharacteristicEditor::bbClearClick()
+void LoadCharacteristicEditor::clearTable()
 {
-    for (int r = 1; r < sgMakeGruz->rowCount(); ++r) {
+    for (int r = 1; r < tableGrid->rowCount(); ++r) {
         setCell(1, r, QStringLiteral("0"));
         setCell(2, r, QStringLiteral("0"));
     }
     DrawLoadCurve();
 }
 
-void LoadCharacteristicEditor::bbOkClick()
+void LoadCharacteristicEditor::applyToOwner()
 {
     if (owner_) {
         QTableWidget& grid = owner_->loadGrid();
-        grid.setRowCount(sgMakeGruz->rowCount());
-        for (int r = 1; r < sgMakeGruz->rowCount(); ++r) {
+        grid.setRowCount(tableGrid->rowCount());
+        for (int r = 1; r < tableGrid->rowCount(); ++r) {
             SetGridCell(grid, 1, r, cell(1, r));
             SetGridCell(grid, 2, r, cell(2, r));
         }
-        owner_->coefficientEditA().setText(eKoefGruzMa->text());
-        owner_->coefficientEditB().setText(eKoefGruzMb->text());
-        owner_->coefficientEditC().setText(eKoefGruzMc->text());
+        owner_->coefficientEditA().setText(coefficientMaEdit->text());
+        owner_->coefficientEditB().setText(coefficientMbEdit->text());
+        owner_->coefficientEditC().setText(coefficientMcEdit->text());
     }
     accept();
 }
 
-void LoadCharacteristicEditor::bbCancelClick()
+void LoadCharacteristicEditor::cancel()
 {
     reject();
 }
 
-void LoadCharacteristicEditor::sgMakeGruzSetEditText(int ACol, int ARow, const QString& Value)
+void LoadCharacteristicEditor::cellEdited(int col, int row, const QString& text)
 {
-    if (ACol == 2 && ARow == 1)
-        setCell(2, 2, Value);
-    else if (ACol == 2 && ARow == 2)
-        setCell(2, 1, Value);
+    if (col == 2 && row == 1)
+        setCell(2, 2, text);
+    else if (col == 2 && row == 2)
+        setCell(2, 1, text);
     DrawLoadCurve();
-    bbCalc->setEnabled(true);
+    calculateButton->setEnabled(true);
 }
 
-void LoadCharacteristicEditor::sgMakeGruzEnter()
+void LoadCharacteristicEditor::gridEntered()
 {
-    bbCalc->setEnabled(true);
+    calculateButton->setEnabled(true);
 }
 
-void LoadCharacteristicEditor::eKoefGruzMaKeyPress(QChar& Key)
+void LoadCharacteristicEditor::filterCoefficientKey(QChar& key)
 {
-    Key = platform::FilterNumericKey(Key, true);
+    key = platform::FilterNumericKey(key, true);
 }
 
 void LoadCharacteristicEditor::DrawLoadCurve()
@@ -410,14 +410,14 @@ void LoadCharacteristicEditor::DrawLoadCurve()
     double mb = 0;
     double mc = 0;
     try {
-        ma = platform::StrToFloat(eKoefGruzMa->text());
-        mb = platform::StrToFloat(eKoefGruzMb->text());
-        mc = platform::StrToFloat(eKoefGruzMc->text());
+        ma = platform::StrToFloat(coefficientMaEdit->text());
+        mb = platform::StrToFloat(coefficientMbEdit->text());
+        mc = platform::StrToFloat(coefficientMcEdit->text());
     } catch (const platform::ConvertError& e) {
         platform::dialogs().showException(QString::fromUtf8(e.what()));
         return;
     }
-    chrGruz->showChart(PreviewLoadCurve(LoadTableRows(*sgMakeGruz), ma, mb, mc));
+    curveChart->showChart(PreviewLoadCurve(LoadTableRows(*tableGrid), ma, mb, mc));
 }
 
 } // namespace windows

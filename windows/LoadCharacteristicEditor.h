@@ -42,25 +42,25 @@ public:
     LoadTableOwner* owner() const { return owner_; }
     void setOwner(LoadTableOwner* owner) { owner_ = owner; }
 
-    QTableWidget* sgMakeGruz;
-    QLabel* Label1;
-    QLineEdit* eKoefGruzMa;
-    QLineEdit* eKoefGruzMb;
-    QLineEdit* eKoefGruzMc;
-    LoadChartView* chrGruz;
-    QPushButton* bbCalc;
-    QPushButton* bbClear;
-    QPushButton* bbOk;
-    QPushButton* bbCancel;
+    QTableWidget* tableGrid;
+    QLabel* coefficientsLabel;
+    QLineEdit* coefficientMaEdit;
+    QLineEdit* coefficientMbEdit;
+    QLineEdit* coefficientMcEdit;
+    LoadChartView* curveChart;
+    QPushButton* calculateButton;
+    QPushButton* clearButton;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    void FormShow();
-    void bbCalcClick();
-    void bbClearClick();
-    void bbOkClick();
-    void bbCancelClick();
-    void sgMakeGruzSetEditText(int ACol, int ARow, const QString& Value);
-    void sgMakeGruzEnter();
-    void eKoefGruzMaKeyPress(QChar& Key);
+    void loadFromOwner();
+    void calculate();
+    void clearTable();
+    void applyToOwner();
+    void cancel();
+    void cellEdited(int col, int row, const QString& text);
+    void gridEntered();
+    void filterCoefficientKey(QChar& key);
     void DrawLoadCurve();
 
 protected:

@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 
-#include "platform/Shape.h"
+#include "platform/Lamp.h"
 
 namespace windows
 {
@@ -14,12 +14,12 @@ MonitoringWindow::MonitoringWindow(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Мониторинг работы прибора"));
     auto* row = new QHBoxLayout(this);
-    Shape2 = new platform::TShape(this, Qt::red);
-    Shape2->setObjectName(QStringLiteral("Shape2"));
-    Shape1 = new platform::TShape(this, Qt::red);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    row->addWidget(Shape2);
-    row->addWidget(Shape1);
+    sendLamp = new platform::Lamp(this, Qt::red);
+    sendLamp->setObjectName(QStringLiteral("Shape2"));
+    receiveLamp = new platform::Lamp(this, Qt::red);
+    receiveLamp->setObjectName(QStringLiteral("Shape1"));
+    row->addWidget(sendLamp);
+    row->addWidget(receiveLamp);
     row->addStretch();
 }
 

@@ -5,7 +5,7 @@
 
 namespace platform
 {
-class TShape;
+class Lamp;
 }
 
 namespace windows
@@ -21,8 +21,8 @@ public:
     // handshake read into it.
     std::array<std::uint8_t, 64> StatusBuffer{};
 
-    platform::TShape* Shape1 = nullptr; // receive lamp
-    platform::TShape* Shape2 = nullptr; // send lamp
+    platform::Lamp* receiveLamp = nullptr; // receive lamp
+    platform::Lamp* sendLamp = nullptr; // send lamp
 };
 
 extern MonitoringWindow* monitoringWindow;

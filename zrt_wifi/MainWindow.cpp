@@ -35,7 +35,7 @@
 #include "platform/IniFile.h"
 #include "platform/LinkBusy.h"
 #include "platform/Modal.h"
-#include "platform/Shape.h"
+#include "platform/Lamp.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
@@ -109,7 +109,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(kDesignCaption);
     buildWindow();
     device::setMainWindow(this);
-    FormCreate();
+    loadSettings();
 }
 
 MainWindow::~MainWindow()
@@ -117,11 +117,11 @@ MainWindow::~MainWindow()
     if (device::mainWindow() == this)
         device::setMainWindow(nullptr);
     // No event of the client may reach a window that is being destroyed.
-    IdTCPClient1->onInterceptConnect = nullptr;
-    IdTCPClient1->onConnected = nullptr;
-    IdTCPClient1->onDisconnected = nullptr;
-    IdTCPClient1->onSend = nullptr;
-    IdTCPClient1->onReceive = nullptr;
+    tcpClient->onInterceptConnect = nullptr;
+    tcpClient->onConnected = nullptr;
+    tcpClient->onDisconnected = nullptr;
+    tcpClient->onSend = nullptr;
+    tcpClient->onReceive = nullptr;
     if (mainWindow == this)
         mainWindow = nullptr;
 }
@@ -133,150 +133,150 @@ void MainWindow::buildWindow()
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);
 
-    sPanel2 = named(new QWidget(central), QStringLiteral("sPanel2"));
-    auto* panel = new QVBoxLayout(sPanel2);
+    mainPanel = named(new QWidget(central), QStringLiteral("sPanel2"));
+    auto* panel = new QVBoxLayout(mainPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->setSpacing(3);
     auto* connectRow = new QHBoxLayout;
-    sBitBtn10 = makeButton(QStringLiteral("sBitBtn10"), QStringLiteral("ПОДКЛЮЧИТЬСЯ"), sPanel2);
-    bOptions = named(new QToolButton(sPanel2), QStringLiteral("bOptions"));
-    bOptions->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    bOptions->setToolTip(QStringLiteral("Настройки программы"));
-    bOptions->setMinimumHeight(26);
-    connectRow->addWidget(sBitBtn10, 1);
-    connectRow->addWidget(bOptions);
+    connectButton = makeButton(QStringLiteral("sBitBtn10"), QStringLiteral("ПОДКЛЮЧИТЬСЯ"), mainPanel);
+    optionsButton = named(new QToolButton(mainPanel), QStringLiteral("bOptions"));
+    optionsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    optionsButton->setToolTip(QStringLiteral("Настройки программы"));
+    optionsButton->setMinimumHeight(26);
+    connectRow->addWidget(connectButton, 1);
+    connectRow->addWidget(optionsButton);
     panel->addLayout(connectRow);
 
-    deviceRows_ = new QWidget(sPanel2);
+    deviceRows_ = new QWidget(mainPanel);
     auto* rows = new QVBoxLayout(deviceRows_);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(3);
-    sBitBtn12 = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("МОНИТОРИНГ"), deviceRows_);
-    sBitBtn13 = makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("ИЗМЕНЕНИЕ ПАРАМЕТРОВ"), deviceRows_);
-    sBitBtn3 = makeButton(QStringLiteral("sBitBtn3"), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ (СЛУЖЕБНЫЙ РЕЖИМ)"),
+    monitoringButton = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("МОНИТОРИНГ"), deviceRows_);
+    parametersButton = makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("ИЗМЕНЕНИЕ ПАРАМЕТРОВ"), deviceRows_);
+    serviceNormalisationButton = makeButton(QStringLiteral("sBitBtn3"), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ (СЛУЖЕБНЫЙ РЕЖИМ)"),
                           deviceRows_);
-    sBitBtn2 = makeButton(QStringLiteral("sBitBtn2"), QStringLiteral("НАСТРОЙКА ВЫЛЕТА"), deviceRows_);
-    sBitBtn6 = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("ПЕРЕЗАПУСТИТЬ ЛУВ"), deviceRows_);
-    sBitBtn1 = makeButton(QStringLiteral("sBitBtn1"), QStringLiteral("ПРОЧИТАТЬ РЕГИСТРАТОР ПАРАМЕТРОВ"),
+    reachAdjustmentButton = makeButton(QStringLiteral("sBitBtn2"), QStringLiteral("НАСТРОЙКА ВЫЛЕТА"), deviceRows_);
+    restartButton = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("ПЕРЕЗАПУСТИТЬ ЛУВ"), deviceRows_);
+    readRecorderButton = makeButton(QStringLiteral("sBitBtn1"), QStringLiteral("ПРОЧИТАТЬ РЕГИСТРАТОР ПАРАМЕТРОВ"),
                           deviceRows_);
-    sBitBtn5 = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("ТАБЛО"), deviceRows_);
-    sBitBtn5->setVisible(false);
-    for (QPushButton* b : {sBitBtn12, sBitBtn13, sBitBtn3, sBitBtn2, sBitBtn6, sBitBtn1, sBitBtn5})
+    displayBoardButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("ТАБЛО"), deviceRows_);
+    displayBoardButton->setVisible(false);
+    for (QPushButton* b : {monitoringButton, parametersButton, serviceNormalisationButton, reachAdjustmentButton, restartButton, readRecorderButton, displayBoardButton})
         rows->addWidget(b);
     panel->addWidget(deviceRows_);
     panel->addStretch();
 
-    sPanel0 = named(new QGroupBox(QStringLiteral("Настройки программы"), central), QStringLiteral("sPanel0"));
-    sPanel0->setAutoFillBackground(true);
-    auto* options = new QFormLayout(sPanel0);
+    optionsPanel = named(new QGroupBox(QStringLiteral("Настройки программы"), central), QStringLiteral("sPanel0"));
+    optionsPanel->setAutoFillBackground(true);
+    auto* options = new QFormLayout(optionsPanel);
     options->setRowWrapPolicy(QFormLayout::WrapAllRows);
     options->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    eNaladchik = named(new QLineEdit(sPanel0), QStringLiteral("eNaladchik"));
-    options->addRow(QStringLiteral("ФИО Специалиста"), eNaladchik);
-    eIP = named(new QLineEdit(sPanel0), QStringLiteral("eIP"));
-    eIP->setMaxLength(15);
-    sButton1 = named(new QPushButton(QStringLiteral("Сброс"), sPanel0), QStringLiteral("sButton1"));
+    adjusterEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eNaladchik"));
+    options->addRow(QStringLiteral("ФИО Специалиста"), adjusterEdit);
+    addressEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eIP"));
+    addressEdit->setMaxLength(15);
+    defaultAddressButton = named(new QPushButton(QStringLiteral("Сброс"), optionsPanel), QStringLiteral("sButton1"));
     auto* ipRow = new QHBoxLayout;
-    ipRow->addWidget(eIP, 1);
-    ipRow->addWidget(sButton1);
+    ipRow->addWidget(addressEdit, 1);
+    ipRow->addWidget(defaultAddressButton);
     options->addRow(QStringLiteral("Сетевой адрес прибора (IP4)"), ipRow);
-    ePort = named(new QSpinBox(sPanel0), QStringLiteral("ePort"));
-    ePort->setRange(100, 65535);
-    ePort->setValue(device::kDefaultPort);
-    options->addRow(QStringLiteral("Сетевой порт прибора"), ePort);
-    sSpinEdit1 = named(new QSpinBox(sPanel0), QStringLiteral("sSpinEdit1"));
-    sSpinEdit1->setRange(3, 10000);
-    sSpinEdit1->setValue(300);
-    options->addRow(QStringLiteral("Интервал между опросами по прямой связи, мс"), sSpinEdit1);
-    cbCheck = named(
-        new QCheckBox(QStringLiteral("Подтверждение каждой операции по записи данных в прибор"), sPanel0),
+    portSpin = named(new QSpinBox(optionsPanel), QStringLiteral("ePort"));
+    portSpin->setRange(100, 65535);
+    portSpin->setValue(device::kDefaultPort);
+    options->addRow(QStringLiteral("Сетевой порт прибора"), portSpin);
+    pollIntervalSpin = named(new QSpinBox(optionsPanel), QStringLiteral("sSpinEdit1"));
+    pollIntervalSpin->setRange(3, 10000);
+    pollIntervalSpin->setValue(300);
+    options->addRow(QStringLiteral("Интервал между опросами по прямой связи, мс"), pollIntervalSpin);
+    confirmWritesCheck = named(
+        new QCheckBox(QStringLiteral("Подтверждение каждой операции по записи данных в прибор"), optionsPanel),
         QStringLiteral("cbCheck"));
-    cbCheck->setChecked(true);
-    options->addRow(cbCheck);
-    cbOnMemo = named(new QCheckBox(QStringLiteral("Запоминать положение главного окна"), sPanel0),
+    confirmWritesCheck->setChecked(true);
+    options->addRow(confirmWritesCheck);
+    rememberPositionCheck = named(new QCheckBox(QStringLiteral("Запоминать положение главного окна"), optionsPanel),
                      QStringLiteral("cbOnMemo"));
-    cbOnMemo->setChecked(true);
-    options->addRow(cbOnMemo);
-    chbSkin = named(new QCheckBox(QStringLiteral("Обёртка"), sPanel0), QStringLiteral("chbSkin"));
-    chbSkin->setChecked(true);
-    sBitBtn4 = named(new QPushButton(QStringLiteral("Переодеть"), sPanel0), QStringLiteral("sBitBtn4"));
-    sSpeedButton2 = named(new QToolButton(sPanel0), QStringLiteral("sSpeedButton2"));
-    sSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    rememberPositionCheck->setChecked(true);
+    options->addRow(rememberPositionCheck);
+    skinCheck = named(new QCheckBox(QStringLiteral("Обёртка"), optionsPanel), QStringLiteral("chbSkin"));
+    skinCheck->setChecked(true);
+    nextSkinButton = named(new QPushButton(QStringLiteral("Переодеть"), optionsPanel), QStringLiteral("sBitBtn4"));
+    closeOptionsButton = named(new QToolButton(optionsPanel), QStringLiteral("sSpeedButton2"));
+    closeOptionsButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     auto* skinRow = new QHBoxLayout;
-    skinRow->addWidget(chbSkin);
-    skinRow->addWidget(sBitBtn4);
+    skinRow->addWidget(skinCheck);
+    skinRow->addWidget(nextSkinButton);
     skinRow->addStretch();
-    skinRow->addWidget(sSpeedButton2);
+    skinRow->addWidget(closeOptionsButton);
     options->addRow(skinRow);
-    sPanel0->setVisible(false);
+    optionsPanel->setVisible(false);
 
     // The options panel lies over the main panel in the same place and covers it while shown.
     auto* stack = new QGridLayout;
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(sPanel2, 0, 0);
-    stack->addWidget(sPanel0, 0, 0);
+    stack->addWidget(mainPanel, 0, 0);
+    stack->addWidget(optionsPanel, 0, 0);
     column->addLayout(stack, 1);
 
     // The upload row lies below the expanded window and shows only in the height that makes room for it.
     uploadRow_ = new QWidget(central);
     auto* uploadLayout = new QVBoxLayout(uploadRow_);
     uploadLayout->setContentsMargins(0, 0, 0, 0);
-    sSpeedButton1 =
+    uploadButton =
         makeButton(QStringLiteral("sSpeedButton1"), QStringLiteral("Записать файл в прибор"), uploadRow_);
-    sSpeedButton1->setVisible(false);
-    uploadLayout->addWidget(sSpeedButton1);
+    uploadButton->setVisible(false);
+    uploadLayout->addWidget(uploadButton);
     column->addWidget(uploadRow_);
-    sProgressBar1 = named(new QProgressBar(central), QStringLiteral("sProgressBar1"));
-    sProgressBar1->setVisible(false);
-    column->addWidget(sProgressBar1);
+    progressBar = named(new QProgressBar(central), QStringLiteral("sProgressBar1"));
+    progressBar->setVisible(false);
+    column->addWidget(progressBar);
     setCentralWidget(central);
 
-    sStatusBar1 = named(new QStatusBar(this), QStringLiteral("sStatusBar1"));
-    sStatusBar1->setSizeGripEnabled(false);
-    statusPanels_[0] = new QLabel(QStringLiteral("Статус: НЕ ПОДКЛЮЧЕНО"), sStatusBar1);
+    statusLine = named(new QStatusBar(this), QStringLiteral("sStatusBar1"));
+    statusLine->setSizeGripEnabled(false);
+    statusPanels_[0] = new QLabel(QStringLiteral("Статус: НЕ ПОДКЛЮЧЕНО"), statusLine);
     statusPanels_[0]->setMinimumWidth(180);
-    statusPanels_[1] = new QLabel(sStatusBar1);
+    statusPanels_[1] = new QLabel(statusLine);
     statusPanels_[1]->setMinimumWidth(50);
-    sStatusBar1->addWidget(statusPanels_[0]);
-    sStatusBar1->addWidget(statusPanels_[1], 1);
-    setStatusBar(sStatusBar1);
+    statusLine->addWidget(statusPanels_[0]);
+    statusLine->addWidget(statusPanels_[1], 1);
+    setStatusBar(statusLine);
 
-    sSkinManager1 = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
-    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
-    Timer1->setInterval(kRestartPauseMs);
-    Timer2 = named(new QTimer(this), QStringLiteral("Timer2"));
-    Timer2->setInterval(kKeepAliveTickMs);
-    IdTCPClient1 = named(new platform::TcpClient(this), QStringLiteral("IdTCPClient1"));
-    IdTCPClient1->connectTimeoutMs = device::kConnectTimeoutMs;
-    IdTCPClient1->readTimeoutMs = device::kReadTimeoutMs;
-    TraceMirror1 = named(new device::TraceMirror(this), QStringLiteral("TraceMirror1"));
-    ClientSocket1 = TraceMirror1->ClientSocket1;
+    skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
+    restartPauseTimer = named(new QTimer(this), QStringLiteral("Timer1"));
+    restartPauseTimer->setInterval(kRestartPauseMs);
+    keepAliveTimer = named(new QTimer(this), QStringLiteral("Timer2"));
+    keepAliveTimer->setInterval(kKeepAliveTickMs);
+    tcpClient = named(new platform::TcpClient(this), QStringLiteral("IdTCPClient1"));
+    tcpClient->connectTimeoutMs = device::kConnectTimeoutMs;
+    tcpClient->readTimeoutMs = device::kReadTimeoutMs;
+    traceMirror = named(new device::TraceMirror(this), QStringLiteral("TraceMirror1"));
+    traceSocket = traceMirror->socket;
 
-    connect(sBitBtn10, &QPushButton::clicked, this, &MainWindow::sBitBtn10Click);
-    connect(sBitBtn12, &QPushButton::clicked, this, &MainWindow::sBitBtn12Click);
-    connect(sBitBtn13, &QPushButton::clicked, this, &MainWindow::sBitBtn13Click);
-    connect(sBitBtn3, &QPushButton::clicked, this, &MainWindow::sBitBtn3Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &MainWindow::sBitBtn2Click);
-    connect(sBitBtn6, &QPushButton::clicked, this, &MainWindow::sBitBtn6Click);
-    connect(sBitBtn5, &QPushButton::clicked, this, &MainWindow::sBitBtn5Click);
-    connect(sBitBtn1, &QPushButton::clicked, this, &MainWindow::sBitBtn1Click);
-    connect(sSpeedButton1, &QPushButton::clicked, this, &MainWindow::sSpeedButton1Click);
-    connect(bOptions, &QToolButton::clicked, this, &MainWindow::bOptionsClick);
-    connect(sSpeedButton2, &QToolButton::clicked, this, &MainWindow::sSpeedButton2Click);
-    connect(eIP, &QLineEdit::editingFinished, this, &MainWindow::eIPExit);
-    connect(sButton1, &QPushButton::clicked, this, &MainWindow::sButton1Click);
-    connect(eNaladchik, &QLineEdit::textChanged, this, &MainWindow::eNaladchikChange);
-    connect(cbCheck, &QCheckBox::toggled, this, &MainWindow::cbCheckClick);
-    connect(chbSkin, &QCheckBox::toggled, this, &MainWindow::chbSkinClick);
-    connect(sBitBtn4, &QPushButton::clicked, this, &MainWindow::sBitBtn4Click);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2Timer);
+    connect(connectButton, &QPushButton::clicked, this, &MainWindow::connectOrDisconnect);
+    connect(monitoringButton, &QPushButton::clicked, this, &MainWindow::openMonitoring);
+    connect(parametersButton, &QPushButton::clicked, this, &MainWindow::openParameterEditor);
+    connect(serviceNormalisationButton, &QPushButton::clicked, this, &MainWindow::openServiceNormalisation);
+    connect(reachAdjustmentButton, &QPushButton::clicked, this, &MainWindow::openReachAdjustment);
+    connect(restartButton, &QPushButton::clicked, this, &MainWindow::restartDevice);
+    connect(displayBoardButton, &QPushButton::clicked, this, &MainWindow::openDisplayBoard);
+    connect(readRecorderButton, &QPushButton::clicked, this, &MainWindow::readRecorder);
+    connect(uploadButton, &QPushButton::clicked, this, &MainWindow::uploadDataFile);
+    connect(optionsButton, &QToolButton::clicked, this, &MainWindow::openOptions);
+    connect(closeOptionsButton, &QToolButton::clicked, this, &MainWindow::closeOptions);
+    connect(addressEdit, &QLineEdit::editingFinished, this, &MainWindow::addressEdited);
+    connect(defaultAddressButton, &QPushButton::clicked, this, &MainWindow::resetAddress);
+    connect(adjusterEdit, &QLineEdit::textChanged, this, &MainWindow::adjusterNameChanged);
+    connect(confirmWritesCheck, &QCheckBox::toggled, this, &MainWindow::confirmWritesToggled);
+    connect(skinCheck, &QCheckBox::toggled, this, &MainWindow::skinToggled);
+    connect(nextSkinButton, &QPushButton::clicked, this, &MainWindow::nextSkin);
+    connect(restartPauseTimer, &QTimer::timeout, this, &MainWindow::onRestartPauseElapsed);
+    connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::onKeepAliveTick);
 
-    IdTCPClient1->onInterceptConnect = [this] { IdConnectionIntercept1Connect(); };
-    IdTCPClient1->onConnected = [this] { IdTCPClient1Connected(); };
-    IdTCPClient1->onDisconnected = [this] { IdTCPClient1Disconnected(); };
-    IdTCPClient1->onSend = [this](const QByteArray&) { IdConnectionIntercept1Send(); };
-    IdTCPClient1->onReceive = [this](const QByteArray&) { IdConnectionIntercept1Receive(); };
+    tcpClient->onInterceptConnect = [this] { identifyDevice(); };
+    tcpClient->onConnected = [this] { onConnected(); };
+    tcpClient->onDisconnected = [this] { onDisconnected(); };
+    tcpClient->onSend = [this](const QByteArray&) { onBytesSent(); };
+    tcpClient->onReceive = [this](const QByteArray&) { onBytesReceived(); };
 
     QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)};
     if (kFullBuild)
@@ -284,36 +284,36 @@ void MainWindow::buildWindow()
     for (const QKeySequence& key : keys) {
         auto* shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::ApplicationShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { ApplicationEvents1ShortCut(key); });
+        connect(shortcut, &QShortcut::activated, this, [this, key] { onShortcut(key); });
     }
 
     setFixedWidth(kWindowWidth);
     applyHeight();
-    Timer2->start();
+    keepAliveTimer->start();
 }
 
-void MainWindow::FormCreate()
+void MainWindow::loadSettings()
 {
     platform::AppPaths::DataDir(QStringLiteral("data"));
     platform::AppPaths::DataDir(QStringLiteral("Data files"));
 
     const platform::IniFile ini = platform::ProgramIni();
     const QString main = QStringLiteral("Main");
-    cbOnMemo->setChecked(ini.ReadBool(main, QStringLiteral("OnMemo"), true));
-    if (cbOnMemo->isChecked())
+    rememberPositionCheck->setChecked(ini.ReadBool(main, QStringLiteral("OnMemo"), true));
+    if (rememberPositionCheck->isChecked())
         move(ini.ReadInteger(main, QStringLiteral("Left"), 0),
              ini.ReadInteger(main, QStringLiteral("Top"), 0));
-    chbSkin->setChecked(ini.ReadBool(main, QStringLiteral("Skin"), true));
+    skinCheck->setChecked(ini.ReadBool(main, QStringLiteral("Skin"), true));
     skinIndex_ = ini.ReadInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), 0);
     if (skinIndex_ < 0 || skinIndex_ >= platform::SkinManager::SkinCount())
         skinIndex_ = 0;
-    sSkinManager1->SelectSkin(platform::SkinManager::SkinName(skinIndex_));
-    eNaladchik->setText(ini.ReadString(main, QStringLiteral("NName"), QString()));
-    adjusterName_ = eNaladchik->text().trimmed();
-    cbCheck->setChecked(ini.ReadBool(main, QStringLiteral("Check"), true));
-    sSpinEdit1->setValue(ini.ReadInteger(main, QStringLiteral("Interval"), 300));
-    eIP->setText(ini.ReadString(main, QStringLiteral("Host"), kDefaultHost));
-    ePort->setValue(ini.ReadInteger(main, QStringLiteral("Port"), device::kDefaultPort));
+    skinManager->SelectSkin(platform::SkinManager::SkinName(skinIndex_));
+    adjusterEdit->setText(ini.ReadString(main, QStringLiteral("NName"), QString()));
+    adjusterName_ = adjusterEdit->text().trimmed();
+    confirmWritesCheck->setChecked(ini.ReadBool(main, QStringLiteral("Check"), true));
+    pollIntervalSpin->setValue(ini.ReadInteger(main, QStringLiteral("Interval"), 300));
+    addressEdit->setText(ini.ReadString(main, QStringLiteral("Host"), kDefaultHost));
+    portSpin->setValue(ini.ReadInteger(main, QStringLiteral("Port"), device::kDefaultPort));
     otkInspectors_ = splitNames(ini.ReadString(main, QStringLiteral("OtkInspectors"), QString()));
 
     for (const QString& privileged : splitNames(platform::ReadAccessSetting(kPrivilegedAdjusters))) {
@@ -323,7 +323,7 @@ void MainWindow::FormCreate()
         }
     }
 
-    confirmWrites_ = cbCheck->isChecked();
+    confirmWrites_ = confirmWritesCheck->isChecked();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->virtualGeometry();
@@ -335,20 +335,20 @@ void MainWindow::FormCreate()
         move(at);
     }
 
-    sSkinManager1->SetActive(chbSkin->isChecked());
+    skinManager->SetActive(skinCheck->isChecked());
 }
 
-void MainWindow::FormShow()
+void MainWindow::prepareFirstShow()
 {
     SetHeight(kHeightCollapsed);
     if (!adjusterName_.isEmpty())
         setWindowTitle(QStringLiteral("Наладчик: ") + adjusterName_);
-    sBitBtn10->setText(connectCaption());
-    device::Send_String(QStringLiteral("WiFiStart"));
-    CreateVersionString();
+    connectButton->setText(connectCaption());
+    device::SendTrace(QStringLiteral("WiFiStart"));
+    copyVersionedExecutable();
 }
 
-bool MainWindow::FormCloseQuery()
+bool MainWindow::saveSettingsOnClose()
 {
     if (platform::LinkBusy::held())
         return false;
@@ -357,13 +357,13 @@ bool MainWindow::FormCloseQuery()
         const QString main = QStringLiteral("Main");
         ini.WriteInteger(main, QStringLiteral("Top"), pos().y());
         ini.WriteInteger(main, QStringLiteral("Left"), pos().x());
-        ini.WriteBool(main, QStringLiteral("Skin"), chbSkin->isChecked());
-        ini.WriteInteger(main, QStringLiteral("Interval"), sSpinEdit1->value());
-        ini.WriteBool(main, QStringLiteral("Check"), cbCheck->isChecked());
-        ini.WriteBool(main, QStringLiteral("OnMemo"), cbOnMemo->isChecked());
+        ini.WriteBool(main, QStringLiteral("Skin"), skinCheck->isChecked());
+        ini.WriteInteger(main, QStringLiteral("Interval"), pollIntervalSpin->value());
+        ini.WriteBool(main, QStringLiteral("Check"), confirmWritesCheck->isChecked());
+        ini.WriteBool(main, QStringLiteral("OnMemo"), rememberPositionCheck->isChecked());
         ini.WriteString(main, QStringLiteral("NName"), adjusterName_);
-        ini.WriteString(main, QStringLiteral("Host"), eIP->text());
-        ini.WriteInteger(main, QStringLiteral("Port"), ePort->value());
+        ini.WriteString(main, QStringLiteral("Host"), addressEdit->text());
+        ini.WriteInteger(main, QStringLiteral("Port"), portSpin->value());
         ini.WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), skinIndex_);
     } catch (const platform::IniFileError& e) {
         platform::ShowMessage(QStringLiteral("Не удалось сохранить настройки программы: ") +
@@ -374,15 +374,15 @@ bool MainWindow::FormCloseQuery()
 
 bool MainWindow::connected() const
 {
-    return sBitBtn10->text() == kDisconnectCaption;
+    return connectButton->text() == kDisconnectCaption;
 }
 
 QString MainWindow::connectCaption() const
 {
-    return kConnectCaption + eIP->text();
+    return kConnectCaption + addressEdit->text();
 }
 
-void MainWindow::sBitBtn10Click()
+void MainWindow::connectOrDisconnect()
 {
     if (platform::LinkBusy::held())
         return;
@@ -390,20 +390,20 @@ void MainWindow::sBitBtn10Click()
         DisconnectAction();
         return;
     }
-    device::Send_String(QStringLiteral("WiFiConnect"));
-    IdTCPClient1->host = eIP->text().trimmed();
-    IdTCPClient1->port = static_cast<quint16>(ePort->value());
+    device::SendTrace(QStringLiteral("WiFiConnect"));
+    tcpClient->host = addressEdit->text().trimmed();
+    tcpClient->port = static_cast<quint16>(portSpin->value());
     try {
-        IdTCPClient1->Connect();
+        tcpClient->Connect();
     } catch (const platform::LinkError&) {
-        platform::ShowMessage(QStringLiteral("Невозможно подключиться к ") + eIP->text() +
-                              QStringLiteral(" на порт ") + ePort->text());
+        platform::ShowMessage(QStringLiteral("Невозможно подключиться к ") + addressEdit->text() +
+                              QStringLiteral(" на порт ") + portSpin->text());
         return;
     }
     // A device that dropped the link right after identifying itself never reached the connected
     // event, so its disconnect finds the button still offering to connect and does nothing: the
     // identification must not outlive the link.
-    if (deviceReady_ && !connected() && !IdTCPClient1->Connected())
+    if (deviceReady_ && !connected() && !tcpClient->Connected())
         DisconnectAction();
 }
 
@@ -423,24 +423,24 @@ void MainWindow::DisconnectAction()
     } catch (...) {
     }
     try {
-        IdTCPClient1->Disconnect();
+        tcpClient->Disconnect();
     } catch (...) {
     }
-    sBitBtn10->setText(connectCaption());
+    connectButton->setText(connectCaption());
     SetHeight(kHeightCollapsed);
     // Closing the options panel gives back the height it found; after a disconnect that is the
     // collapsed one, not the device rows of a connection that has gone.
-    if (!sPanel0->isHidden())
+    if (!optionsPanel->isHidden())
         savedHeight_ = kHeightCollapsed;
-    sSpeedButton1->setVisible(false);
+    uploadButton->setVisible(false);
     disconnecting_ = false;
 }
 
-void MainWindow::IdConnectionIntercept1Connect()
+void MainWindow::identifyDevice()
 {
     setStatus(QStringLiteral("Статус: ПОДКЛЮЧЕНО"));
     try {
-        const QByteArray reply = device::ShortCommand(*IdTCPClient1, device::IdentificationRequest(),
+        const QByteArray reply = device::ShortCommand(*tcpClient, device::IdentificationRequest(),
                                                       device::kIdentificationSize + 1);
         std::array<std::uint8_t, 64> scratch{};
         std::uint8_t* status = windows::monitoringWindow ? windows::monitoringWindow->StatusBuffer.data() : scratch.data();
@@ -473,14 +473,14 @@ void MainWindow::IdConnectionIntercept1Connect()
     }
 }
 
-void MainWindow::IdTCPClient1Connected()
+void MainWindow::onConnected()
 {
-    sBitBtn10->setText(kDisconnectCaption);
+    connectButton->setText(kDisconnectCaption);
     if (adjusterName_.isEmpty()) {
         QString name;
         if (platform::InputQuery(QStringLiteral("Введите ФИО наладчика"), QString(), name) &&
             !name.trimmed().isEmpty())
-            eNaladchik->setText(name);
+            adjusterEdit->setText(name);
     }
     const QString configured = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
     if (!AccessGranted()) {
@@ -510,41 +510,41 @@ bool MainWindow::AccessGranted() const
            platform::SecretsEqual(enteredCode_, configured);
 }
 
-void MainWindow::IdTCPClient1Disconnected()
+void MainWindow::onDisconnected()
 {
     if (connected())
         DisconnectAction();
 }
 
-void MainWindow::IdConnectionIntercept1Receive()
+void MainWindow::onBytesReceived()
 {
     if (windows::monitoringWindow)
-        windows::monitoringWindow->Shape1->setBrushColor(QColor(0, 128, 0));
+        windows::monitoringWindow->receiveLamp->setBrushColor(QColor(0, 128, 0));
     idleCount_ = 0;
 }
 
-void MainWindow::IdConnectionIntercept1Send()
+void MainWindow::onBytesSent()
 {
     if (windows::monitoringWindow)
-        windows::monitoringWindow->Shape2->setBrushColor(QColor(0, 0, 255));
+        windows::monitoringWindow->sendLamp->setBrushColor(QColor(0, 0, 255));
     idleCount_ = 0;
 }
 
-void MainWindow::Timer1Timer()
+void MainWindow::onRestartPauseElapsed()
 {
-    sPanel2->setEnabled(true);
-    Timer1->stop();
+    mainPanel->setEnabled(true);
+    restartPauseTimer->stop();
 }
 
-void MainWindow::Timer2Timer()
+void MainWindow::onKeepAliveTick()
 {
-    if (!deviceReady_ || !sPanel2->isEnabled() || platform::LinkBusy::held())
+    if (!deviceReady_ || !mainPanel->isEnabled() || platform::LinkBusy::held())
         return;
     if (++idleCount_ < kKeepAliveTicks)
         return;
     idleCount_ = 0;
     try {
-        device::ShortCommand(*IdTCPClient1, device::KeepAliveRequest(), device::kAckSize);
+        device::ShortCommand(*tcpClient, device::KeepAliveRequest(), device::kAckSize);
     } catch (const platform::LinkError&) {
         if (connected()) {
             DisconnectAction();
@@ -553,7 +553,7 @@ void MainWindow::Timer2Timer()
     }
 }
 
-void MainWindow::sBitBtn6Click()
+void MainWindow::restartDevice()
 {
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
@@ -561,116 +561,116 @@ void MainWindow::sBitBtn6Click()
                                             QStringLiteral("Внимание!"), platform::MsgButtons::YesNo,
                                             platform::MsgIcon::Information) != platform::MsgResult::Yes)
         return;
-    sPanel2->setEnabled(false);
+    mainPanel->setEnabled(false);
     windows::RestartDevice();
     DisconnectAction();
-    Timer1->start();
+    restartPauseTimer->start();
 }
 
-void MainWindow::sBitBtn12Click()
+void MainWindow::openMonitoring()
 {
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
     platform::ShowModal(windows::monitoringWindow);
 }
 
-void MainWindow::sBitBtn13Click()
+void MainWindow::openParameterEditor()
 {
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
-    device::Send_String(QStringLiteral("WiFiChanging"));
+    device::SendTrace(QStringLiteral("WiFiChanging"));
     platform::ShowModal(parameterEditor);
 }
 
-void MainWindow::sBitBtn3Click()
+void MainWindow::openServiceNormalisation()
 {
     if (platform::LinkBusy::held())
         return;
     platform::ShowModal(windows::serviceNormalisationWindow);
 }
 
-void MainWindow::sBitBtn2Click()
+void MainWindow::openReachAdjustment()
 {
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
     platform::ShowModal(reachAdjustmentWindow);
 }
 
-void MainWindow::sBitBtn5Click()
+void MainWindow::openDisplayBoard()
 {
     if (platform::LinkBusy::held())
         return;
     if (deviceReady_)
         platform::ShowModal(windows::displayBoard);
-    device::Send_String(QStringLiteral("Tablo"));
+    device::SendTrace(QStringLiteral("Tablo"));
 }
 
-void MainWindow::bOptionsClick()
+void MainWindow::openOptions()
 {
     savedHeight_ = height_;
-    sPanel0->setVisible(true);
-    sPanel0->raise();
+    optionsPanel->setVisible(true);
+    optionsPanel->raise();
     SetHeight(kHeightExpanded);
 }
 
-void MainWindow::sSpeedButton2Click()
+void MainWindow::closeOptions()
 {
-    sPanel0->setVisible(false);
+    optionsPanel->setVisible(false);
     SetHeight(savedHeight_);
-    eIPExit();
-    device::Send_String(QStringLiteral("Options"));
+    addressEdited();
+    device::SendTrace(QStringLiteral("Options"));
 }
 
-void MainWindow::eIPExit()
+void MainWindow::addressEdited()
 {
     if (!connected())
-        sBitBtn10->setText(connectCaption());
+        connectButton->setText(connectCaption());
 }
 
-void MainWindow::sButton1Click()
+void MainWindow::resetAddress()
 {
-    eIP->setText(kDefaultHost);
-    device::Send_String(QStringLiteral("IPDef"));
+    addressEdit->setText(kDefaultHost);
+    device::SendTrace(QStringLiteral("IPDef"));
 }
 
-void MainWindow::eNaladchikChange()
+void MainWindow::adjusterNameChanged()
 {
-    adjusterName_ = eNaladchik->text().trimmed();
+    adjusterName_ = adjusterEdit->text().trimmed();
     setWindowTitle(adjusterName_.isEmpty() ? QStringLiteral("LUVA-Online Wi-Fi")
                                            : QStringLiteral("Наладчик: ") + adjusterName_);
 }
 
-void MainWindow::cbCheckClick()
+void MainWindow::confirmWritesToggled()
 {
-    confirmWrites_ = cbCheck->isChecked();
+    confirmWrites_ = confirmWritesCheck->isChecked();
 }
 
-void MainWindow::chbSkinClick()
+void MainWindow::skinToggled()
 {
-    sSkinManager1->SetActive(chbSkin->isChecked());
+    skinManager->SetActive(skinCheck->isChecked());
 }
 
-void MainWindow::sBitBtn4Click()
+void MainWindow::nextSkin()
 {
     ++skinIndex_;
     if (skinIndex_ >= platform::SkinManager::SkinCount())
         skinIndex_ = 0;
-    sSkinManager1->SelectSkin(platform::SkinManager::SkinName(skinIndex_));
+    skinManager->SelectSkin(platform::SkinManager::SkinName(skinIndex_));
 }
 
-void MainWindow::ApplicationEvents1ShortCut(const QKeySequence& key)
+void MainWindow::onShortcut(const QKeySequence& key)
 {
     if (platform::LinkBusy::held())
         return;
     if (key == QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R) && height_ == kHeightExpanded) {
         SetHeight(kHeightWithUpload);
-        sSpeedButton1->setVisible(true);
+        uploadButton->setVisible(true);
     }
     if (kFullBuild && key == QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D))
-        EraseRecorder();
+        eraseRecorder();
 }
 
-void MainWindow::CreateVersionString()
+void MainWindow::copyVersionedExecutable()
 {
     MakeVersionedCopy(platform::AppPaths::ExeDir(), platform::AppPaths::ExeName(), platform::FileVersion(),
                       kFullBuild);
@@ -688,8 +688,8 @@ void MainWindow::applyHeight()
     uploadRow_->setVisible(height_ >= kHeightWithUpload);
     // The layouts keep the panels' old size hints until told, and apply the new ones only once they
     // have handled their requests.
-    sPanel2->updateGeometry();
-    sPanel0->updateGeometry();
+    mainPanel->updateGeometry();
+    optionsPanel->updateGeometry();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     setFixedHeight(sizeHint().height());
 }
@@ -703,42 +703,42 @@ QString MainWindow::StatusText(int panel) const
 
 platform::TcpClient& MainWindow::client()
 {
-    return *IdTCPClient1;
+    return *tcpClient;
 }
 
 void MainWindow::runDisconnect()
 {
     // A link that dropped during an exchange has run the disconnect action through its own event
     // already, while the exchange went on retrying; the action is never run twice for one connection.
-    if (!connected() && !deviceReady_ && !IdTCPClient1->Connected())
+    if (!connected() && !deviceReady_ && !tcpClient->Connected())
         return;
     DisconnectAction();
 }
 
 void MainWindow::setPanelEnabled(bool enabled)
 {
-    sPanel2->setEnabled(enabled);
+    mainPanel->setEnabled(enabled);
 }
 
 bool MainWindow::panelEnabled() const
 {
-    return sPanel2->isEnabled();
+    return mainPanel->isEnabled();
 }
 
 void MainWindow::setReadButtonEnabled(bool enabled)
 {
-    sBitBtn1->setEnabled(enabled);
+    readRecorderButton->setEnabled(enabled);
 }
 
 void MainWindow::setProgressVisible(bool visible)
 {
-    sProgressBar1->setVisible(visible);
+    progressBar->setVisible(visible);
 }
 
 void MainWindow::setProgress(int position, int maximum)
 {
-    sProgressBar1->setMaximum(maximum);
-    sProgressBar1->setValue(position);
+    progressBar->setMaximum(maximum);
+    progressBar->setValue(position);
 }
 
 void MainWindow::setStatus(const QString& text)
@@ -748,19 +748,19 @@ void MainWindow::setStatus(const QString& text)
 
 int MainWindow::pollInterval() const
 {
-    return sSpinEdit1->value();
+    return pollIntervalSpin->value();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        prepareFirstShow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
+    if (!saveSettingsOnClose()) {
         event->ignore();
         return;
     }

@@ -53,73 +53,73 @@ public:
     ~MainWindow() override;
 
     // Main panel.
-    QWidget* sPanel2 = nullptr;
-    QPushButton* sBitBtn10 = nullptr; // connect / disconnect
-    QPushButton* sBitBtn12 = nullptr;
-    QPushButton* sBitBtn13 = nullptr;
-    QPushButton* sBitBtn3 = nullptr;
-    QPushButton* sBitBtn2 = nullptr;
-    QPushButton* sBitBtn6 = nullptr;
-    QPushButton* sBitBtn1 = nullptr;
-    QPushButton* sBitBtn5 = nullptr; // "ТАБЛО", never visible
-    QToolButton* bOptions = nullptr;
-    QPushButton* sSpeedButton1 = nullptr; // upload row
-    QProgressBar* sProgressBar1 = nullptr;
-    QStatusBar* sStatusBar1 = nullptr;
+    QWidget* mainPanel = nullptr;
+    QPushButton* connectButton = nullptr; // connect / disconnect
+    QPushButton* monitoringButton = nullptr;
+    QPushButton* parametersButton = nullptr;
+    QPushButton* serviceNormalisationButton = nullptr;
+    QPushButton* reachAdjustmentButton = nullptr;
+    QPushButton* restartButton = nullptr;
+    QPushButton* readRecorderButton = nullptr;
+    QPushButton* displayBoardButton = nullptr; // "ТАБЛО", never visible
+    QToolButton* optionsButton = nullptr;
+    QPushButton* uploadButton = nullptr; // upload row
+    QProgressBar* progressBar = nullptr;
+    QStatusBar* statusLine = nullptr;
 
     // Options panel.
-    QGroupBox* sPanel0 = nullptr;
-    QLineEdit* eNaladchik = nullptr;
-    QLineEdit* eIP = nullptr;
-    QPushButton* sButton1 = nullptr;
-    QSpinBox* ePort = nullptr;
-    QSpinBox* sSpinEdit1 = nullptr;
-    QCheckBox* cbCheck = nullptr;
-    QCheckBox* cbOnMemo = nullptr;
-    QCheckBox* chbSkin = nullptr;
-    QPushButton* sBitBtn4 = nullptr;
-    QToolButton* sSpeedButton2 = nullptr;
+    QGroupBox* optionsPanel = nullptr;
+    QLineEdit* adjusterEdit = nullptr;
+    QLineEdit* addressEdit = nullptr;
+    QPushButton* defaultAddressButton = nullptr;
+    QSpinBox* portSpin = nullptr;
+    QSpinBox* pollIntervalSpin = nullptr;
+    QCheckBox* confirmWritesCheck = nullptr;
+    QCheckBox* rememberPositionCheck = nullptr;
+    QCheckBox* skinCheck = nullptr;
+    QPushButton* nextSkinButton = nullptr;
+    QToolButton* closeOptionsButton = nullptr;
 
     // Non-visual.
-    platform::SkinManager* sSkinManager1 = nullptr;
-    QTimer* Timer1 = nullptr; // restart pause
-    QTimer* Timer2 = nullptr; // keep-alive
-    platform::TcpClient* IdTCPClient1 = nullptr;
-    device::TraceMirror* TraceMirror1 = nullptr;
-    QTcpSocket* ClientSocket1 = nullptr; // the trace mirror's socket
+    platform::SkinManager* skinManager = nullptr;
+    QTimer* restartPauseTimer = nullptr; // restart pause
+    QTimer* keepAliveTimer = nullptr; // keep-alive
+    platform::TcpClient* tcpClient = nullptr;
+    device::TraceMirror* traceMirror = nullptr;
+    QTcpSocket* traceSocket = nullptr; // the trace mirror's socket
 
     // Handlers.
-    void FormCreate();
-    void FormShow();
-    bool FormCloseQuery(); // writes the settings; false while a transfer runs
-    void sBitBtn10Click();
-    void IdConnectionIntercept1Connect();
-    void IdTCPClient1Connected();
-    void IdTCPClient1Disconnected();
-    void IdConnectionIntercept1Receive();
-    void IdConnectionIntercept1Send();
-    void Timer1Timer();
-    void Timer2Timer();
-    void sBitBtn6Click();
-    void sBitBtn12Click();
-    void sBitBtn13Click();
-    void sBitBtn3Click();
-    void sBitBtn2Click();
-    void sBitBtn5Click();
-    void bOptionsClick();
-    void sSpeedButton2Click();
-    void eIPExit();
-    void sButton1Click();
-    void eNaladchikChange();
-    void cbCheckClick();
-    void chbSkinClick();
-    void sBitBtn4Click();
-    void ApplicationEvents1ShortCut(const QKeySequence& key);
-    void CreateVersionString();
+    void loadSettings();
+    void prepareFirstShow();
+    bool saveSettingsOnClose(); // writes the settings; false while a transfer runs
+    void connectOrDisconnect();
+    void identifyDevice();
+    void onConnected();
+    void onDisconnected();
+    void onBytesReceived();
+    void onBytesSent();
+    void onRestartPauseElapsed();
+    void onKeepAliveTick();
+    void restartDevice();
+    void openMonitoring();
+    void openParameterEditor();
+    void openServiceNormalisation();
+    void openReachAdjustment();
+    void openDisplayBoard();
+    void openOptions();
+    void closeOptions();
+    void addressEdited();
+    void resetAddress();
+    void adjusterNameChanged();
+    void confirmWritesToggled();
+    void skinToggled();
+    void nextSkin();
+    void onShortcut(const QKeySequence& key);
+    void copyVersionedExecutable();
     // The recorder transfers (RecorderTransfer.cpp): read-out, upload of a data file, erase.
-    void sBitBtn1Click();
-    void sSpeedButton1Click();
-    void EraseRecorder();
+    void readRecorder();
+    void uploadDataFile();
+    void eraseRecorder();
 
     // The disconnect action of the connect button; safe to run from anywhere, never twice over.
     void DisconnectAction();

@@ -284,7 +284,7 @@ ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderIma
     platform::OpenDocument(dir);
     window.setReadButtonEnabled(true);
     window.setPanelEnabled(true);
-    device::Send_String(QStringLiteral("WiFiReadRegistr"));
+    device::SendTrace(QStringLiteral("WiFiReadRegistr"));
     window.setStatus(kConnectedStatus);
     result.outcome = TransferOutcome::Done;
     return result;
@@ -333,12 +333,12 @@ TransferOutcome EraseRecorderBlocks(device::MainWindowLink& window)
     return TransferOutcome::Done;
 }
 
-void MainWindow::sBitBtn1Click()
+void MainWindow::readRecorder()
 {
     ReadRecorder(*this, RecorderImage());
 }
 
-void MainWindow::sSpeedButton1Click()
+void MainWindow::uploadDataFile()
 {
     if (platform::LinkBusy::held())
         return;
@@ -360,7 +360,7 @@ void MainWindow::sSpeedButton1Click()
     WriteRecorder(*this, RecorderImage());
 }
 
-void MainWindow::EraseRecorder()
+void MainWindow::eraseRecorder()
 {
     if (platform::LinkBusy::held())
         return;

@@ -8,7 +8,7 @@
 #include "device/TraceMirror.h"
 #include "platform/Delay.h"
 
-using device::Send_String;
+using device::SendTrace;
 using device::TraceMirror;
 
 namespace
@@ -46,7 +46,7 @@ protected:
     QTcpSocket* connectMirror()
     {
         openListenerWindow();
-        Send_String(QStringLiteral("WiFiConnect"));
+        SendTrace(QStringLiteral("WiFiConnect"));
         if (!waitFor([&] { return server.hasPendingConnections(); }))
             return nullptr;
         QTcpSocket* peer = server.nextPendingConnection();
@@ -72,26 +72,26 @@ protected:
 TEST_F(TraceMirrorTest, WithoutTheListenerWindowNoConnectionIsEverAttempted)
 {
     for (const char* word : {"WiFiStart", "WiFiConnect", "Options", "IPDef"})
-        Send_String(QString::fromLatin1(word));
+        SendTrace(QString::fromLatin1(word));
     platform::Delay(100);
     EXPECT_FALSE(server.hasPendingConnections());
-    EXPECT_EQ(mirror.ClientSocket1->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(mirror.socket->state(), QAbstractSocket::UnconnectedState);
     EXPECT_FALSE(mirror.mirrorOn());
 }
 
 TEST_F(TraceMirrorTest, FirstWordAfterTheWindowAppearsIsDroppedThenWordsArriveBackToBack)
 {
     openListenerWindow();
-    Send_String(QStringLiteral("WiFiConnect"));
+    SendTrace(QStringLiteral("WiFiConnect"));
     EXPECT_TRUE(mirror.mirrorOn());
-    Send_String(QStringLiteral("Tablo")); // still connecting: dropped, not queued
+    SendTrace(QStringLiteral("Tablo")); // still connecting: dropped, not queued
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket* peer = server.nextPendingConnection();
 
     // The connection reports itself with "WiFiStart"; nothing of the words sent before it.
     EXPECT_EQ(readUntil(peer, 9), QByteArray("WiFiStart"));
-    Send_String(QStringLiteral("IPDef"));
-    Send_String(QStringLiteral("Options"));
+    SendTrace(QStringLiteral("IPDef"));
+    SendTrace(QStringLiteral("Options"));
     EXPECT_EQ(readUntil(peer, 21), QByteArray("WiFiStartIPDefOptions"));
     platform::Delay(20);
     EXPECT_EQ(received + peer->readAll(), QByteArray("WiFiStartIPDefOptions"));
@@ -104,15 +104,15 @@ TEST_F(TraceMirrorTest, WindowGoneClosesTheConnectionAndDropsTheWord)
     EXPECT_EQ(received, QByteArray("WiFiStart"));
 
     window.reset();
-    Send_String(QStringLiteral("Options"));
+    SendTrace(QStringLiteral("Options"));
     EXPECT_FALSE(mirror.mirrorOn());
-    EXPECT_EQ(mirror.ClientSocket1->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(mirror.socket->state(), QAbstractSocket::UnconnectedState);
     EXPECT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_EQ(received + peer->readAll(), QByteArray("WiFiStart"));
 
     // The window back: the next word reopens the connection (and is itself dropped).
     openListenerWindow();
-    Send_String(QStringLiteral("IPDef"));
+    SendTrace(QStringLiteral("IPDef"));
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket* again = server.nextPendingConnection();
     received.clear();
@@ -125,9 +125,9 @@ TEST_F(TraceMirrorTest, NothingListeningLosesTheWordsQuietly)
     server.close();
     mirror.setPort(port);
     openListenerWindow();
-    Send_String(QStringLiteral("WiFiConnect"));
-    ASSERT_TRUE(waitFor([&] { return mirror.ClientSocket1->state() == QAbstractSocket::UnconnectedState; }));
-    Send_String(QStringLiteral("Options")); // tries again, quietly
+    SendTrace(QStringLiteral("WiFiConnect"));
+    ASSERT_TRUE(waitFor([&] { return mirror.socket->state() == QAbstractSocket::UnconnectedState; }));
+    SendTrace(QStringLiteral("Options")); // tries again, quietly
     EXPECT_TRUE(mirror.mirrorOn());
 }
 

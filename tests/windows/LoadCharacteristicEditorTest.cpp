@@ -58,14 +58,14 @@ protected:
         owner.setCoefficients("1,5", "2,5", "-0,25");
     }
     bool nrv() const { return GetParam() == Program::Nrv; }
-    QString cell(int col, int row) const { return windows::GridCell(*form.sgMakeGruz, col, row); }
+    QString cell(int col, int row) const { return windows::GridCell(*form.tableGrid, col, row); }
     QStringList coefficients() const
     {
-        return {form.eKoefGruzMa->text(), form.eKoefGruzMb->text(), form.eKoefGruzMc->text()};
+        return {form.coefficientMaEdit->text(), form.coefficientMbEdit->text(), form.coefficientMcEdit->text()};
     }
     QStringList ownerCoefficients() const
     {
-        return {owner.eKGMa->text(), owner.eKGMb->text(), owner.eKGMc->text()};
+        return {owner.editA->text(), owner.editB->text(), owner.editC->text()};
     }
 
     testsupport::Prompts prompts;
@@ -121,17 +121,17 @@ TEST_P(MakeGruz, OpensFromItsOwnerFitsAndCopiesBack)
         EXPECT_EQ(cell(0, 16), "15");
         EXPECT_EQ(cell(2, 4), "6,5");
         EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
-        EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
+        EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
         if (nrv())
-            form.sgMakeGruzEnter();
-        form.bbCalc->click();
+            form.gridEntered();
+        form.calculateButton->click();
         EXPECT_EQ(coefficients(), (QStringList{"20,0", "0,0", "0,5"}));
-        EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
-        EXPECT_EQ(form.chrGruz->shown().points.size(), 4);
-        EXPECT_EQ(form.chrGruz->shown().curve.size(), 12);
-        windows::SetGridCell(*form.sgMakeGruz, 1, 5, "10");
-        windows::SetGridCell(*form.sgMakeGruz, 2, 5, "bad");
-        form.bbOk->click();
+        EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
+        EXPECT_EQ(form.curveChart->shown().points.size(), 4);
+        EXPECT_EQ(form.curveChart->shown().curve.size(), 12);
+        windows::SetGridCell(*form.tableGrid, 1, 5, "10");
+        windows::SetGridCell(*form.tableGrid, 2, 5, "bad");
+        form.okButton->click();
     });
     EXPECT_EQ(form.exec(), QDialog::Accepted);
     EXPECT_EQ(ownerCoefficients(), (QStringList{"20,0", "0,0", "0,5"}));
@@ -140,7 +140,7 @@ TEST_P(MakeGruz, OpensFromItsOwnerFitsAndCopiesBack)
     // The copy is unchecked: the owner's own chart reports the text.
     EXPECT_EQ(owner.cell(1, 5), "10");
     EXPECT_EQ(owner.cell(2, 5), "bad");
-    EXPECT_EQ(owner.sgVylet->rowCount(), 17);
+    EXPECT_EQ(owner.grid->rowCount(), 17);
 }
 
 TEST_P(MakeGruz, TablesTheFitCannotUseChangeNothing)
@@ -160,31 +160,31 @@ TEST_P(MakeGruz, TablesTheFitCannotUseChangeNothing)
     for (const auto& [name, rows] : cases) {
         SCOPED_TRACE(name);
         owner.setTable(rows);
-        form.FormShow();
-        form.sgMakeGruzEnter();
-        const windows::LoadChart before = form.chrGruz->shown();
+        form.loadFromOwner();
+        form.gridEntered();
+        const windows::LoadChart before = form.curveChart->shown();
         prompts.expectMessage(kCheckValues);
-        form.bbCalcClick();
+        form.calculate();
         EXPECT_EQ(prompts.pending(), 0);
         EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
-        EXPECT_EQ(form.chrGruz->shown(), before);
-        EXPECT_TRUE(form.bbCalc->isEnabled());
+        EXPECT_EQ(form.curveChart->shown(), before);
+        EXPECT_TRUE(form.calculateButton->isEnabled());
     }
     // A bad cell below the first zero row is never read.
     owner.setTable(kExample + Rows{{"0", "0"}, {"x", "y"}});
-    form.FormShow();
-    form.bbCalcClick();
+    form.loadFromOwner();
+    form.calculate();
     EXPECT_EQ(coefficients(), (QStringList{"20,0", "0,0", "0,5"}));
 }
 
 TEST_P(MakeGruz, ClearThenOkWritesZeroIntoEveryReachAndLoad)
 {
-    form.FormShow();
-    EXPECT_FALSE(form.chrGruz->shown().points.isEmpty());
-    form.bbClearClick();
-    EXPECT_TRUE(form.chrGruz->shown().points.isEmpty());
-    EXPECT_TRUE(form.chrGruz->shown().curve.isEmpty());
-    form.bbOkClick();
+    form.loadFromOwner();
+    EXPECT_FALSE(form.curveChart->shown().points.isEmpty());
+    form.clearTable();
+    EXPECT_TRUE(form.curveChart->shown().points.isEmpty());
+    EXPECT_TRUE(form.curveChart->shown().curve.isEmpty());
+    form.applyToOwner();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     for (int r = 1; r < 17; ++r) {
         EXPECT_EQ(owner.cell(0, r), QString::number(r - 1));
@@ -193,20 +193,20 @@ TEST_P(MakeGruz, ClearThenOkWritesZeroIntoEveryReachAndLoad)
     }
     EXPECT_EQ(ownerCoefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
     owner.DrawLoadChart();
-    EXPECT_TRUE(owner.chrGruz->shown().points.isEmpty());
-    EXPECT_TRUE(owner.chrGruz->shown().curve.isEmpty());
+    EXPECT_TRUE(owner.chart->shown().points.isEmpty());
+    EXPECT_TRUE(owner.chart->shown().curve.isEmpty());
 }
 
 TEST_P(MakeGruz, CancelCopiesNothingAndTheNextShowReloads)
 {
-    form.FormShow();
-    form.bbClearClick();
-    form.eKoefGruzMa->setText("7,0");
-    form.bbCancel->click();
+    form.loadFromOwner();
+    form.clearTable();
+    form.coefficientMaEdit->setText("7,0");
+    form.cancelButton->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(owner.cell(2, 2), "11");
     EXPECT_EQ(ownerCoefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
-    form.FormShow();
+    form.loadFromOwner();
     EXPECT_EQ(cell(2, 2), "11");
     EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
 }
@@ -214,36 +214,36 @@ TEST_P(MakeGruz, CancelCopiesNothingAndTheNextShowReloads)
 TEST_P(MakeGruz, TypingALoadOfRow1Or2MirrorsItOnlyInNrv)
 {
     form.show();
-    TypeIntoCell(form.sgMakeGruz, 2, 1, "12");
+    TypeIntoCell(form.tableGrid, 2, 1, "12");
     EXPECT_EQ(cell(2, 2), nrv() ? "12" : "11");
-    TypeIntoCell(form.sgMakeGruz, 2, 2, "9,5");
+    TypeIntoCell(form.tableGrid, 2, 2, "9,5");
     EXPECT_EQ(cell(2, 1), nrv() ? "9,5" : "12");
     // Reaches are never mirrored.
-    TypeIntoCell(form.sgMakeGruz, 1, 1, "3");
+    TypeIntoCell(form.tableGrid, 1, 1, "3");
     EXPECT_EQ(cell(1, 2), "2");
     form.hide();
 
     if (nrv()) {
-        form.FormShow();
-        form.sgMakeGruzSetEditText(2, 1, "12");
+        form.loadFromOwner();
+        form.cellEdited(2, 1, "12");
         EXPECT_EQ(cell(2, 2), "12");
-        form.sgMakeGruzSetEditText(2, 2, "8");
+        form.cellEdited(2, 2, "8");
         EXPECT_EQ(cell(2, 1), "8");
     }
 }
 
 TEST_P(MakeGruz, CalcButtonFollowsTheProgram)
 {
-    EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
-    form.FormShow();
+    EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
+    form.loadFromOwner();
     QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(form.sgMakeGruz, &focusIn);
-    EXPECT_TRUE(form.bbCalc->isEnabled());
-    form.bbCalcClick();
-    EXPECT_EQ(form.bbCalc->isEnabled(), !nrv());
+    QApplication::sendEvent(form.tableGrid, &focusIn);
+    EXPECT_TRUE(form.calculateButton->isEnabled());
+    form.calculate();
+    EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
     if (nrv()) {
-        form.sgMakeGruzSetEditText(1, 5, "1");
-        EXPECT_TRUE(form.bbCalc->isEnabled());
+        form.cellEdited(1, 5, "1");
+        EXPECT_TRUE(form.calculateButton->isEnabled());
     }
 }
 
@@ -253,34 +253,34 @@ TEST_P(MakeGruz, CoefficientEditsFilterKeysAndLimitOnlyWhatIsTyped)
                                           {'\b', '\b'}, {'a', QChar()}, {' ', QChar()}, {'e', QChar()}};
     for (const auto& [typed, passed] : keys) {
         QChar key = typed;
-        form.eKoefGruzMaKeyPress(key);
+        form.filterCoefficientKey(key);
         EXPECT_EQ(key, passed) << int(typed.unicode());
     }
-    form.eKoefGruzMb->clear();
-    TypeInto(form.eKoefGruzMb, "-1.5x");
-    EXPECT_EQ(form.eKoefGruzMb->text(), "-1,5");
-    TypeInto(form.eKoefGruzMb, "12345");
-    EXPECT_EQ(form.eKoefGruzMb->text(), "-1,5123");
+    form.coefficientMbEdit->clear();
+    TypeInto(form.coefficientMbEdit, "-1.5x");
+    EXPECT_EQ(form.coefficientMbEdit->text(), "-1,5");
+    TypeInto(form.coefficientMbEdit, "12345");
+    EXPECT_EQ(form.coefficientMbEdit->text(), "-1,5123");
 
     // A longer coefficient from the owner arrives whole and can be shortened, not lengthened.
-    owner.eKGMc->setText("-1234,5678");
-    form.FormShow();
-    EXPECT_EQ(form.eKoefGruzMc->text(), "-1234,5678");
-    TypeInto(form.eKoefGruzMc, "9");
-    EXPECT_EQ(form.eKoefGruzMc->text(), "-1234,5678");
-    TypeInto(form.eKoefGruzMc, "\b");
-    EXPECT_EQ(form.eKoefGruzMc->text(), "-1234,567");
+    owner.editC->setText("-1234,5678");
+    form.loadFromOwner();
+    EXPECT_EQ(form.coefficientMcEdit->text(), "-1234,5678");
+    TypeInto(form.coefficientMcEdit, "9");
+    EXPECT_EQ(form.coefficientMcEdit->text(), "-1234,5678");
+    TypeInto(form.coefficientMcEdit, "\b");
+    EXPECT_EQ(form.coefficientMcEdit->text(), "-1234,567");
 }
 
 TEST_P(MakeGruz, CoefficientThatDoesNotConvertIsReportedAndLeavesTheChart)
 {
-    form.FormShow();
-    const windows::LoadChart before = form.chrGruz->shown();
+    form.loadFromOwner();
+    const windows::LoadChart before = form.curveChart->shown();
     ASSERT_EQ(before.curve.size(), 12);
-    form.eKoefGruzMa->setText("1e");
+    form.coefficientMaEdit->setText("1e");
     prompts.expectException();
-    form.bbClearClick();
-    EXPECT_EQ(form.chrGruz->shown(), before);
+    form.clearTable();
+    EXPECT_EQ(form.curveChart->shown(), before);
     EXPECT_EQ(cell(1, 2), "0");
 }
 

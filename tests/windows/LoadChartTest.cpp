@@ -158,7 +158,7 @@ TEST(LoadChart, FillerDrawsTheOwnersChartAndKeepsItOnABadCoefficient)
     owner.setCoefficients("20,0", "0,0", "0,5");
     owner.DrawLoadChart();
 
-    windows::LoadChartView& view = *owner.chrGruz;
+    windows::LoadChartView& view = *owner.chart;
     EXPECT_EQ(view.curveSeries()->name(), "GruzTable");
     EXPECT_EQ(view.pointSeries()->name(), "GTMPoint");
     EXPECT_EQ(view.pointSeries()->color(), QColor(0, 128, 128));
@@ -167,7 +167,7 @@ TEST(LoadChart, FillerDrawsTheOwnersChartAndKeepsItOnABadCoefficient)
     ASSERT_EQ(view.pointSeries()->count(), 4);
     EXPECT_EQ(view.pointSeries()->at(3), QPointF(8, 6.5));
     EXPECT_EQ(view.curveSeries()->count(), 12);
-    EXPECT_EQ(view.shown(), windows::DrawLoadChart(windows::LoadTableRows(*owner.sgVylet), 20, 0, 0.5));
+    EXPECT_EQ(view.shown(), windows::DrawLoadChart(windows::LoadTableRows(*owner.grid), 20, 0, 0.5));
     // Every point lies inside the axes.
     for (const QPointF& p : view.curveSeries()->points() + view.pointSeries()->points()) {
         EXPECT_GE(p.x(), view.bottomAxis()->min());
@@ -176,13 +176,13 @@ TEST(LoadChart, FillerDrawsTheOwnersChartAndKeepsItOnABadCoefficient)
         EXPECT_LE(p.y(), view.leftAxis()->max());
     }
 
-    owner.eKGMb->setText("x");
+    owner.editB->setText("x");
     EXPECT_THROW(owner.DrawLoadChart(), platform::ConvertError);
     EXPECT_EQ(view.pointSeries()->count(), 4);
     EXPECT_EQ(view.curveSeries()->count(), 12);
 
-    owner.eKGMb->setText("0,0");
-    windows::SetGridCell(*owner.sgVylet, 2, 3, "7..");
+    owner.editB->setText("0,0");
+    windows::SetGridCell(*owner.grid, 2, 3, "7..");
     EXPECT_THROW(owner.DrawLoadChart(), platform::ConvertError);
     EXPECT_EQ(view.pointSeries()->count(), 0);
     EXPECT_EQ(view.curveSeries()->count(), 0);

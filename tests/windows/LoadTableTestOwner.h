@@ -19,17 +19,17 @@ class LoadTableTestOwner : public QWidget, public windows::LoadTableOwner
 public:
     LoadTableTestOwner()
     {
-        sgVylet = new QTableWidget(17, 3, this);
-        sgVylet->setObjectName(QStringLiteral("sgVylet"));
-        windows::SetGridCell(*sgVylet, 0, 0, QStringLiteral("№ зоны"));
-        windows::SetGridCell(*sgVylet, 1, 0, QStringLiteral("Вылет, м"));
-        windows::SetGridCell(*sgVylet, 2, 0, QStringLiteral("Нагрузка, т"));
+        grid = new QTableWidget(17, 3, this);
+        grid->setObjectName(QStringLiteral("sgVylet"));
+        windows::SetGridCell(*grid, 0, 0, QStringLiteral("№ зоны"));
+        windows::SetGridCell(*grid, 1, 0, QStringLiteral("Вылет, м"));
+        windows::SetGridCell(*grid, 2, 0, QStringLiteral("Нагрузка, т"));
         for (int r = 1; r < 17; ++r)
-            windows::SetGridCell(*sgVylet, 0, r, QString::number(r - 1));
-        eKGMa = new QLineEdit(QStringLiteral("0,0"), this);
-        eKGMb = new QLineEdit(QStringLiteral("0,0"), this);
-        eKGMc = new QLineEdit(QStringLiteral("0,0"), this);
-        chrGruz = new windows::LoadChartView(QStringLiteral("GTMPoint"), this);
+            windows::SetGridCell(*grid, 0, r, QString::number(r - 1));
+        editA = new QLineEdit(QStringLiteral("0,0"), this);
+        editB = new QLineEdit(QStringLiteral("0,0"), this);
+        editC = new QLineEdit(QStringLiteral("0,0"), this);
+        chart = new windows::LoadChartView(QStringLiteral("GTMPoint"), this);
         setTable({});
     }
 
@@ -38,30 +38,30 @@ public:
     {
         for (int r = 1; r < 17; ++r) {
             const bool given = r <= rows.size();
-            windows::SetGridCell(*sgVylet, 1, r, given ? rows[r - 1].first : QStringLiteral("0"));
-            windows::SetGridCell(*sgVylet, 2, r, given ? rows[r - 1].second : QStringLiteral("0"));
+            windows::SetGridCell(*grid, 1, r, given ? rows[r - 1].first : QStringLiteral("0"));
+            windows::SetGridCell(*grid, 2, r, given ? rows[r - 1].second : QStringLiteral("0"));
         }
     }
     void setCoefficients(const QString& a, const QString& b, const QString& c)
     {
-        eKGMa->setText(a);
-        eKGMb->setText(b);
-        eKGMc->setText(c);
+        editA->setText(a);
+        editB->setText(b);
+        editC->setText(c);
     }
-    QString cell(int col, int row) const { return windows::GridCell(*sgVylet, col, row); }
+    QString cell(int col, int row) const { return windows::GridCell(*grid, col, row); }
 
-    void DrawLoadChart() { windows::FillLoadChart(*chrGruz, *sgVylet, *eKGMa, *eKGMb, *eKGMc); }
+    void DrawLoadChart() { windows::FillLoadChart(*chart, *grid, *editA, *editB, *editC); }
 
-    QTableWidget& loadGrid() override { return *sgVylet; }
-    QLineEdit& coefficientEditA() override { return *eKGMa; }
-    QLineEdit& coefficientEditB() override { return *eKGMb; }
-    QLineEdit& coefficientEditC() override { return *eKGMc; }
+    QTableWidget& loadGrid() override { return *grid; }
+    QLineEdit& coefficientEditA() override { return *editA; }
+    QLineEdit& coefficientEditB() override { return *editB; }
+    QLineEdit& coefficientEditC() override { return *editC; }
 
-    QTableWidget* sgVylet;
-    QLineEdit* eKGMa;
-    QLineEdit* eKGMb;
-    QLineEdit* eKGMc;
-    windows::LoadChartView* chrGruz;
+    QTableWidget* grid;
+    QLineEdit* editA;
+    QLineEdit* editB;
+    QLineEdit* editC;
+    windows::LoadChartView* chart;
 };
 
 } // namespace testsupport

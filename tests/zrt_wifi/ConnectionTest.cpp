@@ -5,7 +5,7 @@
 #include "device/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/LinkBusy.h"
-#include "platform/Shape.h"
+#include "platform/Lamp.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 #include "tests/zrt_wifi/TraceListener.h"
 
@@ -58,13 +58,13 @@ TEST_P(Handshake, IdentifiesTheDeviceAndDecidesCompatibility)
         if (c.ready && !c.compatible)
             prompts.expectMessage(kIncompatible);
         prompts.answerInput(kTestCode);
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
     }
 
     ASSERT_FALSE(headers().isEmpty());
     EXPECT_EQ(toHex(headers().front()), toHex(kIdentificationRequest));
-    EXPECT_TRUE(f.IdTCPClient1->Connected()) << "the link stays open in every case";
-    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_TRUE(f.tcpClient->Connected()) << "the link stays open in every case";
+    EXPECT_EQ(f.connectButton->text(), kConnected);
     EXPECT_EQ(f.DeviceReady(), c.ready);
     EXPECT_EQ(f.Compatible(), c.compatible);
     EXPECT_EQ(f.Height(), c.height);
@@ -100,11 +100,11 @@ TEST_F(ConnectionTest, LostIdentificationReplyLeavesTheLinkCollapsedAndNotReady)
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.answerInput(kTestCode);
-    f.sBitBtn10Click();
-    EXPECT_TRUE(f.IdTCPClient1->Connected());
+    f.connectOrDisconnect();
+    EXPECT_TRUE(f.tcpClient->Connected());
     EXPECT_FALSE(f.DeviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
-    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_EQ(f.connectButton->text(), kConnected);
 }
 
 TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
@@ -119,12 +119,12 @@ TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
-    f.sBitBtn10Click();
-    for (int i = 0; i < 200 && (f.IdTCPClient1->Connected() || f.sBitBtn10->text() == kConnected); ++i)
+    f.connectOrDisconnect();
+    for (int i = 0; i < 200 && (f.tcpClient->Connected() || f.connectButton->text() == kConnected); ++i)
         platform::Delay(5);
 
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.tcpClient->Connected());
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
 }
@@ -134,14 +134,14 @@ TEST_F(ConnectionTest, CancelledNameStillAsksForTheCodeWithPasswordEcho)
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.cancelInput().answerInput(kTestCode);
-    f.sBitBtn10Click();
+    f.connectOrDisconnect();
 
     ASSERT_EQ(prompts.records().size(), 2);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Введите ФИО наладчика"));
     EXPECT_EQ(prompts.records()[1].title, QStringLiteral("Введите код доступа"));
     EXPECT_TRUE(prompts.records()[1].passwordEcho);
     EXPECT_TRUE(f.AccessGranted());
-    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_EQ(f.connectButton->text(), kConnected);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Наладчик: "));
 }
 
@@ -150,9 +150,9 @@ TEST_F(ConnectionTest, EnteredNameGoesIntoTheOptionsAndTheCaption)
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.answerInput(QStringLiteral("  Петров П.П. ")).answerInput(kTestCode);
-    f.sBitBtn10Click();
+    f.connectOrDisconnect();
     EXPECT_EQ(f.adjusterName(), QStringLiteral("Петров П.П."));
-    EXPECT_EQ(f.eNaladchik->text().trimmed(), QStringLiteral("Петров П.П."));
+    EXPECT_EQ(f.adjusterEdit->text().trimmed(), QStringLiteral("Петров П.П."));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Наладчик: Петров П.П."));
 }
 
@@ -164,11 +164,11 @@ TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
         prompts.answerInput(QStringLiteral("Иванов И.И."))
             .answerInput(QStringLiteral("not-the-code"))
             .expectMessage(QStringLiteral("Введите правильный код доступа!"));
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
     }
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    EXPECT_FALSE(f.tcpClient->Connected());
     EXPECT_FALSE(f.DeviceReady());
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_FALSE(f.windowTitle().contains(QStringLiteral("not-the-code")));
     EXPECT_FALSE(f.StatusText(0).contains(QStringLiteral("not-the-code")));
@@ -176,21 +176,21 @@ TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
     {
         testsupport::Prompts prompts; // the name is known now: only the code is asked for
         prompts.answerInput(kTestCode);
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
         ASSERT_EQ(prompts.records().size(), 1);
         EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Введите код доступа"));
     }
-    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_EQ(f.connectButton->text(), kConnected);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Наладчик: Иванов И.И."));
 
-    f.sBitBtn10Click(); // disconnect
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    f.connectOrDisconnect(); // disconnect
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
+    EXPECT_FALSE(f.tcpClient->Connected());
     {
         testsupport::Prompts prompts; // fails the test on any dialog
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
     }
-    EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+    EXPECT_EQ(f.connectButton->text(), kConnected);
     EXPECT_TRUE(f.DeviceReady());
     EXPECT_EQ(device.connectionCount(), 3);
 }
@@ -201,9 +201,9 @@ TEST_F(ConnectionTest, CancelledCodeDisconnectsWithoutAMessage)
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.cancelInput();
-    f.sBitBtn10Click();
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    f.connectOrDisconnect();
+    EXPECT_FALSE(f.tcpClient->Connected());
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
 }
 
 TEST_F(ConnectionTest, WithoutAConfiguredCodeNoEntryIsAccepted)
@@ -218,12 +218,12 @@ TEST_F(ConnectionTest, WithoutAConfiguredCodeNoEntryIsAccepted)
     testsupport::Prompts prompts;
     prompts.answerInput(QString()).answerInput(kTestCode).expectMessage(
         QStringLiteral("Введите правильный код доступа!"));
-    f.sBitBtn10Click();
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
-    f.sBitBtn10Click();
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
+    f.connectOrDisconnect();
+    EXPECT_FALSE(f.tcpClient->Connected());
+    f.connectOrDisconnect();
+    EXPECT_FALSE(f.tcpClient->Connected());
     EXPECT_FALSE(f.AccessGranted());
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
 }
 
 TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)
@@ -249,8 +249,8 @@ TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)
         testsupport::Prompts prompts;
         if (!c.preset)
             prompts.answerInput(kTestCode);
-        f.sBitBtn10Click();
-        EXPECT_EQ(f.sBitBtn10->text(), kConnected);
+        f.connectOrDisconnect();
+        EXPECT_EQ(f.connectButton->text(), kConnected);
         form.reset();
     }
 }
@@ -262,12 +262,12 @@ TEST_F(ConnectionTest, UnreachableDeviceIsReported)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    f.ePort->setValue(port);
+    f.portSpin->setValue(port);
     testsupport::Prompts prompts;
     prompts.expectMessage(QStringLiteral("Невозможно подключиться к 127.0.0.1 на порт ") +
                           QString::number(port));
-    f.sBitBtn10Click();
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    f.connectOrDisconnect();
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
 }
 
@@ -277,9 +277,9 @@ TEST_F(ConnectionTest, DeviceDroppingTheLinkRunsTheDisconnectAction)
     ASSERT_TRUE(f.DeviceReady());
     device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpStatus));
     EXPECT_THROW(device::StatusRead(f.client(), device::StatusRequest()), platform::LinkError);
-    for (int i = 0; i < 100 && f.sBitBtn10->text() == kConnected; ++i)
+    for (int i = 0; i < 100 && f.connectButton->text() == kConnected; ++i)
         platform::Delay(5);
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
 }
@@ -303,16 +303,16 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
     {
         testsupport::Prompts prompts;
         prompts.expectMessage(QStringLiteral("Нарушена линия связи!"));
-        f.sBitBtn1Click();
+        f.readRecorder();
     }
     device::linkSettings() = saved;
     for (int i = 0; i < 10; ++i)
         platform::Delay(2);
 
     EXPECT_EQ(counter.closes, 1);
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
-    EXPECT_TRUE(f.sPanel2->isEnabled());
+    EXPECT_TRUE(f.mainPanel->isEnabled());
 }
 
 TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce)
@@ -324,7 +324,7 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
         explicit LinkLostDuringPrompt(zrt::MainWindow& form) : form_(form) {}
         bool inputQuery(const QString& title, const QString& prompt, QString& value, bool echo) override
         {
-            form_.IdTCPClient1->Disconnect();
+            form_.tcpClient->Disconnect();
             for (int i = 0; i < 10; ++i)
                 platform::Delay(2);
             return Prompts::inputQuery(title, prompt, value, echo);
@@ -348,10 +348,10 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
         LinkLostDuringPrompt prompts(f);
         prompts.answerInput(QStringLiteral("not-the-code"))
             .expectMessage(QStringLiteral("Введите правильный код доступа!"));
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
     }
     EXPECT_EQ(counter.closes, 1);
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
 }
 
@@ -361,24 +361,24 @@ TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
     ASSERT_TRUE(f.DeviceReady());
     const qsizetype before = headers().size();
     for (int i = 0; i < 89; ++i)
-        f.Timer2Timer();
+        f.onKeepAliveTick();
     EXPECT_EQ(headers().size(), before);
-    f.Timer2Timer();
+    f.onKeepAliveTick();
     ASSERT_EQ(headers().size(), before + 1);
     EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
     EXPECT_EQ(f.IdleCounter(), 0);
-    EXPECT_TRUE(f.IdTCPClient1->Connected());
+    EXPECT_TRUE(f.tcpClient->Connected());
 
     // Any traffic starts the count again.
     for (int i = 0; i < 50; ++i)
-        f.Timer2Timer();
+        f.onKeepAliveTick();
     device::StatusRead(f.client(), device::StatusRequest());
     EXPECT_EQ(f.IdleCounter(), 0);
     const qsizetype afterPoll = headers().size();
     for (int i = 0; i < 89; ++i)
-        f.Timer2Timer();
+        f.onKeepAliveTick();
     EXPECT_EQ(headers().size(), afterPoll);
-    f.Timer2Timer();
+    f.onKeepAliveTick();
     EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
 }
 
@@ -386,14 +386,14 @@ TEST_F(ConnectionTest, KeepAliveWaitsWhileThePanelIsDisabledTheLinkIsBusyOrTheDe
 {
     zrt::MainWindow& f = connectedForm();
     const qsizetype before = headers().size();
-    f.sPanel2->setEnabled(false);
+    f.mainPanel->setEnabled(false);
     for (int i = 0; i < 200; ++i)
-        f.Timer2Timer();
-    f.sPanel2->setEnabled(true);
+        f.onKeepAliveTick();
+    f.mainPanel->setEnabled(true);
     {
         platform::LinkBusy transfer;
         for (int i = 0; i < 200; ++i)
-            f.Timer2Timer();
+            f.onKeepAliveTick();
     }
     EXPECT_EQ(headers().size(), before);
     EXPECT_EQ(f.IdleCounter(), 0);
@@ -404,11 +404,11 @@ TEST_F(ConnectionTest, FailedKeepAliveDisconnects)
     zrt::MainWindow& f = connectedForm();
     device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpKeepAlive));
     for (int i = 0; i < 90; ++i)
-        f.Timer2Timer();
+        f.onKeepAliveTick();
     EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
     EXPECT_FALSE(f.DeviceReady());
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
+    EXPECT_FALSE(f.tcpClient->Connected());
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
 }
 
 TEST_F(ConnectionTest, RestartAsksSendsTheCommandAndPausesTheMainPanel)
@@ -419,33 +419,33 @@ TEST_F(ConnectionTest, RestartAsksSendsTheCommandAndPausesTheMainPanel)
     {
         testsupport::Prompts prompts;
         prompts.answerBox(platform::MsgResult::No);
-        f.sBitBtn6Click();
+        f.restartDevice();
         ASSERT_EQ(prompts.records().size(), 1);
         EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Внимание!"));
         EXPECT_EQ(prompts.records()[0].text,
                   QStringLiteral("Произойдёт перезапуск прибора. Подтверждаете? "));
     }
     EXPECT_EQ(headers().size(), before);
-    EXPECT_TRUE(f.IdTCPClient1->Connected());
+    EXPECT_TRUE(f.tcpClient->Connected());
 #endif
     {
         testsupport::Prompts prompts;
 #ifndef FULL_BUILD
         prompts.answerBox(platform::MsgResult::Yes);
 #endif
-        f.sBitBtn6Click();
+        f.restartDevice();
     }
     ASSERT_EQ(headers().size(), before + 1);
     EXPECT_EQ(toHex(headers().back()), toHex(kRestart));
-    EXPECT_FALSE(f.IdTCPClient1->Connected());
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
-    EXPECT_FALSE(f.sPanel2->isEnabled());
-    EXPECT_TRUE(f.Timer1->isActive());
-    EXPECT_EQ(f.Timer1->interval(), 10000);
+    EXPECT_FALSE(f.tcpClient->Connected());
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
+    EXPECT_FALSE(f.mainPanel->isEnabled());
+    EXPECT_TRUE(f.restartPauseTimer->isActive());
+    EXPECT_EQ(f.restartPauseTimer->interval(), 10000);
 
-    f.Timer1Timer();
-    EXPECT_TRUE(f.sPanel2->isEnabled());
-    EXPECT_FALSE(f.Timer1->isActive());
+    f.onRestartPauseElapsed();
+    EXPECT_TRUE(f.mainPanel->isEnabled());
+    EXPECT_FALSE(f.restartPauseTimer->isActive());
 }
 
 TEST_F(ConnectionTest, RestartOfADeviceThatDropsTheLinkStillPauses)
@@ -456,39 +456,39 @@ TEST_F(ConnectionTest, RestartOfADeviceThatDropsTheLinkStillPauses)
 #ifndef FULL_BUILD
     prompts.answerBox(platform::MsgResult::Yes);
 #endif
-    f.sBitBtn6Click();
-    EXPECT_EQ(f.sBitBtn10->text(), kNotConnected);
-    EXPECT_FALSE(f.sPanel2->isEnabled());
-    EXPECT_TRUE(f.Timer1->isActive());
+    f.restartDevice();
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
+    EXPECT_FALSE(f.mainPanel->isEnabled());
+    EXPECT_TRUE(f.restartPauseTimer->isActive());
 }
 
 TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
 {
     zrt::MainWindow& f = makeForm();
-    f.sBitBtn12Click();
-    f.sBitBtn13Click();
-    f.sBitBtn2Click();
+    f.openMonitoring();
+    f.openParameterEditor();
+    f.openReachAdjustment();
     {
         testsupport::Prompts prompts;
-        f.sBitBtn6Click(); // no confirmation either
+        f.restartDevice(); // no confirmation either
     }
     EXPECT_TRUE(modals.isEmpty());
 
     form.reset();
     zrt::MainWindow& g = connectedForm();
-    g.sBitBtn12Click();
-    g.sBitBtn13Click();
-    g.sBitBtn2Click();
-    g.sBitBtn3Click();
+    g.openMonitoring();
+    g.openParameterEditor();
+    g.openReachAdjustment();
+    g.openServiceNormalisation();
     EXPECT_EQ(modals, (QList<QDialog*>{windows::monitoringWindow, zrt::parameterEditor, zrt::reachAdjustmentWindow, windows::serviceNormalisationWindow}));
     modals.clear();
     {
         platform::LinkBusy transfer;
-        g.sBitBtn12Click();
-        g.sBitBtn10Click();
+        g.openMonitoring();
+        g.connectOrDisconnect();
     }
     EXPECT_TRUE(modals.isEmpty());
-    EXPECT_TRUE(g.IdTCPClient1->Connected()) << "the connect button does nothing during a transfer";
+    EXPECT_TRUE(g.tcpClient->Connected()) << "the connect button does nothing during a transfer";
 }
 
 TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
@@ -496,18 +496,18 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
     zrt::MainWindow& f = makeForm();
     zrttest::TraceListener listener;
     ASSERT_TRUE(listener.start(f));
-    f.sBitBtn13Click(); // no device: neither the editor nor its word
-    f.sBitBtn5Click();  // the board's word goes out whatever the flag
+    f.openParameterEditor(); // no device: neither the editor nor its word
+    f.openDisplayBoard();  // the board's word goes out whatever the flag
     EXPECT_TRUE(modals.isEmpty());
 
     {
         testsupport::Prompts prompts;
         prompts.answerInput(QStringLiteral("Иванов И.И.")).answerInput(kTestCode);
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
     }
     ASSERT_TRUE(f.DeviceReady());
-    f.sBitBtn13Click();
-    f.sBitBtn5Click();
+    f.openParameterEditor();
+    f.openDisplayBoard();
     EXPECT_EQ(modals, (QList<QDialog*>{zrt::parameterEditor, windows::displayBoard}));
     const QByteArray expected("WiFiStartTabloWiFiConnectWiFiChangingTablo");
     EXPECT_EQ(listener.received(expected.size()), expected);
@@ -515,11 +515,11 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
 
 TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)
 {
-    windows::monitoringWindow->Shape1->setBrushColor(Qt::black);
-    windows::monitoringWindow->Shape2->setBrushColor(Qt::black);
+    windows::monitoringWindow->receiveLamp->setBrushColor(Qt::black);
+    windows::monitoringWindow->sendLamp->setBrushColor(Qt::black);
     connectedForm();
-    EXPECT_EQ(windows::monitoringWindow->Shape1->brushColor(), QColor(0, 128, 0));
-    EXPECT_EQ(windows::monitoringWindow->Shape2->brushColor(), QColor(0, 0, 255));
+    EXPECT_EQ(windows::monitoringWindow->receiveLamp->brushColor(), QColor(0, 128, 0));
+    EXPECT_EQ(windows::monitoringWindow->sendLamp->brushColor(), QColor(0, 0, 255));
 }
 
 } // namespace

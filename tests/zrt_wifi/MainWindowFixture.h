@@ -73,11 +73,11 @@ protected:
     zrt::MainWindow& makeForm()
     {
         form = std::make_unique<zrt::MainWindow>();
-        form->Timer2->stop();
-        form->IdTCPClient1->readTimeoutMs = 300;
-        form->eIP->setText(QStringLiteral("127.0.0.1"));
-        form->ePort->setValue(device.port());
-        form->eIPExit();
+        form->keepAliveTimer->stop();
+        form->tcpClient->readTimeoutMs = 300;
+        form->addressEdit->setText(QStringLiteral("127.0.0.1"));
+        form->portSpin->setValue(device.port());
+        form->addressEdited();
         return *form;
     }
 
@@ -88,7 +88,7 @@ protected:
         zrt::MainWindow& f = makeForm();
         testsupport::Prompts prompts;
         prompts.answerInput(kTestCode);
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
         return f;
     }
 

@@ -105,9 +105,9 @@ protected:
 
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
         form = std::make_unique<zrt::MainWindow>();
-        form->IdTCPClient1->readTimeoutMs = 200;
-        form->eIP->setText(QStringLiteral("127.0.0.1"));
-        form->ePort->setValue(device->port());
+        form->tcpClient->readTimeoutMs = 200;
+        form->addressEdit->setText(QStringLiteral("127.0.0.1"));
+        form->portSpin->setValue(device->port());
     }
 
     void TearDown() override
@@ -126,8 +126,8 @@ protected:
     {
         if (askCode)
             prompts.answerInput(kCode);
-        form->sBitBtn10Click();
-        ASSERT_TRUE(form->IdTCPClient1->Connected());
+        form->connectOrDisconnect();
+        ASSERT_TRUE(form->tcpClient->Connected());
         device->clearLog();
     }
 
@@ -150,9 +150,9 @@ protected:
 
     void expectControlsBack()
     {
-        EXPECT_TRUE(form->sPanel2->isEnabled());
-        EXPECT_TRUE(form->sBitBtn1->isEnabled());
-        EXPECT_TRUE(form->sProgressBar1->isHidden());
+        EXPECT_TRUE(form->mainPanel->isEnabled());
+        EXPECT_TRUE(form->readRecorderButton->isEnabled());
+        EXPECT_TRUE(form->progressBar->isHidden());
         EXPECT_FALSE(platform::LinkBusy::held());
     }
 
@@ -174,7 +174,7 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     std::memset(earlier.data(), 0x5A, records::kImageSize);
     zrt::RecorderImage() = earlier;
 
-    form->sBitBtn1->click();
+    form->readRecorderButton->click();
 
     ASSERT_EQ(dataFiles(), QStringList{kSerialName});
     const QByteArray written = fileBytes(dataFile(kSerialName));
@@ -184,8 +184,8 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == written);
     EXPECT_EQ(shell.opened, QStringList{dataDir()});
     EXPECT_EQ(form->StatusText(0), kConnected);
-    EXPECT_EQ(form->sProgressBar1->maximum(), zrt::kReadoutBlocks);
-    EXPECT_EQ(form->sProgressBar1->value(), zrt::kReadoutBlocks);
+    EXPECT_EQ(form->progressBar->maximum(), zrt::kReadoutBlocks);
+    EXPECT_EQ(form->progressBar->value(), zrt::kReadoutBlocks);
     expectControlsBack();
 
     const auto sent = device->requests();
@@ -203,7 +203,7 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     }
 
     device->setImage(recorder(4));
-    form->sBitBtn1Click();
+    form->readRecorder();
     ASSERT_EQ(dataFiles(), QStringList{kSerialName});
     EXPECT_TRUE(fileBytes(dataFile(kSerialName)).left(kFilled) == bytesOf(device->image()).left(kFilled));
 }
@@ -215,12 +215,12 @@ TEST_F(RecorderTransferTest, OnlyASavedReadoutIsTraced)
     connectDevice();
     device->addFault(FaultRule::On(Fault::BadCrc, device::kOpRead, 17, FaultRule::kAlways));
     prompts.expectMessage(kLinkBroken);
-    form->sBitBtn1Click();
+    form->readRecorder();
     ASSERT_TRUE(dataFiles().isEmpty());
 
     device->clearFaults();
     connectDevice(false);
-    form->sBitBtn1Click();
+    form->readRecorder();
     ASSERT_EQ(dataFiles(), QStringList{kSerialName});
     const QByteArray expected("WiFiStartWiFiConnectWiFiConnectWiFiReadRegistr");
     EXPECT_EQ(listener.received(expected.size()), expected);
@@ -233,7 +233,7 @@ TEST_F(RecorderTransferTest, SerialWithPathCharactersNamesAFileInsideDataFiles)
     const QStringList before =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
-    form->sBitBtn1Click();
+    form->readRecorder();
 
     const QString name = QStringLiteral("РП ЗРТ-4.750 №.._7_8_9__ файл данных от 05.03.2024 14.07.nrv2");
     EXPECT_EQ(dataFiles(), QStringList{name});
@@ -249,14 +249,14 @@ TEST_F(RecorderTransferTest, DeviceNotReadyAtTheProbeStopsBeforeAnyBlock)
         device->clearLog();
         prompts.expectMessage(zrt::kDeviceNotReadyText);
 
-        form->sBitBtn1Click();
+        form->readRecorder();
 
         const auto sent = device->requests();
         ASSERT_EQ(sent.size(), 1) << reply;
         EXPECT_EQ(toHex(sent[0].header), toHex(hex("0B 01 00 00 01 00 00 A4 0D 0A")));
         EXPECT_TRUE(dataFiles().isEmpty());
         expectControlsBack();
-        EXPECT_TRUE(form->IdTCPClient1->Connected());
+        EXPECT_TRUE(form->tcpClient->Connected());
     }
 }
 
@@ -287,7 +287,7 @@ TEST_F(RecorderTransferTest, BadRepliesOnAFewBlocksAreRetriedAndTheFileIsStillId
         device->addFault(rule);
     }
 
-    form->sBitBtn1Click();
+    form->readRecorder();
 
     ASSERT_EQ(dataFiles(), QStringList{kSerialName});
     const QByteArray written = fileBytes(dataFile(kSerialName));
@@ -315,7 +315,7 @@ TEST_F(RecorderTransferTest, SaveThatFailsSaysWhereAndWhyAndLeavesNoFile)
     blocker.close();
     prompts.expectMessage();
 
-    form->sBitBtn1Click();
+    form->readRecorder();
 
     ASSERT_EQ(prompts.messages().size(), 1);
     const QString message = prompts.messages().front();
@@ -326,7 +326,7 @@ TEST_F(RecorderTransferTest, SaveThatFailsSaysWhereAndWhyAndLeavesNoFile)
     EXPECT_EQ(QFileInfo(dataDir()).size(), 0);
     EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_EQ(form->StatusText(0), kConnected);
-    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    EXPECT_TRUE(form->tcpClient->Connected());
     expectControlsBack();
 }
 
@@ -338,18 +338,18 @@ TEST_F(RecorderTransferTest, NothingElseRunsWhileAReadoutHoldsTheLink)
     int heightThen = 0;
     QTimer::singleShot(5, form.get(), [&] {
         busyThen = platform::LinkBusy::held();
-        form->sBitBtn1Click();
-        form->sSpeedButton1Click();
-        form->EraseRecorder();
-        form->sBitBtn10Click();
-        form->ApplicationEvents1ShortCut(kCtrlAltR);
+        form->readRecorder();
+        form->uploadDataFile();
+        form->eraseRecorder();
+        form->connectOrDisconnect();
+        form->onShortcut(kCtrlAltR);
         for (int i = 0; i < 100; ++i)
-            form->Timer2Timer();
-        closeAllowed = form->FormCloseQuery();
+            form->onKeepAliveTick();
+        closeAllowed = form->saveSettingsOnClose();
         heightThen = form->Height();
     });
 
-    form->sBitBtn1Click();
+    form->readRecorder();
 
     EXPECT_TRUE(busyThen);
     EXPECT_FALSE(closeAllowed);
@@ -359,7 +359,7 @@ TEST_F(RecorderTransferTest, NothingElseRunsWhileAReadoutHoldsTheLink)
     for (qsizetype i = 1; i < sent.size(); ++i)
         ASSERT_TRUE(isBlockRead(sent[i])) << toHex(sent[i].header).toStdString();
     EXPECT_EQ(dataFiles(), QStringList{kSerialName});
-    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    EXPECT_TRUE(form->tcpClient->Connected());
     expectControlsBack();
 }
 
@@ -375,14 +375,14 @@ TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesThe
     device->addFault(FaultRule::On(GetParam(), device::kOpRead, device::PageBlock(450)));
     prompts.expectMessage(kLinkBroken);
 
-    form->sBitBtn1Click();
+    form->readRecorder();
 
     EXPECT_TRUE(dataFiles().isEmpty()) << dataFiles().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == bytesOf(before));
-    EXPECT_FALSE(form->IdTCPClient1->Connected());
+    EXPECT_FALSE(form->tcpClient->Connected());
     EXPECT_FALSE(form->DeviceReady());
-    EXPECT_EQ(form->sBitBtn10->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1"));
+    EXPECT_EQ(form->connectButton->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1"));
     EXPECT_EQ(form->Height(), zrt::kHeightCollapsed);
     expectControlsBack();
     EXPECT_EQ(requests(isBlockRead).back().fields().block, device::PageBlock(450));
@@ -401,13 +401,13 @@ TEST_F(RecorderTransferTest, UploadSendsEveryBlockOfTheFileAndRepeatsARefusedBlo
         file.write(bytesOf(fileImage));
     }
     connectDevice();
-    form->ApplicationEvents1ShortCut(kCtrlAltR);
+    form->onShortcut(kCtrlAltR);
     ASSERT_EQ(form->Height(), zrt::kHeightWithUpload);
-    ASSERT_FALSE(form->sSpeedButton1->isHidden());
+    ASSERT_FALSE(form->uploadButton->isHidden());
     device->addFault(FaultRule::On(Fault::BadAck, device::kOpWrite, 7, 2));
     prompts.answerOpenFile(path);
 
-    form->sSpeedButton1->click();
+    form->uploadButton->click();
 
     const auto& dialog = prompts.records().back();
     EXPECT_EQ(dialog.kind, platform::ScriptedDialogs::Kind::OpenFile);
@@ -431,7 +431,7 @@ TEST_F(RecorderTransferTest, UploadSendsEveryBlockOfTheFileAndRepeatsARefusedBlo
         EXPECT_EQ(device::FrameHead(w.frame).block, device::PageBlock(p));
         EXPECT_EQ(w.frame.size(), device::kPageFrameLength + 2);
     }
-    EXPECT_EQ(form->sProgressBar1->value(), zrt::kReadoutBlocks);
+    EXPECT_EQ(form->progressBar->value(), zrt::kReadoutBlocks);
     EXPECT_EQ(form->StatusText(0), kConnected);
     expectControlsBack();
 }
@@ -439,8 +439,8 @@ TEST_F(RecorderTransferTest, UploadSendsEveryBlockOfTheFileAndRepeatsARefusedBlo
 TEST_F(RecorderTransferTest, UploadSendsNothingUnlessAWholeImageGoesToACompatibleDevice)
 {
     prompts.expectMessage(zrt::kNoCompatibleDeviceText);
-    form->sSpeedButton1Click(); // not connected: no dialog either
-    form->sBitBtn1Click();      // not ready: does nothing
+    form->uploadDataFile(); // not connected: no dialog either
+    form->readRecorder();      // not ready: does nothing
 
     connectDevice();
     const QByteArray whole = bytesOf(recorder(22));
@@ -455,16 +455,16 @@ TEST_F(RecorderTransferTest, UploadSendsNothingUnlessAWholeImageGoesToACompatibl
         file.write(f.content);
         file.close();
         prompts.answerOpenFile(path).expectMessage();
-        form->sSpeedButton1Click();
+        form->uploadDataFile();
         EXPECT_TRUE(prompts.messages().back().contains(QStringLiteral("708672"))) << f.name;
     }
     prompts.answerOpenFile(QDir(dir.path()).filePath(QStringLiteral("missing.nrv2"))).expectMessage();
-    form->sSpeedButton1Click();
+    form->uploadDataFile();
     prompts.answerOpenFile(QString());
-    form->sSpeedButton1Click();
+    form->uploadDataFile();
 
     EXPECT_TRUE(device->requests().isEmpty());
-    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    EXPECT_TRUE(form->tcpClient->Connected());
     expectControlsBack();
 }
 
@@ -479,13 +479,13 @@ TEST_F(RecorderTransferTest, IncompatibleDeviceKeepsTheLinkButGetsNoTransfer)
     prompts.expectMessage(zrt::kNoCompatibleDeviceText)
         .expectMessage(zrt::kNoCompatibleDeviceText)
         .expectMessage(zrt::kNoCompatibleDeviceText);
-    form->sBitBtn1Click();
-    form->sSpeedButton1Click();
-    form->EraseRecorder();
+    form->readRecorder();
+    form->uploadDataFile();
+    form->eraseRecorder();
 
     EXPECT_TRUE(device->requests().isEmpty());
     EXPECT_TRUE(dataFiles().isEmpty());
-    EXPECT_TRUE(form->IdTCPClient1->Connected());
+    EXPECT_TRUE(form->tcpClient->Connected());
 }
 
 TEST_F(RecorderTransferTest, EraseZeroesEverythingButTheFirstEightBlocks)
@@ -493,15 +493,15 @@ TEST_F(RecorderTransferTest, EraseZeroesEverythingButTheFirstEightBlocks)
     const TRecorderImage original = device->image();
     connectDevice();
     prompts.answerBox(platform::MsgResult::No);
-    form->EraseRecorder();
+    form->eraseRecorder();
     EXPECT_TRUE(device->requests().isEmpty());
 #ifndef FULL_BUILD
-    form->ApplicationEvents1ShortCut(kCtrlAltD); // the erase belongs to the service edition only
+    form->onShortcut(kCtrlAltD); // the erase belongs to the service edition only
     EXPECT_TRUE(device->requests().isEmpty());
 #endif
 
     prompts.answerBox(platform::MsgResult::Yes);
-    form->EraseRecorder();
+    form->eraseRecorder();
 
     const auto& box = prompts.records().back();
     EXPECT_EQ(box.text, zrt::kEraseQuestion);
@@ -516,8 +516,8 @@ TEST_F(RecorderTransferTest, EraseZeroesEverythingButTheFirstEightBlocks)
     const qsizetype kept = 8 * device::kBlockDataSize;
     EXPECT_TRUE(after.left(kept) == before.left(kept));
     EXPECT_TRUE(after.mid(kept, kFilled - kept) == QByteArray(kFilled - kept, '\0'));
-    EXPECT_EQ(form->sProgressBar1->maximum(), zrt::kEraseBlocks);
-    EXPECT_EQ(form->sProgressBar1->value(), zrt::kEraseBlocks);
+    EXPECT_EQ(form->progressBar->maximum(), zrt::kEraseBlocks);
+    EXPECT_EQ(form->progressBar->value(), zrt::kEraseBlocks);
     EXPECT_EQ(form->StatusText(0), kConnected);
     expectControlsBack();
 }

@@ -30,30 +30,30 @@ TEST_F(SettingsTest, WithoutAnIniFileTheDesignDefaultsHold)
     form = std::make_unique<zrt::MainWindow>();
     zrt::MainWindow& f = *form;
     EXPECT_EQ(f.pos(), QPoint(0, 0));
-    EXPECT_EQ(f.eIP->text(), zrt::kDefaultHost);
-    EXPECT_EQ(f.ePort->value(), 8888);
-    EXPECT_EQ(f.sSpinEdit1->value(), 300);
-    EXPECT_TRUE(f.cbCheck->isChecked());
+    EXPECT_EQ(f.addressEdit->text(), zrt::kDefaultHost);
+    EXPECT_EQ(f.portSpin->value(), 8888);
+    EXPECT_EQ(f.pollIntervalSpin->value(), 300);
+    EXPECT_TRUE(f.confirmWritesCheck->isChecked());
     EXPECT_TRUE(f.confirmWrites());
-    EXPECT_TRUE(f.cbOnMemo->isChecked());
-    EXPECT_TRUE(f.chbSkin->isChecked());
-    EXPECT_TRUE(f.sSkinManager1->Active());
+    EXPECT_TRUE(f.rememberPositionCheck->isChecked());
+    EXPECT_TRUE(f.skinCheck->isChecked());
+    EXPECT_TRUE(f.skinManager->Active());
     EXPECT_EQ(f.SkinIndex(), 0);
     EXPECT_TRUE(f.adjusterName().isEmpty());
-    EXPECT_TRUE(f.Timer2->isActive());
-    EXPECT_EQ(f.Timer2->interval(), 1000);
-    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_TRUE(f.keepAliveTimer->isActive());
+    EXPECT_EQ(f.keepAliveTimer->interval(), 1000);
+    EXPECT_FALSE(f.restartPauseTimer->isActive());
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("data"))).exists());
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("Data files"))).exists());
 
-    f.FormShow();
+    f.prepareFirstShow();
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("ZRT-4.750 Wi-Fi v2.2"));
-    EXPECT_EQ(f.sBitBtn10->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К ") + zrt::kDefaultHost);
+    EXPECT_EQ(f.connectButton->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К ") + zrt::kDefaultHost);
     EXPECT_EQ(f.StatusText(0), QStringLiteral("Статус: НЕ ПОДКЛЮЧЕНО"));
-    EXPECT_FALSE(f.sBitBtn5->isVisibleTo(&f));
-    EXPECT_FALSE(f.sSpeedButton1->isVisibleTo(&f));
-    EXPECT_FALSE(f.sPanel0->isVisibleTo(&f));
+    EXPECT_FALSE(f.displayBoardButton->isVisibleTo(&f));
+    EXPECT_FALSE(f.uploadButton->isVisibleTo(&f));
+    EXPECT_FALSE(f.optionsPanel->isVisibleTo(&f));
 }
 
 TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
@@ -62,15 +62,15 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
         form = std::make_unique<zrt::MainWindow>();
         zrt::MainWindow& f = *form;
         f.move(30, 40);
-        f.chbSkin->setChecked(false);
-        f.sSpinEdit1->setValue(1234);
-        f.cbCheck->setChecked(false);
-        f.eNaladchik->setText(QStringLiteral(" Сидоров С.С. "));
-        f.eIP->setText(QStringLiteral("10.0.0.7"));
-        f.ePort->setValue(9000);
-        f.sBitBtn4Click();
-        f.sBitBtn4Click();
-        EXPECT_TRUE(f.FormCloseQuery());
+        f.skinCheck->setChecked(false);
+        f.pollIntervalSpin->setValue(1234);
+        f.confirmWritesCheck->setChecked(false);
+        f.adjusterEdit->setText(QStringLiteral(" Сидоров С.С. "));
+        f.addressEdit->setText(QStringLiteral("10.0.0.7"));
+        f.portSpin->setValue(9000);
+        f.nextSkin();
+        f.nextSkin();
+        EXPECT_TRUE(f.saveSettingsOnClose());
         form.reset();
     }
     const platform::IniFile file = ini();
@@ -84,17 +84,17 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
     form = std::make_unique<zrt::MainWindow>();
     zrt::MainWindow& f = *form;
     EXPECT_EQ(f.pos(), QPoint(30, 40));
-    EXPECT_FALSE(f.chbSkin->isChecked());
-    EXPECT_FALSE(f.sSkinManager1->Active());
-    EXPECT_EQ(f.sSpinEdit1->value(), 1234);
+    EXPECT_FALSE(f.skinCheck->isChecked());
+    EXPECT_FALSE(f.skinManager->Active());
+    EXPECT_EQ(f.pollIntervalSpin->value(), 1234);
     EXPECT_EQ(f.pollInterval(), 1234);
-    EXPECT_FALSE(f.cbCheck->isChecked());
+    EXPECT_FALSE(f.confirmWritesCheck->isChecked());
     EXPECT_FALSE(f.confirmWrites());
     EXPECT_EQ(f.adjusterName(), QStringLiteral("Сидоров С.С."));
-    EXPECT_EQ(f.eIP->text(), QStringLiteral("10.0.0.7"));
-    EXPECT_EQ(f.ePort->value(), 9000);
+    EXPECT_EQ(f.addressEdit->text(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(f.portSpin->value(), 9000);
     EXPECT_EQ(f.SkinIndex(), 2);
-    EXPECT_EQ(f.sSkinManager1->CurrentSkin(), SkinManager::SkinName(2));
+    EXPECT_EQ(f.skinManager->CurrentSkin(), SkinManager::SkinName(2));
 }
 
 TEST_F(SettingsTest, PositionIsKeptOnTheDesktopAndOnlyWhenAsked)
@@ -114,7 +114,7 @@ TEST_F(SettingsTest, PositionIsKeptOnTheDesktopAndOnlyWhenAsked)
 
     file.WriteBool(kMain, QStringLiteral("OnMemo"), false);
     form = std::make_unique<zrt::MainWindow>();
-    EXPECT_FALSE(form->cbOnMemo->isChecked());
+    EXPECT_FALSE(form->rememberPositionCheck->isChecked());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
 }
 
@@ -125,9 +125,9 @@ TEST_F(SettingsTest, DamagedValuesFallBackToTheirDefaultsOrLimits)
     file.WriteString(kMain, QStringLiteral("Interval"), QStringLiteral("99999"));
     file.WriteString(kMain, QStringLiteral("Host"), QStringLiteral("192.168.100.200-and-more"));
     form = std::make_unique<zrt::MainWindow>();
-    EXPECT_EQ(form->ePort->value(), 8888);
-    EXPECT_EQ(form->sSpinEdit1->value(), 10000);
-    EXPECT_EQ(form->eIP->text(), QStringLiteral("192.168.100.200")) << "at most 15 characters";
+    EXPECT_EQ(form->portSpin->value(), 8888);
+    EXPECT_EQ(form->pollIntervalSpin->value(), 10000);
+    EXPECT_EQ(form->addressEdit->text(), QStringLiteral("192.168.100.200")) << "at most 15 characters";
 }
 
 TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAround)
@@ -142,51 +142,51 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
         ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), c.numSkin);
         form = std::make_unique<zrt::MainWindow>();
         EXPECT_EQ(form->SkinIndex(), c.expected);
-        EXPECT_EQ(form->sSkinManager1->CurrentSkin(), SkinManager::SkinName(c.expected));
+        EXPECT_EQ(form->skinManager->CurrentSkin(), SkinManager::SkinName(c.expected));
     }
-    form->sBitBtn4Click();
+    form->nextSkin();
     EXPECT_EQ(form->SkinIndex(), 2);
 
     ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), last);
     form = std::make_unique<zrt::MainWindow>();
-    form->sBitBtn4Click();
+    form->nextSkin();
     EXPECT_EQ(form->SkinIndex(), 0);
-    EXPECT_EQ(form->sSkinManager1->CurrentSkin(), SkinManager::SkinName(0));
+    EXPECT_EQ(form->skinManager->CurrentSkin(), SkinManager::SkinName(0));
 
-    form->chbSkin->setChecked(false);
-    EXPECT_FALSE(form->sSkinManager1->Active());
-    form->chbSkin->setChecked(true);
-    EXPECT_TRUE(form->sSkinManager1->Active());
+    form->skinCheck->setChecked(false);
+    EXPECT_FALSE(form->skinManager->Active());
+    form->skinCheck->setChecked(true);
+    EXPECT_TRUE(form->skinManager->Active());
 }
 
 TEST_F(SettingsTest, OptionsPanelCoversTheWindowAndGivesItsHeightBack)
 {
     zrt::MainWindow& f = makeForm();
-    f.show(); // runs FormShow
+    f.show(); // runs prepareFirstShow
     const int collapsedPixels = f.height();
-    f.bOptionsClick();
-    EXPECT_TRUE(f.sPanel0->isVisibleTo(&f));
+    f.openOptions();
+    EXPECT_TRUE(f.optionsPanel->isVisibleTo(&f));
     EXPECT_EQ(f.Height(), zrt::kHeightExpanded);
     EXPECT_GT(f.height(), collapsedPixels);
-    f.eIP->setText(QStringLiteral("10.1.1.1"));
-    f.sSpeedButton2Click();
-    EXPECT_FALSE(f.sPanel0->isVisibleTo(&f));
+    f.addressEdit->setText(QStringLiteral("10.1.1.1"));
+    f.closeOptions();
+    EXPECT_FALSE(f.optionsPanel->isVisibleTo(&f));
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_EQ(f.height(), collapsedPixels) << "the window shrinks back to its connect row";
-    EXPECT_EQ(f.sBitBtn10->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 10.1.1.1"));
+    EXPECT_EQ(f.connectButton->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 10.1.1.1"));
 
-    f.sButton1Click();
-    EXPECT_EQ(f.eIP->text(), zrt::kDefaultHost);
+    f.resetAddress();
+    EXPECT_EQ(f.addressEdit->text(), zrt::kDefaultHost);
 
-    f.eNaladchik->setText(QStringLiteral("  Пётр  "));
+    f.adjusterEdit->setText(QStringLiteral("  Пётр  "));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Наладчик: Пётр"));
     EXPECT_EQ(f.adjusterName(), QStringLiteral("Пётр"));
-    f.eNaladchik->setText(QStringLiteral("   "));
+    f.adjusterEdit->setText(QStringLiteral("   "));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("LUVA-Online Wi-Fi"));
 
-    f.cbCheck->setChecked(false);
+    f.confirmWritesCheck->setChecked(false);
     EXPECT_FALSE(f.confirmWrites());
-    f.cbCheck->setChecked(true);
+    f.confirmWritesCheck->setChecked(true);
     EXPECT_TRUE(f.confirmWrites());
 }
 
@@ -194,37 +194,37 @@ TEST_F(SettingsTest, OptionsPanelLeavesAConnectedButtonAlone)
 {
     zrt::MainWindow& f = connectedForm();
     ASSERT_EQ(f.Height(), zrt::kHeightExpanded);
-    f.bOptionsClick();
-    f.eIP->setText(QStringLiteral("10.1.1.1"));
-    f.sSpeedButton2Click();
+    f.openOptions();
+    f.addressEdit->setText(QStringLiteral("10.1.1.1"));
+    f.closeOptions();
     EXPECT_EQ(f.Height(), zrt::kHeightExpanded);
-    EXPECT_EQ(f.sBitBtn10->text(), QStringLiteral("ОТКЛЮЧИТЬСЯ"));
+    EXPECT_EQ(f.connectButton->text(), QStringLiteral("ОТКЛЮЧИТЬСЯ"));
 }
 
 TEST_F(SettingsTest, UploadRowOpensOnlyFromTheExpandedWindow)
 {
     const QKeySequence ctrlAltR(Qt::CTRL | Qt::ALT | Qt::Key_R);
     zrt::MainWindow& f = makeForm();
-    f.FormShow();
-    f.ApplicationEvents1ShortCut(ctrlAltR);
+    f.prepareFirstShow();
+    f.onShortcut(ctrlAltR);
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
-    EXPECT_FALSE(f.sSpeedButton1->isVisibleTo(&f));
+    EXPECT_FALSE(f.uploadButton->isVisibleTo(&f));
     form.reset();
 
     zrt::MainWindow& g = connectedForm();
     ASSERT_EQ(g.Height(), zrt::kHeightExpanded);
-    g.ApplicationEvents1ShortCut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    g.onShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     EXPECT_EQ(g.Height(), zrt::kHeightExpanded);
-    g.ApplicationEvents1ShortCut(ctrlAltR);
+    g.onShortcut(ctrlAltR);
     EXPECT_EQ(g.Height(), zrt::kHeightWithUpload);
-    EXPECT_TRUE(g.sSpeedButton1->isVisibleTo(&g));
-    EXPECT_EQ(g.sSpeedButton1->text(), QStringLiteral("Записать файл в прибор"));
-    g.ApplicationEvents1ShortCut(ctrlAltR);
+    EXPECT_TRUE(g.uploadButton->isVisibleTo(&g));
+    EXPECT_EQ(g.uploadButton->text(), QStringLiteral("Записать файл в прибор"));
+    g.onShortcut(ctrlAltR);
     EXPECT_EQ(g.Height(), zrt::kHeightWithUpload);
 
-    g.sBitBtn10Click();
+    g.connectOrDisconnect();
     EXPECT_EQ(g.Height(), zrt::kHeightCollapsed);
-    EXPECT_FALSE(g.sSpeedButton1->isVisibleTo(&g));
+    EXPECT_FALSE(g.uploadButton->isVisibleTo(&g));
 }
 
 TEST_F(SettingsTest, OptionsPanelClosedAfterTheLinkWentDownShowsOnlyTheConnectRow)
@@ -232,28 +232,28 @@ TEST_F(SettingsTest, OptionsPanelClosedAfterTheLinkWentDownShowsOnlyTheConnectRo
     const QKeySequence ctrlAltR(Qt::CTRL | Qt::ALT | Qt::Key_R);
     zrt::MainWindow& f = connectedForm();
     ASSERT_EQ(f.Height(), zrt::kHeightExpanded);
-    f.bOptionsClick();
+    f.openOptions();
     device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpKeepAlive));
     for (int i = 0; i < 90; ++i)
-        f.Timer2Timer();
-    ASSERT_FALSE(f.IdTCPClient1->Connected());
+        f.onKeepAliveTick();
+    ASSERT_FALSE(f.tcpClient->Connected());
 
-    f.sSpeedButton2Click();
+    f.closeOptions();
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
-    EXPECT_FALSE(f.sBitBtn12->isVisibleTo(&f));
-    EXPECT_FALSE(f.sBitBtn3->isVisibleTo(&f));
-    f.ApplicationEvents1ShortCut(ctrlAltR);
+    EXPECT_FALSE(f.monitoringButton->isVisibleTo(&f));
+    EXPECT_FALSE(f.serviceNormalisationButton->isVisibleTo(&f));
+    f.onShortcut(ctrlAltR);
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
-    EXPECT_FALSE(f.sSpeedButton1->isVisibleTo(&f));
+    EXPECT_FALSE(f.uploadButton->isVisibleTo(&f));
 
     // The options panel has the expanded height of its own; the upload row opened over it goes when
     // the panel gives the collapsed window back.
-    f.bOptionsClick();
-    f.ApplicationEvents1ShortCut(ctrlAltR);
+    f.openOptions();
+    f.onShortcut(ctrlAltR);
     ASSERT_EQ(f.Height(), zrt::kHeightWithUpload);
-    f.sSpeedButton2Click();
+    f.closeOptions();
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
-    EXPECT_FALSE(f.sSpeedButton1->isVisibleTo(&f));
+    EXPECT_FALSE(f.uploadButton->isVisibleTo(&f));
 }
 
 TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
@@ -261,12 +261,12 @@ TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     zrt::MainWindow& f = makeForm();
-    f.TraceMirror1->setPort(listener.serverPort());
+    f.traceMirror->setPort(listener.serverPort());
     QWidget proverka;
     proverka.setWindowTitle(QStringLiteral("Proverka"));
     proverka.show();
 
-    f.FormShow(); // "WiFiStart" opens the connection and is itself dropped
+    f.prepareFirstShow(); // "WiFiStart" opens the connection and is itself dropped
     QTcpSocket* peer = nullptr;
     QByteArray got;
     for (int i = 0; i < 1000 && got.size() < 9; ++i) {
@@ -277,9 +277,9 @@ TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
             got += peer->readAll();
     }
     ASSERT_EQ(got, QByteArray("WiFiStart"));
-    f.bOptionsClick();
-    f.sButton1Click();
-    f.sSpeedButton2Click();
+    f.openOptions();
+    f.resetAddress();
+    f.closeOptions();
     for (int i = 0; i < 1000 && got.size() < 21; ++i) {
         platform::Delay(5);
         got += peer->readAll();
@@ -292,11 +292,11 @@ TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     zrt::MainWindow& f = makeForm();
-    f.TraceMirror1->setPort(listener.serverPort());
+    f.traceMirror->setPort(listener.serverPort());
     QWidget proverka;
     proverka.setWindowTitle(QStringLiteral("Proverka"));
     proverka.show();
-    f.FormShow();
+    f.prepareFirstShow();
     QTcpSocket* peer = nullptr;
     QByteArray got;
     for (int i = 0; i < 1000 && got.size() < 9; ++i) {
@@ -311,7 +311,7 @@ TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
     {
         testsupport::Prompts prompts;
         prompts.answerInput(QStringLiteral("Иванов И.И.")).answerInput(zrttest::kTestCode);
-        f.sBitBtn10Click();
+        f.connectOrDisconnect();
     }
     ASSERT_TRUE(f.AccessGranted());
     for (int i = 0; i < 1000 && got.size() < 20; ++i) {

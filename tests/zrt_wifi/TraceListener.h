@@ -21,11 +21,11 @@ public:
     {
         if (!server_.listen(QHostAddress::LocalHost, 0))
             return false;
-        form.TraceMirror1->setPort(server_.serverPort());
+        form.traceMirror->setPort(server_.serverPort());
         window_ = std::make_unique<QWidget>();
         window_->setWindowTitle(QStringLiteral("Proverka"));
         window_->show();
-        device::Send_String(QStringLiteral("opens"));
+        device::SendTrace(QStringLiteral("opens"));
         for (int i = 0; i < 1000 && !peer_; ++i) {
             platform::Delay(5);
             if (server_.hasPendingConnections())

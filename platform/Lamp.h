@@ -6,11 +6,11 @@ namespace platform
 {
 
 // A round lamp filled with one colour (the activity lamps of the monitoring windows).
-class TShape : public QWidget
+class Lamp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TShape(QWidget* parent = nullptr, QColor brush = Qt::red);
+    explicit Lamp(QWidget* parent = nullptr, QColor brush = Qt::red);
 
     QColor brushColor() const { return brush_; }
     void setBrushColor(const QColor& color);

@@ -1,16 +1,16 @@
-#include "platform/Shape.h"
+#include "platform/Lamp.h"
 
 #include <QPainter>
 
 namespace platform
 {
 
-TShape::TShape(QWidget* parent, QColor brush) : QWidget(parent), brush_(brush)
+Lamp::Lamp(QWidget* parent, QColor brush) : QWidget(parent), brush_(brush)
 {
     setFixedSize(sizeHint());
 }
 
-void TShape::setBrushColor(const QColor& color)
+void Lamp::setBrushColor(const QColor& color)
 {
     if (brush_ == color)
         return;
@@ -18,7 +18,7 @@ void TShape::setBrushColor(const QColor& color)
     update();
 }
 
-void TShape::paintEvent(QPaintEvent*)
+void Lamp::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
