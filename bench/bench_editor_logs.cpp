@@ -86,10 +86,10 @@ int main(int argc, char** argv)
 
     zrt::MainWindow form;
     form.show();
-    form.eIP->setText(QStringLiteral("127.0.0.1"));
-    form.ePort->setValue(device.port());
-    form.sBitBtn10Click();
-    if (!form.Compatible() || !form.IdTCPClient1->Connected())
+    form.addressEdit->setText(QStringLiteral("127.0.0.1"));
+    form.portSpin->setValue(device.port());
+    form.connectOrDisconnect();
+    if (!form.Compatible() || !form.tcpClient->Connected())
         return fail("the simulated device did not connect");
     zrt::ParameterEditor editor;
     editor.show();

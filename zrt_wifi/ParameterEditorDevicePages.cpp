@@ -222,7 +222,7 @@ void ParameterEditor::setDeviceClock()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::Send_String(QStringLiteral("WiFiTimeSet"));
+    device::SendTrace(QStringLiteral("WiFiTimeSet"));
     const QDateTime now = Clock()();
     deviceTimeEdit->setTime(now.time());
     deviceDateEdit->setDate(now.date());

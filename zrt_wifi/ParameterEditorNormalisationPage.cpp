@@ -18,7 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/Regional.h"
-#include "platform/Shape.h"
+#include "platform/Lamp.h"
 #include "platform/TcpClient.h"
 #include "records/ParameterRecords.h"
 #include "records/RecorderImage.h"
@@ -134,13 +134,13 @@ void ParameterEditor::readNormalisations()
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
-    device::Send_String(QStringLiteral("WiFiNormirLoad"));
+    device::SendTrace(QStringLiteral("WiFiNormirLoad"));
     NormBuffer.fill(0);
     normalisationRead_ = false;
     writeNormalisationButton->setEnabled(false);
     device::Link().ReplyBuffer.fill(0);
-    if (windows::monitoringWindow && windows::monitoringWindow->Shape1)
-        windows::monitoringWindow->Shape1->setBrushColor(Qt::red);
+    if (windows::monitoringWindow && windows::monitoringWindow->receiveLamp)
+        windows::monitoringWindow->receiveLamp->setBrushColor(Qt::red);
     QByteArray received;
     try {
         link->client().ClearInput();
@@ -216,7 +216,7 @@ void ParameterEditor::writeNormalisations()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::Send_String(QStringLiteral("WiFiNormirWrite"));
+    device::SendTrace(QStringLiteral("WiFiNormirWrite"));
     if (calibrationList->topLevelItemCount() < kSensors)
         return;
     // Built in a copy: a row that does not convert leaves the buffer as it was and sends nothing.

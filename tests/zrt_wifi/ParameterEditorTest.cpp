@@ -73,7 +73,7 @@ protected:
     // The editor as the main window shows it, with or without the confirmation of writes.
     void open(bool confirmWrites = false)
     {
-        form->cbCheck->setChecked(confirmWrites);
+        form->confirmWritesCheck->setChecked(confirmWrites);
         editor->show();
         device.clearLog();
     }
@@ -94,7 +94,7 @@ protected:
 TEST_F(ParameterEditorTest, OpeningShowsTheLastOperationsOfTheDevice)
 {
     testsupport::Prompts prompts;
-    form->cbCheck->setChecked(false);
+    form->confirmWritesCheck->setChecked(false);
     editor->show();
 
     ASSERT_EQ(device.requests().size(), 1);
@@ -590,7 +590,7 @@ TEST_F(ParameterEditorTest, ServiceEditionAloneShowsTheLimiterTextButton)
 TEST_F(ParameterEditorTest, MainWindowOpensTheEditorOnlyWhileConnectedAndADisconnectClosesIt)
 {
     testsupport::Prompts prompts;
-    form->sBitBtn13Click();
+    form->openParameterEditor();
     ASSERT_EQ(modals.size(), 1);
     EXPECT_EQ(modals.front(), editor);
 
@@ -600,7 +600,7 @@ TEST_F(ParameterEditorTest, MainWindowOpensTheEditorOnlyWhileConnectedAndADiscon
     EXPECT_FALSE(editor->isVisible());
 
     modals.clear();
-    form->sBitBtn13Click();
+    form->openParameterEditor();
     EXPECT_TRUE(modals.isEmpty());
     device.clearLog();
     editor->readPowerLog(); // no device: nothing is tried
