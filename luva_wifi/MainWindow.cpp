@@ -24,7 +24,7 @@
 #include "platform/IniFile.h"
 #include "platform/LinkBusy.h"
 #include "platform/Modal.h"
-#include "platform/Shape.h"
+#include "platform/Lamp.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
 #include "windows/ConfiguratorOptions.h"
@@ -324,7 +324,7 @@ void MainWindow::closeOptions()
     options->setVisible(false);
     setHeight(savedHeight_);
     connectButton->setText(connectCaption());
-    device::Send_String(QStringLiteral("Options"));
+    device::SendTrace(QStringLiteral("Options"));
 }
 
 void MainWindow::onAddressLeft()
@@ -358,7 +358,7 @@ void MainWindow::openBoard()
         return;
     if (connected_ && windows_.board)
         platform::ShowModal(windows_.board);
-    device::Send_String(QStringLiteral("Tablo"));
+    device::SendTrace(QStringLiteral("Tablo"));
 }
 
 bool MainWindow::accessGranted() const
@@ -406,13 +406,13 @@ void MainWindow::openServiceMode()
 void MainWindow::onBlockReceived()
 {
     if (windows_.monitoring)
-        windows_.monitoring->Shape1->setBrushColor(QColor(0, 128, 0));
+        windows_.monitoring->receiveLamp->setBrushColor(QColor(0, 128, 0));
 }
 
 void MainWindow::onBlockSent()
 {
     if (windows_.monitoring)
-        windows_.monitoring->Shape2->setBrushColor(QColor(0, 0, 255));
+        windows_.monitoring->sendLamp->setBrushColor(QColor(0, 0, 255));
 }
 
 void MainWindow::onRestartPauseTick()

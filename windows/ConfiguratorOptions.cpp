@@ -123,7 +123,7 @@ void ConfiguratorOptions::WriteSettings(platform::IniFile& ini, const QPoint& wi
 void ConfiguratorOptions::resetAddress()
 {
     addressEdit->setText(kDefaultDeviceHost);
-    device::Send_String(QStringLiteral("IPDef"));
+    device::SendTrace(QStringLiteral("IPDef"));
 }
 
 void ConfiguratorOptions::nextSkin()

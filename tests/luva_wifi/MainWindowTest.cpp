@@ -394,7 +394,7 @@ TEST_F(LuvaMainWindowTest, ClosingTheOptionsAndTheBoardButtonSendTheirTraceWords
     QWidget listener;
     listener.setWindowTitle(QStringLiteral("Proverka"));
     listener.show();
-    device::Send_String(QStringLiteral("opens")); // dropped: the mirror connection is being made
+    device::SendTrace(QStringLiteral("opens")); // dropped: the mirror connection is being made
     QTcpSocket* peer = nullptr;
     for (int i = 0; i < 400 && !peer; ++i) {
         platform::Delay(5);
