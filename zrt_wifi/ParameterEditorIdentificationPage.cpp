@@ -204,7 +204,7 @@ void ParameterEditor::readIdentification()
     } catch (const platform::LinkError&) {
         platform::ShowMessage(kReadFailed);
     }
-    device::Send_String(QStringLiteral("WiFiIndent"));
+    device::SendTrace(QStringLiteral("WiFiIndent"));
 }
 
 void ParameterEditor::showIdentBlock()
@@ -286,7 +286,7 @@ void ParameterEditor::writeIdentification()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::Send_String(QStringLiteral("WiFiIndentWrite"));
+    device::SendTrace(QStringLiteral("WiFiIndentWrite"));
     if (!buildIdentBlock())
         return;
     platform::LinkBusy busy;
@@ -338,7 +338,7 @@ void ParameterEditor::acceptInstallDate(const QDate& date)
         }
     }
     installDateEdit->setDate(date);
-    device::Send_String(QStringLiteral("WiFiRegDateSet"));
+    device::SendTrace(QStringLiteral("WiFiRegDateSet"));
 }
 
 void ParameterEditor::onAdjusterFieldsChanged()

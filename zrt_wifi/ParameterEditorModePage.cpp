@@ -64,7 +64,7 @@ void ParameterEditor::readMode()
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
-    device::Send_String(QStringLiteral("WiFiRegim ") + QString::number(kModeTabIndex));
+    device::SendTrace(QStringLiteral("WiFiRegim ") + QString::number(kModeTabIndex));
     ModeBuffer.fill(0);
     modeRead_ = false;
     modePage->applyButton->setEnabled(false);
@@ -119,7 +119,7 @@ void ParameterEditor::writeMode()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::Send_String(QStringLiteral("WiFiWriteRegim"));
+    device::SendTrace(QStringLiteral("WiFiWriteRegim"));
     writeModeButton->setEnabled(false);
     platform::LinkBusy busy;
     try {

@@ -288,7 +288,7 @@ void ParameterEditor::readSettings(bool showSettingsPage)
     if (!link || !busy)
         return;
     if (!showSettingsPage)
-        device::Send_String(QStringLiteral("WiFiOptionsShow"));
+        device::SendTrace(QStringLiteral("WiFiOptionsShow"));
     std::array<std::uint8_t, 256>& record = SettingsRecord();
     record.fill(0);
     settingsRead_ = false;
@@ -358,7 +358,7 @@ void ParameterEditor::settingsDefaults()
     primaryFilterSpin->setValue(8);
     secondaryFilterSpin->setValue(32);
     preliminaryStopSpin->setValue(2);
-    device::Send_String(QStringLiteral("WiFiFilterDef"));
+    device::SendTrace(QStringLiteral("WiFiFilterDef"));
 }
 
 void ParameterEditor::applySettings()
@@ -371,7 +371,7 @@ void ParameterEditor::applySettings()
     s.PredvarTime = static_cast<std::uint8_t>(preliminaryStopSpin->value());
     s.FirstFiltr = static_cast<std::uint8_t>(primaryFilterSpin->value());
     s.SecondFiltr = static_cast<std::uint8_t>(secondaryFilterSpin->value());
-    device::Send_String(QStringLiteral("WiFiOptionsSet"));
+    device::SendTrace(QStringLiteral("WiFiOptionsSet"));
     auto takePort = [](const PortControls& port, std::uint8_t& flags, std::uint8_t& interval, std::uint8_t& address,
                        std::uint8_t& protocol) {
         flags = records::PortFlags(port.on->isChecked(), port.speed->currentIndex());
@@ -435,7 +435,7 @@ void ParameterEditor::writeSettings()
     }
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::Send_String(QStringLiteral("WiFiOptionsWhrite"));
+    device::SendTrace(QStringLiteral("WiFiOptionsWhrite"));
     platform::LinkBusy busy;
     try {
         device::WriteParamBlock(link->client(), records::kGlobalSettingsBlockNo, device::kWriteRecord,
