@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "device/Crc8.h"
+#include "device/MainWindowLink.h"
 #include "device/ZrtLink.h"
 #include "platform/Text1251.h"
 #include "records/ParameterRecords.h"
@@ -59,7 +60,7 @@ protected:
         image = sim::RecorderImageBuilder::build(11);
         device.setImage(image);
         connectedForm();
-        ASSERT_TRUE(form->Compatible());
+        ASSERT_TRUE(link().compatible());
         editor = zrt::parameterEditor;
         device.clearLog();
     }
@@ -77,6 +78,10 @@ protected:
         editor->show();
         device.clearLog();
     }
+
+    // The main window through what every window may use of it, and its buttons by their names.
+    device::MainWindowLink& link() { return *form; }
+    QPushButton* mainButton(const char* name) { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
 
     QList<sim::ZrtDevice::Request> requestsOf(int operation, int block = -1) const
     {
@@ -596,7 +601,7 @@ TEST_F(ParameterEditorTest, MainWindowOpensTheEditorOnlyWhileConnectedAndADiscon
 
     open();
     EXPECT_TRUE(editor->isVisible());
-    form->DisconnectAction();
+    link().runDisconnect();
     EXPECT_FALSE(editor->isVisible());
 
     modals.clear();
@@ -605,6 +610,30 @@ TEST_F(ParameterEditorTest, MainWindowOpensTheEditorOnlyWhileConnectedAndADiscon
     device.clearLog();
     editor->readPowerLog(); // no device: nothing is tried
     EXPECT_TRUE(device.requests().isEmpty());
+}
+
+TEST_F(ParameterEditorTest, EditorRunsModallyFromTheMainWindowUntilADisconnect)
+{
+    testsupport::Prompts prompts;
+    form->findChild<QCheckBox*>(QStringLiteral("cbCheck"))->setChecked(false);
+    platform::SetModalHook({}); // the real modal loop
+    bool shownModal = false;
+    QTimer::singleShot(0, editor, [&] {
+        shownModal = editor->isVisible() && editor->isModal();
+        editor->readPowerLog();
+        link().runDisconnect();
+    });
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, editor, &QDialog::reject);
+    safety.start(10000);
+    mainButton("sBitBtn13")->click(); // returns when the editor has closed
+    EXPECT_TRUE(safety.isActive()) << "the disconnect did not close the editor";
+    EXPECT_TRUE(shownModal);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(requestsOf(device::kOpRead, 99).size(), 1);
+    EXPECT_EQ(editor->currentPage(), EditorPage::LastOperations); // closing empties the last operations
+    EXPECT_TRUE(editor->passportChangeEdit->text().isEmpty());
 }
 
 TEST_F(ParameterEditorTest, WheelStepsThePagesByTwentyPixels)
