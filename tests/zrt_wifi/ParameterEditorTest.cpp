@@ -26,6 +26,7 @@
 #include "records/ParameterRecords.h"
 #include "sim/RecorderImageBuilder.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "tests/zrt_wifi/TraceListener.h"
 #include "records/GlobalSettings.h"
 #include "records/IdentBlock.h"
 #include "windows/ModePage.h"
@@ -1123,6 +1124,54 @@ TEST_F(SettingsPageTest, InputOutputSheetOnlyInTheServiceEdition)
 #endif
     EXPECT_EQ(editor->pollIntervalSpin->minimum(), 5);
     EXPECT_EQ(editor->pollIntervalSpin->maximum(), 65535);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ParameterEditorTest, EditorActionsSendTheirTraceWordsAndTheKeyNone)
+{
+    testsupport::Prompts prompts;
+    zrttest::TraceListener listener;
+    form->show(); // its first showing sends "WiFiStart"
+    ASSERT_TRUE(listener.start(*form));
+    open();
+    editor->readNormalisations();
+    editor->calibrationList->setCurrentItem(editor->calibrationList->topLevelItem(0));
+    editor->editCalibrationRow();
+    editor->writeNormalisations();
+    editor->normalisationSheets->setCurrentWidget(editor->settingsSheet);
+    editor->settingsDefaults();
+    editor->applySettings();
+    editor->writeSettings();
+    editor->readMode();
+    prompts.answerBox(platform::MsgResult::Ok);
+    editor->applyMode();
+    editor->writeMode();
+    editor->readIdentification();
+    editor->writeIdentification();
+    editor->setDeviceClock();
+    editor->newKeyEdit->setText(QStringLiteral("secret12"));
+    editor->repeatKeyEdit->setText(QStringLiteral("secret12"));
+    prompts.expectMessage(QStringLiteral("Ключ безопасности изменён успешно!"));
+    editor->applyWifiKey();
+    const QByteArray expected = "WiFiStart"
+                                "WiFiNormirLoad"
+                                "WiFiNormirWrite"
+                                "WiFiOptionsShow"
+                                "WiFiFilterDef"
+                                "WiFiOptionsSet"
+                                "WiFiOptionsWhrite"
+                                "WiFiRegim -1"
+                                "WiFiWriteRegim"
+                                "WiFiIndent"
+                                "WiFiIndentWrite"
+                                "WiFiTimeSet";
+    const QByteArray words = listener.received(expected.size());
+    EXPECT_EQ(words, expected);
+    EXPECT_FALSE(words.contains("secret12"));
 }
 
 } // namespace
