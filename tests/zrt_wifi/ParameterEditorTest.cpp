@@ -29,6 +29,8 @@
 #include "tests/zrt_wifi/TraceListener.h"
 #include "records/GlobalSettings.h"
 #include "records/IdentBlock.h"
+#include "windows/LoadCharacteristicEditor.h"
+#include "windows/LoadChart.h"
 #include "windows/ModePage.h"
 #include "windows/OptionalDateEdit.h"
 #include "zrt_wifi/DeviceLogs.h"
@@ -1172,6 +1174,30 @@ TEST_F(ParameterEditorTest, EditorActionsSendTheirTraceWordsAndTheKeyNone)
     const QByteArray words = listener.received(expected.size());
     EXPECT_EQ(words, expected);
     EXPECT_FALSE(words.contains("secret12"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ParameterEditorTest, ModePageDrawsItsTableAndOpensTheLoadEditorOnIt)
+{
+    testsupport::Prompts prompts;
+    windows::loadCharacteristicEditor =
+        new windows::LoadCharacteristicEditor(windows::LoadCharacteristicEditor::Program::ZrtWifi);
+    open();
+    editor->readMode();
+    const records::TModeRecord mode = image.modeRecord(0);
+    ASSERT_GT(mode.ZoneCount(), 0);
+    EXPECT_EQ(editor->modePage->loadChart->shown().points.size(), mode.ZoneCount());
+    modals.clear();
+    editor->modePage->loadEditorButton->click();
+    ASSERT_EQ(modals.size(), 1);
+    EXPECT_EQ(modals.front(), windows::loadCharacteristicEditor);
+    EXPECT_EQ(windows::loadCharacteristicEditor->owner(), editor->modePage);
+    delete windows::loadCharacteristicEditor;
+    windows::loadCharacteristicEditor = nullptr;
 }
 
 } // namespace
