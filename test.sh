@@ -27,3 +27,9 @@ build_and_test() {
 ctest_args=("$@")
 build_and_test build/debug -DFULL_BUILD=OFF
 build_and_test build/debug-full -DFULL_BUILD=ON
+
+fuzz_seconds="${FUZZ_SECONDS:-30}"
+if [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== build/fuzz"
+  JOBS="$jobs" scripts/fuzz "$fuzz_seconds"
+fi

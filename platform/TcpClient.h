@@ -19,6 +19,7 @@ public:
 
 // The TCP client of the configurators: one blocking request/reply connection on the UI thread.
 // Reads block WITHOUT pumping events; waits between exchanges are the caller's (Delay).
+// The link operations are virtual so that a device held in memory can answer instead of a socket.
 class TcpClient : public QObject
 {
     Q_OBJECT
@@ -33,16 +34,16 @@ public:
 
     // Connects (IPv4, Nagle off). Runs onInterceptConnect (the handshake) and then onConnected.
     // Throws LinkError when the peer cannot be reached within connectTimeoutMs.
-    void Connect();
+    virtual void Connect();
     // Idempotent; runs onDisconnected (queued, once per connection) when a connection was open.
-    void Disconnect();
-    bool Connected() const;
+    virtual void Disconnect();
+    virtual bool Connected() const;
 
-    void Write(const QByteArray& bytes);
+    virtual void Write(const QByteArray& bytes);
     // Exactly n bytes, or LinkError when no further byte arrives within readTimeoutMs.
-    QByteArray ReadExactly(int n);
+    virtual QByteArray ReadExactly(int n);
     // Drops what was received and not read yet, also what the system holds for the socket.
-    void ClearInput();
+    virtual void ClearInput();
 
     // The intercept's and the client's events.
     std::function<void()> onInterceptConnect; // after the socket connected, before onConnected
