@@ -298,6 +298,7 @@ private:
     QWidget* buildLimiterInfoPage();
     QWidget* buildLogPage();
     QWidget* buildNormalisationPage();
+    bool loadNormalisations(); // the read of block 0; true when its page is shown
     QWidget* buildModePage();
     QWidget* buildIdentificationPage();
     QWidget* buildSettingsSheet(QWidget* parent);

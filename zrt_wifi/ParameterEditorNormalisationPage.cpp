@@ -130,10 +130,17 @@ QWidget* ParameterEditor::buildNormalisationPage()
 
 void ParameterEditor::readNormalisations()
 {
+    // The sheet "Настройки" reads its record whenever it comes into view, also with its page.
+    if (loadNormalisations() && normalisationSheets->currentWidget() == settingsSheet)
+        readSettings(false);
+}
+
+bool ParameterEditor::loadNormalisations()
+{
     device::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
-        return;
+        return false;
     device::SendTrace(QStringLiteral("WiFiNormirLoad"));
     NormBuffer.fill(0);
     normalisationRead_ = false;
@@ -149,17 +156,17 @@ void ParameterEditor::readNormalisations()
         if (check == device::BlockCheck::BadCrc) {
             setWindowTitle(kLinkErrorCaption);
             clearOperationInfo();
-            return;
+            return false;
         }
         setWindowTitle(kEditorCaption);
         if (check == device::BlockCheck::WrongBlock) {
             clearOperationInfo();
-            return;
+            return false;
         }
     } catch (const platform::LinkError&) {
         platform::ShowMessage(QStringLiteral("Нормировки не загружены! Повторите действие ещё раз. Если не "
                                              "поможет, то перезапустите прибор."));
-        return;
+        return false;
     }
     std::memcpy(NormBuffer.data(), received.constData(), NormBuffer.size());
     normalisationRead_ = true;
@@ -178,6 +185,7 @@ void ParameterEditor::readNormalisations()
         item->setText(kDeltaColumn, QString::number(nominal - zero));
     }
     showPage(EditorPage::Normalisation);
+    return true;
 }
 
 void ParameterEditor::editCalibrationRow()

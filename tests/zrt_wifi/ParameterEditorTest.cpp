@@ -997,6 +997,14 @@ TEST_F(SettingsPageTest, ReadShowsTheRecordAndTheSettingsSheetReadsWhenShown)
     ASSERT_EQ(device.requests().size(), 1);
     EXPECT_EQ(device.requests().front().fields().block, 5);
     EXPECT_EQ(editor->currentPage(), EditorPage::Normalisation);
+
+    // ... and when its page comes into view with the sheet selected.
+    device.clearLog();
+    editor->normalisationButton->click();
+    ASSERT_EQ(device.requests().size(), 2);
+    EXPECT_EQ(device.requests()[0].fields().block, 0);
+    EXPECT_EQ(device.requests()[1].fields().block, 5);
+    EXPECT_TRUE(editor->applySettingsButton->isEnabled());
 }
 
 TEST_F(SettingsPageTest, PortBytesFollowTheSpeedBitTable)
