@@ -15,7 +15,7 @@ public:
 
     virtual platform::TcpClient& client() = 0;  // the one connection of the program
     virtual bool deviceReady() const = 0;       // set by an intact identification handshake
-    virtual bool compatible() const = 0;        // firmware fits the program: only then are transfers and writes allowed
+    virtual bool compatible() const = 0;        // firmware fits: transfers and writes allowed
     virtual void runDisconnect() = 0;           // the disconnect action of the connect button
     virtual void setPanelEnabled(bool enabled) = 0;      // the main button panel
     virtual bool panelEnabled() const = 0;

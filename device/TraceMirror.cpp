@@ -19,8 +19,7 @@ TraceMirror::TraceMirror(QObject* parent) : QObject(parent), socket(new QTcpSock
     socket->setObjectName(QStringLiteral("ClientSocket1"));
     // Queued: the connection is never reported inside the send that
     // started it, so the word that opens the connection is always the one dropped.
-    connect(socket, &QTcpSocket::connected, this, &TraceMirror::onConnected,
-            Qt::QueuedConnection);
+    connect(socket, &QTcpSocket::connected, this, &TraceMirror::onConnected, Qt::QueuedConnection);
     // The listener has nothing to say; whatever it sends is thrown away.
     connect(socket, &QTcpSocket::readyRead, socket, [s = socket] { s->readAll(); });
     g_current = this;

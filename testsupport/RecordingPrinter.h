@@ -16,8 +16,8 @@ class RecordingPrinter : public PrintService
 public:
     struct Job {
         QString documentName;
-        QString html;          // documents
-        QSize pictureSize;     // charts
+        QString html;      // documents
+        QSize pictureSize; // charts
         QPageLayout::Orientation orientation = QPageLayout::Portrait;
     };
 

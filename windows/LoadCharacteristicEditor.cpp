@@ -158,7 +158,7 @@ LoadCharacteristicEditor::LoadCharacteristicEditor(Program program, LoadTableOwn
     tableGrid->verticalHeader()->hide();
     tableGrid->verticalHeader()->setDefaultSectionSize(22);
     tableGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed);
+                               QAbstractItemView::AnyKeyPressed);
     tableGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     tableGrid->setItemDelegate(new TypedCellDelegate(
         [this](int col, int row, const QString& text) { cellTyped(col, row, text); }, tableGrid));
@@ -271,7 +271,8 @@ bool LoadCharacteristicEditor::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn && program_ == Program::Nrv)
             gridEntered();
     } else if (event->type() == QEvent::KeyPress &&
-               (watched == coefficientMaEdit || watched == coefficientMbEdit || watched == coefficientMcEdit)) {
+               (watched == coefficientMaEdit || watched == coefficientMbEdit ||
+                watched == coefficientMcEdit)) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const QString typed = press->text();
         if (typed.size() == 1 && !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

@@ -21,8 +21,8 @@ public:
     // handshake read into it.
     std::array<std::uint8_t, 64> StatusBuffer{};
 
-    platform::Lamp* receiveLamp = nullptr; // receive lamp
-    platform::Lamp* sendLamp = nullptr; // send lamp
+    platform::Lamp* receiveLamp = nullptr;
+    platform::Lamp* sendLamp = nullptr;
 };
 
 extern MonitoringWindow* monitoringWindow;

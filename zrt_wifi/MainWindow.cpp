@@ -27,23 +27,23 @@
 #include <cstring>
 
 #include "device/TraceMirror.h"
-#include "windows/DisplayBoard.h"
 #include "device/ZrtLink.h"
 #include "platform/AccessSettings.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/Lamp.h"
 #include "platform/LinkBusy.h"
 #include "platform/Modal.h"
-#include "platform/Lamp.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "platform/Version.h"
+#include "windows/DisplayBoard.h"
+#include "windows/MonitoringWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 #include "zrt_wifi/ReachAdjustmentWindow.h"
-#include "windows/ServiceNormalisationWindow.h"
-#include "windows/MonitoringWindow.h"
 
 namespace zrt
 {
@@ -133,82 +133,8 @@ void MainWindow::buildWindow()
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);
 
-    mainPanel = named(new QWidget(central), QStringLiteral("sPanel2"));
-    auto* panel = new QVBoxLayout(mainPanel);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(3);
-    auto* connectRow = new QHBoxLayout;
-    connectButton = makeButton(QStringLiteral("sBitBtn10"), QStringLiteral("ПОДКЛЮЧИТЬСЯ"), mainPanel);
-    optionsButton = named(new QToolButton(mainPanel), QStringLiteral("bOptions"));
-    optionsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    optionsButton->setToolTip(QStringLiteral("Настройки программы"));
-    optionsButton->setMinimumHeight(26);
-    connectRow->addWidget(connectButton, 1);
-    connectRow->addWidget(optionsButton);
-    panel->addLayout(connectRow);
-
-    deviceRows_ = new QWidget(mainPanel);
-    auto* rows = new QVBoxLayout(deviceRows_);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(3);
-    monitoringButton = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("МОНИТОРИНГ"), deviceRows_);
-    parametersButton = makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("ИЗМЕНЕНИЕ ПАРАМЕТРОВ"), deviceRows_);
-    serviceNormalisationButton = makeButton(QStringLiteral("sBitBtn3"), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ (СЛУЖЕБНЫЙ РЕЖИМ)"),
-                          deviceRows_);
-    reachAdjustmentButton = makeButton(QStringLiteral("sBitBtn2"), QStringLiteral("НАСТРОЙКА ВЫЛЕТА"), deviceRows_);
-    restartButton = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("ПЕРЕЗАПУСТИТЬ ЛУВ"), deviceRows_);
-    readRecorderButton = makeButton(QStringLiteral("sBitBtn1"), QStringLiteral("ПРОЧИТАТЬ РЕГИСТРАТОР ПАРАМЕТРОВ"),
-                          deviceRows_);
-    displayBoardButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("ТАБЛО"), deviceRows_);
-    displayBoardButton->setVisible(false);
-    for (QPushButton* b : {monitoringButton, parametersButton, serviceNormalisationButton, reachAdjustmentButton, restartButton, readRecorderButton, displayBoardButton})
-        rows->addWidget(b);
-    panel->addWidget(deviceRows_);
-    panel->addStretch();
-
-    optionsPanel = named(new QGroupBox(QStringLiteral("Настройки программы"), central), QStringLiteral("sPanel0"));
-    optionsPanel->setAutoFillBackground(true);
-    auto* options = new QFormLayout(optionsPanel);
-    options->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    options->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    adjusterEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eNaladchik"));
-    options->addRow(QStringLiteral("ФИО Специалиста"), adjusterEdit);
-    addressEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eIP"));
-    addressEdit->setMaxLength(15);
-    defaultAddressButton = named(new QPushButton(QStringLiteral("Сброс"), optionsPanel), QStringLiteral("sButton1"));
-    auto* ipRow = new QHBoxLayout;
-    ipRow->addWidget(addressEdit, 1);
-    ipRow->addWidget(defaultAddressButton);
-    options->addRow(QStringLiteral("Сетевой адрес прибора (IP4)"), ipRow);
-    portSpin = named(new QSpinBox(optionsPanel), QStringLiteral("ePort"));
-    portSpin->setRange(100, 65535);
-    portSpin->setValue(device::kDefaultPort);
-    options->addRow(QStringLiteral("Сетевой порт прибора"), portSpin);
-    pollIntervalSpin = named(new QSpinBox(optionsPanel), QStringLiteral("sSpinEdit1"));
-    pollIntervalSpin->setRange(3, 10000);
-    pollIntervalSpin->setValue(300);
-    options->addRow(QStringLiteral("Интервал между опросами по прямой связи, мс"), pollIntervalSpin);
-    confirmWritesCheck = named(
-        new QCheckBox(QStringLiteral("Подтверждение каждой операции по записи данных в прибор"), optionsPanel),
-        QStringLiteral("cbCheck"));
-    confirmWritesCheck->setChecked(true);
-    options->addRow(confirmWritesCheck);
-    rememberPositionCheck = named(new QCheckBox(QStringLiteral("Запоминать положение главного окна"), optionsPanel),
-                     QStringLiteral("cbOnMemo"));
-    rememberPositionCheck->setChecked(true);
-    options->addRow(rememberPositionCheck);
-    skinCheck = named(new QCheckBox(QStringLiteral("Обёртка"), optionsPanel), QStringLiteral("chbSkin"));
-    skinCheck->setChecked(true);
-    nextSkinButton = named(new QPushButton(QStringLiteral("Переодеть"), optionsPanel), QStringLiteral("sBitBtn4"));
-    closeOptionsButton = named(new QToolButton(optionsPanel), QStringLiteral("sSpeedButton2"));
-    closeOptionsButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    auto* skinRow = new QHBoxLayout;
-    skinRow->addWidget(skinCheck);
-    skinRow->addWidget(nextSkinButton);
-    skinRow->addStretch();
-    skinRow->addWidget(closeOptionsButton);
-    options->addRow(skinRow);
-    optionsPanel->setVisible(false);
+    buildMainPanel(central);
+    buildOptionsPanel(central);
 
     // The options panel lies over the main panel in the same place and covers it while shown.
     auto* stack = new QGridLayout;
@@ -231,6 +157,111 @@ void MainWindow::buildWindow()
     column->addWidget(progressBar);
     setCentralWidget(central);
 
+    buildStatusBar();
+    createServices();
+    connectHandlers();
+
+    setFixedWidth(kWindowWidth);
+    applyHeight();
+    keepAliveTimer->start();
+}
+
+// The connect row and, below it, the device buttons that show while a device is connected.
+void MainWindow::buildMainPanel(QWidget* central)
+{
+    mainPanel = named(new QWidget(central), QStringLiteral("sPanel2"));
+    auto* panel = new QVBoxLayout(mainPanel);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->setSpacing(3);
+    auto* connectRow = new QHBoxLayout;
+    connectButton = makeButton(QStringLiteral("sBitBtn10"), QStringLiteral("ПОДКЛЮЧИТЬСЯ"), mainPanel);
+    optionsButton = named(new QToolButton(mainPanel), QStringLiteral("bOptions"));
+    optionsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    optionsButton->setToolTip(QStringLiteral("Настройки программы"));
+    optionsButton->setMinimumHeight(26);
+    connectRow->addWidget(connectButton, 1);
+    connectRow->addWidget(optionsButton);
+    panel->addLayout(connectRow);
+
+    deviceRows_ = new QWidget(mainPanel);
+    auto* rows = new QVBoxLayout(deviceRows_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(3);
+    monitoringButton = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("МОНИТОРИНГ"), deviceRows_);
+    parametersButton =
+        makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("ИЗМЕНЕНИЕ ПАРАМЕТРОВ"), deviceRows_);
+    serviceNormalisationButton = makeButton(
+        QStringLiteral("sBitBtn3"), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ (СЛУЖЕБНЫЙ РЕЖИМ)"), deviceRows_);
+    reachAdjustmentButton =
+        makeButton(QStringLiteral("sBitBtn2"), QStringLiteral("НАСТРОЙКА ВЫЛЕТА"), deviceRows_);
+    restartButton = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("ПЕРЕЗАПУСТИТЬ ЛУВ"), deviceRows_);
+    readRecorderButton = makeButton(QStringLiteral("sBitBtn1"),
+                                    QStringLiteral("ПРОЧИТАТЬ РЕГИСТРАТОР ПАРАМЕТРОВ"), deviceRows_);
+    displayBoardButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("ТАБЛО"), deviceRows_);
+    displayBoardButton->setVisible(false);
+    for (QPushButton* b : {monitoringButton, parametersButton, serviceNormalisationButton,
+                           reachAdjustmentButton, restartButton, readRecorderButton, displayBoardButton})
+        rows->addWidget(b);
+    panel->addWidget(deviceRows_);
+    panel->addStretch();
+}
+
+// The program options, hidden until the options button opens them.
+void MainWindow::buildOptionsPanel(QWidget* central)
+{
+    optionsPanel =
+        named(new QGroupBox(QStringLiteral("Настройки программы"), central), QStringLiteral("sPanel0"));
+    optionsPanel->setAutoFillBackground(true);
+    auto* options = new QFormLayout(optionsPanel);
+    options->setRowWrapPolicy(QFormLayout::WrapAllRows);
+    options->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    adjusterEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eNaladchik"));
+    options->addRow(QStringLiteral("ФИО Специалиста"), adjusterEdit);
+    addressEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eIP"));
+    addressEdit->setMaxLength(15);
+    defaultAddressButton =
+        named(new QPushButton(QStringLiteral("Сброс"), optionsPanel), QStringLiteral("sButton1"));
+    auto* ipRow = new QHBoxLayout;
+    ipRow->addWidget(addressEdit, 1);
+    ipRow->addWidget(defaultAddressButton);
+    options->addRow(QStringLiteral("Сетевой адрес прибора (IP4)"), ipRow);
+    portSpin = named(new QSpinBox(optionsPanel), QStringLiteral("ePort"));
+    portSpin->setRange(100, 65535);
+    portSpin->setValue(device::kDefaultPort);
+    options->addRow(QStringLiteral("Сетевой порт прибора"), portSpin);
+    pollIntervalSpin = named(new QSpinBox(optionsPanel), QStringLiteral("sSpinEdit1"));
+    pollIntervalSpin->setRange(3, 10000);
+    pollIntervalSpin->setValue(300);
+    options->addRow(QStringLiteral("Интервал между опросами по прямой связи, мс"), pollIntervalSpin);
+    confirmWritesCheck =
+        named(new QCheckBox(QStringLiteral("Подтверждение каждой операции по записи данных в прибор"),
+                            optionsPanel),
+              QStringLiteral("cbCheck"));
+    confirmWritesCheck->setChecked(true);
+    options->addRow(confirmWritesCheck);
+    rememberPositionCheck =
+        named(new QCheckBox(QStringLiteral("Запоминать положение главного окна"), optionsPanel),
+              QStringLiteral("cbOnMemo"));
+    rememberPositionCheck->setChecked(true);
+    options->addRow(rememberPositionCheck);
+    skinCheck = named(new QCheckBox(QStringLiteral("Обёртка"), optionsPanel), QStringLiteral("chbSkin"));
+    skinCheck->setChecked(true);
+    nextSkinButton =
+        named(new QPushButton(QStringLiteral("Переодеть"), optionsPanel), QStringLiteral("sBitBtn4"));
+    closeOptionsButton = named(new QToolButton(optionsPanel), QStringLiteral("sSpeedButton2"));
+    closeOptionsButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    auto* skinRow = new QHBoxLayout;
+    skinRow->addWidget(skinCheck);
+    skinRow->addWidget(nextSkinButton);
+    skinRow->addStretch();
+    skinRow->addWidget(closeOptionsButton);
+    options->addRow(skinRow);
+    optionsPanel->setVisible(false);
+}
+
+// Two panels: the link status and the firmware version.
+void MainWindow::buildStatusBar()
+{
     statusLine = named(new QStatusBar(this), QStringLiteral("sStatusBar1"));
     statusLine->setSizeGripEnabled(false);
     statusPanels_[0] = new QLabel(QStringLiteral("Статус: НЕ ПОДКЛЮЧЕНО"), statusLine);
@@ -240,7 +271,11 @@ void MainWindow::buildWindow()
     statusLine->addWidget(statusPanels_[0]);
     statusLine->addWidget(statusPanels_[1], 1);
     setStatusBar(statusLine);
+}
 
+// The skins, the two timers, the device connection and the trace mirror.
+void MainWindow::createServices()
+{
     skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
     restartPauseTimer = named(new QTimer(this), QStringLiteral("Timer1"));
     restartPauseTimer->setInterval(kRestartPauseMs);
@@ -251,7 +286,11 @@ void MainWindow::buildWindow()
     tcpClient->readTimeoutMs = device::kReadTimeoutMs;
     traceMirror = named(new device::TraceMirror(this), QStringLiteral("TraceMirror1"));
     traceSocket = traceMirror->socket;
+}
 
+// Controls, timers, the connection's events and the shortcuts to their handlers.
+void MainWindow::connectHandlers()
+{
     connect(connectButton, &QPushButton::clicked, this, &MainWindow::connectOrDisconnect);
     connect(monitoringButton, &QPushButton::clicked, this, &MainWindow::openMonitoring);
     connect(parametersButton, &QPushButton::clicked, this, &MainWindow::openParameterEditor);
@@ -286,10 +325,6 @@ void MainWindow::buildWindow()
         shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, key] { onShortcut(key); });
     }
-
-    setFixedWidth(kWindowWidth);
-    applyHeight();
-    keepAliveTimer->start();
 }
 
 void MainWindow::loadSettings()

@@ -83,7 +83,7 @@ public:
     // Non-visual.
     platform::SkinManager* skinManager = nullptr;
     QTimer* restartPauseTimer = nullptr; // restart pause
-    QTimer* keepAliveTimer = nullptr; // keep-alive
+    QTimer* keepAliveTimer = nullptr;    // keep-alive
     platform::TcpClient* tcpClient = nullptr;
     device::TraceMirror* traceMirror = nullptr;
     QTcpSocket* traceSocket = nullptr; // the trace mirror's socket
@@ -159,6 +159,11 @@ protected:
 
 private:
     void buildWindow();
+    void buildMainPanel(QWidget* central);
+    void buildOptionsPanel(QWidget* central);
+    void buildStatusBar();
+    void createServices();
+    void connectHandlers();
     void applyHeight();
     bool connected() const;
     QString connectCaption() const;

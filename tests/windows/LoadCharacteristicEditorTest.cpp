@@ -61,7 +61,8 @@ protected:
     QString cell(int col, int row) const { return windows::GridCell(*form.tableGrid, col, row); }
     QStringList coefficients() const
     {
-        return {form.coefficientMaEdit->text(), form.coefficientMbEdit->text(), form.coefficientMcEdit->text()};
+        return {form.coefficientMaEdit->text(), form.coefficientMbEdit->text(),
+                form.coefficientMcEdit->text()};
     }
     QStringList ownerCoefficients() const
     {

@@ -4,8 +4,8 @@
 
 #include "device/ZrtLink.h"
 #include "platform/Delay.h"
-#include "platform/LinkBusy.h"
 #include "platform/Lamp.h"
+#include "platform/LinkBusy.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 #include "tests/zrt_wifi/TraceListener.h"
 
@@ -497,7 +497,7 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
     zrttest::TraceListener listener;
     ASSERT_TRUE(listener.start(f));
     f.openParameterEditor(); // no device: neither the editor nor its word
-    f.openDisplayBoard();  // the board's word goes out whatever the flag
+    f.openDisplayBoard();    // the board's word goes out whatever the flag
     EXPECT_TRUE(modals.isEmpty());
 
     {

@@ -8,19 +8,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "windows/DisplayBoard.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
 #include "testsupport/TestSupport.h"
-#include "zrt_wifi/MainWindow.h"
-#include "zrt_wifi/ProgramWindows.h"
-#include "zrt_wifi/ParameterEditor.h"
-#include "zrt_wifi/ReachAdjustmentWindow.h"
-#include "windows/ServiceNormalisationWindow.h"
+#include "windows/DisplayBoard.h"
 #include "windows/MonitoringWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
+#include "zrt_wifi/MainWindow.h"
+#include "zrt_wifi/ParameterEditor.h"
+#include "zrt_wifi/ProgramWindows.h"
+#include "zrt_wifi/ReachAdjustmentWindow.h"
 
 namespace zrttest
 {

@@ -14,15 +14,15 @@
 #include "device/ZrtLink.h"
 #include "platform/AppPaths.h"
 #include "platform/LinkBusy.h"
-#include "testsupport/RecordingShell.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
-#include "testsupport/TestSupport.h"
 #include "tests/zrt_wifi/TraceListener.h"
-#include "zrt_wifi/RecorderTransfer.h"
+#include "testsupport/RecordingShell.h"
+#include "testsupport/TestSupport.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ProgramWindows.h"
+#include "zrt_wifi/RecorderTransfer.h"
 
 using records::TRecorderImage;
 using sim::Fault;
@@ -443,7 +443,7 @@ TEST_F(RecorderTransferTest, UploadSendsNothingUnlessAWholeImageGoesToACompatibl
 {
     prompts.expectMessage(zrt::kNoCompatibleDeviceText);
     form->uploadDataFile(); // not connected: no dialog either
-    form->readRecorder();      // not ready: does nothing
+    form->readRecorder();   // not ready: does nothing
 
     connectDevice();
     const QByteArray whole = bytesOf(recorder(22));
