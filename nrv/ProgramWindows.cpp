@@ -1,9 +1,13 @@
 #include "nrv/ProgramWindows.h"
 
+#include "nrv/InstallerDialog.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/PortDialog.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
 
 namespace nrv
 {
@@ -17,6 +21,13 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
 {
     viewer_ = makeViewer(args);
     actions_ = std::make_unique<ViewerActions>(viewer_.get());
+    installerDialog = new InstallerDialog(viewer_.get());
+    ViewerWindow* viewer = viewer_.get();
+    installerDialog->serviceMode = [viewer] { return !viewer->eraseRecorderCheck->isHidden(); };
+    installerDialog->clearInstallationDate = [viewer] {
+        viewer->installationDateEdit->setDate(viewer->installationDateEdit->minimumDate()); // day 0: no date
+        viewer->installationDateEdit->setEnabled(true);
+    };
     // The load-characteristic editor and the port dialog live as long as the main window.
     windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(
         windows::LoadCharacteristicEditor::Program::Nrv, nullptr, viewer_.get());
@@ -29,6 +40,7 @@ ProgramWindows::~ProgramWindows()
     viewer_.reset();
     windows::loadCharacteristicEditor = nullptr;
     windows::portDialog = nullptr;
+    installerDialog = nullptr;
 }
 
 } // namespace nrv

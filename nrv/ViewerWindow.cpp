@@ -37,6 +37,8 @@
 
 #include "nrv/DataFiles.h"
 #include "nrv/PageControls.h"
+#include "nrv/ReaderTransfer.h"
+#include "nrv/WriteBack.h"
 #include "nrv/ViewerSettings.h"
 #include "platform/AccessSettings.h"
 #include "platform/AppPaths.h"
@@ -142,6 +144,8 @@ ViewerWindow::ViewerWindow(const QStringList& args, QWidget* parent) : QMainWind
     buildExtendedPage();
     buildOperativePage();
     buildLimiterTextSheet();
+    readerTransfer = std::make_unique<ReaderTransfer>(*this);
+    writeBack = new WriteBack(*this);
 
     // The first built-in skin is the design skin; "/alt" picks the second.
     skinManager = new platform::SkinManager(this);
@@ -601,9 +605,15 @@ bool ViewerWindow::checkSetupDate()
     return false;
 }
 
-void ViewerWindow::loadFromReader() {}
+void ViewerWindow::loadFromReader()
+{
+    readerTransfer->loadFromReader();
+}
 
-void ViewerWindow::writeToReader() {}
+void ViewerWindow::writeToReader()
+{
+    writeBack->writeToReader();
+}
 
 // Shell helpers
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "nrv/Classification.h"
 #include "nrv/CommandLine.h"
@@ -57,6 +58,8 @@ void ResetProgramState();
 class ViewerWindow;
 class ViewerActions;
 class RadioGroup;
+class ReaderTransfer;
+class WriteBack;
 extern ViewerWindow* viewerWindow;
 
 // Sees the keys of every window of the program: the hidden shortcuts work wherever the focus is.
@@ -274,6 +277,9 @@ public:
     // The reader operations that the actions call.
     virtual void loadFromReader();
     virtual void writeToReader();
+    // The KVI reader and the write-back of the service page.
+    std::unique_ptr<ReaderTransfer> readerTransfer;
+    WriteBack* writeBack = nullptr;
 
     // Shell helpers.
     void setFileButtonsEnabled(bool enabled);

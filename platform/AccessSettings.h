@@ -16,7 +16,8 @@ inline const QString Section = QStringLiteral("Access");
 inline const QString ServiceAccessCode = QStringLiteral("ServiceAccessCode");
 inline const QString WiFiKeyDefault = QStringLiteral("WiFiKeyDefault");
 inline const QString PassWord = QStringLiteral("PassWord");
-inline const QString PresetAccessChars = QStringLiteral("PresetAccessChars");
+inline const QString PresetAccessPrefix = QStringLiteral("PresetAccessPrefix");
+inline const QString PresetAccessSuffix = QStringLiteral("PresetAccessSuffix");
 // Adjusters whose name contains one of these start a run with the access code entered.
 inline const QString PrivilegedAdjusters = QStringLiteral("PrivilegedAdjusters");
 } // namespace access

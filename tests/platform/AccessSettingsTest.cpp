@@ -35,14 +35,15 @@ TEST_F(AccessSettingsTest, ProgramIniWinsOverTheDefaultsFile)
 {
     put(AppPaths::DefaultsIniPath(),
         "[Access]\nServiceAccessCode=from-defaults\nWiFiKeyDefault=key-defaults\n"
-        "PresetAccessChars=\n");
+        "PresetAccessPrefix=\n");
     put(AppPaths::IniPath(), "[Main]\nIP=1\n[Access]\nServiceAccessCode=own-code\nPassWord=\n");
 
     EXPECT_EQ(ReadAccessSetting(access::ServiceAccessCode), "own-code");
     EXPECT_EQ(ReadAccessSetting(access::WiFiKeyDefault), "key-defaults");
     // Empty in the INI and absent in the defaults, or empty in both: no value.
     EXPECT_EQ(ReadAccessSetting(access::PassWord), "");
-    EXPECT_EQ(ReadAccessSetting(access::PresetAccessChars), "");
+    EXPECT_EQ(ReadAccessSetting(access::PresetAccessPrefix), "");
+    EXPECT_EQ(ReadAccessSetting(access::PresetAccessSuffix), "");
 }
 
 TEST_F(AccessSettingsTest, EmptyValueInIniFallsBackAndNoFilesGiveNothing)

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "platform/SerialPort.h"
+
+namespace nrv
+{
+
+class ViewerWindow;
+
+// The viewer's side of the KVI reader: the choice of the port, its opening and closing, the block read
+// and block write with their progress and status texts, and the load of a recorder through the reader.
+class ReaderTransfer
+{
+public:
+    explicit ReaderTransfer(ViewerWindow& window);
+
+    // A port is chosen (PortName set); the choice made before is used again while portChosen is set.
+    bool choosePort();
+    bool openPort(int baudRate);
+    void closePort();
+    // Reads ParameterArea and OperativeArea into destination (at least 606,272 bytes).
+    bool readBlocks(std::span<std::uint8_t> destination);
+    // Writes count 256-byte blocks of source from image offset startOffset.
+    bool writeBlocks(std::size_t startOffset, int count, std::span<const std::uint8_t> source);
+    // Blocks acknowledged by the last writeBlocks, and the port's failure if one ended it.
+    int blocksWritten() const { return blocksWritten_; }
+    QString writeFailure() const { return writeFailure_; }
+    // The body of "Загрузить".
+    void loadFromReader();
+
+    platform::SerialPort& port() { return port_; }
+
+private:
+    void setLoadActionEnabled(bool enabled);
+    void showProgress(int maximum);
+    void endProgress();
+
+    ViewerWindow& window_;
+    platform::SerialPort port_; // the one open port of the program
+    int blocksWritten_ = 0;
+    QString writeFailure_;
+};
+
+inline const QString kPortOpenFailedMessage = QStringLiteral("Не возможно открыть последовательный порт");
+inline const QString kNoReaderMessage = QStringLiteral("Модуль КВИ не обнаружен!");
+
+} // namespace nrv

@@ -1,0 +1,311 @@
+#include "nrv/WriteBack.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "device/KviLink.h"
+#include "nrv/DataFiles.h"
+#include "nrv/IdentificationDialog.h"
+#include "nrv/InstallerDialog.h"
+#include "nrv/ReaderTransfer.h"
+#include "nrv/ViewerWindow.h"
+#include "nrv/WriteBackImage.h"
+#include "platform/AccessSettings.h"
+#include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
+#include "platform/Modal.h"
+#include "platform/Regional.h"
+#include "platform/Text1251.h"
+
+namespace nrv
+{
+
+namespace
+{
+
+// The edit colour of a control that may be edited, the button-face colour of one that may not.
+void paintEditable(QWidget* w, bool editable)
+{
+    QPalette p = w->palette();
+    const QPalette app = QApplication::palette(w);
+    p.setColor(QPalette::Base, app.color(editable ? QPalette::Base : QPalette::Button));
+    w->setPalette(p);
+}
+
+QString writtenBlocksText(int written, int count)
+{
+    if (written <= 0)
+        return QStringLiteral("Ни один из блоков 0–%1 не записан в КВИ.").arg(count - 1);
+    const QString done = written == 1 ? QStringLiteral("Записан в КВИ блок 0")
+                                      : QStringLiteral("Записаны в КВИ блоки 0–%1").arg(written - 1);
+    const QString missing = written == count - 1
+                                ? QStringLiteral("не записан блок %1.").arg(count - 1)
+                                : QStringLiteral("не записаны блоки %1–%2.").arg(written).arg(count - 1);
+    return done + QStringLiteral(", ") + missing;
+}
+
+} // namespace
+
+WriteBack::WriteBack(ViewerWindow& window) : QObject(&window), window_(window)
+{
+    setObjectName(QStringLiteral("WriteBack"));
+    QWidget* sheet = window_.operationsSheet;
+    clockGroup = new QGroupBox(QStringLiteral(" Часы реального времени "), sheet);
+    clockGroup->setObjectName(QStringLiteral("gbSetRTC"));
+    clockTime = new QTimeEdit(clockGroup);
+    clockTime->setObjectName(QStringLiteral("RTCTime"));
+    clockTime->setDisplayFormat(QStringLiteral("HH:mm"));
+    clockDate = new QDateEdit(clockGroup);
+    clockDate->setObjectName(QStringLiteral("RTCDate"));
+    clockDate->setDisplayFormat(platform::ShortDateFormat());
+    clockDate->setCalendarPopup(true);
+    auto* form = new QFormLayout(clockGroup);
+    form->addRow(QStringLiteral("Время"), clockTime);
+    form->addRow(QStringLiteral("Дата"), clockDate);
+    if (auto* layout = qobject_cast<QVBoxLayout*>(sheet->layout()))
+        layout->insertWidget(layout->indexOf(window_.setClockCheck) + 1, clockGroup);
+
+    connect(window_.setClockCheck, &QCheckBox::toggled, this, &WriteBack::onSetClockToggled);
+    connect(window_.editIdentificationCheck, &QCheckBox::toggled, this, &WriteBack::onEditPassportToggled);
+    connect(window_.normalisationCheck, &QCheckBox::toggled, this, &WriteBack::onNormalisationToggled);
+    connect(window_.programParametersCheck, &QCheckBox::toggled, this, &WriteBack::onProgramToggled);
+    connect(window_.eraseRecorderCheck, &QCheckBox::toggled, this, &WriteBack::onEraseToggled);
+    connect(window_.writeToFileButton, &QPushButton::clicked, this, &WriteBack::writeToFile);
+    toolsPage_ = window_.servicePage;
+    toolsPage_->installEventFilter(this);
+
+    // Nothing is chosen yet: the pickers and the pages that the boxes open stay closed.
+    clockGroup->setEnabled(false);
+    colourPickers();
+    window_.serviceExtraSheet->setEnabled(false);
+    window_.normalisationCheck->setVisible(false);
+}
+
+void WriteBack::setNormalisationCorrection(std::function<bool(QWidget*)> dialog)
+{
+    normalisationCorrection_ = std::move(dialog);
+    window_.normalisationCheck->setVisible(static_cast<bool>(normalisationCorrection_));
+}
+
+bool WriteBack::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only the page is looked at here: while the main window is destroyed its pages still send events.
+    if (watched == toolsPage_ && event->type() == QEvent::Show)
+        onToolsShow();
+    return QObject::eventFilter(watched, event);
+}
+
+void WriteBack::onToolsShow()
+{
+    clockTime->setTime(QTime::currentTime());
+    clockDate->setDate(QDate::currentDate());
+    if (!ImageLoaded)
+        return;
+    const std::uint8_t flags = OperationFlags(window_.image);
+    window_.setClockCheck->setChecked(flags & records::kOperationClock);
+    window_.editIdentificationCheck->setChecked(flags & records::kOperationPassport);
+    window_.eraseRecorderCheck->setChecked(flags & records::kOperationErase);
+    window_.programParametersCheck->setChecked(flags & records::kOperationProgram);
+    window_.normalisationCheck->setChecked(flags & records::kOperationNormalisation);
+}
+
+void WriteBack::colourPickers()
+{
+    for (QWidget* w : {static_cast<QWidget*>(clockTime), static_cast<QWidget*>(clockDate)})
+        paintEditable(w, clockGroup->isEnabled());
+}
+
+void WriteBack::onSetClockToggled(bool checked)
+{
+    clockGroup->setEnabled(checked);
+    colourPickers();
+    SetOperationFlag(window_.image, records::kOperationClock, checked);
+}
+
+void WriteBack::onEditPassportToggled(bool checked)
+{
+    for (QGroupBox* group : {window_.cranePassportGroup, window_.recorderGroup}) {
+        group->setEnabled(checked);
+        for (QLineEdit* e : group->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+            paintEditable(e, checked);
+    }
+    for (QDateEdit* e :
+         window_.recorderGroup->findChildren<QDateEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        paintEditable(e, checked);
+    SetOperationFlag(window_.image, records::kOperationPassport, checked);
+}
+
+void WriteBack::onNormalisationToggled(bool checked)
+{
+    if (checked) {
+        const bool confirmed = normalisationCorrection_ && normalisationCorrection_(&window_);
+        if (!confirmed) {
+            window_.normalisationCheck->setChecked(false); // runs this handler again, which clears the bit
+            return;
+        }
+    }
+    SetOperationFlag(window_.image, records::kOperationNormalisation, checked);
+}
+
+void WriteBack::onProgramToggled(bool checked)
+{
+    for (const char* name : {"Panel14", "Panel15"}) {
+        if (QWidget* panel = window_.findChild<QWidget*>(QLatin1String(name)))
+            panel->setEnabled(checked);
+    }
+    window_.serviceExtraSheet->setEnabled(checked);
+    SetOperationFlag(window_.image, records::kOperationProgram, checked);
+}
+
+void WriteBack::onEraseToggled(bool checked)
+{
+    SetOperationFlag(window_.image, records::kOperationErase, checked);
+}
+
+void WriteBack::writeToReader()
+{
+    // A write sends the head of the shown image: without a recorder loaded it would be zeros.
+    if (!ImageLoaded) {
+        platform::ShowMessage(kNothingToWriteMessage);
+        return;
+    }
+    platform::LinkBusy busy;
+    if (!busy)
+        return;
+    ReaderTransfer& reader = *window_.readerTransfer;
+    if (!reader.choosePort() || !reader.openPort(device::kvi::kBaudRate))
+        return;
+    buildAndWriteImage();
+    reader.closePort();
+}
+
+bool WriteBack::askIdentification()
+{
+    const QString code = PresetAccessCode(platform::ReadAccessSetting(platform::access::PresetAccessPrefix),
+                                          window_.recorderSerialEdit->text(),
+                                          platform::ReadAccessSetting(platform::access::PresetAccessSuffix));
+    IdentificationDialog dialog(code, window_.adjusterNameEdit->text(), &window_);
+    if (platform::ShowModal(&dialog) != QDialog::Accepted)
+        return false;
+    window_.identOperator = platform::ToCp1251(dialog.operatorName());
+    window_.identAccessCode = platform::ToCp1251(dialog.accessCode());
+    return true;
+}
+
+WriteBackRequest WriteBack::request(bool fileVariant) const
+{
+    WriteBackRequest r;
+    r.operatorName = platform::FromCp1251(window_.identOperator);
+    r.accessCode = platform::FromCp1251(window_.identAccessCode);
+    r.setClock = window_.setClockCheck->isChecked();
+    r.clockDate = clockDate->date();
+    r.clockTime = clockTime->time();
+    r.passport = window_.editIdentificationCheck->isChecked();
+    r.fileVariant = fileVariant;
+    PassportTexts& p = r.passportTexts;
+    p.regType = window_.recorderTypeEdit->text();
+    p.regNum = window_.recorderSerialEdit->text();
+    p.regProd = window_.recorderMakerEdit->text();
+    p.regSetup = window_.installationDateEdit->date();
+    p.otkSetup = window_.inspectionDateEdit->date();
+    if (installerDialog) {
+        p.installerName = installerDialog->nameEdit->text();
+        p.installerWork = installerDialog->workplaceEdit->text();
+        p.installerCertificate = installerDialog->certificateEdit->text();
+        p.installerValidity = installerDialog->validityEdit->text();
+    }
+    p.regYear = window_.recorderYearEdit->text();
+    p.regSetupName = window_.installerNameEdit->text();
+    p.marka = window_.craneTypeEdit->text();
+    p.number = window_.craneSerialEdit->text();
+    p.year = window_.craneYearEdit->text();
+    p.prod = window_.craneMakerEdit->text();
+    p.owner = window_.craneOwnerEdit->text();
+    p.srok = window_.serviceLifeEdit->text();
+    p.group = window_.craneGroupEdit->text();
+    p.groupL = window_.winchGroupEdit->text();
+    p.groupM = window_.mechanismGroupEdit->text();
+    p.enter = window_.commissioningDateEdit->text();
+    r.normalisation = window_.normalisationCheck->isChecked();
+    r.sensorCount = window_.sensorCount;
+    for (int i = 0; i < static_cast<int>(r.calibration.size()); ++i) {
+        if (const QTreeWidgetItem* item = window_.calibrationList->topLevelItem(i))
+            r.calibration[static_cast<std::size_t>(i)] = {item->text(2), item->text(3)};
+    }
+    r.program = window_.programParametersCheck->isChecked();
+    return r;
+}
+
+// Builds the write-back in a copy of the image: a value that fails leaves the image as it was.
+bool WriteBack::buildImage(bool fileVariant)
+{
+    records::TRecorderImage edited = window_.image;
+    if (const auto failure = BuildWriteBack(edited, request(fileVariant))) {
+        platform::ShowMessage(*failure);
+        return false;
+    }
+    if (window_.eraseRecorderCheck->isChecked() &&
+        platform::MessageBox(kEraseQuestion, QStringLiteral("Подтверждение"), platform::MsgButtons::YesNo,
+                             platform::MsgIcon::Question) == platform::MsgResult::Yes)
+        SetOperationFlag(edited, records::kOperationErase, true);
+    window_.image = edited;
+    return true;
+}
+
+bool WriteBack::buildAndWriteImage()
+{
+    if (!askIdentification())
+        return false;
+    bool written = false;
+    if (buildImage(false)) {
+        ReaderTransfer& reader = *window_.readerTransfer;
+        const int count = device::kvi::kWriteBackBlocks;
+        if (reader.writeBlocks(0, count,
+                               std::span<const std::uint8_t>(window_.image.data(), window_.image.size()))) {
+            platform::ShowMessage(kWrittenMessage);
+            uncheckOperations();
+            written = true;
+        } else {
+            QString text =
+                kWriteFailedMessage + QLatin1Char('\n') + writtenBlocksText(reader.blocksWritten(), count);
+            if (!reader.writeFailure().isEmpty())
+                text += QLatin1Char('\n') + reader.writeFailure();
+            platform::ShowMessage(text);
+        }
+    }
+    window_.installationDateEdit->setEnabled(false);
+    return written;
+}
+
+void WriteBack::writeToFile()
+{
+    if (!askIdentification() || !buildImage(true))
+        return;
+    QString path =
+        platform::dialogs().saveFileName(QStringLiteral("Сохранение данных регистратора параметров"),
+                                         kDataFileFilter, window_.dataFolder(), window_.proposedFileName());
+    if (path.isEmpty())
+        return;
+    if (!HasDataFileExtension(path))
+        path += QStringLiteral(".nrv2");
+    if (window_.saveDataFile(path))
+        uncheckOperations();
+}
+
+void WriteBack::uncheckOperations()
+{
+    for (QCheckBox* box :
+         {window_.programParametersCheck, window_.eraseRecorderCheck, window_.normalisationCheck, window_.editIdentificationCheck, window_.setClockCheck})
+        box->setChecked(false);
+}
+
+} // namespace nrv
