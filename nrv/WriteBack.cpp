@@ -304,7 +304,8 @@ void WriteBack::writeToFile()
 void WriteBack::uncheckOperations()
 {
     for (QCheckBox* box :
-         {window_.programParametersCheck, window_.eraseRecorderCheck, window_.normalisationCheck, window_.editIdentificationCheck, window_.setClockCheck})
+         {window_.programParametersCheck, window_.eraseRecorderCheck, window_.normalisationCheck,
+          window_.editIdentificationCheck, window_.setClockCheck})
         box->setChecked(false);
 }
 

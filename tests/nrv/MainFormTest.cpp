@@ -33,6 +33,7 @@
 #include "testsupport/RecordingShell.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
+#include "nrv/WriteBack.h"
 #include "sim/RecorderImageBuilder.h"
 #include "testsupport/TestSupport.h"
 
@@ -567,7 +568,9 @@ TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
     EXPECT_EQ(m.pageControl->currentWidget(), m.servicePage);
     EXPECT_EQ(m.servicePages->currentWidget(), m.adjusterSheet);
 
+    // With the name the write starts; without a recorder loaded it says so and sends nothing.
     m.adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
+    prompts.expectMessage(kNothingToWriteMessage);
     actions().writeToReader();
     EXPECT_EQ(m.steps, QStringList{QStringLiteral("writeToReader")});
 }

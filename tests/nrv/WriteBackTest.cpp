@@ -1,0 +1,341 @@
+#include "ReaderFixture.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <cstring>
+
+#include "nrv/DataFiles.h"
+#include "nrv/InstallerDialog.h"
+#include "nrv/WriteBack.h"
+#include "nrv/WriteBackImage.h"
+#include "platform/Text1251.h"
+#include "records/TimeRecords.h"
+
+using namespace nrv;
+using nrvtest::ReaderFixture;
+
+namespace
+{
+
+constexpr std::size_t kLongTerm = 2048;
+constexpr std::size_t kFlags = 2221;
+constexpr std::size_t kFlagsCopy = 2222;
+constexpr std::size_t kAccessCode = 2213;
+constexpr std::size_t kClockRecord = 2053;
+constexpr std::size_t kPassportRecord = 2090;
+constexpr std::size_t kProgramRecord = 2127;
+constexpr std::size_t kNormalisationRecord = 2164;
+constexpr std::size_t kIdent = 1536;
+
+QByteArray bytesAt(const records::TRecorderImage& image, std::size_t offset, int n)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()) + offset, n);
+}
+
+class WriteBackTest : public ReaderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReaderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        loadThroughReader();
+        viewer().adjusterNameEdit->setText(QStringLiteral("Сидоров"));
+        identify = [this](IdentificationDialog& d) {
+            d.accessCodeEdit->setText(accessCode);
+            if (!operatorName.isNull())
+                d.operatorEdit->setText(operatorName);
+            d.okButton->click();
+        };
+        reader->clearLog();
+    }
+    WriteBack& page() { return *viewer().writeBack; }
+    // Blocks 0 to 8 that the reader now holds equal the head of the shown image.
+    void expectReaderHoldsTheHead()
+    {
+        const records::TRecorderImage stored = reader->image();
+        EXPECT_EQ(bytesAt(stored, 0, 2304), bytesAt(viewer().image, 0, 2304));
+        EXPECT_EQ(bytesAt(stored, 2304, 1000), bytesAt(image, 2304, 1000)) << "nothing beyond block 8";
+    }
+
+    QString accessCode = QStringLiteral("k7");
+    QString operatorName;
+};
+
+TEST_F(WriteBackTest, NoOperationChosenStillSendsBlocks0To8WithVersionAndAccessCode)
+{
+    prompts.expectMessage(kWrittenMessage);
+    viewer().writeToReader();
+    EXPECT_EQ(writeRequests(), 9);
+    const records::TRecorderImage& m = viewer().image;
+    EXPECT_EQ(m.data()[kFlags], 0);
+    EXPECT_EQ(m.data()[kFlagsCopy], 0);
+    EXPECT_EQ(bytesAt(m, 72, 3), QByteArray("\x04\x03\x00", 3));
+    EXPECT_EQ(bytesAt(m, kAccessCode, 8), QByteArray("k7\0\0\0\0\0\0", 8));
+    expectReaderHoldsTheHead();
+    EXPECT_EQ(panel(0), QStringLiteral("Данные записаны на КВИ"));
+    EXPECT_EQ(panel(2), QStringLiteral("Ok"));
+    EXPECT_EQ(viewer().identOperator, platform::ToCp1251(QStringLiteral("Сидоров")));
+}
+
+TEST_F(WriteBackTest, EraseAnsweredNoWritesFlagsZeroAndUnchecksTheBox)
+{
+    viewer().eraseRecorderCheck->setChecked(true);
+    EXPECT_EQ(viewer().image.data()[kFlags], records::kOperationErase);
+    prompts.answerBox(platform::MsgResult::No).expectMessage(kWrittenMessage);
+    viewer().writeToReader();
+    EXPECT_EQ(prompts.records().front().text, kEraseQuestion);
+    EXPECT_EQ(reader->image().data()[kFlags], 0);
+    EXPECT_EQ(reader->image().data()[kFlagsCopy], 0);
+    EXPECT_FALSE(viewer().eraseRecorderCheck->isChecked());
+    EXPECT_EQ(viewer().image.data()[kFlags] & records::kOperationErase, 0);
+}
+
+TEST_F(WriteBackTest, EraseAnsweredYesIsSentAndTheBoxesAreClearedAfterwards)
+{
+    viewer().eraseRecorderCheck->setChecked(true);
+    viewer().programParametersCheck->setChecked(true);
+    EXPECT_TRUE(viewer().serviceExtraSheet->isEnabled());
+    prompts.answerBox(platform::MsgResult::Yes).expectMessage(kWrittenMessage);
+    viewer().writeToReader();
+    EXPECT_EQ(reader->image().data()[kFlags], records::kOperationErase | records::kOperationProgram);
+    EXPECT_EQ(reader->image().data()[kFlagsCopy], records::kOperationErase | records::kOperationProgram);
+    EXPECT_EQ(viewer().image.data()[kFlags], 0);
+    EXPECT_FALSE(viewer().serviceExtraSheet->isEnabled());
+}
+
+TEST_F(WriteBackTest, ALongOperatorNameIsCutTo32InEveryRecord)
+{
+    const QString name = QStringLiteral("Константинопольский Александр Вл"); // 32
+    viewer().adjusterNameEdit->setText(name + QStringLiteral("адимиров"));   // 40 through the preset
+    identify = [](IdentificationDialog& d) {
+        d.accessCodeEdit->setText(QStringLiteral("0123456789")); // 10 characters
+        d.okButton->click();
+    };
+    viewer().setClockCheck->setChecked(true);
+    viewer().editIdentificationCheck->setChecked(true);
+    viewer().programParametersCheck->setChecked(true);
+    prompts.expectMessage(kWrittenMessage);
+    viewer().writeToReader();
+    const records::TRecorderImage stored = reader->image();
+    const QByteArray expected = platform::ToCp1251(name);
+    ASSERT_EQ(expected.size(), 32);
+    for (const std::size_t record : {kClockRecord, kPassportRecord, kProgramRecord})
+        EXPECT_EQ(bytesAt(stored, record + 5, 32), expected) << record;
+    EXPECT_EQ(bytesAt(stored, kAccessCode, 8), QByteArray("01234567"));
+    EXPECT_EQ(stored.data()[kFlags],
+              records::kOperationClock | records::kOperationPassport | records::kOperationProgram);
+}
+
+TEST_F(WriteBackTest, TheClockRecordOfFiveMarch2024)
+{
+    viewer().setClockCheck->setChecked(true);
+    EXPECT_TRUE(page().clockGroup->isEnabled());
+    page().clockDate->setDate(QDate(2024, 3, 5));
+    page().clockTime->setTime(QTime(14, 7, 33));
+    prompts.expectMessage(kWrittenMessage);
+    viewer().writeToReader();
+    EXPECT_EQ(testsupport::toHex(bytesAt(reader->image(), kClockRecord, 5)),
+              QStringLiteral("07 0E 05 03 18"));
+    EXPECT_FALSE(viewer().setClockCheck->isChecked());
+    EXPECT_FALSE(page().clockGroup->isEnabled());
+}
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(ViewerWindow&)> edit;
+    QString message;
+};
+
+TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
+{
+    const RefusedCase cases[] = {
+        {"recorder year 1999", [](ViewerWindow& v) { v.recorderYearEdit->setText(QStringLiteral("1999")); },
+         kRecorderYearMessage},
+        {"recorder year empty", [](ViewerWindow& v) { v.recorderYearEdit->clear(); }, kRecorderYearMessage},
+        {"crane year 2051", [](ViewerWindow& v) { v.craneYearEdit->setText(QStringLiteral("2051")); },
+         kCraneYearMessage},
+        {"crane year not a number", [](ViewerWindow& v) { v.craneYearEdit->setText(QStringLiteral("19x0")); },
+         kCraneYearMessage},
+        {"service life not a number",
+         [](ViewerWindow& v) { v.serviceLifeEdit->setText(QStringLiteral("abc")); }, kServiceLifeMessage},
+    };
+    viewer().editIdentificationCheck->setChecked(true);
+    viewer().setClockCheck->setChecked(true);
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer().showIdentification();
+        c.edit(viewer());
+        const records::TRecorderImage before = viewer().image;
+        prompts.expectMessage(c.message);
+        viewer().writeToReader();
+        EXPECT_EQ(writeRequests(), 0);
+        EXPECT_TRUE(viewer().image == before);
+        EXPECT_TRUE(viewer().editIdentificationCheck->isChecked()) << "the boxes keep their state";
+        EXPECT_FALSE(viewer().installationDateEdit->isEnabled());
+    }
+}
+
+TEST_F(WriteBackTest, APassportWriteRebuildsTheIdentificationRecord)
+{
+    viewer().image.data()[kIdent + 306] = 9;
+    viewer().editIdentificationCheck->setChecked(true);
+    viewer().craneTypeEdit->setText(QStringLiteral("  КС-55713  "));
+    viewer().recorderYearEdit->setText(QStringLiteral("2021"));
+    viewer().craneYearEdit->setText(QStringLiteral("2019"));
+    viewer().serviceLifeEdit->setText(QStringLiteral("12,5"));
+    viewer().craneOwnerEdit->clear();
+    viewer().inspectionDateEdit->setDate(QDate(2021, 2, 3));
+    installerDialog->nameEdit->setText(QStringLiteral("Ким"));
+    installerDialog->workplaceEdit->clear();
+    prompts.expectMessage(kWrittenMessage);
+    viewer().writeToReader();
+    const records::TIdentBlock b = reader->image().identBlock();
+    EXPECT_EQ(reader->image().data()[kIdent + 306], 0);
+    EXPECT_EQ(platform::ReadFixedText(b.Marka, 32), QStringLiteral("КС-55713"));
+    EXPECT_EQ(b.RegYear, 2021);
+    EXPECT_EQ(b.Year, 2019);
+    EXPECT_FLOAT_EQ(b.Srok, 12.5f);
+    EXPECT_EQ(bytesAt(reader->image(), kIdent + 254, 50), QByteArray(50, '\0'))
+        << "an empty edit writes nothing";
+    EXPECT_EQ(b.OTK_Setup, records::DateToDayNumber(QDate(2021, 2, 3)));
+    EXPECT_EQ(platform::ReadFixedText(b.FIO_Naladchika, 32), QStringLiteral("Ким"));
+    EXPECT_EQ(platform::ReadFixedText(b.RegNum, 16), image.recorderSerial());
+    EXPECT_EQ(reader->image().data()[kFlags], records::kOperationPassport);
+}
+
+TEST_F(WriteBackTest, AWriteRefusedPartWaySaysWhichBlocksWereWritten)
+{
+    sim::FaultRule refuse = sim::FaultRule::On(sim::Fault::BadAck, device::kvi::kOpWrite, 4);
+    refuse.bytes = testsupport::hex("AA BC 00");
+    reader->addFault(refuse);
+    viewer().programParametersCheck->setChecked(true);
+    prompts.expectMessage(kWriteFailedMessage +
+                          QStringLiteral("\nЗаписаны в КВИ блоки 0–3, не записаны блоки 4–8."));
+    viewer().writeToReader();
+    EXPECT_EQ(writeRequests(), 5);
+    const records::TRecorderImage stored = reader->image();
+    EXPECT_EQ(bytesAt(stored, 0, 1024), bytesAt(viewer().image, 0, 1024));
+    EXPECT_EQ(bytesAt(stored, 1024, 1280), bytesAt(image, 1024, 1280));
+    EXPECT_TRUE(viewer().programParametersCheck->isChecked()) << "the write can be repeated";
+    EXPECT_TRUE(actions().loadFromReaderAction->isEnabled());
+}
+
+TEST_F(WriteBackTest, NothingIsWrittenWithoutALoadedRecorder)
+{
+    ImageLoaded = false;
+    prompts.expectMessage(kNothingToWriteMessage);
+    viewer().writeToReader();
+    EXPECT_EQ(identQuestions, 0);
+    EXPECT_TRUE(reader->requests().isEmpty());
+}
+
+TEST_F(WriteBackTest, CancelledIdentificationWritesNothing)
+{
+    identify = [](IdentificationDialog& d) { d.cancelButton->click(); };
+    viewer().setClockCheck->setChecked(true);
+    const records::TRecorderImage before = viewer().image;
+    viewer().writeToReader();
+    EXPECT_TRUE(reader->requests().isEmpty());
+    EXPECT_TRUE(viewer().image == before);
+    EXPECT_TRUE(viewer().setClockCheck->isChecked());
+}
+
+TEST_F(WriteBackTest, TheIdentificationDialogProposesACodeAndNeedsBothFields)
+{
+    platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
+    defaults.WriteString(QStringLiteral("Access"), QStringLiteral("PresetAccessPrefix"), QStringLiteral("<"));
+    defaults.WriteString(QStringLiteral("Access"), QStringLiteral("PresetAccessSuffix"), QStringLiteral(">"));
+    viewer().adjusterNameEdit->setText(QStringLiteral("  Сидоров  "));
+    QString proposed, op;
+    bool okAtStart = false, okWithoutOperator = true, okWithoutCode = true;
+    identify = [&](IdentificationDialog& d) {
+        proposed = d.accessCodeEdit->text();
+        op = d.operatorEdit->text();
+        okAtStart = d.okButton->isEnabled();
+        EXPECT_EQ(d.accessCodeEdit->echoMode(), QLineEdit::Password);
+        d.operatorEdit->clear();
+        okWithoutOperator = d.okButton->isEnabled();
+        d.operatorEdit->setText(QStringLiteral("И"));
+        d.accessCodeEdit->clear();
+        okWithoutCode = d.okButton->isEnabled();
+        d.cancelButton->click();
+    };
+    viewer().recorderSerialEdit->setText(QStringLiteral("1234"));
+    viewer().writeToReader();
+    EXPECT_EQ(proposed, QStringLiteral("<1234>"));
+    EXPECT_EQ(op, QStringLiteral("Сидоров"));
+    EXPECT_TRUE(okAtStart);
+    EXPECT_FALSE(okWithoutOperator);
+    EXPECT_FALSE(okWithoutCode);
+
+    viewer().recorderSerialEdit->clear();
+    viewer().writeToReader();
+    EXPECT_EQ(proposed, QStringLiteral("<>"));
+}
+
+TEST_F(WriteBackTest, ShowingTheServicePageSetsTheBoxesFromTheFlags)
+{
+    viewer().image.data()[kFlags] = records::kOperationClock | records::kOperationProgram;
+    viewer().pageControl->setCurrentWidget(viewer().mainPage);
+    viewer().show();
+    viewer().pageControl->setCurrentWidget(viewer().servicePage);
+    EXPECT_TRUE(viewer().setClockCheck->isChecked());
+    EXPECT_TRUE(viewer().programParametersCheck->isChecked());
+    EXPECT_FALSE(viewer().editIdentificationCheck->isChecked());
+    EXPECT_EQ(viewer().image.data()[kFlagsCopy], records::kOperationClock | records::kOperationProgram);
+    EXPECT_EQ(page().clockDate->date(), QDate::currentDate());
+}
+
+TEST_F(WriteBackTest, TheFileVariantSavesTheEditedImageWithoutAPort)
+{
+    viewer().editIdentificationCheck->setChecked(true);
+    viewer().craneTypeEdit->setText(QStringLiteral(" КС ")); // kept as it stands
+    installerDialog->nameEdit->setText(QStringLiteral("Ким"));
+    const QString path = dir.filePath(QStringLiteral("edited.nrv2"));
+    prompts.answerSaveFile(path);
+    viewer().writeToFileButton->click();
+    EXPECT_EQ(portQuestions, 1) << "only the load asked for the port";
+    EXPECT_TRUE(reader->requests().isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    records::TRecorderImage saved;
+    saved.fromBytes(file.readAll());
+    // The image shown holds the same edits; only its flags were cleared with the boxes after the save.
+    records::TRecorderImage shown = viewer().image;
+    EXPECT_EQ(shown.data()[kFlags], 0);
+    shown.data()[kFlags] = shown.data()[kFlagsCopy] = records::kOperationPassport;
+    EXPECT_TRUE(saved == shown);
+    const records::TIdentBlock b = saved.identBlock();
+    EXPECT_EQ(platform::ReadFixedText(b.Marka, 32), QStringLiteral(" КС "));
+    EXPECT_EQ(bytesAt(saved, kIdent + 331, 137), QByteArray(137, '\0')) << "the installer's fields stay zero";
+    EXPECT_EQ(saved.data()[kFlags], records::kOperationPassport);
+    EXPECT_EQ(bytesAt(saved, kAccessCode, 2), QByteArray("k7"));
+    EXPECT_FALSE(viewer().editIdentificationCheck->isChecked());
+}
+
+TEST_F(WriteBackTest, TheInstallerDialogClosesOnlyWithEveryFieldOrByCancel)
+{
+    InstallerDialog& d = *installerDialog;
+    d.show();
+    d.nameEdit->setText(QStringLiteral("Ким"));
+    d.workplaceEdit->setText(QStringLiteral("СУ-5"));
+    d.certificateEdit->setText(QStringLiteral("№ 7"));
+    d.validityEdit->clear();
+    prompts.expectMessage(kFillAllFieldsMessage);
+    d.acceptButton->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.mayClose());
+    EXPECT_FALSE(d.close());
+    d.cancelButton->click();
+    EXPECT_FALSE(d.isVisible());
+    for (QLineEdit* e : {d.nameEdit, d.workplaceEdit, d.certificateEdit, d.validityEdit})
+        EXPECT_TRUE(e->text().isEmpty());
+    EXPECT_EQ(d.clearDateButton->isHidden(), viewer().eraseRecorderCheck->isHidden());
+}
+
+} // namespace
