@@ -33,6 +33,7 @@
 #include "testsupport/RecordingShell.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
+#include "nrv/InstallerDialog.h"
 #include "nrv/WriteBack.h"
 #include "sim/RecorderImageBuilder.h"
 #include "testsupport/TestSupport.h"
@@ -644,10 +645,12 @@ TEST_F(MainFormTest, HiddenShortcuts)
     EXPECT_EQ(op->text(), QStringLiteral("Иванов"));
 
     // Ctrl+Alt+N shows the installer dialog without waiting, loaded image or not.
-    QDialog installer;
-    installer.setObjectName(QStringLiteral("fYstanovcshik"));
+    ASSERT_NE(installerDialog, nullptr);
+    EXPECT_FALSE(installerDialog->isVisible());
     EXPECT_TRUE(m.handleHiddenShortcut(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier));
-    EXPECT_TRUE(installer.isVisible());
+    EXPECT_TRUE(installerDialog->isVisible());
+    EXPECT_FALSE(installerDialog->isModal());
+    installerDialog->cancelButton->click();
 }
 
 TEST_F(MainFormTest, KeyRecordingAnswersOnlyTheStoredSequence)

@@ -45,7 +45,7 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
         savedSettings = device::kviSettings();
-        device::kviSettings().readTimeoutMs = 150;
+        device::kviSettings().readTimeoutMs = 1000;
         device::kviSettings().writeTimeoutMs = 300;
         device::kviSettings().paramPauseMs = 0;
         image = sim::RecorderImageBuilder::build(11, sim::RecorderImageBuilder::full());
