@@ -74,7 +74,9 @@ int main(int argc, char** argv)
         QFile ini(QDir(dir.path()).filePath(QStringLiteral("ZRT_WIFI.INI")));
         if (!ini.open(QIODevice::WriteOnly))
             return fail("cannot write the settings");
-        ini.write(QStringLiteral("[Main]\nNName=Bench\nCheck=0\n[Access]\nServiceAccessCode=%1\n").arg(code).toUtf8());
+        ini.write(QStringLiteral("[Main]\nNName=Bench\nCheck=0\n[Access]\nServiceAccessCode=%1\n")
+                      .arg(code)
+                      .toUtf8());
     }
     platform::ScriptedDialogs dialogs;
     dialogs.answerInput(code);

@@ -31,7 +31,8 @@ QByteArray WriteParamBlock(platform::TcpClient& client, int block, std::uint8_t 
                            QByteArrayView record, const QString& adjusterName)
 {
     const QByteArray request = WriteRecordRequest(subCommand, block);
-    const QByteArray frame = BuildNamedFrame(static_cast<std::uint16_t>(block), record, NameField(adjusterName));
+    const QByteArray frame =
+        BuildNamedFrame(static_cast<std::uint16_t>(block), record, NameField(adjusterName));
     return FrameWrite(client, request, frame, linkSettings().writePauseMs);
 }
 
@@ -73,15 +74,18 @@ std::optional<TDeviceClock> DeviceClockAt(const QDateTime& moment)
     return clock;
 }
 
-QByteArray WriteDeviceClock(platform::TcpClient& client, const TDeviceClock& clock, const QString& adjusterName)
+QByteArray WriteDeviceClock(platform::TcpClient& client, const TDeviceClock& clock,
+                            const QString& adjusterName)
 {
     const int pause = linkSettings().smallFramePauseMs;
-    return FrameWrite(client, ClockWriteRequest(), BuildClockFrame(clock, NameField(adjusterName)), pause, pause);
+    return FrameWrite(client, ClockWriteRequest(), BuildClockFrame(clock, NameField(adjusterName)), pause,
+                      pause);
 }
 
 QByteArray WriteWifiKey(platform::TcpClient& client, QByteArrayView key)
 {
-    return FrameWrite(client, WifiKeyWriteRequest(), BuildWifiKeyFrame(key), 0, linkSettings().smallFramePauseMs);
+    return FrameWrite(client, WifiKeyWriteRequest(), BuildWifiKeyFrame(key), 0,
+                      linkSettings().smallFramePauseMs);
 }
 
 } // namespace device

@@ -26,7 +26,8 @@ QByteArray NameField(const QString& adjusterName);
 // Reads ParameterArea block k (block 8 is requested with its own length). When the reply's Crc8 and
 // echoed block number fit, data (when given) receives the 256 data bytes; otherwise it is untouched.
 // pauseMs is a wait between the request and the reading of the reply, which some pages make.
-BlockCheck ReadParamBlock(platform::TcpClient& client, int block, QByteArray* data = nullptr, int pauseMs = 0);
+BlockCheck ReadParamBlock(platform::TcpClient& client, int block, QByteArray* data = nullptr,
+                          int pauseMs = 0);
 
 // Writes a 256-byte record followed by the adjuster's name (sub-commands kWriteNormalisation,
 // kWriteRecord, kWriteIdentification). Returns the device's 3-byte reply.

@@ -163,11 +163,13 @@ void ModePage::build(const ModePageDefaults& defaults)
         SetGridCell(*loadTable, 0, r, QString::number(r - 1));
     loadTable->setMinimumHeight(260);
     loadColumn->addWidget(loadTable);
-    loadChart = named(new LoadChartView(QStringLiteral("GTMPoint"), loadTableSheet), QStringLiteral("chrGruz"));
+    loadChart =
+        named(new LoadChartView(QStringLiteral("GTMPoint"), loadTableSheet), QStringLiteral("chrGruz"));
     loadChart->setMinimumHeight(240);
     loadColumn->addWidget(loadChart);
     auto* curveRow = new QHBoxLayout;
-    loadEditorButton = named(new QPushButton(QStringLiteral("Редактор"), loadTableSheet), QStringLiteral("bbMakeGruz"));
+    loadEditorButton =
+        named(new QPushButton(QStringLiteral("Редактор"), loadTableSheet), QStringLiteral("bbMakeGruz"));
     curveRow->addWidget(loadEditorButton);
     curveRow->addWidget(new QLabel(QStringLiteral("Mгр"), loadTableSheet));
     coefficientAEdit = named(new QLineEdit(loadTableSheet), QStringLiteral("eKGMa"));
@@ -205,9 +207,17 @@ void ModePage::build(const ModePageDefaults& defaults)
     auto* right = new QVBoxLayout;
     auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), this);
     auto* thresholdForm = new QFormLayout(thresholds);
-    const int initial[records::TModeRecord::kThresholdCount] = {
-        90, 110, defaults.stopMax, 90, 90, defaults.perekos, defaults.stopUnload, defaults.cycleStart,
-        defaults.cycleEnd, -4, 5};
+    const int initial[records::TModeRecord::kThresholdCount] = {90,
+                                                                110,
+                                                                defaults.stopMax,
+                                                                90,
+                                                                90,
+                                                                defaults.perekos,
+                                                                defaults.stopUnload,
+                                                                defaults.cycleStart,
+                                                                defaults.cycleEnd,
+                                                                -4,
+                                                                5};
     for (int i = 0; i < records::TModeRecord::kThresholdCount; ++i) {
         const ThresholdSpec& spec = kThresholds[i];
         auto* spin = named(new QSpinBox(thresholds), QString::fromLatin1(spec.name));
@@ -223,7 +233,8 @@ void ModePage::build(const ModePageDefaults& defaults)
 
     auto* functions = new QGroupBox(QStringLiteral(" Функции управления программой"), this);
     auto* functionColumn = new QVBoxLayout(functions);
-    slackSoundBox = named(new QCheckBox(QStringLiteral("Звуковая сигнализация слабины"), functions), QStringLiteral("Sound"));
+    slackSoundBox = named(new QCheckBox(QStringLiteral("Звуковая сигнализация слабины"), functions),
+                          QStringLiteral("Sound"));
     prevStopBox = named(new QCheckBox(QStringLiteral("Предварительный останов"), functions),
                         QStringLiteral("chbFuncPrevStop"));
     autoCorrectionBox = named(new QCheckBox(QStringLiteral("Автокоррекция нормировки"), functions),
@@ -247,7 +258,8 @@ void ModePage::build(const ModePageDefaults& defaults)
     geometryForm->addRow(QStringLiteral("Смещение крюка"), hookOffsetEdit);
     geometryForm->addRow(QStringLiteral("Смещение оси по горизонтали"), axisOffsetEdit);
     geometryForm->addRow(QStringLiteral("Смещение оси по вертикали"), axisHeightEdit);
-    boomCorrectionButton = named(new QPushButton(QStringLiteral("dL"), geometry), QStringLiteral("bbCalcCorrForBoom"));
+    boomCorrectionButton =
+        named(new QPushButton(QStringLiteral("dL"), geometry), QStringLiteral("bbCalcCorrForBoom"));
     boomCorrectionButton->setToolTip(QStringLiteral("Расчет поправки на вылет"));
     geometryForm->addRow(boomCorrectionButton);
     right->addWidget(geometry);
@@ -281,11 +293,21 @@ void ModePage::showRecord(const records::TModeRecord& r)
         QLineEdit* edit;
         float value;
     } values[] = {
-        {boomLengthEdit, r.DlinaStr},      {armLengthEdit, r.DlinaRukoyati},  {axisOffsetEdit, r.AxisOffset},
-        {axisHeightEdit, r.AxisHight},     {hookOffsetEdit, r.AxisKruk},      {capacityEdit, r.SumGruz},
-        {modeCoefficientEdit, r.CoefMode}, {correctionDY1Edit, r.PopravkaDY1}, {correctionDY2Edit, r.PopravkaDY2},
-        {rollCorrectionEdit, r.PopravkaKren}, {coefficientAEdit, r.KGMa}, {coefficientBEdit, r.KGMb},
-        {coefficientCEdit, r.KGMc},        {minReachEdit, r.Lmin},            {maxReachEdit, r.Lmax},
+        {boomLengthEdit, r.DlinaStr},
+        {armLengthEdit, r.DlinaRukoyati},
+        {axisOffsetEdit, r.AxisOffset},
+        {axisHeightEdit, r.AxisHight},
+        {hookOffsetEdit, r.AxisKruk},
+        {capacityEdit, r.SumGruz},
+        {modeCoefficientEdit, r.CoefMode},
+        {correctionDY1Edit, r.PopravkaDY1},
+        {correctionDY2Edit, r.PopravkaDY2},
+        {rollCorrectionEdit, r.PopravkaKren},
+        {coefficientAEdit, r.KGMa},
+        {coefficientBEdit, r.KGMb},
+        {coefficientCEdit, r.KGMc},
+        {minReachEdit, r.Lmin},
+        {maxReachEdit, r.Lmax},
     };
     for (const auto& v : values)
         v.edit->setText(ModeValueText(v.value));
@@ -336,7 +358,8 @@ bool ModePage::applyTo(records::TModeRecord& record)
     };
 
     // A relay byte the list cannot show stays as it was read.
-    r.RelayCnt = relayCombo->currentIndex() >= 0 ? static_cast<std::int8_t>(relayCombo->currentIndex()) : relayAsRead_;
+    r.RelayCnt =
+        relayCombo->currentIndex() >= 0 ? static_cast<std::int8_t>(relayCombo->currentIndex()) : relayAsRead_;
     if (equipmentCombo->currentIndex() >= 0)
         r.Equipment = static_cast<std::uint8_t>(equipmentCombo->currentIndex());
     r.DlinaStr = take(boomLengthEdit->text(), r.DlinaStr);

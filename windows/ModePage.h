@@ -39,10 +39,10 @@ class ModePage : public QWidget, public LoadTableOwner
 public:
     explicit ModePage(const ModePageDefaults& defaults, QWidget* parent = nullptr);
 
-    QPushButton* applyButton = nullptr; // bbRegSet
-    QLineEdit* correctionDY1Edit = nullptr;  // ePopravkaDY1
-    QLineEdit* correctionDY2Edit = nullptr;  // ePopravkaDY2
-    QLineEdit* rollCorrectionEdit = nullptr; // ePopravkaKren
+    QPushButton* applyButton = nullptr;       // bbRegSet
+    QLineEdit* correctionDY1Edit = nullptr;   // ePopravkaDY1
+    QLineEdit* correctionDY2Edit = nullptr;   // ePopravkaDY2
+    QLineEdit* rollCorrectionEdit = nullptr;  // ePopravkaKren
     QLineEdit* modeCoefficientEdit = nullptr; // eCoefMode, not shown
     QLineEdit* tenzoEdit = nullptr;           // eTenzo, not shown
     QComboBox* tenzoDirectionCombo = nullptr; // NaprTenzo, not shown
@@ -63,17 +63,17 @@ public:
     // PrevStop, Stop, StopMax, UpEnable, LowSpeed, Perekos (not shown), StopUnload, CycleStart, CycleEnd,
     // NullDown, NullUp: record bytes 10 to 20 in this order.
     std::array<QSpinBox*, records::TModeRecord::kThresholdCount> thresholdSpins{};
-    QCheckBox* slackSoundBox = nullptr;     // Sound
-    QCheckBox* prevStopBox = nullptr;       // chbFuncPrevStop, not shown
-    QCheckBox* autoCorrectionBox = nullptr; // chbFuncAutoCor, not shown
-    QCheckBox* allWinchesBox = nullptr;     // chbFuncAllWork, not shown
-    QLineEdit* boomLengthEdit = nullptr;    // eDlinaStr
-    QLineEdit* armLengthEdit = nullptr;     // eDlinaRukoyati
-    QLineEdit* hookOffsetEdit = nullptr;    // eAxisKruk
-    QLineEdit* axisOffsetEdit = nullptr;    // eAxisOffset
-    QLineEdit* axisHeightEdit = nullptr;    // eAxisHight
+    QCheckBox* slackSoundBox = nullptr;          // Sound
+    QCheckBox* prevStopBox = nullptr;            // chbFuncPrevStop, not shown
+    QCheckBox* autoCorrectionBox = nullptr;      // chbFuncAutoCor, not shown
+    QCheckBox* allWinchesBox = nullptr;          // chbFuncAllWork, not shown
+    QLineEdit* boomLengthEdit = nullptr;         // eDlinaStr
+    QLineEdit* armLengthEdit = nullptr;          // eDlinaRukoyati
+    QLineEdit* hookOffsetEdit = nullptr;         // eAxisKruk
+    QLineEdit* axisOffsetEdit = nullptr;         // eAxisOffset
+    QLineEdit* axisHeightEdit = nullptr;         // eAxisHight
     QPushButton* boomCorrectionButton = nullptr; // bbCalcCorrForBoom
-    QLineEdit* capacityEdit = nullptr;      // eSumGruz
+    QLineEdit* capacityEdit = nullptr;           // eSumGruz
 
     // The record into the controls, the load chart drawn.
     void showRecord(const records::TModeRecord& record);

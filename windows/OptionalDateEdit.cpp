@@ -12,7 +12,8 @@ namespace windows
 {
 
 OptionalDateEdit::OptionalDateEdit(QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)), calendar_(new QCalendarWidget)
+    : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)),
+      calendar_(new QCalendarWidget)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

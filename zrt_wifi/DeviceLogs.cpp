@@ -14,7 +14,8 @@ template <class Record, class Text>
 QStringList logLines(QByteArrayView buffer, const QString& separator, Text eventText)
 {
     QStringList lines;
-    for (qsizetype at = 0; at + static_cast<qsizetype>(sizeof(Record)) <= buffer.size(); at += sizeof(Record)) {
+    for (qsizetype at = 0; at + static_cast<qsizetype>(sizeof(Record)) <= buffer.size();
+         at += sizeof(Record)) {
         Record record;
         std::memcpy(&record, buffer.data() + at, sizeof record);
         if (!record.IsEmpty())

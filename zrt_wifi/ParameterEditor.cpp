@@ -17,13 +17,13 @@
 #include <QWheelEvent>
 #include <cstring>
 
+#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 #include "records/ParameterRecords.h"
-#include "device/MainWindowLink.h"
 #include "windows/ModePage.h"
 #include "windows/OptionalDateEdit.h"
 #include "zrt_wifi/MainWindow.h"
@@ -111,16 +111,22 @@ void ParameterEditor::buildWindow()
     identificationButton =
         pageButton(QStringLiteral("sBitBtn2"), QStringLiteral("ИДЕНТИФИКАЦИОННАЯ ИНФОРМАЦИЯ"), this);
     modesButton = pageButton(QStringLiteral("sBitBtn1"), QStringLiteral("РЕЖИМЫ \nРАБОТЫ КРАНА"), this);
-    normalisationButton = pageButton(QStringLiteral("sBitBtn4"), QStringLiteral("НОРМИРОВКИ \nИ НАСТРОЙКИ"), this);
-    globalSettingsButton = pageButton(QStringLiteral("sBitBtn14"), QStringLiteral("ГЛОБАЛЬНЫЕ НАСТРОЙКИ"), this);
+    normalisationButton =
+        pageButton(QStringLiteral("sBitBtn4"), QStringLiteral("НОРМИРОВКИ \nИ НАСТРОЙКИ"), this);
+    globalSettingsButton =
+        pageButton(QStringLiteral("sBitBtn14"), QStringLiteral("ГЛОБАЛЬНЫЕ НАСТРОЙКИ"), this);
     clockButton = pageButton(QStringLiteral("sBitBtn17"), QStringLiteral("НАСТРОЙКА ЧАСОВ"), this);
-    limiterInfoButton = pageButton(QStringLiteral("bINFO"), QStringLiteral("ИНФОРМАЦИЯ ОБ ОГРАНИЧИТЕЛЕ"), this);
-    lastOperationsButton = pageButton(QStringLiteral("sBitBtn20"),
-                                      QStringLiteral(" Информация о последних \nпроизведенных операциях "), this);
-    powerLogButton = pageButton(QStringLiteral("sBitBtn24"), QStringLiteral("ВКЛЮЧЕНИЕ/ВЫКЛЮЧЕНИЕ ПРИБОРА"), this);
+    limiterInfoButton =
+        pageButton(QStringLiteral("bINFO"), QStringLiteral("ИНФОРМАЦИЯ ОБ ОГРАНИЧИТЕЛЕ"), this);
+    lastOperationsButton =
+        pageButton(QStringLiteral("sBitBtn20"),
+                   QStringLiteral(" Информация о последних \nпроизведенных операциях "), this);
+    powerLogButton =
+        pageButton(QStringLiteral("sBitBtn24"), QStringLiteral("ВКЛЮЧЕНИЕ/ВЫКЛЮЧЕНИЕ ПРИБОРА"), this);
     modeLogButton = pageButton(QStringLiteral("sBitBtn26"), QStringLiteral("ЛОГ РЕЖИМА РАБОТЫ"), this);
-    for (QPushButton* b : {identificationButton, modesButton, normalisationButton, globalSettingsButton,
-                           clockButton, limiterInfoButton, lastOperationsButton, powerLogButton, modeLogButton})
+    for (QPushButton* b :
+         {identificationButton, modesButton, normalisationButton, globalSettingsButton, clockButton,
+          limiterInfoButton, lastOperationsButton, powerLogButton, modeLogButton})
         column->addWidget(b);
     logProgress = named(new QProgressBar(this), QStringLiteral("sProgressBar1"));
     logProgress->setVisible(false);
@@ -274,7 +280,8 @@ void ParameterEditor::showEvent(QShowEvent* event)
     settingsRead_ = false;
     settingsApplied_ = false;
     inputsOutputsApplied_ = false;
-    for (QPushButton* b : {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
+    for (QPushButton* b :
+         {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
         b->setEnabled(false);
     modePage->applyButton->setEnabled(false);
     writeModeButton->setEnabled(false);

@@ -41,7 +41,7 @@ namespace windows
 {
 class ModePage;
 class OptionalDateEdit;
-}
+} // namespace windows
 
 namespace zrt
 {
@@ -64,9 +64,9 @@ inline const QString kLinkErrorCaption = QStringLiteral("Ошибка прямо
 inline const QString kLimiterTemplateName = QStringLiteral("$ИНФО_шаблон$.txt");
 
 constexpr int kLimiterMemoMaxChars = 1056;
-constexpr int kLogBlockPauseMs = 10;   // after every good block of a log: the device needs it
-constexpr int kLogRetryPauseMs = 10;   // before a log block is asked for again
-constexpr int kLogMaxRetries = 50;     // in a row on one block, then the listing gives up
+constexpr int kLogBlockPauseMs = 10;     // after every good block of a log: the device needs it
+constexpr int kLogRetryPauseMs = 10;     // before a log block is asked for again
+constexpr int kLogMaxRetries = 50;       // in a row on one block, then the listing gives up
 constexpr int kLimiterBlockPauseMs = 10; // between the blocks of the limiter text read
 constexpr int kClockPollMs = 1000;
 constexpr int kWheelStepPx = 20;
@@ -84,10 +84,10 @@ public:
     ~ParameterEditor() override;
 
     // Working copies, zero at creation.
-    std::array<std::uint8_t, 256> ModeBuffer{};      // mode 1, a TModeRecord
-    std::array<std::uint8_t, 256> NormBuffer{};      // the TNormalisationBlock
-    std::array<std::uint8_t, 512> IdentBuffer{};     // the TIdentBlock
-    std::array<std::uint8_t, 256> LongTermBuffer{};  // the TLongTermBlock
+    std::array<std::uint8_t, 256> ModeBuffer{};     // mode 1, a TModeRecord
+    std::array<std::uint8_t, 256> NormBuffer{};     // the TNormalisationBlock
+    std::array<std::uint8_t, 512> IdentBuffer{};    // the TIdentBlock
+    std::array<std::uint8_t, 256> LongTermBuffer{}; // the TLongTermBlock
     std::array<std::uint8_t, 256 * 60> PowerLogBuffer{};
     std::array<std::uint8_t, 256 * 4> ModeLogBuffer{};
     device::TDeviceClock DeviceClock{};
@@ -114,18 +114,18 @@ public:
     QLineEdit* normalisationChangeEdit = nullptr; // eNormChange
 
     // Clock.
-    QTimeEdit* deviceTimeEdit = nullptr; // RTCTime
-    QDateEdit* deviceDateEdit = nullptr; // sRTCDate
-    QTimeEdit* pcTimeEdit = nullptr;     // sTimePicker1
-    QDateEdit* pcDateEdit = nullptr;     // sDateEdit1
+    QTimeEdit* deviceTimeEdit = nullptr;    // RTCTime
+    QDateEdit* deviceDateEdit = nullptr;    // sRTCDate
+    QTimeEdit* pcTimeEdit = nullptr;        // sTimePicker1
+    QDateEdit* pcDateEdit = nullptr;        // sDateEdit1
     QPushButton* setClockButton = nullptr;  // sBitBtn11
     QPushButton* readClockButton = nullptr; // sBitBtn10, hidden: the timer reads
     QTimer* clockTimer = nullptr;           // Timer2
 
     // Limiter information.
-    QPlainTextEdit* limiterTextMemo = nullptr;       // mINFO
-    QPushButton* writeLimiterTextButton = nullptr;   // sBitBtn19
-    QPushButton* loadTemplateButton = nullptr;       // sBitBtn18
+    QPlainTextEdit* limiterTextMemo = nullptr;     // mINFO
+    QPushButton* writeLimiterTextButton = nullptr; // sBitBtn19
+    QPushButton* loadTemplateButton = nullptr;     // sBitBtn18
 
     // Log listing.
     QPlainTextEdit* logMemo = nullptr; // mOnOff
@@ -146,44 +146,44 @@ public:
     QCheckBox* hiddenAccessPointBox = nullptr; // HideSSID, shown only
     PortControls comPort;
     PortControls linPort;
-    QPushButton* settingsDefaultsButton = nullptr; // sBitBtn21
-    QPushButton* applySettingsButton = nullptr;    // sBitBtn22
+    QPushButton* settingsDefaultsButton = nullptr;   // sBitBtn21
+    QPushButton* applySettingsButton = nullptr;      // sBitBtn22
     QPushButton* writeSettingsSheetButton = nullptr; // sBitBtn23
 
     // Settings page: the inputs and outputs (service edition) and the write.
     QTabWidget* ioSheets = nullptr;
-    QWidget* ioSheet = nullptr;                    // tsInputOut
-    QCheckBox* externalUnitBox = nullptr;          // chbBVS, not shown
-    std::array<QComboBox*, 16> inputCombos{};      // In1 .. In16
-    std::array<QWidget*, 8> externalInputPanels{}; // BVS1 .. BVS8
-    std::array<QComboBox*, 15> outputCombos{};     // out1 .. out15
-    QPushButton* inputDefaultsButton = nullptr;    // sSpeedButton2
-    QPushButton* outputDefaultsButton = nullptr;   // sSpeedButton1
+    QWidget* ioSheet = nullptr;                      // tsInputOut
+    QCheckBox* externalUnitBox = nullptr;            // chbBVS, not shown
+    std::array<QComboBox*, 16> inputCombos{};        // In1 .. In16
+    std::array<QWidget*, 8> externalInputPanels{};   // BVS1 .. BVS8
+    std::array<QComboBox*, 15> outputCombos{};       // out1 .. out15
+    QPushButton* inputDefaultsButton = nullptr;      // sSpeedButton2
+    QPushButton* outputDefaultsButton = nullptr;     // sSpeedButton1
     QPushButton* applyInputsOutputsButton = nullptr; // sBitBtn13
-    QPushButton* writeSettingsButton = nullptr;    // sBitBtn15
+    QPushButton* writeSettingsButton = nullptr;      // sBitBtn15
 
     // Identification page.
-    QLineEdit* craneTypeEdit = nullptr;          // eMarka
-    QLineEdit* craneSerialEdit = nullptr;        // eNumber
-    QLineEdit* craneYearEdit = nullptr;          // eYear
-    QLineEdit* craneMakerEdit = nullptr;         // eProd
-    QLineEdit* craneOwnerEdit = nullptr;         // eOwner
-    QLineEdit* craneGroupEdit = nullptr;         // eGroup
-    QLineEdit* serviceLifeEdit = nullptr;        // eSrok
-    QLineEdit* commissioningEdit = nullptr;      // eEnter
-    QLineEdit* recorderTypeEdit = nullptr;       // eRegType
-    QLineEdit* recorderSerialEdit = nullptr;     // eRegNum
-    QLineEdit* recorderYearEdit = nullptr;       // eRegYear
-    QLineEdit* recorderMakerEdit = nullptr;      // eRegProd
-    QLineEdit* installerEdit = nullptr;          // eRegSetupName
+    QLineEdit* craneTypeEdit = nullptr;                      // eMarka
+    QLineEdit* craneSerialEdit = nullptr;                    // eNumber
+    QLineEdit* craneYearEdit = nullptr;                      // eYear
+    QLineEdit* craneMakerEdit = nullptr;                     // eProd
+    QLineEdit* craneOwnerEdit = nullptr;                     // eOwner
+    QLineEdit* craneGroupEdit = nullptr;                     // eGroup
+    QLineEdit* serviceLifeEdit = nullptr;                    // eSrok
+    QLineEdit* commissioningEdit = nullptr;                  // eEnter
+    QLineEdit* recorderTypeEdit = nullptr;                   // eRegType
+    QLineEdit* recorderSerialEdit = nullptr;                 // eRegNum
+    QLineEdit* recorderYearEdit = nullptr;                   // eRegYear
+    QLineEdit* recorderMakerEdit = nullptr;                  // eRegProd
+    QLineEdit* installerEdit = nullptr;                      // eRegSetupName
     windows::OptionalDateEdit* inspectionDateEdit = nullptr; // eOTK_Setup
     windows::OptionalDateEdit* installDateEdit = nullptr;    // eRegSetup
-    QGroupBox* adjusterGroup = nullptr;          // sGroupBox5
-    QLineEdit* adjusterNameEdit = nullptr;       // eFIO_Naladchika
-    QLineEdit* adjusterWorkplaceEdit = nullptr;  // eMestoRaboty
-    QLineEdit* adjusterCertificateEdit = nullptr; // eNomer_Ydostovereniya
-    QLineEdit* adjusterCertificateTermEdit = nullptr; // eSrokDeistviya
-    QPushButton* writeIdentificationButton = nullptr; // sBitBtn3
+    QGroupBox* adjusterGroup = nullptr;                      // sGroupBox5
+    QLineEdit* adjusterNameEdit = nullptr;                   // eFIO_Naladchika
+    QLineEdit* adjusterWorkplaceEdit = nullptr;              // eMestoRaboty
+    QLineEdit* adjusterCertificateEdit = nullptr;            // eNomer_Ydostovereniya
+    QLineEdit* adjusterCertificateTermEdit = nullptr;        // eSrokDeistviya
+    QPushButton* writeIdentificationButton = nullptr;        // sBitBtn3
     // Set for a new installation (service edition): the next write stores installation day 0.
     bool ClearInstallDate = false;
 
@@ -204,9 +204,9 @@ public:
 
     // Sheets of the normalisation page and the Wi-Fi key group on "Настройки".
     QTabWidget* normalisationSheets = nullptr;
-    QWidget* settingsSheet = nullptr;    // sTabSheet2
-    QLineEdit* newKeyEdit = nullptr;     // kluch
-    QLineEdit* repeatKeyEdit = nullptr;  // rekluch
+    QWidget* settingsSheet = nullptr;      // sTabSheet2
+    QLineEdit* newKeyEdit = nullptr;       // kluch
+    QLineEdit* repeatKeyEdit = nullptr;    // rekluch
     QPushButton* applyKeyButton = nullptr; // sBitBtn25
 
     EditorPage currentPage() const;
@@ -224,10 +224,10 @@ public:
     void applySettings();
     void applyInputsOutputs();
     void writeSettings();
-    void onInputChanged(int row);   // rows 0 to 15
+    void onInputChanged(int row); // rows 0 to 15
     void onInputDropDown(int row);
     void onInputClearKey(int row, bool allRows);
-    void onOutputChanged(int row);  // rows 0 to 14
+    void onOutputChanged(int row); // rows 0 to 14
     void onOutputDropDown(int row);
     void onOutputClearKey(int row, bool allRows);
     void onExternalUnitToggled();

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <thread>
 
+#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
@@ -31,7 +32,6 @@
 #include "platform/Text1251.h"
 #include "records/ParameterRecords.h"
 #include "records/TimeRecords.h"
-#include "device/MainWindowLink.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/DeviceLogs.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -121,8 +121,6 @@ void ParameterEditor::reportPartialWrite(const QList<int>& written, const QList<
     platform::ShowMessage(text);
 }
 
-// ----- Clock -----
-
 QWidget* ParameterEditor::buildClockPage()
 {
     auto* page = new QWidget;
@@ -141,8 +139,9 @@ QWidget* ParameterEditor::buildClockPage()
     pcRow->addWidget(pcTimeEdit);
     pcRow->addWidget(pcDateEdit);
     pcRow->addStretch();
-    setClockButton = named(new QPushButton(QStringLiteral("Синхронизировать часы прибора с часами компьютера"), page),
-                           QStringLiteral("sBitBtn11"));
+    setClockButton =
+        named(new QPushButton(QStringLiteral("Синхронизировать часы прибора с часами компьютера"), page),
+              QStringLiteral("sBitBtn11"));
     readClockButton = named(new QPushButton(QStringLiteral("Прочитать часы регистратора"), page),
                             QStringLiteral("sBitBtn10"));
     readClockButton->setVisible(false);
@@ -240,8 +239,6 @@ void ParameterEditor::setDeviceClock()
     }
 }
 
-// ----- Limiter information text -----
-
 QWidget* ParameterEditor::buildLimiterInfoPage()
 {
     auto* page = new QWidget;
@@ -252,10 +249,11 @@ QWidget* ParameterEditor::buildLimiterInfoPage()
     limiterTextMemo->setMinimumHeight(320);
     inner->addWidget(limiterTextMemo);
     auto* buttons = new QHBoxLayout;
-    writeLimiterTextButton =
-        named(new QPushButton(QStringLiteral("Записать в память прибора"), group), QStringLiteral("sBitBtn19"));
+    writeLimiterTextButton = named(new QPushButton(QStringLiteral("Записать в память прибора"), group),
+                                   QStringLiteral("sBitBtn19"));
     writeLimiterTextButton->setEnabled(false);
-    loadTemplateButton = named(new QPushButton(QStringLiteral("Загрузить шаблон"), group), QStringLiteral("sBitBtn18"));
+    loadTemplateButton =
+        named(new QPushButton(QStringLiteral("Загрузить шаблон"), group), QStringLiteral("sBitBtn18"));
     buttons->addWidget(writeLimiterTextButton);
     buttons->addWidget(loadTemplateButton);
     buttons->addStretch();
@@ -366,7 +364,8 @@ void ParameterEditor::writeLimiterText()
         bool accepted = false;
         try {
             accepted = device::AckAccepted(device::WriteRawBlock(
-                link->client(), k, QByteArrayView(area).sliced(i * device::kBlockDataSize, device::kBlockDataSize)));
+                link->client(), k,
+                QByteArrayView(area).sliced(i * device::kBlockDataSize, device::kBlockDataSize)));
         } catch (const platform::LinkError&) {
         }
         if (!accepted) {
@@ -379,8 +378,6 @@ void ParameterEditor::writeLimiterText()
         written << k;
     }
 }
-
-// ----- Logs -----
 
 QWidget* ParameterEditor::buildLogPage()
 {
@@ -410,10 +407,12 @@ bool ParameterEditor::readLog(int firstBlock, int blocks, std::uint8_t* buffer)
             int failures = 0;
             for (;;) {
                 QByteArray received;
-                if (device::ReadParamBlock(link->client(), firstBlock + i, &received) == device::BlockCheck::Good) {
+                if (device::ReadParamBlock(link->client(), firstBlock + i, &received) ==
+                    device::BlockCheck::Good) {
                     QElapsedTimer since;
                     since.start();
-                    std::memcpy(buffer + device::kBlockDataSize * i, received.constData(), device::kBlockDataSize);
+                    std::memcpy(buffer + device::kBlockDataSize * i, received.constData(),
+                                device::kBlockDataSize);
                     logProgress->setValue(i + 1);
                     pauseSince(since, kLogBlockPauseMs);
                     break;
@@ -456,8 +455,6 @@ void ParameterEditor::readModeLog()
     if (readLog(kModeLogFirstBlock, kModeLogBlocks, ModeLogBuffer.data()))
         listLog(ModeLogLines(QByteArrayView(ModeLogBuffer.data(), ModeLogBuffer.size())));
 }
-
-// ----- Wi-Fi key -----
 
 QWidget* ParameterEditor::buildKeyGroup(QWidget* parent)
 {

@@ -145,7 +145,8 @@ QWidget* ParameterEditor::buildIdentificationPage()
     grid->addWidget(adjusterGroup, 2, 0);
     column->addWidget(group);
 
-    writeIdentificationButton = new QPushButton(QStringLiteral("ЗАПИСАТЬ ИДЕНТИФИКАЦИОННУЮ ИНФОРМАЦИЮ В ПРИБОР"), page);
+    writeIdentificationButton =
+        new QPushButton(QStringLiteral("ЗАПИСАТЬ ИДЕНТИФИКАЦИОННУЮ ИНФОРМАЦИЮ В ПРИБОР"), page);
     writeIdentificationButton->setObjectName(QStringLiteral("sBitBtn3"));
     writeIdentificationButton->setEnabled(false);
     auto* buttonRow = new QHBoxLayout;
@@ -156,9 +157,12 @@ QWidget* ParameterEditor::buildIdentificationPage()
 
     connect(identificationButton, &QPushButton::clicked, this, &ParameterEditor::readIdentification);
     connect(writeIdentificationButton, &QPushButton::clicked, this, &ParameterEditor::writeIdentification);
-    connect(inspectionDateEdit, &windows::OptionalDateEdit::datePicked, this, &ParameterEditor::acceptInspectionDate);
-    connect(installDateEdit, &windows::OptionalDateEdit::datePicked, this, &ParameterEditor::acceptInstallDate);
-    for (QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
+    connect(inspectionDateEdit, &windows::OptionalDateEdit::datePicked, this,
+            &ParameterEditor::acceptInspectionDate);
+    connect(installDateEdit, &windows::OptionalDateEdit::datePicked, this,
+            &ParameterEditor::acceptInstallDate);
+    for (QLineEdit* e :
+         {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
         connect(e, &QLineEdit::textChanged, this, &ParameterEditor::onAdjusterFieldsChanged);
     if (kFullBuild) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), this);
@@ -315,8 +319,8 @@ void ParameterEditor::acceptInspectionDate(const QDate& date)
 {
     const device::MainWindowLink* link = device::mainWindow();
     const QString adjuster = link ? link->adjusterName() : QString();
-    const QStringList inspectors =
-        nameList(platform::ProgramIni().ReadString(QStringLiteral("Main"), QStringLiteral("OtkInspectors"), QString()));
+    const QStringList inspectors = nameList(platform::ProgramIni().ReadString(
+        QStringLiteral("Main"), QStringLiteral("OtkInspectors"), QString()));
     for (const QString& inspector : inspectors) {
         if (adjuster.contains(inspector, Qt::CaseSensitive)) {
             inspectionDateEdit->setDate(date);
@@ -330,10 +334,12 @@ void ParameterEditor::acceptInstallDate(const QDate& date)
     const std::int32_t inspection = records::DateToDayNumber(inspectionDateEdit->date());
     if (inspection < 0 || inspection > records::DateToDayNumber(date))
         return;
-    for (const QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit}) {
+    for (const QLineEdit* e :
+         {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit}) {
         if (e->text().isEmpty()) {
-            platform::ShowMessage(QStringLiteral("Необходимо заполнить все поля в группе 'Идентификация наладчика "
-                                                 "производившего установку прибора на кран'"));
+            platform::ShowMessage(
+                QStringLiteral("Необходимо заполнить все поля в группе 'Идентификация наладчика "
+                               "производившего установку прибора на кран'"));
             return;
         }
     }
@@ -346,7 +352,8 @@ void ParameterEditor::onAdjusterFieldsChanged()
     if (records::DateToDayNumber(installDateEdit->date()) != 0)
         return;
     bool complete = true;
-    for (const QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
+    for (const QLineEdit* e :
+         {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
         complete = complete && !e->text().isEmpty();
     installDateEdit->setEnabled(complete);
 }
@@ -355,7 +362,8 @@ void ParameterEditor::prepareNewInstallation()
 {
     if (!kFullBuild)
         return;
-    for (QLineEdit* e : {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
+    for (QLineEdit* e :
+         {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
         e->clear();
     installDateEdit->clear();
     ClearInstallDate = true;

@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 #include "records/ModeRecord.h"
-#include "device/MainWindowLink.h"
 #include "windows/ModePage.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -92,8 +92,9 @@ void ParameterEditor::readMode()
         modeRead_ = true;
         modePage->applyButton->setEnabled(true);
     } catch (const platform::LinkError&) {
-        platform::ShowMessage(QStringLiteral("Режим не загружен! Повторите действие ещё раз. Если не поможет, "
-                                             "то перезапустите прибор."));
+        platform::ShowMessage(
+            QStringLiteral("Режим не загружен! Повторите действие ещё раз. Если не поможет, "
+                           "то перезапустите прибор."));
     }
     showPage(EditorPage::Mode);
 }

@@ -13,16 +13,16 @@
 #include <cstring>
 #include <limits>
 
+#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
+#include "platform/Lamp.h"
 #include "platform/LinkBusy.h"
 #include "platform/Regional.h"
-#include "platform/Lamp.h"
 #include "platform/TcpClient.h"
 #include "records/ParameterRecords.h"
 #include "records/RecorderImage.h"
-#include "device/MainWindowLink.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -80,8 +80,10 @@ QWidget* ParameterEditor::buildNormalisationPage()
     calibrationRowLabel = named(new QLabel(calibrationRowPanel), QStringLiteral("sLabel8"));
     zeroSpin = adcSpin(QStringLiteral("Q0"), calibrationRowPanel);
     nominalSpin = adcSpin(QStringLiteral("Q100"), calibrationRowPanel);
-    applyRowButton = named(new QPushButton(QStringLiteral("Применить"), calibrationRowPanel), QStringLiteral("sBitBtn6"));
-    cancelRowButton = named(new QPushButton(QStringLiteral("Отмена"), calibrationRowPanel), QStringLiteral("sBitBtn16"));
+    applyRowButton =
+        named(new QPushButton(QStringLiteral("Применить"), calibrationRowPanel), QStringLiteral("sBitBtn6"));
+    cancelRowButton =
+        named(new QPushButton(QStringLiteral("Отмена"), calibrationRowPanel), QStringLiteral("sBitBtn16"));
     rowEditor->addWidget(calibrationRowLabel);
     rowEditor->addWidget(new QLabel(QStringLiteral("\"0%\""), calibrationRowPanel));
     rowEditor->addWidget(zeroSpin);
@@ -93,8 +95,8 @@ QWidget* ParameterEditor::buildNormalisationPage()
     calibrationRowPanel->setVisible(false);
     sheetColumn->addWidget(calibrationRowPanel);
 
-    writeNormalisationButton =
-        named(new QPushButton(QStringLiteral("Записать нормировки в прибор"), sheet), QStringLiteral("sBitBtn5"));
+    writeNormalisationButton = named(new QPushButton(QStringLiteral("Записать нормировки в прибор"), sheet),
+                                     QStringLiteral("sBitBtn5"));
     writeNormalisationButton->setEnabled(false);
     auto* writeRow = new QHBoxLayout;
     writeRow->addWidget(writeNormalisationButton);
@@ -151,8 +153,8 @@ bool ParameterEditor::loadNormalisations()
     QByteArray received;
     try {
         link->client().ClearInput();
-        const device::BlockCheck check = device::ReadParamBlock(link->client(), records::kNormalisationBlockNo,
-                                                                &received, kNormalisationReadPauseMs);
+        const device::BlockCheck check = device::ReadParamBlock(
+            link->client(), records::kNormalisationBlockNo, &received, kNormalisationReadPauseMs);
         if (check == device::BlockCheck::BadCrc) {
             setWindowTitle(kLinkErrorCaption);
             clearOperationInfo();
@@ -235,8 +237,8 @@ void ParameterEditor::writeNormalisations()
         int zero = 0;
         int nominal = 0;
         if (!platform::TryStrToInt(item->text(kZeroColumn), zero) ||
-            !platform::TryStrToInt(item->text(kNominalColumn), nominal) || zero < INT16_MIN || zero > INT16_MAX ||
-            nominal < INT16_MIN || nominal > INT16_MAX)
+            !platform::TryStrToInt(item->text(kNominalColumn), nominal) || zero < INT16_MIN ||
+            zero > INT16_MAX || nominal < INT16_MIN || nominal > INT16_MAX)
             return;
         block.Modes[0].Zero[s] = static_cast<std::int16_t>(zero);
         block.Modes[0].Nominal[s] = static_cast<std::int16_t>(nominal);

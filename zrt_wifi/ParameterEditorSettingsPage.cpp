@@ -43,8 +43,8 @@ constexpr bool kFullBuild = false;
 
 constexpr int kInputs = 16;
 constexpr int kOutputs = 15;
-constexpr int kShownInputs = 4;         // In1 to In4 on the device; In5 to In8 are never shown
-constexpr int kFirstExternalInput = 8;  // In9 to In16 on the external unit
+constexpr int kShownInputs = 4;        // In1 to In4 on the device; In5 to In8 are never shown
+constexpr int kFirstExternalInput = 8; // In9 to In16 on the external unit
 constexpr int kShownOutputs = 4;
 constexpr int kOutputBits = 8;
 // Output rows whose selections exclude each other (out8 to out11).
@@ -133,7 +133,8 @@ QWidget* ParameterEditor::buildSettingsSheet(QWidget* parent)
         column->addWidget(box);
     }
 
-    auto portGroup = [&](const QString& title, const QString& prefix, const QString& onName, PortControls& port) {
+    auto portGroup = [&](const QString& title, const QString& prefix, const QString& onName,
+                         PortControls& port) {
         auto* group = new QGroupBox(title, sheet);
         auto* form = new QFormLayout(group);
         port.on = new QCheckBox(QStringLiteral("Вкл/Выкл порта"), group);
@@ -145,7 +146,8 @@ QWidget* ParameterEditor::buildSettingsSheet(QWidget* parent)
         port.address = spin(prefix + QStringLiteral("Addr"), 1, 254, 1, group);
         port.protocol = new QComboBox(group);
         port.protocol->setObjectName(prefix + QStringLiteral("Protokol"));
-        port.protocol->addItems({QStringLiteral("Стандартный"), QStringLiteral("ТИРАЛ"), QStringLiteral("ModBus RTU")});
+        port.protocol->addItems(
+            {QStringLiteral("Стандартный"), QStringLiteral("ТИРАЛ"), QStringLiteral("ModBus RTU")});
         form->addRow(port.on);
         form->addRow(QStringLiteral("Скорость передачи"), port.speed);
         form->addRow(QStringLiteral("Интервал*, мс"), port.interval);
@@ -153,9 +155,10 @@ QWidget* ParameterEditor::buildSettingsSheet(QWidget* parent)
         form->addRow(QStringLiteral("Номер протокола"), port.protocol);
         column->addWidget(group);
     };
-    portGroup(QStringLiteral("Настройка порта вывода RS-232/RS-485"), QStringLiteral("COM"), QStringLiteral("cbCOM"),
-              comPort);
-    portGroup(QStringLiteral("Настройка порта вывода LIN"), QStringLiteral("LIN"), QStringLiteral("cbLIN"), linPort);
+    portGroup(QStringLiteral("Настройка порта вывода RS-232/RS-485"), QStringLiteral("COM"),
+              QStringLiteral("cbCOM"), comPort);
+    portGroup(QStringLiteral("Настройка порта вывода LIN"), QStringLiteral("LIN"), QStringLiteral("cbLIN"),
+              linPort);
 
     auto* buttons = new QHBoxLayout;
     settingsDefaultsButton = new QPushButton(QStringLiteral("По умолчанию"), sheet);
@@ -212,7 +215,8 @@ QWidget* ParameterEditor::buildSettingsPage()
             panel->setObjectName(QStringLiteral("BVS%1").arg(k - kFirstExternalInput + 1));
             auto* panelRow = new QHBoxLayout(panel);
             panelRow->setContentsMargins(0, 0, 0, 0);
-            panelRow->addWidget(new QLabel(QStringLiteral("Вход БВС IN%1").arg(k - kFirstExternalInput + 1), panel));
+            panelRow->addWidget(
+                new QLabel(QStringLiteral("Вход БВС IN%1").arg(k - kFirstExternalInput + 1), panel));
             combo->setParent(panel);
             panelRow->addWidget(combo, 1);
             panel->setVisible(false);
@@ -292,7 +296,8 @@ void ParameterEditor::readSettings(bool showSettingsPage)
     std::array<std::uint8_t, 256>& record = SettingsRecord();
     record.fill(0);
     settingsRead_ = false;
-    for (QPushButton* b : {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
+    for (QPushButton* b :
+         {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
         b->setEnabled(false);
     device::Link().ReplyBuffer.fill(0);
     try {
@@ -314,7 +319,8 @@ void ParameterEditor::readSettings(bool showSettingsPage)
         return;
     }
     settingsRead_ = true;
-    for (QPushButton* b : {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
+    for (QPushButton* b :
+         {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
         b->setEnabled(true);
     showSettingsRecord();
     if (showSettingsPage)
@@ -372,8 +378,8 @@ void ParameterEditor::applySettings()
     s.FirstFiltr = static_cast<std::uint8_t>(primaryFilterSpin->value());
     s.SecondFiltr = static_cast<std::uint8_t>(secondaryFilterSpin->value());
     device::SendTrace(QStringLiteral("WiFiOptionsSet"));
-    auto takePort = [](const PortControls& port, std::uint8_t& flags, std::uint8_t& interval, std::uint8_t& address,
-                       std::uint8_t& protocol) {
+    auto takePort = [](const PortControls& port, std::uint8_t& flags, std::uint8_t& interval,
+                       std::uint8_t& address, std::uint8_t& protocol) {
         flags = records::PortFlags(port.on->isChecked(), port.speed->currentIndex());
         interval = records::IntervalByte(port.interval->value());
         address = static_cast<std::uint8_t>(port.address->value());
@@ -410,12 +416,14 @@ void ParameterEditor::applyInputsOutputs()
                 inputCombos[static_cast<std::size_t>(j)]->setCurrentIndex(0);
     }
     std::array<std::uint8_t, 256>& record = SettingsRecord();
-    record[kControlBOffset] = externalUnitBox->isChecked()
-                                  ? static_cast<std::uint8_t>(record[kControlBOffset] | records::kControlBVS)
-                                  : static_cast<std::uint8_t>(record[kControlBOffset] & ~records::kControlBVS);
+    record[kControlBOffset] =
+        externalUnitBox->isChecked()
+            ? static_cast<std::uint8_t>(record[kControlBOffset] | records::kControlBVS)
+            : static_cast<std::uint8_t>(record[kControlBOffset] & ~records::kControlBVS);
     for (int k = 0; k < kInputs; ++k) {
         const int item = inputCombos[static_cast<std::size_t>(k)]->currentIndex();
-        record[static_cast<std::size_t>(kInputOffset + k)] = item >= 0 ? static_cast<std::uint8_t>(item) : 0xFF;
+        record[static_cast<std::size_t>(kInputOffset + k)] =
+            item >= 0 ? static_cast<std::uint8_t>(item) : 0xFF;
     }
     for (int k = 0; k < kOutputs; ++k)
         record[static_cast<std::size_t>(kOutputOffset + k)] =
@@ -439,7 +447,8 @@ void ParameterEditor::writeSettings()
     platform::LinkBusy busy;
     try {
         device::WriteParamBlock(link->client(), records::kGlobalSettingsBlockNo, device::kWriteRecord,
-                                QByteArrayView(SettingsRecord().data(), SettingsRecord().size()), link->adjusterName());
+                                QByteArrayView(SettingsRecord().data(), SettingsRecord().size()),
+                                link->adjusterName());
     } catch (const platform::LinkError&) {
         platform::ShowMessage(QStringLiteral("Ошибка при записи данных!"));
     }
@@ -460,7 +469,8 @@ void ParameterEditor::onInputDropDown(int row)
     QComboBox* combo = inputCombos[static_cast<std::size_t>(row)];
     if (combo->currentIndex() < 0)
         return;
-    const auto stored = static_cast<std::int8_t>(SettingsRecord()[static_cast<std::size_t>(kInputOffset + row)]);
+    const auto stored =
+        static_cast<std::int8_t>(SettingsRecord()[static_cast<std::size_t>(kInputOffset + row)]);
     setItem(combo, stored >= 0 ? stored : 0);
 }
 

@@ -41,8 +41,14 @@ protected:
         client.Connect();
     }
 
-    QByteArray lastHeader() const { return device.requests().isEmpty() ? QByteArray() : device.requests().last().header; }
-    QByteArray lastFrame() const { return device.requests().isEmpty() ? QByteArray() : device.requests().last().frame; }
+    QByteArray lastHeader() const
+    {
+        return device.requests().isEmpty() ? QByteArray() : device.requests().last().header;
+    }
+    QByteArray lastFrame() const
+    {
+        return device.requests().isEmpty() ? QByteArray() : device.requests().last().frame;
+    }
 
     sim::ZrtDevice device{numberedImage()};
     platform::TcpClient client;
@@ -94,8 +100,9 @@ TEST_F(ParamBlockExchangeTest, NamedWriteSendsRecordAndNameCutTo32Bytes)
     ASSERT_EQ(frame.size(), 295);
     EXPECT_EQ(toHex(frame.left(4)), toHex(hex("01 00 25 01")));
     EXPECT_EQ(frame.mid(4, 256), record);
-    const QByteArray expectedName = QByteArray("\xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB\xFC\xF1"
-                                               "\xEA\xE8\xE9-\xC7\xE0\xE4\xF3\xED\xE0\xE9\xF1\xEA\xE8\xE9 ");
+    const QByteArray expectedName =
+        QByteArray("\xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB\xFC\xF1"
+                   "\xEA\xE8\xE9-\xC7\xE0\xE4\xF3\xED\xE0\xE9\xF1\xEA\xE8\xE9 ");
     ASSERT_EQ(expectedName.size(), 32);
     EXPECT_EQ(toHex(frame.mid(260, 32)), toHex(expectedName));
     EXPECT_EQ(static_cast<std::uint8_t>(frame[292]), device::Crc8(frame.left(292)));
@@ -108,9 +115,10 @@ TEST_F(ParamBlockExchangeTest, RawWriteSendsThe263ByteFrame)
 {
     const QByteArray data(256, 'x');
     device::WriteRawBlock(client, 37, data);
-    EXPECT_EQ(toHex(lastHeader()), toHex(withLineEnd(hex("0B 02 25 00 00 05 01") +
-                                                      QByteArray(1, static_cast<char>(device::Crc8(
-                                                                         hex("0B 02 25 00 00 05 01")))))));
+    EXPECT_EQ(
+        toHex(lastHeader()),
+        toHex(withLineEnd(hex("0B 02 25 00 00 05 01") +
+                          QByteArray(1, static_cast<char>(device::Crc8(hex("0B 02 25 00 00 05 01")))))));
     const QByteArray frame = lastFrame();
     ASSERT_EQ(frame.size(), 263);
     EXPECT_EQ(toHex(frame.left(4)), toHex(hex("25 00 05 01")));
@@ -138,9 +146,9 @@ TEST(DeviceClockAt, YearWithoutHundredsAndSundayAsOne)
     };
     const Case cases[] = {
         {QDateTime(QDate(2099, 12, 31), QTime(23, 59, 30)), "1E 3B 17 1F 0C 63 05"}, // Thursday
-        {QDateTime(QDate(2000, 1, 2), QTime(0, 0, 0)), "00 00 00 02 01 00 01"},     // Sunday, year 00
-        {QDateTime(QDate(2100, 3, 6), QTime(12, 5, 9)), "09 05 0C 06 03 00 07"},    // Saturday, year 00
-        {QDateTime(QDate(2024, 2, 29), QTime(8, 1, 2)), "02 01 08 1D 02 18 05"},    // Thursday
+        {QDateTime(QDate(2000, 1, 2), QTime(0, 0, 0)), "00 00 00 02 01 00 01"},      // Sunday, year 00
+        {QDateTime(QDate(2100, 3, 6), QTime(12, 5, 9)), "09 05 0C 06 03 00 07"},     // Saturday, year 00
+        {QDateTime(QDate(2024, 2, 29), QTime(8, 1, 2)), "02 01 08 1D 02 18 05"},     // Thursday
     };
     for (const Case& c : cases) {
         const std::optional<device::TDeviceClock> clock = device::DeviceClockAt(c.when);
@@ -153,7 +161,8 @@ TEST(DeviceClockAt, YearWithoutHundredsAndSundayAsOne)
 
 TEST_F(ParamBlockExchangeTest, ClockWriteSendsHeaderAnd42ByteFrame)
 {
-    const device::TDeviceClock clock = *device::DeviceClockAt(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 30)));
+    const device::TDeviceClock clock =
+        *device::DeviceClockAt(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 30)));
     device::WriteDeviceClock(client, clock, QStringLiteral("Иванов И.И."));
     EXPECT_EQ(toHex(lastHeader()), toHex(hex("0B 02 00 00 04 28 00 D9 0D 0A")));
     const QByteArray name = QByteArray("\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.") + QByteArray(21, '\0');

@@ -65,11 +65,10 @@ TEST(ModePage, ThresholdsTravelAsSignedBytes)
         int shown;
         std::uint8_t back;
     } cases[] = {
-        {9, 0xFC, -4, 0xFC},  // "Уход нуля вниз" -4
-        {6, 0xFE, -2, 0xFE},  // "Запрет по слабине" -2
-        {0, 90, 90, 90},
-        {2, 0x7F, 125, 125},  // beyond the spin's range: held at its limit
-        {7, 0x90, 0, 0},      // -112 below "Начало цикла регистрации"'s 0
+        {9, 0xFC, -4, 0xFC},                      // "Уход нуля вниз" -4
+        {6, 0xFE, -2, 0xFE},                      // "Запрет по слабине" -2
+        {0, 90, 90, 90},     {2, 0x7F, 125, 125}, // beyond the spin's range: held at its limit
+        {7, 0x90, 0, 0}, // -112 below "Начало цикла регистрации"'s 0
     };
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
@@ -101,12 +100,12 @@ TEST(ModePage, ApplySetsItsFlagBitsAndLeavesEveryOtherByte)
         const QByteArray after = bytesOf(applied);
         const auto a = static_cast<std::uint8_t>(after[21]);
         const auto b = static_cast<std::uint8_t>(after[22]);
-        EXPECT_EQ(a & 0xE8, 0xE8) << int(c.flagsA);                      // bits 3, 5, 6, 7 set
-        EXPECT_EQ(a & 0x17, c.flagsA & 0x17) << int(c.flagsA);           // the boxes as read
-        EXPECT_EQ(b & 0x01, 0) << int(c.flagsB);                         // bit 0 cleared
-        EXPECT_EQ(b & 0x20, 0x20) << int(c.flagsB);                      // bit 5 set
-        EXPECT_EQ(b & 0xDE, c.flagsB & 0xDE) << int(c.flagsB);           // the others as read
-        EXPECT_EQ(static_cast<std::uint8_t>(after[0]), 1);               // the device list shows item 1
+        EXPECT_EQ(a & 0xE8, 0xE8) << int(c.flagsA);            // bits 3, 5, 6, 7 set
+        EXPECT_EQ(a & 0x17, c.flagsA & 0x17) << int(c.flagsA); // the boxes as read
+        EXPECT_EQ(b & 0x01, 0) << int(c.flagsB);               // bit 0 cleared
+        EXPECT_EQ(b & 0x20, 0x20) << int(c.flagsB);            // bit 5 set
+        EXPECT_EQ(b & 0xDE, c.flagsB & 0xDE) << int(c.flagsB); // the others as read
+        EXPECT_EQ(static_cast<std::uint8_t>(after[0]), 1);     // the device list shows item 1
         for (int i = 1; i < 256; ++i) {
             if (i == 21 || i == 22)
                 continue;
@@ -124,7 +123,8 @@ TEST(ModePage, ViewerApplyLeavesBit5OfTheSecondFlagsAndStartsWithItsOwnDefaults)
     const int configuratorStart[] = {90, 110, 125, 90, 90, 120, -2, 5, 4, -4, 5};
     for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(viewer.thresholdSpins[static_cast<std::size_t>(i)]->value(), viewerStart[i]) << i;
-        EXPECT_EQ(configurator.thresholdSpins[static_cast<std::size_t>(i)]->value(), configuratorStart[i]) << i;
+        EXPECT_EQ(configurator.thresholdSpins[static_cast<std::size_t>(i)]->value(), configuratorStart[i])
+            << i;
     }
     records::TModeRecord r = sampleRecord(0, 0);
     viewer.showRecord(r);

@@ -1,11 +1,10 @@
 #include <QCheckBox>
 #include <QComboBox>
-#include <QTabWidget>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -14,6 +13,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -23,12 +23,12 @@
 #include "device/MainWindowLink.h"
 #include "device/ZrtLink.h"
 #include "platform/Text1251.h"
+#include "records/GlobalSettings.h"
+#include "records/IdentBlock.h"
 #include "records/ParameterRecords.h"
 #include "sim/RecorderImageBuilder.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 #include "tests/zrt_wifi/TraceListener.h"
-#include "records/GlobalSettings.h"
-#include "records/IdentBlock.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/LoadChart.h"
 #include "windows/ModePage.h"
@@ -84,7 +84,10 @@ protected:
 
     // The main window through what every window may use of it, and its buttons by their names.
     device::MainWindowLink& link() { return *form; }
-    QPushButton* mainButton(const char* name) { return form->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QPushButton* mainButton(const char* name)
+    {
+        return form->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
 
     QList<sim::ZrtDevice::Request> requestsOf(int operation, int block = -1) const
     {
@@ -326,7 +329,8 @@ TEST_F(ParameterEditorTest, LinkDroppedDuringTheLimiterTextWriteSaysWhatWasWritt
     editor->readLimiterText();
     editor->limiterTextMemo->setPlainText(QString(700, QLatin1Char('q')));
     device.addFault(FaultRule::On(Fault::DropConnection, device::kOpWrite, 38));
-    prompts.expectMessage(kWriteFailed + QStringLiteral("\nЗаписаны блоки: 36, 37.\nНе записаны блоки: 38, 39."));
+    prompts.expectMessage(kWriteFailed +
+                          QStringLiteral("\nЗаписаны блоки: 36, 37.\nНе записаны блоки: 38, 39."));
     editor->writeLimiterText();
     EXPECT_EQ(device.block(37), QByteArray(256, 'q'));
     // Block 38 reached the device, but without its acknowledgement it is not called written.
@@ -349,7 +353,8 @@ TEST_F(ParameterEditorTest, TemplateFileHonoursAByteOrderMarkAndOtherwiseReadsWi
         QString text;
     } cases[] = {
         {cp1251(QStringLiteral("Шаблон\r\nстрока 2")), QStringLiteral("Шаблон\nстрока 2")},
-        {QByteArray("\xEF\xBB\xBF") + QStringLiteral("Шаблон UTF-8\r\n№ 5").toUtf8(), QStringLiteral("Шаблон UTF-8\n№ 5")},
+        {QByteArray("\xEF\xBB\xBF") + QStringLiteral("Шаблон UTF-8\r\n№ 5").toUtf8(),
+         QStringLiteral("Шаблон UTF-8\n№ 5")},
         {QByteArray("\xFF\xFE") +
              QByteArray(reinterpret_cast<const char*>(QStringLiteral("Юникод").utf16()), 12),
          QStringLiteral("Юникод")},
@@ -379,7 +384,8 @@ TEST_F(ParameterEditorTest, PowerLogListsEveryRecordWithAValidTime)
     ASSERT_GT(lines.size(), 100);
     EXPECT_EQ(editor->logMemo->toPlainText(), lines.join(QLatin1Char('\n')));
     const records::TPowerEventRecord first = image.powerEvent(0);
-    EXPECT_EQ(lines.front(), first.Time.ToString() + QStringLiteral(" | ") + zrt::PowerEventText(first.Event));
+    EXPECT_EQ(lines.front(),
+              first.Time.ToString() + QStringLiteral(" | ") + zrt::PowerEventText(first.Event));
     EXPECT_EQ(editor->currentPage(), EditorPage::Log);
     EXPECT_FALSE(editor->logProgress->isVisible());
     EXPECT_EQ(editor->logProgress->value(), 60);
@@ -403,9 +409,10 @@ TEST_F(ParameterEditorTest, ModeLogListsItsRecordsWithTheWideSeparator)
     ASSERT_EQ(reads.size(), 4);
     EXPECT_EQ(toHex(reads.front().header), toHex(hex("0B 01 A3 01 00 05 01 30 0D 0A")));
     EXPECT_EQ(reads.back().fields().block, 422);
-    EXPECT_EQ(editor->logMemo->toPlainText(), QStringLiteral("02.01.2024  03:04:05     |     Режим Кран\n"
-                                                             "02.01.2024  03:04:06     |     Режим Экскаватор\n"
-                                                             "02.01.2024  03:04:07     |     "));
+    EXPECT_EQ(editor->logMemo->toPlainText(),
+              QStringLiteral("02.01.2024  03:04:05     |     Режим Кран\n"
+                             "02.01.2024  03:04:06     |     Режим Экскаватор\n"
+                             "02.01.2024  03:04:07     |     "));
 }
 
 TEST_F(ParameterEditorTest, LogBlocksWithBadChecksAreAskedForAgainUpToFiftyTimes)
@@ -460,9 +467,18 @@ TEST_F(ParameterEditorTest, WifiKeyIsCheckedThenSentAndTheReplyJudged)
         QByteArray sent; // empty: nothing sent
     } cases[] = {
         {QString(), QStringLiteral("abcdefgh"), QStringLiteral("Ключ не должен быть пустым!"), {}},
-        {QStringLiteral("abcdefgh"), QStringLiteral("   "), QStringLiteral("Ключ не должен быть пустым!"), {}},
-        {QStringLiteral("abcdefg"), QStringLiteral("abcdefg"), QStringLiteral("Минимальная длина ключа 8 символов!"), {}},
-        {QStringLiteral(" abcdef "), QStringLiteral(" abcdef "), QStringLiteral("Минимальная длина ключа 8 символов!"), {}},
+        {QStringLiteral("abcdefgh"),
+         QStringLiteral("   "),
+         QStringLiteral("Ключ не должен быть пустым!"),
+         {}},
+        {QStringLiteral("abcdefg"),
+         QStringLiteral("abcdefg"),
+         QStringLiteral("Минимальная длина ключа 8 символов!"),
+         {}},
+        {QStringLiteral(" abcdef "),
+         QStringLiteral(" abcdef "),
+         QStringLiteral("Минимальная длина ключа 8 символов!"),
+         {}},
         {QStringLiteral("abcdefgh"), QStringLiteral("abcdefgH"), QStringLiteral("Ключи не совпадают!"), {}},
         {QStringLiteral("ab cdefg"), QStringLiteral("ab cdefg"), ok, hex("61 62 20 63 64 65 66 67 B6 0D 0A")},
         {QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh"), ok, hex("61 62 63 64 65 66 67 68 E9 0D 0A")},
@@ -516,7 +532,8 @@ TEST_F(ParameterEditorTest, WifiKeyRefusedOrLostIsReported)
 TEST_F(ParameterEditorTest, WifiKeyEditsStartWithTheKeySetting)
 {
     platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
-    defaults.WriteString(QStringLiteral("Access"), QStringLiteral("WiFiKeyDefault"), QStringLiteral("key-from-ini"));
+    defaults.WriteString(QStringLiteral("Access"), QStringLiteral("WiFiKeyDefault"),
+                         QStringLiteral("key-from-ini"));
     zrt::ParameterEditor fresh;
     EXPECT_EQ(fresh.newKeyEdit->text(), QStringLiteral("key-from"));
     EXPECT_EQ(fresh.repeatKeyEdit->text(), QStringLiteral("key-from"));
@@ -721,7 +738,8 @@ TEST_F(ParameterEditorTest, ModeReadFailuresLeaveNothingToApply)
         {Fault::BadCrc, QStringLiteral("Ошибка CRC по прямой связи!   "),
          QStringLiteral("Режим не загружен! Повторите действие ещё раз."), EditorPage::LastOperations},
         {Fault::Silence, zrt::kEditorCaption,
-         QStringLiteral("Режим не загружен! Повторите действие ещё раз. Если не поможет, то перезапустите прибор."),
+         QStringLiteral(
+             "Режим не загружен! Повторите действие ещё раз. Если не поможет, то перезапустите прибор."),
          EditorPage::Mode},
     };
     for (const auto& c : cases) {
@@ -753,8 +771,8 @@ protected:
     {
         ParameterEditorTest::SetUp();
         records::TIdentBlock block = image.identBlock();
-        block.RegSetup = 0;          // not installed yet
-        block.OTK_Setup = 45000;     // 15.03.2023
+        block.RegSetup = 0;      // not installed yet
+        block.OTK_Setup = 45000; // 15.03.2023
         image.setIdentBlock(block);
         device.setImage(image);
     }
@@ -874,7 +892,8 @@ TEST_F(IdentificationTest, InspectionDateOnlyForTheListedInspectors)
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
         if (c.setting)
-            ini().WriteString(QStringLiteral("Main"), QStringLiteral("OtkInspectors"), QString::fromUtf8(c.setting));
+            ini().WriteString(QStringLiteral("Main"), QStringLiteral("OtkInspectors"),
+                              QString::fromUtf8(c.setting));
         open();
         editor->readIdentification();
         editor->inspectionDateEdit->pick(QDate(2024, 1, 9));
@@ -895,8 +914,8 @@ TEST_F(IdentificationTest, InstallationDateNeedsTheAdjusterAndNoEarlierThanTheIn
     editor->readIdentification();
     editor->installDateEdit->pick(QDate(2023, 3, 14)); // before the inspection: refused silently
     EXPECT_TRUE(editor->installDateEdit->text().isEmpty());
-    prompts.expectMessage(QStringLiteral(
-        "Необходимо заполнить все поля в группе 'Идентификация наладчика производившего установку прибора на кран'"));
+    prompts.expectMessage(QStringLiteral("Необходимо заполнить все поля в группе 'Идентификация наладчика "
+                                         "производившего установку прибора на кран'"));
     editor->installDateEdit->pick(QDate(2023, 3, 15));
     EXPECT_TRUE(editor->installDateEdit->text().isEmpty());
     fillAdjuster();
@@ -1013,7 +1032,10 @@ TEST_F(SettingsPageTest, PortBytesFollowTheSpeedBitTable)
         bool on;
         const char* speed;
         std::uint8_t byte;
-    } cases[] = {{true, "460800", 0x81}, {true, "230400", 0x41}, {false, "4800", 0x02}, {false, "9600", 0x04},
+    } cases[] = {{true, "460800", 0x81},
+                 {true, "230400", 0x41},
+                 {false, "4800", 0x02},
+                 {false, "9600", 0x04},
                  {true, "115200", 0x21}};
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
