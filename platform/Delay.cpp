@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <thread>
 
 namespace platform {
 
@@ -20,6 +21,16 @@ void Delay(int ms)
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(ms);
     loop.exec();
+}
+
+void SleepUntil(std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    constexpr auto kSpin = microseconds(200);
+    if (steady_clock::now() + kSpin < deadline)
+        std::this_thread::sleep_until(deadline - kSpin);
+    while (steady_clock::now() < deadline)
+        std::this_thread::yield();
 }
 
 void ProcessMessages()

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 
 namespace platform {
 
@@ -6,5 +7,8 @@ namespace platform {
 void Delay(int ms);
 // Processes the events that are pending now.
 void ProcessMessages();
+// Blocks without processing events until the deadline. The last fraction of a millisecond is spun, so
+// the wake-up is not late by the system's timer slack.
+void SleepUntil(std::chrono::steady_clock::time_point deadline);
 
 } // namespace platform

@@ -99,16 +99,12 @@ bool writeAll(device::MainWindowLink& window, const QString& statusWord, int fir
 }
 
 // The device's pause after a block of the read-out, counted from the good reply. The window's work
-// (progress, pending messages, the repaint among them) is done first and the rest of the pause is
-// slept, so that this work falls inside the pause instead of adding to it, as a timer's late wake-up
-// would.
-void pauseAfterBlock(const QElapsedTimer& sinceReply, int ms)
+// (progress, pending messages, the repaint among them) is done first and the pause ends at its
+// deadline, so that this work falls inside the pause instead of adding to it.
+void pauseAfterBlock(std::chrono::steady_clock::time_point replyAt, int ms)
 {
     platform::ProcessMessages();
-    const std::chrono::nanoseconds left =
-        std::chrono::milliseconds(ms) - std::chrono::nanoseconds(sinceReply.nsecsElapsed());
-    if (left.count() > 0)
-        std::this_thread::sleep_for(left);
+    platform::SleepUntil(replyAt + std::chrono::milliseconds(ms));
 }
 
 } // namespace
@@ -250,10 +246,9 @@ ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderIma
         if (device::TransferBlock(window, device::TransferDirection::Read, deviceBlock, target,
                                   QString::fromUtf8(device::kStatusWordRead)) != device::TransferResult::Done)
             return false;
-        QElapsedTimer sinceReply;
-        sinceReply.start();
+        const auto replyAt = std::chrono::steady_clock::now();
         window.setProgress(++done, kReadoutBlocks);
-        pauseAfterBlock(sinceReply, readoutSettings().blockPauseMs);
+        pauseAfterBlock(replyAt, readoutSettings().blockPauseMs);
         return true;
     };
     for (int k = 0; k < device::kParamBlockCount; ++k) {
