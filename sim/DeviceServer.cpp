@@ -26,6 +26,7 @@ constexpr int kDefaultPieceSize = 16;
 constexpr int kDefaultLateMs = 1500;
 constexpr int kDefaultSurplus = 8;
 constexpr int kFrameWaitMs = 2000; // a write's frame must follow its request within this time
+constexpr std::int64_t kSpinNs = 200000;
 
 } // namespace
 
@@ -176,9 +177,13 @@ bool DeviceServer::pause(int ms)
             return false;
         if (left <= 0)
             return true;
+        // Timed to the nanosecond, and the last fraction of a millisecond polled without sleeping: a
+        // wait rounded up to whole milliseconds, or the system's timer slack, would make every reply late.
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
         const int count = clientFd_ >= 0 ? 2 : 1;
-        const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        const std::int64_t sleepNs = left > kSpinNs ? left - kSpinNs : 0;
+        const timespec timeout{static_cast<time_t>(sleepNs / 1000000000),
+                               static_cast<long>(sleepNs % 1000000000)};
         ::ppoll(fds, count, &timeout, nullptr);
         if (fds[0].revents)
             return false;

@@ -3,17 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
-#include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <stdexcept>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "device/Crc8.h"
 
@@ -26,13 +16,7 @@ using namespace records;
 namespace
 {
 
-constexpr int kPieceGapMs = 20;
-constexpr int kDefaultPieceSize = 16;
-constexpr int kDefaultLateMs = 1500;
-constexpr int kDefaultSurplus = 8;
-constexpr int kFrameWaitMs = 2000; // a write's frame must follow its header within this time
 constexpr int kMaxFrameLength = kPageFrameLength;
-constexpr std::int64_t kSpinNs = 200000;
 
 QByteArray withCrc(QByteArray bytes)
 {
@@ -76,14 +60,6 @@ QByteArray defaultStatus()
 
 } // namespace
 
-// One reply of the device: its bytes and what a fault may change in them.
-struct ZrtDevice::Reply {
-    QByteArray bytes;
-    bool checked = false; // ends in its Crc8
-    bool isFrame = false; // a block or page frame
-    bool isAck = false;   // an acknowledgement
-};
-
 struct ZrtDevice::State {
     TRecorderImage image;
     QByteArray model = "ZRT4-750";
@@ -93,16 +69,6 @@ struct ZrtDevice::State {
     QByteArray nak = QByteArray::fromHex("AA0000");
     QByteArray status = defaultStatus();
     bool statusHeld = false;
-    int latencyMs = 0;
-    struct Rule {
-        FaultRule rule;
-        int seen = 0;
-        int applied = 0;
-    };
-    QList<Rule> faults;
-    QList<Chunk> received;
-    QList<Request> requests;
-    int connections = 0;
     QByteArray lastName;
     QByteArray wifiKey;
     QByteArray lastClock;
@@ -110,7 +76,6 @@ struct ZrtDevice::State {
     quint32 preview = 0;
     quint8 outputs = 0;
     int polls = 0;
-    qsizetype loggedBytes = 0; // bytes held by received
 
     Reply answerRead(const TRequestHeader& h);
     Reply answerWrite(const TRequestHeader& h, const QByteArray& frame, const FaultRule& fault);
@@ -128,40 +93,6 @@ struct ZrtDevice::State {
                               static_cast<std::uint8_t>(c[5])};
         std::memcpy(record.Name, lastName.constData(), std::min<qsizetype>(sizeof record.Name, lastName.size()));
         image.put(TRecorderImage::blockOffset(kLongTermBlockNo) + recordOffset, record);
-    }
-
-    // The logs keep the newest entries only, so a peer that sends without end cannot exhaust memory.
-    void logReceived(Chunk chunk)
-    {
-        loggedBytes += chunk.bytes.size();
-        received.append(std::move(chunk));
-        while (loggedBytes > kMaxLoggedBytes && received.size() > 1) {
-            loggedBytes -= received.front().bytes.size();
-            received.removeFirst();
-        }
-    }
-    void logRequest(Request request)
-    {
-        requests.append(std::move(request));
-        if (requests.size() > kMaxLoggedRequests)
-            requests.removeFirst();
-    }
-
-    // The rule that applies to this request; consumes one of its times.
-    FaultRule pick(const TRequestHeader& h)
-    {
-        for (Rule& r : faults) {
-            if ((r.rule.operation >= 0 && r.rule.operation != h.operation) ||
-                (r.rule.block >= 0 && r.rule.block != h.block))
-                continue;
-            if (r.seen++ < r.rule.skip)
-                continue;
-            if (r.rule.times != FaultRule::kAlways && r.applied >= r.rule.times)
-                continue;
-            ++r.applied;
-            return r.rule;
-        }
-        return {};
     }
 
     QByteArray liveStatus()
@@ -194,206 +125,109 @@ struct ZrtDevice::State {
     }
 };
 
-ZrtDevice::ZrtDevice(const TRecorderImage& image, quint16 port) : s_(std::make_unique<State>())
-{
-    init(image, port);
-}
 
-ZrtDevice::ZrtDevice(const QByteArray& image, quint16 port) : s_(std::make_unique<State>())
-{
-    TRecorderImage img;
-    img.fromBytes(image);
-    init(img, port);
-}
 
-void ZrtDevice::init(const TRecorderImage& image, quint16 port)
+
+
+
+
+
+
+
+
+
+
+ZrtDevice::ZrtDevice(const TRecorderImage& image, quint16 port)
+    : DeviceServer(port), s_(std::make_unique<State>())
 {
     s_->image = image;
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (listenFd_ < 0 || wakeFd_ < 0)
-        throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
-    const int one = 1;
-    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, SOMAXCONN) != 0) {
-        const std::string why = std::strerror(errno);
-        ::close(listenFd_);
-        ::close(wakeFd_);
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + why);
-    }
-    socklen_t len = sizeof addr;
-    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { run(); });
+    start();
+}
+
+ZrtDevice::ZrtDevice(const QByteArray& image, quint16 port) : DeviceServer(port), s_(std::make_unique<State>())
+{
+    s_->image.fromBytes(image);
+    start();
 }
 
 ZrtDevice::~ZrtDevice()
 {
-    stop_ = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto n = ::write(wakeFd_, &one, sizeof one);
-    thread_.join();
-    closeClient();
-    ::close(listenFd_);
-    ::close(wakeFd_);
+    stop();
 }
 
-std::int64_t ZrtDevice::now()
+int ZrtDevice::requestBytes() const
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return kRequestSize;
 }
 
-void ZrtDevice::run()
+std::uint8_t ZrtDevice::startByte() const
 {
-    while (!stop_) {
-        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
-        const int count = clientFd_ >= 0 ? 3 : 2;
-        if (::poll(fds, count, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[0].revents || stop_)
-            return;
-        if (fds[1].revents & POLLIN)
-            acceptClient();
-        else if (count == 3 && fds[2].revents) {
-            if (readClient())
-                processInput();
-        }
+    return kRequestStart;
+}
+
+DeviceServer::Framing ZrtDevice::frame(const QByteArray& head)
+{
+    Framing f;
+    if (Crc8(head.left(kHeaderSize - 1)) != static_cast<std::uint8_t>(head[kHeaderSize - 1]) ||
+        head[8] != '\r' || head[9] != '\n')
+        return f;
+    const TRequestHeader h = ParseRequest(head);
+    if (h.operation == kOpWrite) {
+        if (h.length == 0 || h.length > kMaxFrameLength)
+            return f;
+        f.frameSize = h.length + 2; // the frame as its length field counts it, then CR LF
     }
+    f.kind = Framing::Kind::Request;
+    f.requestSize = kRequestSize;
+    f.operation = h.operation;
+    f.block = h.block;
+    return f;
 }
 
-void ZrtDevice::acceptClient()
+DeviceServer::Reply ZrtDevice::answer(const QByteArray& request, const QByteArray& frameBytes,
+                                      const FaultRule& fault)
 {
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0)
-        return;
-    closeClient(); // one client at a time, as the device's access point serves one
-    clientFd_ = fd;
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::lock_guard lock(mutex_);
-    ++s_->connections;
-}
-
-bool ZrtDevice::readClient()
-{
-    if (clientFd_ < 0)
-        return false;
-    char buf[4096];
-    const ssize_t n = ::recv(clientFd_, buf, sizeof buf, MSG_DONTWAIT);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        closeClient();
-        return false;
+    const TRequestHeader h = ParseRequest(request);
+    State& s = *s_;
+    Reply reply;
+    switch (h.operation) {
+    case kOpRead:
+        reply = s.answerRead(h);
+        break;
+    case kOpWrite:
+        reply = s.answerWrite(h, frameBytes, fault);
+        break;
+    case kOpStatus:
+        reply.bytes = s.liveStatus();
+        reply.checked = true;
+        break;
+    case kOpService:
+        reply = s.answerService(h);
+        break;
+    case kOpReachPreview:
+        s.preview = h.block | (static_cast<quint32>(h.length) << 16);
+        reply.none = true;
+        break;
+    case kOpKeepAlive:
+        reply.bytes = s.ack;
+        reply.isAck = true;
+        break;
+    default:
+        reply.none = true; // unknown operations go unanswered
+        break;
     }
-    if (n < 0)
-        return true;
-    const std::int64_t at = now();
-    const QByteArray bytes(buf, static_cast<qsizetype>(n));
-    in_.append(bytes);
-    arrivals_.append({in_.size(), at});
-    std::lock_guard lock(mutex_);
-    s_->logReceived({at, bytes});
-    return true;
+    return reply;
 }
 
-// Waits until in_ holds n bytes; false when the time is up, the client left or the device stops.
-bool ZrtDevice::waitForBytes(qsizetype n)
+QList<ZrtDevice::Request> ZrtDevice::requests() const
 {
-    const std::int64_t deadline = now() + std::int64_t{kFrameWaitMs} * 1000000;
-    while (in_.size() < n) {
-        const std::int64_t left = deadline - now();
-        if (left <= 0 || clientFd_ < 0 || stop_)
-            return false;
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
-        if (::poll(fds, 2, static_cast<int>(left / 1000000) + 1) < 0 && errno != EINTR)
-            return false;
-        if (fds[0].revents)
-            return false;
-        if (fds[1].revents && !readClient())
-            return false;
-    }
-    return true;
+    QList<Request> out;
+    for (const DeviceServer::Request& r : DeviceServer::requests())
+        out.append(Request{r});
+    return out;
 }
 
-// Sleeps ms milliseconds while still logging what arrives; false when the device stops.
-bool ZrtDevice::pause(int ms)
-{
-    const std::int64_t deadline = now() + std::int64_t{ms} * 1000000;
-    for (;;) {
-        const std::int64_t left = deadline - now();
-        if (stop_)
-            return false;
-        if (left <= 0)
-            return true;
-        // Timed to the nanosecond, and the last fraction of a millisecond polled without sleeping: a
-        // wait rounded up to whole milliseconds, or the system's timer slack, would make every reply late.
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
-        const int count = clientFd_ >= 0 ? 2 : 1;
-        const std::int64_t sleepNs = left > kSpinNs ? left - kSpinNs : 0;
-        const timespec timeout{static_cast<time_t>(sleepNs / 1000000000),
-                               static_cast<long>(sleepNs % 1000000000)};
-        ::ppoll(fds, count, &timeout, nullptr);
-        if (fds[0].revents)
-            return false;
-        if (count == 2 && fds[1].revents)
-            readClient();
-    }
-}
-
-void ZrtDevice::dropInput(qsizetype n)
-{
-    in_.remove(0, n);
-    for (Arrival& a : arrivals_)
-        a.end -= n;
-    while (!arrivals_.isEmpty() && arrivals_.front().end <= 0)
-        arrivals_.removeFirst();
-}
-
-void ZrtDevice::processInput()
-{
-    while (clientFd_ >= 0 && !stop_) {
-        qsizetype junk = 0;
-        while (junk < in_.size() && static_cast<std::uint8_t>(in_[junk]) != kRequestStart)
-            ++junk;
-        dropInput(junk);
-        if (in_.size() < kRequestSize)
-            return;
-        const QByteArray header = in_.left(kRequestSize);
-        if (Crc8(header.left(kHeaderSize - 1)) != static_cast<std::uint8_t>(header[kHeaderSize - 1]) ||
-            header[8] != '\r' || header[9] != '\n') {
-            dropInput(1); // not a request: look for the next start byte
-            continue;
-        }
-        const TRequestHeader h = ParseRequest(header);
-        qsizetype frameSize = 0;
-        if (h.operation == kOpWrite) {
-            if (h.length == 0 || h.length > kMaxFrameLength) {
-                dropInput(kRequestSize);
-                continue;
-            }
-            frameSize = h.length + 2; // the frame as its length field counts it, then CR LF
-            if (!waitForBytes(kRequestSize + frameSize)) {
-                dropInput(std::min(in_.size(), kRequestSize + frameSize));
-                continue;
-            }
-        }
-        const std::int64_t at = arrivals_.front().atNs;
-        const QByteArray frame = in_.mid(kRequestSize, frameSize);
-        dropInput(kRequestSize + frameSize);
-        handle(header, frame, at);
-    }
-}
-
-ZrtDevice::Reply ZrtDevice::State::answerRead(const TRequestHeader& h)
+DeviceServer::Reply ZrtDevice::State::answerRead(const TRequestHeader& h)
 {
     Reply r;
     if (h.subCommand == kReadBlock) {
@@ -471,7 +305,7 @@ bool ZrtDevice::State::storeClock(const QByteArray& body)
     return true;
 }
 
-ZrtDevice::Reply ZrtDevice::State::answerWrite(const TRequestHeader& h, const QByteArray& frame,
+DeviceServer::Reply ZrtDevice::State::answerWrite(const TRequestHeader& h, const QByteArray& frame,
                                                const FaultRule& fault)
 {
     const QByteArray body = frame.left(frame.size() - 2); // without CR LF
@@ -496,7 +330,7 @@ ZrtDevice::Reply ZrtDevice::State::answerWrite(const TRequestHeader& h, const QB
 }
 
 // Restart, or the service command: select a sensor, switch the outputs, take zero or nominal.
-ZrtDevice::Reply ZrtDevice::State::answerService(const TRequestHeader& h)
+DeviceServer::Reply ZrtDevice::State::answerService(const TRequestHeader& h)
 {
     const std::uint8_t arg5 = static_cast<std::uint8_t>(h.length & 0xFF);
     const std::uint8_t arg6 = static_cast<std::uint8_t>(h.length >> 8);
@@ -518,124 +352,9 @@ ZrtDevice::Reply ZrtDevice::State::answerService(const TRequestHeader& h)
     return r;
 }
 
-void ZrtDevice::handle(const QByteArray& header, const QByteArray& frame, std::int64_t atNs)
-{
-    const TRequestHeader h = ParseRequest(header);
-    Reply reply;
-    FaultRule fault;
-    int latency = 0;
-    {
-        std::lock_guard lock(mutex_);
-        State& s = *s_;
-        fault = s.pick(h);
-        latency = s.latencyMs;
-        s.logRequest({atNs, header, frame, fault.kind});
-        switch (h.operation) {
-        case kOpRead:
-            reply = s.answerRead(h);
-            break;
-        case kOpWrite:
-            reply = s.answerWrite(h, frame, fault);
-            break;
-        case kOpStatus:
-            reply.bytes = s.liveStatus();
-            reply.checked = true;
-            break;
-        case kOpService:
-            reply = s.answerService(h);
-            break;
-        case kOpReachPreview:
-            s.preview = h.block | (static_cast<quint32>(h.length) << 16);
-            break; // no reply
-        case kOpKeepAlive:
-            reply.bytes = s.ack;
-            reply.isAck = true;
-            break;
-        default:
-            break; // unknown operations go unanswered
-        }
-    }
-    if (latency > 0 && !pause(latency))
-        return;
-    deliver(reply.bytes, fault, reply.checked, reply.isFrame, reply.isAck);
-}
 
-void ZrtDevice::deliver(QByteArray reply, const FaultRule& fault, bool checked, bool isFrame, bool isAck)
-{
-    const int param = fault.param;
-    switch (fault.kind) {
-    case Fault::None:
-        break;
-    case Fault::BadCrc:
-        if (checked)
-            reply.back() = static_cast<char>(reply.back() ^ 0xFF);
-        break;
-    case Fault::WrongEcho:
-        if (isFrame) {
-            QByteArray body = reply.left(reply.size() - 1);
-            putU16(body, 0, static_cast<std::uint16_t>(getU16(body, 0) + 1));
-            reply = withCrc(body);
-        }
-        break;
-    case Fault::Silence:
-        return;
-    case Fault::ShortReply:
-        reply = reply.left(param > 0 ? param : reply.size() / 2);
-        break;
-    case Fault::Pieces: {
-        const int size = param > 0 ? param : kDefaultPieceSize;
-        for (qsizetype at = 0; at < reply.size(); at += size) {
-            if (at > 0 && !pause(kPieceGapMs))
-                return;
-            sendAll(reply.mid(at, size));
-        }
-        return;
-    }
-    case Fault::LateReply:
-        if (!pause(param > 0 ? param : kDefaultLateMs))
-            return;
-        break;
-    case Fault::SurplusBytes:
-        reply.append(QByteArray(param > 0 ? param : kDefaultSurplus, '\xEE'));
-        break;
-    case Fault::BadAck:
-        if (isAck)
-            reply = fault.bytes.isEmpty() ? QByteArray::fromHex("AA0000") : fault.bytes;
-        break;
-    case Fault::DropConnection:
-        closeClient();
-        return;
-    case Fault::DropMidFrame:
-        sendAll(reply.left(param > 0 ? param : reply.size() / 2));
-        closeClient();
-        return;
-    }
-    sendAll(reply);
-}
 
-void ZrtDevice::sendAll(const QByteArray& bytes)
-{
-    qsizetype at = 0;
-    while (clientFd_ >= 0 && at < bytes.size()) {
-        const ssize_t n = ::send(clientFd_, bytes.constData() + at, bytes.size() - at, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            closeClient();
-            return;
-        }
-        at += n;
-    }
-}
 
-void ZrtDevice::closeClient()
-{
-    if (clientFd_ >= 0)
-        ::close(clientFd_);
-    clientFd_ = -1;
-    in_.clear();
-    arrivals_.clear();
-}
 
 void ZrtDevice::setModelText(const QByteArray& text)
 {
@@ -675,11 +394,6 @@ void ZrtDevice::setStatus(const QByteArray& status)
     s_->statusHeld = true;
 }
 
-void ZrtDevice::setLatencyMs(int ms)
-{
-    std::lock_guard lock(mutex_);
-    s_->latencyMs = ms;
-}
 
 void ZrtDevice::setImage(const TRecorderImage& image)
 {
@@ -687,52 +401,12 @@ void ZrtDevice::setImage(const TRecorderImage& image)
     s_->image = image;
 }
 
-void ZrtDevice::addFault(const FaultRule& rule)
-{
-    std::lock_guard lock(mutex_);
-    s_->faults.append({rule, 0, 0});
-}
 
-void ZrtDevice::clearFaults()
-{
-    std::lock_guard lock(mutex_);
-    s_->faults.clear();
-}
 
-QList<ZrtDevice::Chunk> ZrtDevice::received() const
-{
-    std::lock_guard lock(mutex_);
-    return s_->received;
-}
 
-QByteArray ZrtDevice::receivedBytes() const
-{
-    std::lock_guard lock(mutex_);
-    QByteArray all;
-    for (const Chunk& c : s_->received)
-        all.append(c.bytes);
-    return all;
-}
 
-QList<ZrtDevice::Request> ZrtDevice::requests() const
-{
-    std::lock_guard lock(mutex_);
-    return s_->requests;
-}
 
-void ZrtDevice::clearLog()
-{
-    std::lock_guard lock(mutex_);
-    s_->received.clear();
-    s_->loggedBytes = 0;
-    s_->requests.clear();
-}
 
-int ZrtDevice::connectionCount() const
-{
-    std::lock_guard lock(mutex_);
-    return s_->connections;
-}
 
 TRecorderImage ZrtDevice::image() const
 {

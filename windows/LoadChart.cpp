@@ -134,7 +134,10 @@ LoadChartView::LoadChartView(const QString& pointsTitle, QWidget* parent)
         series->attachAxis(axisY_);
     }
     chart->legend()->hide();
+    // The view gives up its first, empty chart without deleting it.
+    QChart* empty = this->chart();
     setChart(chart);
+    delete empty;
     setRenderHint(QPainter::Antialiasing);
     rescale();
 }
