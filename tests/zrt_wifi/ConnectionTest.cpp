@@ -251,7 +251,7 @@ TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)
             prompts.answerInput(kTestCode);
         f.connectOrDisconnect();
         EXPECT_EQ(f.connectButton->text(), kConnected);
-        closeProgram();
+        form.reset();
     }
 }
 
@@ -474,7 +474,7 @@ TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
     }
     EXPECT_TRUE(modals.isEmpty());
 
-    closeProgram();
+    form.reset();
     zrt::MainWindow& g = connectedForm();
     g.openMonitoring();
     g.openParameterEditor();
@@ -515,13 +515,9 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
 
 TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)
 {
-    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
-    zrt::MainWindow& f = makeForm();
     windows::monitoringWindow->receiveLamp->setBrushColor(Qt::black);
     windows::monitoringWindow->sendLamp->setBrushColor(Qt::black);
-    testsupport::Prompts prompts;
-    prompts.answerInput(kTestCode);
-    f.connectOrDisconnect();
+    connectedForm();
     EXPECT_EQ(windows::monitoringWindow->receiveLamp->brushColor(), QColor(0, 128, 0));
     EXPECT_EQ(windows::monitoringWindow->sendLamp->brushColor(), QColor(0, 0, 255));
 }

@@ -8,19 +8,18 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "windows/DisplayBoard.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
 #include "testsupport/TestSupport.h"
-#include "windows/DisplayBoard.h"
-#include "windows/MonitoringWindow.h"
-#include "windows/ServiceNormalisationWindow.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
-#include "zrt_wifi/ProgramWindows.h"
 #include "zrt_wifi/ReachAdjustmentWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
+#include "windows/MonitoringWindow.h"
 
 namespace zrttest
 {
@@ -43,39 +42,37 @@ protected:
             modals << d;
             return static_cast<int>(QDialog::Rejected);
         });
+        windows::monitoringWindow = new windows::MonitoringWindow;
+        zrt::parameterEditor = new zrt::ParameterEditor;
+        windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow;
+        zrt::reachAdjustmentWindow = new zrt::ReachAdjustmentWindow;
+        windows::displayBoard = new windows::DisplayBoard;
     }
 
     void TearDown() override
     {
-        closeProgram();
+        form.reset();
+        delete windows::monitoringWindow;
+        windows::monitoringWindow = nullptr;
+        delete zrt::parameterEditor;
+        zrt::parameterEditor = nullptr;
+        delete windows::serviceNormalisationWindow;
+        windows::serviceNormalisationWindow = nullptr;
+        delete zrt::reachAdjustmentWindow;
+        zrt::reachAdjustmentWindow = nullptr;
+        delete windows::displayBoard;
+        windows::displayBoard = nullptr;
         platform::SetModalHook({});
         platform::AppPaths::OverrideExe(QString(), QString());
     }
 
     platform::IniFile ini() const { return platform::IniFile(platform::AppPaths::IniPath()); }
 
-    // The program's windows made as main() makes them (a program started before is closed first).
-    zrt::MainWindow& startProgram()
-    {
-        closeProgram();
-        zrt::createWindows();
-        form = zrt::mainWindow;
-        return *form;
-    }
-    // The program's windows destroyed as main() destroys them on exit.
-    void closeProgram()
-    {
-        if (!form)
-            return;
-        zrt::destroyWindows();
-        form = nullptr;
-    }
-
     // The main window as the program makes it, aimed at the simulator; its keep-alive timer is driven
     // by the tests.
     zrt::MainWindow& makeForm()
     {
-        startProgram();
+        form = std::make_unique<zrt::MainWindow>();
         form->keepAliveTimer->stop();
         form->tcpClient->readTimeoutMs = 300;
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
@@ -105,7 +102,7 @@ protected:
 
     QTemporaryDir dir;
     sim::ZrtDevice device{records::TRecorderImage()};
-    zrt::MainWindow* form = nullptr; // zrt::mainWindow while the program runs
+    std::unique_ptr<zrt::MainWindow> form;
     QList<QDialog*> modals;
 };
 

@@ -14,15 +14,14 @@
 #include "device/ZrtLink.h"
 #include "platform/AppPaths.h"
 #include "platform/LinkBusy.h"
+#include "testsupport/RecordingShell.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
-#include "tests/zrt_wifi/TraceListener.h"
-#include "testsupport/RecordingShell.h"
 #include "testsupport/TestSupport.h"
-#include "zrt_wifi/MainWindow.h"
-#include "zrt_wifi/ProgramWindows.h"
+#include "tests/zrt_wifi/TraceListener.h"
 #include "zrt_wifi/RecorderTransfer.h"
+#include "zrt_wifi/MainWindow.h"
 
 using records::TRecorderImage;
 using sim::Fault;
@@ -105,8 +104,7 @@ protected:
         zrt::RecorderImage().clear();
 
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
-        zrt::createWindows();
-        form = zrt::mainWindow;
+        form = std::make_unique<zrt::MainWindow>();
         form->tcpClient->readTimeoutMs = 200;
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->portSpin->setValue(device->port());
@@ -114,8 +112,7 @@ protected:
 
     void TearDown() override
     {
-        zrt::destroyWindows();
-        form = nullptr;
+        form.reset();
         device.reset();
         device::linkSettings() = savedLink;
         zrt::readoutSettings() = savedReadout;
@@ -166,7 +163,7 @@ protected:
     testsupport::Prompts prompts;
     platform::RecordingShell shell;
     std::unique_ptr<sim::ZrtDevice> device;
-    zrt::MainWindow* form = nullptr; // zrt::mainWindow while the program runs
+    std::unique_ptr<zrt::MainWindow> form;
 };
 
 TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInTheSameMinuteReplacesIt)
@@ -339,7 +336,7 @@ TEST_F(RecorderTransferTest, NothingElseRunsWhileAReadoutHoldsTheLink)
     bool busyThen = false;
     bool closeAllowed = true;
     int heightThen = 0;
-    QTimer::singleShot(5, form, [&] {
+    QTimer::singleShot(5, form.get(), [&] {
         busyThen = platform::LinkBusy::held();
         form->readRecorder();
         form->uploadDataFile();
@@ -443,7 +440,7 @@ TEST_F(RecorderTransferTest, UploadSendsNothingUnlessAWholeImageGoesToACompatibl
 {
     prompts.expectMessage(zrt::kNoCompatibleDeviceText);
     form->uploadDataFile(); // not connected: no dialog either
-    form->readRecorder();   // not ready: does nothing
+    form->readRecorder();      // not ready: does nothing
 
     connectDevice();
     const QByteArray whole = bytesOf(recorder(22));

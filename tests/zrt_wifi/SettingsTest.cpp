@@ -27,7 +27,7 @@ using SettingsTest = zrttest::MainWindowFixture;
 
 TEST_F(SettingsTest, WithoutAnIniFileTheDesignDefaultsHold)
 {
-    startProgram();
+    form = std::make_unique<zrt::MainWindow>();
     zrt::MainWindow& f = *form;
     EXPECT_EQ(f.pos(), QPoint(0, 0));
     EXPECT_EQ(f.addressEdit->text(), zrt::kDefaultHost);
@@ -59,7 +59,7 @@ TEST_F(SettingsTest, WithoutAnIniFileTheDesignDefaultsHold)
 TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
 {
     {
-        startProgram();
+        form = std::make_unique<zrt::MainWindow>();
         zrt::MainWindow& f = *form;
         f.move(30, 40);
         f.skinCheck->setChecked(false);
@@ -71,7 +71,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
         f.nextSkin();
         f.nextSkin();
         EXPECT_TRUE(f.saveSettingsOnClose());
-        closeProgram();
+        form.reset();
     }
     const platform::IniFile file = ini();
     EXPECT_EQ(file.ReadSection(kMain),
@@ -81,7 +81,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
     EXPECT_EQ(file.ReadString(kMain, QStringLiteral("NName"), {}), QStringLiteral("Сидоров С.С."));
     EXPECT_FALSE(file.SectionExists(QStringLiteral("Access"))) << "the settings never carry the code";
 
-    startProgram();
+    form = std::make_unique<zrt::MainWindow>();
     zrt::MainWindow& f = *form;
     EXPECT_EQ(f.pos(), QPoint(30, 40));
     EXPECT_FALSE(f.skinCheck->isChecked());
@@ -103,18 +103,17 @@ TEST_F(SettingsTest, PositionIsKeptOnTheDesktopAndOnlyWhenAsked)
     platform::IniFile file = ini();
     file.WriteInteger(kMain, QStringLiteral("Top"), desktop.height() + 3000);
     file.WriteInteger(kMain, QStringLiteral("Left"), desktop.width() + 10);
-    startProgram();
-    // Placed when it is made, before the window system has given it a frame.
-    EXPECT_EQ(form->pos().y() + form->geometry().height(), desktop.height());
-    EXPECT_EQ(form->pos().x() + form->geometry().width(), desktop.width());
+    form = std::make_unique<zrt::MainWindow>();
+    EXPECT_EQ(form->pos().y() + form->frameGeometry().height(), desktop.height());
+    EXPECT_EQ(form->pos().x() + form->frameGeometry().width(), desktop.width());
 
     file.WriteInteger(kMain, QStringLiteral("Top"), 100);
     file.WriteInteger(kMain, QStringLiteral("Left"), 50);
-    startProgram();
+    form = std::make_unique<zrt::MainWindow>();
     EXPECT_EQ(form->pos(), QPoint(50, 100));
 
     file.WriteBool(kMain, QStringLiteral("OnMemo"), false);
-    startProgram();
+    form = std::make_unique<zrt::MainWindow>();
     EXPECT_FALSE(form->rememberPositionCheck->isChecked());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
 }
@@ -125,7 +124,7 @@ TEST_F(SettingsTest, DamagedValuesFallBackToTheirDefaultsOrLimits)
     file.WriteString(kMain, QStringLiteral("Port"), QStringLiteral("abc"));
     file.WriteString(kMain, QStringLiteral("Interval"), QStringLiteral("99999"));
     file.WriteString(kMain, QStringLiteral("Host"), QStringLiteral("192.168.100.200-and-more"));
-    startProgram();
+    form = std::make_unique<zrt::MainWindow>();
     EXPECT_EQ(form->portSpin->value(), 8888);
     EXPECT_EQ(form->pollIntervalSpin->value(), 10000);
     EXPECT_EQ(form->addressEdit->text(), QStringLiteral("192.168.100.200")) << "at most 15 characters";
@@ -141,7 +140,7 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
     for (const Case c : {Case{99, 0}, Case{-3, 0}, Case{last, last}, Case{1, 1}}) {
         SCOPED_TRACE(c.numSkin);
         ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), c.numSkin);
-        startProgram();
+        form = std::make_unique<zrt::MainWindow>();
         EXPECT_EQ(form->SkinIndex(), c.expected);
         EXPECT_EQ(form->skinManager->CurrentSkin(), SkinManager::SkinName(c.expected));
     }
@@ -149,7 +148,7 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
     EXPECT_EQ(form->SkinIndex(), 2);
 
     ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), last);
-    startProgram();
+    form = std::make_unique<zrt::MainWindow>();
     form->nextSkin();
     EXPECT_EQ(form->SkinIndex(), 0);
     EXPECT_EQ(form->skinManager->CurrentSkin(), SkinManager::SkinName(0));
@@ -210,7 +209,7 @@ TEST_F(SettingsTest, UploadRowOpensOnlyFromTheExpandedWindow)
     f.onShortcut(ctrlAltR);
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_FALSE(f.uploadButton->isVisibleTo(&f));
-    closeProgram();
+    form.reset();
 
     zrt::MainWindow& g = connectedForm();
     ASSERT_EQ(g.Height(), zrt::kHeightExpanded);
