@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* fixed : {"0", "0.0", "0.00", "0.0###", "#,##0.00", "0.000E+00"})
         platform::FormatFloat(QString::fromLatin1(fixed), value);
     const QString general = platform::FloatToStr(value);
-    if (std::isfinite(value)) {
+    // Fifteen digits of the largest doubles round beyond the range; such a text does not read back.
+    if (std::isfinite(value) && std::fabs(value) < 1.79769313486231e308) {
         double back = 0;
         Expect(platform::TryStrToFloat(general, back), "FloatToStr reads back", general);
         Expect(back == value || std::fabs(back - value) <= std::fabs(value) * 1e-14,
