@@ -43,6 +43,7 @@
 #include "platform/AccessSettings.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
 #include "platform/FileTypes.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
@@ -402,6 +403,11 @@ void ViewerWindow::releaseOnClose()
 
 void ViewerWindow::closeEvent(QCloseEvent* event)
 {
+    // A transfer with the reader runs inside this window's handlers: the window stays until it ends.
+    if (platform::LinkBusy::held()) {
+        event->ignore();
+        return;
+    }
     if (!saveSettingsBeforeClose()) {
         event->ignore();
         return;

@@ -156,4 +156,19 @@ TEST_F(ReaderLoadTest, ALoadWhileAnotherTransferRunsDoesNothing)
     EXPECT_TRUE(reader->requests().isEmpty());
 }
 
+TEST_F(ReaderLoadTest, TheWindowStaysOpenWhileATransferRuns)
+{
+    viewer().show();
+    bool closedDuringRead = true;
+    // The window is asked to close while the read runs (from the progress shown after a block).
+    QObject::connect(viewer().transferProgress, &QProgressBar::valueChanged, &viewer(), [&](int value) {
+        if (value == 100)
+            closedDuringRead = viewer().close();
+    });
+    loadThroughReader();
+    EXPECT_FALSE(closedDuringRead);
+    EXPECT_TRUE(viewer().isVisible());
+    EXPECT_TRUE(viewer().close());
+}
+
 } // namespace

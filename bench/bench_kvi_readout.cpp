@@ -1,0 +1,93 @@
+// NRV's read of a whole recorder through the KVI reader, against kvi-sim's reader paced as a real
+// 460,800-baud 8N2 line: from "Загрузить" (port already chosen) to the decoded image. The floor is what
+// the line and the protocol cost: 1,412 requests of 8 bytes and their frames (624,628 bytes of 11 bits)
+// plus the 10 ms pause after each of the 512 parameter-area requests. The reader answers at once, so a
+// parameter block's frame travels during that pause: a read can take a little less than the floor.
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+
+#include "device/KviLink.h"
+#include "nrv/ProgramWindows.h"
+#include "nrv/ViewerActions.h"
+#include "nrv/ViewerWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/FileTypes.h"
+#include "platform/Modal.h"
+#include "sim/KviReader.h"
+#include "sim/RecorderImageBuilder.h"
+#include "testsupport/ScriptedDialogs.h"
+#include "windows/PortDialog.h"
+
+namespace
+{
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "bench_kvi_readout: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return fail("no temporary folder");
+    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("NRV"));
+    platform::SetCacheRefresher([](const QString&, const QStringList&) {});
+    platform::ScriptedDialogs dialogs;
+
+    const records::TRecorderImage image =
+        sim::RecorderImageBuilder::build(1, sim::RecorderImageBuilder::full());
+    sim::KviReader reader(image);
+    reader.setRealSpeed(true);
+    qputenv("NRV_EXTRA_PORTS", reader.portPath().toLocal8Bit());
+    platform::SetModalHook([&](QDialog* d) {
+        auto* ports = qobject_cast<windows::PortDialog*>(d);
+        if (!ports)
+            return static_cast<int>(QDialog::Rejected);
+        ports->show();
+        ports->selectItem(ports->items().indexOf(reader.portPath()));
+        ports->chooseButton->click();
+        return ports->result();
+    });
+
+    nrv::ResetProgramState();
+    nrv::ProgramWindows windows({});
+    windows.viewer().show();
+
+    QElapsedTimer clock;
+    clock.start();
+    windows.actions().loadFromReader();
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    platform::SetModalHook({});
+
+    if (!nrv::ImageLoaded || !dialogs.messages().isEmpty())
+        return fail("the read did not load the recorder");
+    if (std::memcmp(windows.viewer().image.data(), image.data(), records::kFilledSize) != 0)
+        return fail("the image read differs from the reader's");
+
+    const int requests = static_cast<int>(reader.requests().size());
+    const double lineBytes = device::kvi::kTotalBlocks * device::kvi::kHeaderSize +
+                             device::kvi::kParamBlocks * double{device::kvi::kParamFrameLength} +
+                             device::kvi::kPageBlocks * double{device::kvi::kPageFrameLength};
+    const double floor = lineBytes * 11 / device::kvi::kBaudRate +
+                         device::kvi::kParamBlocks * device::kvi::kParamPauseMs / 1000.0;
+    std::printf("blocks %d\n", device::kvi::kTotalBlocks);
+    std::printf("requests %d\n", requests);
+    std::printf("line_bytes %.0f\n", lineBytes);
+    std::printf("time_s %.3f\n", seconds);
+    std::printf("floor_s %.3f\n", floor);
+    std::printf("ratio %.3f\n", seconds / floor);
+    return 0;
+}
