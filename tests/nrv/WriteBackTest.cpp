@@ -278,6 +278,23 @@ TEST_F(WriteBackTest, TheIdentificationDialogProposesACodeAndNeedsBothFields)
     EXPECT_EQ(proposed, QStringLiteral("<>"));
 }
 
+TEST_F(WriteBackTest, CtrlAltSpaceFillsTheIdentificationWithTheServiceCode)
+{
+    platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
+    defaults.WriteString(QStringLiteral("Access"), QStringLiteral("ServiceAccessCode"),
+                         QStringLiteral("svc-1"));
+    viewer().adjusterNameEdit->clear();
+    identify = [this](IdentificationDialog& d) {
+        d.accessCodeEdit->clear();
+        EXPECT_TRUE(viewer().handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
+    };
+    prompts.expectMessage(kWrittenMessage);
+    viewer().writeToReader();
+    EXPECT_EQ(identQuestions, 1);
+    EXPECT_EQ(bytesAt(reader->image(), kAccessCode, 8), QByteArray("svc-1\0\0\0", 8));
+    EXPECT_EQ(viewer().identOperator, platform::ToCp1251(QStringLiteral("Мастер")));
+}
+
 TEST_F(WriteBackTest, ShowingTheServicePageSetsTheBoxesFromTheFlags)
 {
     viewer().image.data()[kFlags] = records::kOperationClock | records::kOperationProgram;
