@@ -36,6 +36,7 @@
 #include <QXYSeries>
 
 #include "nrv/DataFiles.h"
+#include "nrv/ProtocolCommands.h"
 #include "nrv/PageControls.h"
 #include "nrv/ReaderTransfer.h"
 #include "nrv/WriteBack.h"
@@ -147,6 +148,7 @@ ViewerWindow::ViewerWindow(const QStringList& args, QWidget* parent) : QMainWind
     buildLimiterTextSheet();
     readerTransfer = std::make_unique<ReaderTransfer>(*this);
     writeBack = new WriteBack(*this);
+    protocolCommands = new ProtocolCommands(this, image, classification);
 
     // The first built-in skin is the design skin; "/alt" picks the second.
     skinManager = new platform::SkinManager(this);
@@ -540,6 +542,7 @@ bool ViewerWindow::loadPeriodStartFile(const QString& path)
 void ViewerWindow::runDecodingChain(bool fromFile)
 {
     showIdentification();
+    showCraneCapacity();
     classifyCrane();
     showSummaryAndRecords();
     if (fromFile) {

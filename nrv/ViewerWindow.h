@@ -17,6 +17,7 @@ class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDoubleSpinBox;
 class QGroupBox;
 class QKeyEvent;
 class QLabel;
@@ -60,6 +61,7 @@ class ViewerActions;
 class RadioGroup;
 class ReaderTransfer;
 class WriteBack;
+class ProtocolCommands;
 extern ViewerWindow* viewerWindow;
 
 // Sees the keys of every window of the program: the hidden shortcuts work wherever the focus is.
@@ -208,6 +210,9 @@ public:
     // Mode page.
     QTableWidget* reachZonesGrid = nullptr;
     QTableWidget* reachCorrectionGrid = nullptr;
+    // Rated capacity of mode 1, filled with every decoded image: the crane passport of the protocols
+    // shows it.
+    QDoubleSpinBox* craneCapacitySpin = nullptr;
 
     // Extended page.
     QTabWidget* extendedPages = nullptr;
@@ -220,6 +225,7 @@ public:
     std::array<QComboBox*, 15> outputPortBoxes{}; // out1..out15
 
     ApplicationKeyFilter* keyFilter = nullptr;
+    ProtocolCommands* protocolCommands = nullptr; // the menus of "Просмотр", "Печать" and "HTML"
     platform::SkinManager* skinManager = nullptr;
 
     // Form events.
@@ -313,6 +319,7 @@ private:
     void applySwitches();
     void registerFileType();
     void runDecodingChain(bool fromFile);
+    void showCraneCapacity();
 
     QStringList args_;
     CommandLine switches_;

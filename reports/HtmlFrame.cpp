@@ -4,6 +4,7 @@
 #include <bitset>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Text1251.h"
@@ -14,28 +15,43 @@ namespace reports
 namespace
 {
 
-// Every character that one byte of Windows-1251 stands for.
-const std::bitset<0x10000>& Cp1251Characters()
+// Windows-1251 by character: the byte of every character the code page holds, 0 for the others (only
+// the character 0 itself is byte 0).
+struct Cp1251Table {
+    std::bitset<0x10000> holds;
+    std::vector<std::uint8_t> byteOf = std::vector<std::uint8_t>(0x10000, 0);
+};
+
+const Cp1251Table& Cp1251()
 {
-    static const std::unique_ptr<std::bitset<0x10000>> table = [] {
-        auto set = std::make_unique<std::bitset<0x10000>>();
-        QByteArray all(256, '\0');
-        for (int b = 0; b < 256; ++b)
-            all[b] = static_cast<char>(b);
-        const QString decoded = platform::FromCp1251(all);
-        for (const QChar c : decoded) {
-            if (c != QChar::ReplacementCharacter && !c.isSurrogate())
-                set->set(c.unicode());
+    static const std::unique_ptr<Cp1251Table> table = [] {
+        auto t = std::make_unique<Cp1251Table>();
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const QString decoded = platform::FromCp1251(QByteArray(&byte, 1));
+            if (decoded.size() != 1 || decoded[0] == QChar::ReplacementCharacter || decoded[0].isSurrogate())
+                continue;
+            t->holds.set(decoded[0].unicode());
+            t->byteOf[decoded[0].unicode()] = static_cast<std::uint8_t>(b);
         }
-        return set;
+        return t;
     }();
     return *table;
 }
 
-bool NeedsTreatment(QChar c)
+const std::bitset<0x10000>& Cp1251Characters()
+{
+    return Cp1251().holds;
+}
+
+// A character a document line cannot take as it stands: a line break, a character with a reference of
+// its own, or one that Windows-1251 lacks.
+bool NeedsTreatment(QChar c, const std::bitset<0x10000>& cp1251)
 {
     const char16_t u = c.unicode();
-    return u >= 0x80 || u == u'\r' || u == u'\n' || u == u'&' || u == u'<' || u == u'>' || u == u'"';
+    if (u == u'\r' || u == u'\n' || u == u'&' || u == u'<' || u == u'>' || u == u'"')
+        return true;
+    return u >= 0x80 && (c.isSurrogate() || !cp1251.test(u));
 }
 
 } // namespace
@@ -52,13 +68,13 @@ QString Escaped(const QString& text)
 
 QString DocumentText(const QString& text)
 {
+    static const std::bitset<0x10000>& cp1251 = Cp1251Characters();
     qsizetype i = 0;
-    while (i < text.size() && !NeedsTreatment(text[i]))
+    while (i < text.size() && !NeedsTreatment(text[i], cp1251))
         ++i;
     if (i == text.size())
         return text;
 
-    const std::bitset<0x10000>& cp1251 = Cp1251Characters();
     QString out;
     out.reserve(text.size() + 16);
     out.append(QStringView(text).left(i));
@@ -144,13 +160,25 @@ QByteArray EncodeDocument(const Lines& lines)
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + 2;
-    QString text;
-    text.reserve(size);
+    // One byte per character: the lines hold only characters of the code page (DocumentText), and
+    // anything else is written as "?".
+    const Cp1251Table& table = Cp1251();
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
     for (const QString& line : lines) {
-        text += line;
-        text += QLatin1String("\r\n");
+        for (const QChar c : line) {
+            const char16_t u = c.unicode();
+            if (u < 0x80)
+                *out++ = static_cast<char>(u);
+            else if (table.holds.test(u))
+                *out++ = static_cast<char>(table.byteOf[u]);
+            else
+                *out++ = '?';
+        }
+        *out++ = '\r';
+        *out++ = '\n';
     }
-    return platform::ToCp1251(text);
+    return bytes;
 }
 
 } // namespace reports

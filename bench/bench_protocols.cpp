@@ -1,0 +1,88 @@
+// Writing protocols No. 1 and No. 2 of a full recorder image: both rings full, every cycle and trip row
+// listed (the row limit is the whole cycle ring). Each run reads the viewer's controls through the
+// writers' source and encodes the document as its file holds it. Last line: "ms <the slower median>".
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "nrv/DataFiles.h"
+#include "nrv/ProgramWindows.h"
+#include "nrv/ViewerReportSource.h"
+#include "nrv/ViewerWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/FileTypes.h"
+#include "reports/Documents.h"
+#include "sim/RecorderImageBuilder.h"
+#include "testsupport/ScriptedDialogs.h"
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("NRV"));
+    platform::SetCacheRefresher([](const QString&, const QStringList&) {});
+    platform::ScriptedDialogs dialogs;
+    dialogs.setFailureHandler(
+        [](const QString& text) { std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(text)); });
+
+    const QString path = dir.filePath(QStringLiteral("full.nrv2"));
+    QString error;
+    if (!nrv::WriteDataFile(path, sim::RecorderImageBuilder::build(1, sim::RecorderImageBuilder::full()),
+                            error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    nrv::ResetProgramState();
+    nrv::ProgramWindows windows{QStringList()};
+    nrv::ViewerWindow& viewer = windows.viewer();
+    viewer.show();
+    QApplication::processEvents();
+    if (!viewer.LoadDataFile(path) || !nrv::ImageLoaded) {
+        std::fprintf(stderr, "the image was not loaded\n");
+        return 1;
+    }
+
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    struct Document {
+        const char* name;
+        void (*write)(const reports::ReportSource&, reports::Lines&, const QString&, int);
+    } documents[] = {{"protocol 1", &reports::WriteProtocol1}, {"protocol 2", &reports::WriteProtocol2}};
+    constexpr int kWarmUp = 3; // first runs grow the allocator's pools; not counted
+    constexpr int kRuns = 21;
+    double slowest = 0;
+    for (const Document& d : documents) {
+        std::vector<double> times;
+        qsizetype lineCount = 0, bytes = 0;
+        for (int run = -kWarmUp; run < kRuns; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const nrv::ViewerReportSource source(&viewer, viewer.Image, viewer.ClassificationResults);
+            reports::Lines lines;
+            d.write(source, lines, QStringLiteral("ПРОТОКОЛ"), 2909);
+            const QByteArray file = reports::EncodeDocument(lines);
+            if (run >= 0)
+                times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            lineCount = lines.size();
+            bytes = file.size();
+        }
+        const double m = median(times);
+        std::sort(times.begin(), times.end());
+        std::printf("%s: %lld lines, %lld bytes; median %.2f ms, min %.2f, max %.2f\n", d.name,
+                    static_cast<long long>(lineCount), static_cast<long long>(bytes), m, times.front(),
+                    times.back());
+        slowest = std::max(slowest, m);
+    }
+    std::printf("ms %.2f\n", slowest);
+    return 0;
+}

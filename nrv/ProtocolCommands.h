@@ -1,0 +1,68 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "nrv/Classification.h"
+#include "records/RecorderImage.h"
+#include "reports/HtmlFrame.h"
+
+class QMenu;
+class QToolButton;
+class QWidget;
+
+namespace nrv
+{
+
+// What a protocol command does with the document.
+enum class ProtocolOutput { View = 0, Print = 1, Save = 2 };
+
+// Protocol kinds, as the menu items carry them.
+constexpr int kProtocol1 = 1;
+constexpr int kProtocol2 = 2;
+constexpr int kProtocol3 = 3;
+constexpr int kProtocol4 = 4;
+constexpr int kJournal = 5;
+
+// The protocol commands of the viewer's tool bar: the drop-down menus of "Просмотр", "Печать" and "HTML",
+// the row-limit prompt, the report file, and viewing, printing or saving it. The documents are written
+// from the window's controls as they stand when the command runs.
+class ProtocolCommands : public QObject
+{
+    Q_OBJECT
+public:
+    ProtocolCommands(QWidget* window, const records::TRecorderImage& image,
+                     const ClassificationResults& classification);
+
+    // The menus of the three buttons; their items carry the kind (1 to 5) as data.
+    QMenu* viewMenu = nullptr;
+    QMenu* printMenu = nullptr;
+    QMenu* saveMenu = nullptr;
+
+    // Asks for the row limit, writes the document of this kind into the report file and views, prints or
+    // saves it.
+    void makeProtocol(int kind, ProtocolOutput output);
+
+    // The report file "$temp$.html" in the user's private temporary folder; empty when there is none.
+    static QString reportFile(QString* error = nullptr);
+    // The name the save dialog proposes: the title with "_" for every point, without colons, and no
+    // character a file name cannot hold.
+    static QString proposedReportName(const QString& title);
+    // The row-limit prompt: proposes the given number; an answer that is not a whole number gives 10.
+    // False when cancelled.
+    static bool askRowLimit(const QString& caption, int proposed, int& rows);
+    // Writes the document into the file (Windows-1251, CR LF); false with the reason when it failed.
+    static bool writeReport(const QString& path, const reports::Lines& lines, QString& error);
+    // Moves the report file to the chosen file, replacing it; a failure leaves the chosen file as it was.
+    static bool moveReport(const QString& from, const QString& to);
+
+private:
+    QMenu* buildMenu(const char* menuName, const char* button, int firstItem, ProtocolOutput output);
+    void showFailure(const QString& title, const QString& reason);
+
+    QPointer<QWidget> window_;
+    const records::TRecorderImage& image_;
+    const ClassificationResults& classification_;
+};
+
+} // namespace nrv

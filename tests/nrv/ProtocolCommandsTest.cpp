@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <sys/stat.h>
+
+#include "nrv/DataFiles.h"
+#include "nrv/ProgramWindows.h"
+#include "nrv/ProtocolCommands.h"
+#include "nrv/ViewerWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/FileTypes.h"
+#include "platform/Shell.h"
+#include "platform/Text1251.h"
+#include "sim/RecorderImageBuilder.h"
+#include "testsupport/TestSupport.h"
+
+using namespace nrv;
+
+namespace
+{
+
+// Prints documents into PDF files beside them instead of to a printer, and opens nothing.
+class PdfPrintingShell : public platform::ShellService
+{
+public:
+    PdfPrintingShell() : previous_(&platform::shell()) { platform::setShell(this); }
+    ~PdfPrintingShell() override { platform::setShell(previous_ == this ? nullptr : previous_); }
+
+    bool openDocument(const QString&) override { return false; }
+    bool printDocument(const QString& path) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path + QStringLiteral(".pdf"));
+        printed << path;
+        return platform::PrintHtml(platform::ReadHtmlFile(path), printer);
+    }
+    void beep() override {}
+
+    QStringList printed;
+
+private:
+    platform::ShellService* previous_;
+};
+
+class ProtocolCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedData = qgetenv("XDG_DATA_HOME");
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        qputenv("TMPDIR", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
+        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
+        ResetProgramState();
+        program = std::make_unique<ProgramWindows>(QStringList());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        platform::AppPaths::OverrideExe(QString(), QString());
+        platform::SetCacheRefresher({});
+        restore("XDG_DATA_HOME", savedData);
+        restore("TMPDIR", savedTmp);
+        ResetProgramState();
+    }
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    ViewerWindow& viewer() { return program->viewer(); }
+    // Controls by their component names, as the writers find them.
+    QString textOf(const char* name) { return viewer().findChild<QLineEdit*>(QLatin1String(name))->text(); }
+    QTreeWidget* cycleList() { return viewer().findChild<QTreeWidget*>(QStringLiteral("lvLast")); }
+    ProtocolCommands& commands() { return *viewer().protocolCommands; }
+
+    // A fixed built image, opened as a data file in the shown window.
+    void loadBuiltImage(quint32 seed = 7)
+    {
+        viewer().show();
+        const QString path = dir.filePath(QStringLiteral("built.nrv2"));
+        QString error;
+        ASSERT_TRUE(WriteDataFile(path, sim::RecorderImageBuilder::build(seed), error)) << error.toStdString();
+        ASSERT_TRUE(viewer().LoadDataFile(path));
+        ASSERT_TRUE(ImageLoaded);
+    }
+
+    // Runs a command answering the row prompt; returns the report file's bytes.
+    QByteArray make(int kind, ProtocolOutput output, const QString& rows)
+    {
+        testsupport::Prompts prompts;
+        prompts.answerInput(rows);
+        commands().makeProtocol(kind, output);
+        QFile file(ProtocolCommands::reportFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QStringList DocumentLines(const QByteArray& bytes)
+    {
+        QStringList lines = platform::FromCp1251(bytes).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // The row numbers of the first table whose header has the given cell.
+    static QList<int> CycleRowNumbers(const QStringList& lines)
+    {
+        QList<int> numbers;
+        const QString td2 = QStringLiteral("<TD width=\"2%\" align=\"center\">");
+        const qsizetype start = lines.indexOf(QStringLiteral("5.1. Сведения о регистрируемых циклах работы крана:<BR>"));
+        for (qsizetype i = start; i >= 0 && i < lines.size() && !lines[i].startsWith(QStringLiteral("5.2.")); ++i) {
+            if (lines[i].startsWith(td2))
+                numbers << lines[i].mid(td2.size()).chopped(5).toInt();
+        }
+        return numbers;
+    }
+
+    QTemporaryDir dir;
+    QByteArray savedData, savedTmp;
+    std::unique_ptr<ProgramWindows> program;
+};
+
+// The documents of a built image, byte for byte: a change of any literal, of the text treatment or of
+// what the viewer shows shows up here. CRANE_WRITE_GOLDEN=1 writes them anew after a deliberate change.
+TEST_F(ProtocolCommandsTest, GoldenDocumentsOfABuiltImage)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    const struct {
+        int kind;
+        const char* file;
+    } documents[] = {{kProtocol1, "protocol1.html"}, {kProtocol2, "protocol2.html"}};
+    for (const auto& d : documents) {
+        const QByteArray bytes = make(d.kind, ProtocolOutput::View, QStringLiteral("15"));
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString golden = QStringLiteral(CRANE_TESTS_DIR "/fixtures/reports/") + QLatin1String(d.file);
+        if (qEnvironmentVariableIsSet("CRANE_WRITE_GOLDEN")) {
+            QDir().mkpath(QFileInfo(golden).path());
+            QFile out(golden);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            continue;
+        }
+        QFile in(golden);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
+        const QByteArray expected = in.readAll();
+        EXPECT_EQ(bytes.size(), expected.size()) << d.file;
+        const QStringList got = DocumentLines(bytes), want = DocumentLines(expected);
+        ASSERT_EQ(got.size(), want.size()) << d.file;
+        for (qsizetype i = 0; i < got.size(); ++i)
+            ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << d.file << " line " << i + 1;
+        EXPECT_TRUE(bytes == expected) << d.file;
+    }
+    EXPECT_EQ(shell.opened.size(), 2);
+}
+
+TEST_F(ProtocolCommandsTest, DocumentBytesHeadTitleAndGenerator)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    const QByteArray bytes = make(kProtocol2, ProtocolOutput::View, QStringLiteral("5"));
+    ASSERT_EQ(shell.opened, QStringList({ProtocolCommands::reportFile()}));
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.endsWith("</HTML>\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count("\n"));
+    const QStringList lines = DocumentLines(bytes);
+    const QString title = QStringLiteral("ПРОТОКОЛ №2 от ") + textOf("eDateCheck") + QStringLiteral("  РП №") +
+                          textOf("eRegNum");
+    EXPECT_EQ(lines[3], QStringLiteral("<TITLE>") + title + QStringLiteral("</TITLE>"));
+    EXPECT_TRUE(bytes.contains("<TITLE>\xCF\xD0\xCE\xD2\xCE\xCA\xCE\xCB \xB9" "2 \xEE\xF2 "));
+    EXPECT_EQ(lines[6], QStringLiteral("<META name=GENERATOR content=\"Nrv\">"));
+    EXPECT_EQ(lines[8],
+              QStringLiteral("<BODY  style=\"font-size: 12pt; margin-left: 0; margin-top: 0; margin-bottom: 0\">"));
+    // The capacity of mode 1 is filled by the decoding, without showing the mode page.
+    const QString capacity = lines.filter(QStringLiteral("1.6. Грузоподъемность крана")).value(0);
+    EXPECT_FALSE(capacity.contains(QStringLiteral("<B> т")));
+    EXPECT_TRUE(capacity.contains(QStringLiteral("<B>") + viewer().findChild<QAbstractSpinBox*>(QStringLiteral("eSumGruz"))->text()));
+}
+
+TEST_F(ProtocolCommandsTest, RowLimitPrompt)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    const int slotCount = cycleList()->topLevelItemCount();
+    ASSERT_EQ(slotCount, 2909);
+    int firstEmpty = -1;
+    for (int i = 0; i < slotCount && firstEmpty < 0; ++i) {
+        if (cycleList()->topLevelItem(i)->text(0).isEmpty())
+            firstEmpty = i;
+    }
+    const struct {
+        QString answer;
+        int positions;
+    } cases[] = {{QStringLiteral("abc"), 10}, {QString(), 10}, {QStringLiteral("0"), 0}, {QStringLiteral("-3"), 0},
+                 {QStringLiteral(" 4 "), 4},  {QStringLiteral("12"), 12}};
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        prompts.answerInput(c.answer);
+        commands().makeProtocol(kProtocol2, ProtocolOutput::View);
+        ASSERT_EQ(prompts.records().size(), 1);
+        EXPECT_EQ(prompts.records()[0].title, QStringLiteral("ПРОТОКОЛ №2"));
+        EXPECT_EQ(prompts.records()[0].text, QStringLiteral("Введите максимальное количество отображаемых циклов:"));
+        EXPECT_EQ(prompts.records()[0].initial, QStringLiteral("2909"));
+        QFile file(ProtocolCommands::reportFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<int> expected;
+        for (int i = 0; i < c.positions; ++i) {
+            if (!cycleList()->topLevelItem(i)->text(0).isEmpty())
+                expected << i + 1;
+        }
+        EXPECT_EQ(CycleRowNumbers(DocumentLines(file.readAll())), expected) << c.answer.toStdString();
+    }
+    // Cancel ends the command: nothing written, nothing opened.
+    QFile::remove(ProtocolCommands::reportFile());
+    shell.opened.clear();
+    testsupport::Prompts prompts;
+    prompts.cancelInput();
+    commands().makeProtocol(kProtocol1, ProtocolOutput::View);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(ProtocolCommands::reportFile()));
+}
+
+TEST_F(ProtocolCommandsTest, ButtonsAndMenusCarryTheirKinds)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    const struct {
+        const char* button;
+        QMenu* menu;
+        int firstItem;
+    } buttons[] = {{"tbPreview", commands().viewMenu, 11},
+                   {"tbPrint", commands().printMenu, 21},
+                   {"tbSaveHTML", commands().saveMenu, 31}};
+    for (const auto& b : buttons) {
+        auto* button = viewer().findChild<QToolButton*>(QLatin1String(b.button));
+        ASSERT_NE(button, nullptr);
+        button->setEnabled(true); // as opening a file through the tool bar does
+        EXPECT_EQ(button->menu(), b.menu);
+        EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+        const QList<QAction*> items = b.menu->actions();
+        ASSERT_EQ(items.size(), 5);
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(items[k]->objectName(), QStringLiteral("MenuItem%1").arg(b.firstItem + k));
+            EXPECT_EQ(items[k]->data().toInt(), k + 1);
+        }
+        EXPECT_EQ(items[0]->text(), QStringLiteral("Протокол №1 (проверка РП)"));
+        EXPECT_EQ(items[1]->text(), QStringLiteral("Протокол №2 (использование крана)"));
+        EXPECT_FALSE(items[4]->isVisible()); // the journal
+        EXPECT_TRUE(items[0]->isVisible() && items[1]->isVisible());
+
+        // The button itself makes protocol No. 2, a menu item its own kind.
+        const bool saving = QLatin1String(b.button) == QLatin1String("tbSaveHTML");
+        testsupport::Prompts prompts;
+        for (int run = 0; run < 2; ++run) {
+            prompts.answerInput(QStringLiteral("1"));
+            if (saving)
+                prompts.answerSaveFile(QString());
+        }
+        button->click();
+        items[0]->trigger();
+        QStringList captions;
+        for (const auto& r : prompts.records()) {
+            if (r.kind == platform::ScriptedDialogs::Kind::Input)
+                captions << r.title;
+        }
+        EXPECT_EQ(captions, QStringList({QStringLiteral("ПРОТОКОЛ №2"), QStringLiteral("ПРОТОКОЛ №1")})) << b.button;
+    }
+    EXPECT_EQ(shell.opened.size(), 2);
+    EXPECT_EQ(shell.printed.size(), 2);
+}
+
+TEST_F(ProtocolCommandsTest, PrintGoesThroughThePrintServiceIntoAPdf)
+{
+    loadBuiltImage();
+    PdfPrintingShell shell;
+    const QByteArray bytes = make(kProtocol1, ProtocolOutput::Print, QStringLiteral("20"));
+    ASSERT_EQ(shell.printed, QStringList({ProtocolCommands::reportFile()}));
+    QFile pdf(ProtocolCommands::reportFile() + QStringLiteral(".pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 5000);
+    // The report stays after printing.
+    EXPECT_TRUE(QFile::exists(ProtocolCommands::reportFile()));
+}
+
+TEST_F(ProtocolCommandsTest, SaveMovesTheReportIntoTheChosenFile)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    const QString target = dir.filePath(QStringLiteral("saved.html"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old report");
+    old.close();
+
+    testsupport::Prompts prompts;
+    prompts.answerInput(QStringLiteral("3")).answerSaveFile(target);
+    commands().makeProtocol(kProtocol2, ProtocolOutput::Save);
+    ASSERT_EQ(prompts.records().size(), 2);
+    const auto& save = prompts.records()[1];
+    EXPECT_EQ(save.title, QStringLiteral("Сохранение протокола РП"));
+    EXPECT_EQ(save.text, QStringLiteral("Файл отчета (*.html)"));
+    QString proposed = QStringLiteral("ПРОТОКОЛ №2 от ") + textOf("eDateCheck") + QStringLiteral("  РП №") +
+                       textOf("eRegNum");
+    proposed.replace(QLatin1Char('.'), QLatin1Char('_')).remove(QLatin1Char(':'));
+    EXPECT_EQ(save.initial, proposed);
+    EXPECT_FALSE(QFile::exists(ProtocolCommands::reportFile()));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("<!DOCTYPE HTML"));
+    EXPECT_TRUE(bytes.endsWith("</HTML>\r\n"));
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+TEST_F(ProtocolCommandsTest, SaveCancelledOrRefusedKeepsTheReport)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    {
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("3")).answerSaveFile(QString());
+        commands().makeProtocol(kProtocol1, ProtocolOutput::Save);
+        EXPECT_TRUE(QFile::exists(ProtocolCommands::reportFile()));
+    }
+    {
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("3"))
+            .answerSaveFile(dir.filePath(QStringLiteral("missing/folder/x.html")))
+            .expectMessage(QStringLiteral("Файл не сохранен!"));
+        commands().makeProtocol(kProtocol1, ProtocolOutput::Save);
+        EXPECT_TRUE(QFile::exists(ProtocolCommands::reportFile()));
+    }
+    {
+        // A name typed without an extension receives ".html".
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("3")).answerSaveFile(dir.filePath(QStringLiteral("named")));
+        commands().makeProtocol(kProtocol1, ProtocolOutput::Save);
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("named.html"))));
+    }
+}
+
+TEST_F(ProtocolCommandsTest, MoveAcrossFolders)
+{
+    const QString from = dir.filePath(QStringLiteral("a.html"));
+    QFile f(from);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x\r\n");
+    f.close();
+    QDir().mkpath(dir.filePath(QStringLiteral("reports")));
+    const QString to = dir.filePath(QStringLiteral("reports/b.html"));
+    EXPECT_TRUE(ProtocolCommands::moveReport(from, to));
+    EXPECT_FALSE(QFile::exists(from));
+    QFile t(to);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("x\r\n"));
+    EXPECT_FALSE(ProtocolCommands::moveReport(from, dir.filePath(QStringLiteral("c.html")))); // gone already
+}
+
+TEST_F(ProtocolCommandsTest, ReportFileLivesInAPrivateFolder)
+{
+    const QString path = ProtocolCommands::reportFile();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("$temp$.html"));
+    const QString folder = QFileInfo(path).path();
+    EXPECT_TRUE(folder.startsWith(dir.filePath(QStringLiteral("tmp"))));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A folder of that name open to others is not used.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString other = QFileInfo(ProtocolCommands::reportFile()).path();
+    EXPECT_NE(other, folder);
+    ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(ProtocolCommandsTest, UnwritableTemporaryFolderIsReported)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    const QString notAFolder = dir.filePath(QStringLiteral("plainfile"));
+    QFile f(notAFolder);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    qputenv("TMPDIR", notAFolder.toLocal8Bit());
+    testsupport::Prompts prompts;
+    prompts.answerInput(QStringLiteral("1")).expectMessage();
+    commands().makeProtocol(kProtocol2, ProtocolOutput::View);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("Ошибка формирования:\n ПРОТОКОЛ №2 от ")));
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+TEST_F(ProtocolCommandsTest, ProposedNamesCannotLeaveTheFolder)
+{
+    EXPECT_EQ(ProtocolCommands::proposedReportName(QStringLiteral("ПРОТОКОЛ №1 от 05.03.2021  14:07  РП №../a/b")),
+              QStringLiteral("ПРОТОКОЛ №1 от 05_03_2021  1407  РП №___a_b"));
+    EXPECT_EQ(ProtocolCommands::proposedReportName(QStringLiteral("a*?\"<>|\\\x01")), QStringLiteral("a________"));
+    EXPECT_EQ(ProtocolCommands::proposedReportName(QStringLiteral(":")), QStringLiteral("Протокол"));
+}
+
+} // namespace
