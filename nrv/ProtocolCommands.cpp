@@ -15,6 +15,7 @@
 #include "nrv/ViewerReportSource.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Printing.h"
 #include "platform/PrivateFolder.h"
 #include "platform/Regional.h"
 #include "platform/Shell.h"

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -19,39 +18,17 @@
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
-#include "platform/Shell.h"
+#include "platform/Printing.h"
 #include "platform/Text1251.h"
 #include "sim/RecorderImageBuilder.h"
+#include "testsupport/RecordingPrinter.h"
+#include "testsupport/RecordingShell.h"
 #include "testsupport/TestSupport.h"
 
 using namespace nrv;
 
 namespace
 {
-
-// Prints documents into PDF files beside them instead of to a printer, and opens nothing.
-class PdfPrintingShell : public platform::ShellService
-{
-public:
-    PdfPrintingShell() : previous_(&platform::shell()) { platform::setShell(this); }
-    ~PdfPrintingShell() override { platform::setShell(previous_ == this ? nullptr : previous_); }
-
-    bool openDocument(const QString&) override { return false; }
-    bool printDocument(const QString& path) override
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path + QStringLiteral(".pdf"));
-        printed << path;
-        return platform::PrintHtml(platform::ReadHtmlFile(path), printer);
-    }
-    void beep() override {}
-
-    QStringList printed;
-
-private:
-    platform::ShellService* previous_;
-};
 
 class ProtocolCommandsTest : public ::testing::Test
 {
@@ -244,6 +221,7 @@ TEST_F(ProtocolCommandsTest, ButtonsAndMenusCarryTheirKinds)
 {
     loadBuiltImage();
     platform::RecordingShell shell;
+    platform::RecordingPrinter printer;
     const struct {
         const char* button;
         QMenu* menu;
@@ -286,16 +264,21 @@ TEST_F(ProtocolCommandsTest, ButtonsAndMenusCarryTheirKinds)
         EXPECT_EQ(captions, QStringList({QStringLiteral("ПРОТОКОЛ №2"), QStringLiteral("ПРОТОКОЛ №1")})) << b.button;
     }
     EXPECT_EQ(shell.opened.size(), 2);
-    EXPECT_EQ(shell.printed.size(), 2);
+    EXPECT_EQ(printer.jobs.size(), 2);
 }
 
 TEST_F(ProtocolCommandsTest, PrintGoesThroughThePrintServiceIntoAPdf)
 {
     loadBuiltImage();
-    PdfPrintingShell shell;
-    const QByteArray bytes = make(kProtocol1, ProtocolOutput::Print, QStringLiteral("20"));
-    ASSERT_EQ(shell.printed, QStringList({ProtocolCommands::reportFile()}));
-    QFile pdf(ProtocolCommands::reportFile() + QStringLiteral(".pdf"));
+    platform::RecordingShell shell;
+    platform::RecordingPrinter printer;
+    printer.pdfPath = dir.filePath(QStringLiteral("printed.pdf"));
+    make(kProtocol1, ProtocolOutput::Print, QStringLiteral("20"));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_TRUE(printer.jobs[0].html.contains(QStringLiteral("<TITLE>ПРОТОКОЛ №1 от ")));
+    EXPECT_TRUE(printer.jobs[0].html.contains(QStringLiteral("Нормировка Qн") + QLatin1Char('o') + QStringLiteral("м")));
+    EXPECT_TRUE(shell.opened.isEmpty());
+    QFile pdf(printer.pdfPath);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_GT(pdf.size(), 5000);
