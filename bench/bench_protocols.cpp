@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     nrv::ViewerWindow& viewer = windows.viewer();
     viewer.show();
     QApplication::processEvents();
-    if (!viewer.LoadDataFile(path) || !nrv::ImageLoaded) {
+    if (!viewer.loadDataFile(path) || !nrv::ImageLoaded) {
         std::fprintf(stderr, "the image was not loaded\n");
         return 1;
     }
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         for (int run = -kWarmUp; run < kRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const nrv::ViewerReportSource source(&viewer, viewer.Image, viewer.ClassificationResults);
+            const nrv::ViewerReportSource source(&viewer, viewer.image, viewer.classification);
             reports::Lines lines;
             d.write(source, lines, QStringLiteral("ПРОТОКОЛ"), 2909);
             const QByteArray file = reports::EncodeDocument(lines);

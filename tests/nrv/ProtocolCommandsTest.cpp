@@ -77,7 +77,7 @@ protected:
         const QString path = dir.filePath(QStringLiteral("built.nrv2"));
         QString error;
         ASSERT_TRUE(WriteDataFile(path, sim::RecorderImageBuilder::build(seed), error)) << error.toStdString();
-        ASSERT_TRUE(viewer().LoadDataFile(path));
+        ASSERT_TRUE(viewer().loadDataFile(path));
         ASSERT_TRUE(ImageLoaded);
     }
 
