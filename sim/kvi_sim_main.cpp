@@ -58,8 +58,9 @@ int main(int argc, char** argv)
             "pseudo-terminal from an in-memory recorder image, until interrupted (Ctrl+C). It prints the "
             "terminal's path; start NRV with that path in NRV_EXTRA_PORTS (several separated by ':'), "
             "e.g.\n  NRV_EXTRA_PORTS=/dev/pts/5 ./run.sh NRV\n"
-            "Faults that a reader cannot show (drop-mid-frame aside) are of the device simulator; here "
-            "wrong-echo names the previous block and drop hangs the reader up.\n\n") +
+            "Faults as for zrt-sim, with the reader's own numbers: op=1 reads, op=2 writes; block 0 to 511 "
+            "the parameter area, 512 to 1411 the operative pages. Here wrong-echo names the previous block, "
+            "surplus may carry bytes=HEX, and drop hangs the reader up (NRV's port fails).\n\n") +
         sim::FaultHelp());
     parser.addHelpOption();
     const QCommandLineOption imageOption(
