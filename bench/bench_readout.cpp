@@ -1,6 +1,7 @@
 // The recorder read-out of ZRT_WIFI against the simulated device: the main window's read button, from
-// the ready probe to the saved file, with a reply latency of L ms (first argument, default 2). The floor
-// is what the protocol and the device cost: per block the latency and the device's 2 ms pause.
+// the ready probe to the saved file, with reply latencies of L ms (arguments; default 2, then 0). The
+// floor is what the protocol and the device cost: per block the latency and the device's 2 ms pause.
+// The last line is the worse of the ratios.
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,33 +30,13 @@ namespace
 int fail(const char* what)
 {
     std::fprintf(stderr, "bench_readout: %s\n", what);
-    return 1;
+    return -1;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One read-out through the main window's read button against a simulated device that answers after
+// latencyMs; prints its figures and returns time / floor, or a negative number when it failed.
+double readoutRatio(int latencyMs, const QString& code)
 {
-    const int latencyMs = argc > 1 ? std::atoi(argv[1]) : 2;
-    if (latencyMs < 0)
-        return fail("latency must not be negative");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    // The program's folder, settings and access code of this run only.
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return fail("no temporary folder");
-    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("ZRT_WIFI"));
-    const QString code = QString::number(QRandomGenerator::system()->generate64(), 36);
-    {
-        QFile ini(QDir(dir.path()).filePath(QStringLiteral("ZRT_WIFI.INI")));
-        if (!ini.open(QIODevice::WriteOnly))
-            return fail("cannot write the settings");
-        ini.write(QStringLiteral("[Main]\nNName=Bench\n[Access]\nServiceAccessCode=%1\n").arg(code).toUtf8());
-    }
-    platform::RecordingShell shell;
     platform::ScriptedDialogs dialogs;
     dialogs.answerInput(code);
 
@@ -63,6 +45,7 @@ int main(int argc, char** argv)
     sim::ZrtDevice device(image);
     device.setLatencyMs(latencyMs);
 
+    QDir(zrt::DataFilesDir()).removeRecursively();
     zrt::MainWindow form;
     form.show();
     form.addressEdit->setText(QStringLiteral("127.0.0.1"));
@@ -95,11 +78,54 @@ int main(int argc, char** argv)
     retries -= 1 + zrt::kReadoutBlocks; // the probe and one request per block
 
     const double floor = zrt::kReadoutBlocks * (latencyMs + zrt::kReadoutBlockPauseMs) / 1000.0;
+    const double ratio = seconds / floor;
     std::printf("latency_ms %d\n", latencyMs);
-    std::printf("blocks %d\n", zrt::kReadoutBlocks);
-    std::printf("requests_repeated %d\n", retries);
-    std::printf("time_s %.3f\n", seconds);
-    std::printf("floor_s %.3f\n", floor);
-    std::printf("ratio %.3f\n", seconds / floor);
+    std::printf("  blocks %d\n", zrt::kReadoutBlocks);
+    std::printf("  requests_repeated %d\n", retries);
+    std::printf("  time_s %.3f\n", seconds);
+    std::printf("  floor_s %.3f\n", floor);
+    std::printf("  ratio_%dms %.3f\n", latencyMs, ratio);
+    form.connectOrDisconnect();
+    return ratio;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    // The program's folder, settings and access code of this run only.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return fail("no temporary folder"), 1;
+    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("ZRT_WIFI"));
+    const QString code = QString::number(QRandomGenerator::system()->generate64(), 36);
+    {
+        QFile ini(QDir(dir.path()).filePath(QStringLiteral("ZRT_WIFI.INI")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return fail("cannot write the settings"), 1;
+        ini.write(QStringLiteral("[Main]\nNName=Bench\n[Access]\nServiceAccessCode=%1\n").arg(code).toUtf8());
+    }
+    platform::RecordingShell shell;
+
+    // Latencies given on the command line, else the two that have targets: 2 ms and none.
+    QList<int> latencies;
+    for (int i = 1; i < argc; ++i)
+        latencies << std::atoi(argv[i]);
+    if (latencies.isEmpty())
+        latencies = {2, 0};
+    double worst = 0;
+    for (int latency : latencies) {
+        if (latency < 0)
+            return fail("latency must not be negative"), 1;
+        const double ratio = readoutRatio(latency, code);
+        if (ratio < 0)
+            return 1;
+        worst = std::max(worst, ratio);
+    }
+    std::printf("ratio %.3f\n", worst);
     return 0;
 }

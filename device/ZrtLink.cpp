@@ -248,6 +248,7 @@ BlockCheck BlockRead(platform::TcpClient& client, const QByteArray& request, int
     const QByteArray frame = client.ReadExactly(frameSize);
     std::copy(frame.begin(), frame.end(), link.ReplyBuffer.begin());
     link.ReceivedCrc = static_cast<std::uint8_t>(client.ReadExactly(1).at(0));
+    link.FrameReceivedAt = std::chrono::steady_clock::now();
     client.ClearInput();
     if (Crc8(frame) != link.ReceivedCrc)
         return BlockCheck::BadCrc;

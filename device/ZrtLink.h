@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -229,6 +230,8 @@ struct LinkState {
     std::uint8_t ReceivedCrc = 0;
     // The last block number or length put into a request or frame.
     std::uint16_t StagingWord = 0;
+    // When the last byte of the last block frame arrived: the device's pause after a block runs from here.
+    std::chrono::steady_clock::time_point FrameReceivedAt{};
 };
 LinkState& Link();
 

@@ -246,9 +246,8 @@ ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderIma
         if (device::TransferBlock(window, device::TransferDirection::Read, deviceBlock, target,
                                   QString::fromUtf8(device::kStatusWordRead)) != device::TransferResult::Done)
             return false;
-        const auto replyAt = std::chrono::steady_clock::now();
         window.setProgress(++done, kReadoutBlocks);
-        pauseAfterBlock(replyAt, readoutSettings().blockPauseMs);
+        pauseAfterBlock(device::Link().FrameReceivedAt, readoutSettings().blockPauseMs);
         return true;
     };
     for (int k = 0; k < device::kParamBlockCount; ++k) {
