@@ -10,6 +10,7 @@
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
 #include "platform/Shell.h"
 
 namespace nrv
@@ -92,6 +93,9 @@ void ViewerActions::loadFromReader()
 
 void ViewerActions::openDataFile()
 {
+    // The image is being read or written through the reader.
+    if (platform::LinkBusy::held())
+        return;
     const QString path = platform::dialogs().openFileName(
         QStringLiteral("Выбор файла данных регистратора параметров"), kDataFileFilter, main_->dataFolder());
     if (!path.isEmpty()) {
@@ -107,6 +111,8 @@ void ViewerActions::openDataFile()
 
 void ViewerActions::saveDataFile()
 {
+    if (platform::LinkBusy::held())
+        return;
     QString path =
         platform::dialogs().saveFileName(QStringLiteral("Сохранение данных регистратора параметров"),
                                          kDataFileFilter, main_->dataFolder(), main_->proposedFileName());
@@ -123,6 +129,8 @@ void ViewerActions::saveDataFile()
 
 void ViewerActions::openPeriodStartFile()
 {
+    if (platform::LinkBusy::held())
+        return;
     const QString path = platform::dialogs().openFileName(QStringLiteral("Выбор файла данных"),
                                                           kDataFileFilter, main_->dataFolder());
     if (path.isEmpty())

@@ -590,7 +590,8 @@ QString ViewerWindow::proposedFileName() const
 
 void ViewerWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    // No file is taken while a transfer with the reader fills or sends the image.
+    if (event->mimeData()->hasUrls() && !platform::LinkBusy::held())
         event->acceptProposedAction();
 }
 

@@ -156,7 +156,7 @@ TEST_F(ReaderLoadTest, ALoadWhileAnotherTransferRunsDoesNothing)
     EXPECT_TRUE(reader->requests().isEmpty());
 }
 
-TEST_F(ReaderLoadTest, TheWindowStaysOpenWhileATransferRuns)
+TEST_F(ReaderLoadTest, TheWindowAndTheFileActionsWaitWhileATransferRuns)
 {
     viewer().show();
     bool closedDuringRead = true;
@@ -164,6 +164,15 @@ TEST_F(ReaderLoadTest, TheWindowStaysOpenWhileATransferRuns)
     QObject::connect(viewer().transferProgress, &QProgressBar::valueChanged, &viewer(), [&](int value) {
         if (value == 100)
             closedDuringRead = viewer().close();
+    });
+    // Nor do the file actions run meanwhile: no dialog comes up (an unexpected one fails the test).
+    QObject::connect(viewer().transferProgress, &QProgressBar::valueChanged, &viewer(), [&](int value) {
+        if (value == 200) {
+            actions().openDataFile();
+            actions().saveDataFile();
+            actions().openPeriodStartFile();
+            actions().writeToReader();
+        }
     });
     loadThroughReader();
     EXPECT_FALSE(closedDuringRead);
