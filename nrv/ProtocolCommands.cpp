@@ -1,6 +1,13 @@
 #include "nrv/ProtocolCommands.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,15 +40,15 @@ struct Kind {
     int kind;
     const char16_t* title;
     const char16_t* menuCaption;
-    Writer writer; // nullptr: not offered
+    Writer writer;
 };
 
 const Kind kKinds[] = {
     {kProtocol1, u"ПРОТОКОЛ №1", u"Протокол №1 (проверка РП)", &reports::WriteProtocol1},
     {kProtocol2, u"ПРОТОКОЛ №2", u"Протокол №2 (использование крана)", &reports::WriteProtocol2},
-    {kProtocol3, u"ПРОТОКОЛ №3", u"Протокол №3 (для экспертизы)", nullptr},
-    {kProtocol4, u"ПРОТОКОЛ №4", u"Протокол №4 (авария крана)", nullptr},
-    {kJournal, u"ЖУРНАЛ", u"Журнал (проверка РП)", nullptr},
+    {kProtocol3, u"ПРОТОКОЛ №3", u"Протокол №3 (для экспертизы)", &reports::WriteProtocol3},
+    {kProtocol4, u"ПРОТОКОЛ №4", u"Протокол №4 (авария крана)", &reports::WriteProtocol4},
+    {kJournal, u"ЖУРНАЛ", u"Журнал (проверка РП)", &reports::WriteJournal},
 };
 
 const Kind* FindKind(int kind)
@@ -70,6 +77,86 @@ ProtocolCommands::ProtocolCommands(QWidget* window, const records::TRecorderImag
     viewMenu = buildMenu("PopMenuView", "tbPreview", 11, ProtocolOutput::View);
     printMenu = buildMenu("PopMenuPrint", "tbPrint", 21, ProtocolOutput::Print);
     saveMenu = buildMenu("PopMenuSave", "tbSaveHTML", 31, ProtocolOutput::Save);
+    buildPeriodControls();
+}
+
+void ProtocolCommands::buildPeriodControls()
+{
+    // The period page stays hidden, as the window keeps it; its controls are what protocol No. 5 reads.
+    auto* sheet = window_->findChild<QWidget*>(QStringLiteral("sTabSheetPeriod"));
+    if (!sheet)
+        return;
+    auto* group = new QGroupBox(sheet);
+    auto* form = new QFormLayout(group);
+    const auto timePicker = [group](const char* name) {
+        auto* t = new QTimeEdit(QTime(0, 0), group);
+        t->setObjectName(QLatin1String(name));
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+        return t;
+    };
+    const auto dateEdit = [group](const char* name) {
+        auto* d = new QDateEdit(QDate::currentDate(), group);
+        d->setObjectName(QLatin1String(name));
+        d->setDisplayFormat(platform::ShortDateFormat());
+        d->setCalendarPopup(true);
+        return d;
+    };
+    const auto spin = [group](const char* name, int decimals) {
+        auto* e = new QDoubleSpinBox(group);
+        e->setObjectName(QLatin1String(name));
+        e->setDecimals(decimals);
+        e->setRange(0, 1e9);
+        e->setSingleStep(1);
+        return e;
+    };
+    const auto row = [form, group](const QString& label, QWidget* first, QWidget* second) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(first);
+        if (second)
+            line->addWidget(second);
+        line->addStretch(1);
+        form->addRow(label, line);
+        (void)group;
+    };
+    row(QStringLiteral("Задайте начало периода"), timePicker("sTimePicker1"), dateEdit("sDateEdit1"));
+    row(QStringLiteral("Задайте окончание периода"), timePicker("sTimePicker2"), dateEdit("sDateEdit2"));
+    row(QStringLiteral("Длительность периода"), spin("deAllTime", 1), nullptr);
+    row(QStringLiteral("Работа крана с грузом"), spin("deSTime", 1), nullptr);
+    row(QStringLiteral("Всего циклов"), spin("deAllCnt", 0), nullptr);
+    row(QStringLiteral("Количество срабатываний ОГП"), spin("deStopCnt", 0), nullptr);
+    row(QStringLiteral("Суммарная нагрузка за период"), spin("deSumNagruz", 1), nullptr);
+    auto* open = new QPushButton(QStringLiteral("Открыть\nПротокол №5"), group);
+    open->setObjectName(QStringLiteral("sBitBtn10"));
+    connect(open, &QPushButton::clicked, this, &ProtocolCommands::openPeriodReport);
+    form->addRow(open);
+    if (auto* layout = qobject_cast<QBoxLayout*>(sheet->layout()))
+        layout->insertWidget(0, group);
+}
+
+void ProtocolCommands::openPeriodReport()
+{
+    if (!window_)
+        return;
+    const ViewerReportSource source(window_, image_, classification_);
+    const QString title; // the period report has none
+    int rows = 0;
+    reports::Lines lines;
+    try {
+        if (!askRowLimit(QString(), source.rowCount(QStringLiteral("lvLasts")), rows))
+            return;
+    } catch (const reports::ReportError& e) {
+        showFailure(title, QString::fromUtf8(e.what()));
+        return;
+    }
+    reports::WriteProtocol5(source, lines, title, rows);
+    QString error;
+    const QString path = reportFile(&error);
+    if (path.isEmpty() || !writeReport(path, lines, error)) {
+        showFailure(title, error);
+        return;
+    }
+    if (!platform::OpenDocument(path))
+        showFailure(title, QStringLiteral("Не удалось открыть файл %1").arg(QDir::toNativeSeparators(path)));
 }
 
 QMenu* ProtocolCommands::buildMenu(const char* menuName, const char* buttonName, int firstItem,
@@ -81,8 +168,8 @@ QMenu* ProtocolCommands::buildMenu(const char* menuName, const char* buttonName,
         QAction* item = menu->addAction(QString::fromUtf16(k.menuCaption));
         item->setObjectName(QStringLiteral("MenuItem%1").arg(firstItem + k.kind - 1));
         item->setData(k.kind);
-        // The journal is never offered; a document not written yet is not offered either.
-        item->setVisible(k.writer != nullptr && k.kind != kJournal);
+        // The journal's items stay hidden.
+        item->setVisible(k.kind != kJournal);
         connect(item, &QAction::triggered, this, [this, kind = k.kind, output] { makeProtocol(kind, output); });
     }
     auto* button = window_->findChild<QToolButton*>(QLatin1String(buttonName));
@@ -168,7 +255,7 @@ void ProtocolCommands::showFailure(const QString& title, const QString& reason)
 void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
 {
     const Kind* k = FindKind(kind);
-    if (!k || !k->writer || !window_)
+    if (!k || !window_)
         return;
     QString title = QString::fromUtf16(k->title);
     const ViewerReportSource source(window_, image_, classification_);

@@ -42,6 +42,9 @@ public:
     // Asks for the row limit, writes the document of this kind into the report file and views, prints or
     // saves it.
     void makeProtocol(int kind, ProtocolOutput output);
+    // The button "Открыть Протокол №5" of the period page: asks for the row limit, writes the period
+    // report into the report file and opens it.
+    void openPeriodReport();
 
     // The report file "$temp$.html" in the user's private temporary folder; empty when there is none.
     static QString reportFile(QString* error = nullptr);
@@ -59,6 +62,7 @@ public:
 private:
     QMenu* buildMenu(const char* menuName, const char* button, int firstItem, ProtocolOutput output);
     void showFailure(const QString& title, const QString& reason);
+    void buildPeriodControls();
 
     QPointer<QWidget> window_;
     const records::TRecorderImage& image_;

@@ -2,6 +2,8 @@
 
 #include "reports/Sections.h"
 
+#include <algorithm>
+
 namespace reports
 {
 
@@ -59,6 +61,155 @@ void WriteProtocol2(const ReportSource& source, Lines& lines, const QString& tit
         WriteOperativeSection(source, QStringLiteral("5"), lines, maxRows);
         WriteSpecialistSection(source, QStringLiteral("6"), lines);
         WriteConclusionSection(lines);
+    });
+}
+
+void WriteJournal(const ReportSource& source, Lines& lines, const QString& title, int maxRows)
+{
+    WriteDocument(lines, source, title, [&] {
+        lines << html::H1Open + QStringLiteral("ЖУРНАЛ<BR>")
+              << QStringLiteral("проверки регистратора параметров (РП) работы крана после изготовления, монтажа,")
+              << QStringLiteral("ремонта, наладки и в процессе эксплуатации при подготовке Протокола №1") +
+                     html::H1Close;
+        WriteCraneIdentSection(source, QStringLiteral("1"), lines);
+        lines << QStringLiteral("</P>");
+        WriteRecorderIdentSection(source, QStringLiteral("2"), lines);
+        lines << QStringLiteral("</P>");
+        lines << html::H2Open + QStringLiteral("3. План проверки регистратора параметров") + html::H2Close
+              << html::ParaLeft
+              << QStringLiteral("3.1. Дата и время проведения проверки ") + Blank(45) + QStringLiteral("<BR>")
+              << QStringLiteral("3.2. Суммарное число циклов работы крана в период проверки ") + Blank(25) +
+                     QStringLiteral("<BR>")
+              << QStringLiteral("3.3. Суммарная масса поднятых грузов в период проверки ") + Blank(29) +
+                     QStringLiteral("<BR>")
+              // Two blanks before the line for the hand entry.
+              << QStringLiteral("3.4. Дата и время считывания информации  ") + Blank(42) + QStringLiteral("<BR>")
+              << QStringLiteral("3.5. Сведения о циклах работы крана, проведенных в период проверки:<BR>")
+              << html::TableGrid << QStringLiteral("<TR>") << html::Th2 + QStringLiteral("№</TH>")
+              << html::Th18 + QStringLiteral("Дата и время</TH>");
+        for (int w = 1; w <= 4; ++w)
+            lines << html::Th12 + QStringLiteral("Лебедка №%1</TH>").arg(w);
+        lines << html::Th12 + QStringLiteral("Состояние</TH>");
+        // The rows are blank, for the inspector's hand; a document never holds more than the cycle ring.
+        const int rows = std::min(maxRows, kMaxJournalRows);
+        const QString blankDate = html::Td18 + QStringLiteral("</TD>");
+        const QString blankCell = html::Td12 + QStringLiteral("</TD>");
+        for (int i = 0; i < rows; ++i) {
+            lines << QStringLiteral("</TR><TR>") << html::Td2 + QString::number(i + 1) + QStringLiteral("</TD>")
+                  << blankDate << blankCell << blankCell << blankCell << blankCell << blankCell;
+        }
+        lines << QStringLiteral("</TR></TABLE>") << QStringLiteral("</P>");
+        WriteConditionsSection(QStringLiteral("4"), lines);
+        WriteSpecialistSection(source, QStringLiteral("5"), lines);
+    });
+}
+
+void WriteProtocol3(const ReportSource& source, Lines& lines, const QString& title, int maxRows)
+{
+    WriteDocument(lines, source, title, [&] {
+        lines << html::H1Open + QStringLiteral("ПРОТОКОЛ<BR>")
+              << QStringLiteral("обработки информации регистратора параметров (РП) при составлении заключения "
+                                "экспертизы")
+              << QStringLiteral("промышленной безопасности крана") + html::H1Close;
+        WriteCraneIdentSection(source, QStringLiteral("1"), lines);
+        WriteRecorderIdentSection(source, QStringLiteral("2"), lines);
+        WriteLongTermSection(source, QStringLiteral("3"), lines);
+        WriteIsoSection(source, QStringLiteral("4"), lines);
+        WriteOperativeSection(source, QStringLiteral("5"), lines, maxRows);
+        WriteSpecialistSection(source, QStringLiteral("6"), lines);
+        lines << html::ParaLeft << QStringLiteral("<BR>От экспертной организации</P>");
+    });
+}
+
+void WriteProtocol4(const ReportSource& source, Lines& lines, const QString& title, int maxRows)
+{
+    WriteDocument(lines, source, title, [&] {
+        lines << html::H1Open + QStringLiteral("ПРОТОКОЛ<BR>")
+              << QStringLiteral("обработки информации регистратора параметров (РП) при расследовании аварии крана") +
+                     html::H1Close
+              << html::H2Open + QStringLiteral("1. Информация о месте и характере аварии (несчасного случая)") +
+                     html::H2Close
+              << html::ParaLeft
+              << QStringLiteral("1.1. Реальное время и дата события ") + Blank(48) + QStringLiteral("<BR>")
+              << Blank(79) + QStringLiteral("<BR>")
+              << QStringLiteral("1.2. Место происшествия (предприятие, цех, участок) ") + Blank(33) +
+                     QStringLiteral("<BR>")
+              << Blank(79) + QStringLiteral("<BR>") << Blank(79) + QStringLiteral("<BR>")
+              << QStringLiteral("1.3. Характер аварии ") + Blank(61) + QStringLiteral("<BR>")
+              << Blank(79) + QStringLiteral("<BR>") << Blank(79) + QStringLiteral("<BR>") << QStringLiteral("</P>");
+        WriteCraneIdentSection(source, QStringLiteral("2"), lines);
+        WriteRecorderIdentSection(source, QStringLiteral("3"), lines);
+        WriteLongTermSection(source, QStringLiteral("4"), lines);
+        WriteIsoSection(source, QStringLiteral("5"), lines);
+        WriteOperativeSection(source, QStringLiteral("6"), lines, maxRows);
+        WriteSpecialistSection(source, QStringLiteral("7"), lines);
+    });
+}
+
+void WriteProtocol5(const ReportSource& source, Lines& lines, const QString& title, int maxRows)
+{
+    const QString indent = QStringLiteral("     ");
+    WriteDocument(lines, source, title, [&] {
+        lines << html::H1Open + QStringLiteral("ПРОТОКОЛ №5<BR>")
+              << QStringLiteral("Отчёт о работе крана") + html::H1Close << html::ParaLeft
+              << indent + QStringLiteral("Тип и индекс крана . . . . . . . . . . . . . . . <B>") +
+                     ControlText(source, QStringLiteral("eMarka")) + QStringLiteral("</B><BR>")
+              << indent + QStringLiteral("Заводской номер крана &nbsp;. . . . . . . . . . . <B>") +
+                     ControlText(source, QStringLiteral("eNumber")) + QStringLiteral("</B><BR>")
+              << indent + QStringLiteral("Тип и модификация РП . . . . . . . . . . . <B>") +
+                     ControlText(source, QStringLiteral("eRegType")) + QStringLiteral("&nbsp;/&nbsp;") +
+                     ControlText(source, QStringLiteral("lVersion")) + QStringLiteral("</B><BR>")
+              << indent + QStringLiteral("Заводской номер РП &nbsp;. . . . . . . . . . . . . <B>") +
+                     ControlText(source, QStringLiteral("eRegNum")) + QStringLiteral("</B><BR>")
+              << QStringLiteral("</P>") << html::ParaLeft
+              << indent + QStringLiteral("Информация о работе крана за период с <B>") +
+                     ControlText(source, QStringLiteral("sTimePicker1")) + QLatin1Char(' ') +
+                     ControlText(source, QStringLiteral("sDateEdit1")) + QStringLiteral("</B> по <B>") +
+                     ControlText(source, QStringLiteral("sTimePicker2")) + QLatin1Char(' ') +
+                     ControlText(source, QStringLiteral("sDateEdit2")) + QStringLiteral("</B><BR>")
+              << QStringLiteral("</P>") << html::ParaLeft;
+        const struct {
+            const char16_t* before;
+            const char* control;
+            const char16_t* after;
+        } totals[] = {
+            {u"Длительность периода . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . <B>",
+             "deAllTime", u" часов</B><BR>"},
+            {u"Наработка крана с грузом на крюке . . . . . . . . . . . . . . . . . . . . . . . . .<B>", "deSTime",
+             u" часы</B><BR>"},
+            {u"Суммарное число регистрируемых циклов работы крана . . . . . . . <B>", "deAllCnt", u"</B><BR>"},
+            {u"Количество срабатываний ограничителя грузоподъёмности . . . . . <B>", "deStopCnt", u"</B><BR>"},
+            {u"Суммарная нагрузка за период . . . . . . . . . . . . . . . . . . . . . . . . . . . . . <B>",
+             "deSumNagruz", u" тонн</B><BR>"},
+        };
+        for (const auto& t : totals) {
+            lines << indent + QString::fromUtf16(t.before) + ControlText(source, QLatin1String(t.control)) +
+                         QString::fromUtf16(t.after);
+        }
+        lines << QStringLiteral("</P>")
+              << QStringLiteral("<H2 align=\"center\"><B>Сведения о регистрируемых циклах работы крана</B><BR>")
+              << html::TableGrid << QStringLiteral("<TR>") << html::Th2 + QStringLiteral("№</TH>")
+              << html::Th17 + QStringLiteral("Дата/время</TH>");
+        for (int w = 1; w <= 4; ++w)
+            lines << html::Th7 + QStringLiteral("Лебедка №%1</TH>").arg(w);
+        lines << html::Th7 + QStringLiteral("Кран</TH>") << html::Th17 + QStringLiteral("Состояние</TH>");
+        const QString list = QStringLiteral("lvLasts");
+        const int count = source.rowCount(list);
+        for (int i = 0; i < count && i < maxRows; ++i) {
+            const ListRow row = source.row(list, i);
+            if (row.caption.isEmpty())
+                continue;
+            lines << QStringLiteral("</TR><TR>") << html::Td2 + QString::number(i + 1) + QStringLiteral("</TD>")
+                  << html::Td17 + DocumentText(row.caption) + QStringLiteral("</TD>");
+            for (int k = 0; k <= 4; ++k)
+                lines << html::Td8 + DocumentText(row.subItem(k)) + QStringLiteral("</TD>");
+            lines << html::Td17 + DocumentText(row.subItem(5)) + QStringLiteral("</TD>");
+        }
+        lines << QStringLiteral("</TR></TABLE><BR>")
+              << html::H2Open + QStringLiteral("Сведения о специалисте по обработке информации РП") + html::H2Close
+              << html::ParaLeft;
+        WriteSpecialistLines(source, lines);
+        lines << QStringLiteral("</P>");
     });
 }
 

@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimeEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -126,7 +131,11 @@ TEST_F(ProtocolCommandsTest, GoldenDocumentsOfABuiltImage)
     const struct {
         int kind;
         const char* file;
-    } documents[] = {{kProtocol1, "protocol1.html"}, {kProtocol2, "protocol2.html"}};
+    } documents[] = {{kProtocol1, "protocol1.html"},
+                     {kProtocol2, "protocol2.html"},
+                     {kProtocol3, "protocol3.html"},
+                     {kProtocol4, "protocol4.html"},
+                     {kJournal, "journal.html"}};
     for (const auto& d : documents) {
         const QByteArray bytes = make(d.kind, ProtocolOutput::View, QStringLiteral("15"));
         ASSERT_FALSE(bytes.isEmpty());
@@ -148,7 +157,109 @@ TEST_F(ProtocolCommandsTest, GoldenDocumentsOfABuiltImage)
             ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << d.file << " line " << i + 1;
         EXPECT_TRUE(bytes == expected) << d.file;
     }
-    EXPECT_EQ(shell.opened.size(), 2);
+    EXPECT_EQ(shell.opened.size(), 5);
+}
+
+TEST_F(ProtocolCommandsTest, GoldenPeriodReportFromItsHiddenPage)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    auto* sheet = viewer().findChild<QWidget*>(QStringLiteral("sTabSheetPeriod"));
+    ASSERT_NE(sheet, nullptr);
+    auto* pages = viewer().findChild<QTabWidget*>(QStringLiteral("PageControl3"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(sheet))); // the page stays hidden
+
+    // The page's controls as a user (or a later filling) would set them.
+    viewer().findChild<QTimeEdit*>(QStringLiteral("sTimePicker1"))->setTime(QTime(7, 30));
+    viewer().findChild<QDateEdit*>(QStringLiteral("sDateEdit1"))->setDate(QDate(2024, 1, 15));
+    viewer().findChild<QTimeEdit*>(QStringLiteral("sTimePicker2"))->setTime(QTime(18, 5));
+    viewer().findChild<QDateEdit*>(QStringLiteral("sDateEdit2"))->setDate(QDate(2024, 1, 22));
+    const std::pair<const char*, double> values[] = {
+        {"deAllTime", 178.58}, {"deSTime", 12.25}, {"deAllCnt", 150}, {"deStopCnt", 3}, {"deSumNagruz", 1234.5}};
+    for (const auto& [name, value] : values)
+        viewer().findChild<QDoubleSpinBox*>(QLatin1String(name))->setValue(value);
+    auto* list = viewer().findChild<QTreeWidget*>(QStringLiteral("lvLasts"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        auto* item = new QTreeWidgetItem(list);
+        if (i == 1)
+            continue; // an empty slot
+        item->setText(0, QStringLiteral("%1 / 22.01.2024 1%2:00").arg(100 + i).arg(i));
+        for (int k = 1; k <= 5; ++k)
+            item->setText(k, QStringLiteral("%1,%2т").arg(k).arg(i));
+        item->setText(6, i == 3 ? QStringLiteral("Реж1 Стоп") : QStringLiteral("Реж1"));
+    }
+    viewer().findChild<QLineEdit*>(QStringLiteral("eFIO_Naladchika"))->setText(QStringLiteral("Петров П. П. <инженер>"));
+
+    auto* open = viewer().findChild<QPushButton*>(QStringLiteral("sBitBtn10"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->text(), QStringLiteral("Открыть\nПротокол №5"));
+    testsupport::Prompts prompts;
+    prompts.answerInput(QStringLiteral("4"));
+    open->click();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].title, QString());
+    EXPECT_EQ(prompts.records()[0].initial, QStringLiteral("5"));
+    ASSERT_EQ(shell.opened, QStringList({ProtocolCommands::reportFile()}));
+    QFile file(ProtocolCommands::reportFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString golden = QStringLiteral(CRANE_TESTS_DIR "/fixtures/reports/protocol5.html");
+    if (qEnvironmentVariableIsSet("CRANE_WRITE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return;
+    }
+    QFile in(golden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QStringList got = DocumentLines(bytes), want = DocumentLines(in.readAll());
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
+    // Positions 1, 3 and 4 of the first four; the empty second slot is skipped.
+    EXPECT_EQ(got.filter(QStringLiteral("<TD width=\"2%\" align=\"center\">")),
+              QStringList({QStringLiteral("<TD width=\"2%\" align=\"center\">1</TD>"),
+                           QStringLiteral("<TD width=\"2%\" align=\"center\">3</TD>"),
+                           QStringLiteral("<TD width=\"2%\" align=\"center\">4</TD>")}));
+}
+
+TEST_F(ProtocolCommandsTest, PeriodReportWithThePageAsTheViewerLeavesIt)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    testsupport::Prompts prompts;
+    prompts.answerInput(QStringLiteral("x"));
+    commands().openPeriodReport();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records()[0].initial, QStringLiteral("0"));
+    QFile file(ProtocolCommands::reportFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = DocumentLines(file.readAll());
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("     Информация о работе крана за период с <B>00:00 ") + today +
+                               QStringLiteral("</B> по <B>00:00 ") + today + QStringLiteral("</B><BR>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("     Суммарное число регистрируемых циклов работы крана . . . . . . . <B>0</B><BR>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("     Длительность периода . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . <B>0,0 часов</B><BR>")));
+    EXPECT_EQ(lines.last(), QStringLiteral("</HTML>"));
+    // Cancel writes nothing.
+    QFile::remove(ProtocolCommands::reportFile());
+    testsupport::Prompts again;
+    again.cancelInput();
+    commands().openPeriodReport();
+    EXPECT_FALSE(QFile::exists(ProtocolCommands::reportFile()));
+    EXPECT_EQ(shell.opened.size(), 1);
+}
+
+TEST_F(ProtocolCommandsTest, JournalRowsComeFromThePromptAndStopAtTheCycleRing)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    for (const auto& [answer, rows] : {std::pair{QStringLiteral("3"), 3}, std::pair{QStringLiteral("100000"), 2909}}) {
+        const QStringList lines = DocumentLines(make(kJournal, ProtocolOutput::View, answer));
+        EXPECT_EQ(lines.count(QStringLiteral("<TD width=\"18%\" align=\"center\">&nbsp;</TD>")), rows);
+    }
 }
 
 TEST_F(ProtocolCommandsTest, DocumentBytesHeadTitleAndGenerator)
@@ -244,7 +355,11 @@ TEST_F(ProtocolCommandsTest, ButtonsAndMenusCarryTheirKinds)
         EXPECT_EQ(items[0]->text(), QStringLiteral("Протокол №1 (проверка РП)"));
         EXPECT_EQ(items[1]->text(), QStringLiteral("Протокол №2 (использование крана)"));
         EXPECT_FALSE(items[4]->isVisible()); // the journal
-        EXPECT_TRUE(items[0]->isVisible() && items[1]->isVisible());
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(items[k]->isVisible()) << k;
+        EXPECT_EQ(items[2]->text(), QStringLiteral("Протокол №3 (для экспертизы)"));
+        EXPECT_EQ(items[3]->text(), QStringLiteral("Протокол №4 (авария крана)"));
+        EXPECT_EQ(items[4]->text(), QStringLiteral("Журнал (проверка РП)"));
 
         // The button itself makes protocol No. 2, a menu item its own kind.
         const bool saving = QLatin1String(b.button) == QLatin1String("tbSaveHTML");

@@ -23,6 +23,9 @@ FixtureSource::FixtureSource() : image(kImageBytes, 0)
         {"eQi", "Q1"},                 {"eUi", "U4"},                 {"eAi", "A3"},
         {"eFIO_Naladchika", "Иванов И.И."}, {"eMestoRaboty", "СК \"Подъём\""},
         {"eNomer_Ydostovereniya", "№ 17 от 01.02.2020, Москва"},     {"eSrokDeistviya", "01.02.2025"},
+        {"sTimePicker1", "00:00"},     {"sDateEdit1", "01.03.2021"},  {"sTimePicker2", "23:59"},
+        {"sDateEdit2", "05.03.2021"},  {"deAllTime", "96,0"},         {"deSTime", "12,5"},
+        {"deAllCnt", "150"},           {"deStopCnt", "3"},            {"deSumNagruz", "1234,5"},
     };
     for (const auto& [name, value] : values)
         texts.insert(QString::fromUtf8(name), QString::fromUtf8(value));
@@ -53,6 +56,22 @@ FixtureSource::FixtureSource() : image(kImageBytes, 0)
     fillCycleList(QStringLiteral("lvLast"), 12, {2});
     fillCycleList(QStringLiteral("lvStop"), 5);
     mechanisms = {2.5, 0.0, 10.25, 0.125};
+    fillPeriodList(4);
+}
+
+void FixtureSource::fillPeriodList(int n, std::initializer_list<int> emptyRows)
+{
+    QVector<reports::ListRow> rows;
+    for (int i = 0; i < n; ++i) {
+        if (std::find(emptyRows.begin(), emptyRows.end(), i) != emptyRows.end()) {
+            rows.push_back({});
+            continue;
+        }
+        rows.push_back({QStringLiteral("0%1.03.2021  12:00").arg(1 + i % 5),
+                        {QStringLiteral("%1,0").arg(i), QStringLiteral("0,5"), QString(), QStringLiteral("1,0"),
+                         QStringLiteral("%1,5").arg(i), QStringLiteral("Реж1 <Стоп>")}});
+    }
+    lists.insert(QStringLiteral("lvLasts"), rows);
 }
 
 void FixtureSource::fillCycleList(const QString& list, int n, std::initializer_list<int> emptyRows)

@@ -34,6 +34,8 @@ public:
     // A list of n rows, row i captioned "dd.mm.yyyy  hh:mm" made from i, with six values; the positions
     // in emptyRows have an empty caption and no values.
     void fillCycleList(const QString& list, int n, std::initializer_list<int> emptyRows = {});
+    // The period page's list: n cycles, the positions in emptyRows with an empty caption.
+    void fillPeriodList(int n, std::initializer_list<int> emptyRows = {});
 
     QHash<QString, QString> texts;
     QHash<QString, QDate> dates;
