@@ -23,7 +23,7 @@ bool HasDataVersion(const TRecorderImage& image)
     return image.hasCurrentDataVersion();
 }
 
-bool ReadDataFile(const QString& path, TRecorderImage& image, QString& error)
+bool ReadDataFile(const QString& path, TRecorderImage& image, QString& error, qint64* bytesRead)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -36,6 +36,8 @@ bool ReadDataFile(const QString& path, TRecorderImage& image, QString& error)
         return false;
     }
     image.fromBytes(bytes);
+    if (bytesRead)
+        *bytesRead = bytes.size();
     return true;
 }
 

@@ -44,8 +44,10 @@ bool HasDataVersion(const records::TRecorderImage& image);
 
 // Reads up to one image from the file. A shorter file fills the image from its start and the rest
 // becomes zero; a longer one is read to the image's size. On failure the image is unchanged and
-// error holds the path and the reason.
-bool ReadDataFile(const QString& path, records::TRecorderImage& image, QString& error);
+// error holds the path and the reason. bytesRead, when given, receives how many bytes the file gave
+// (at most one image).
+bool ReadDataFile(const QString& path, records::TRecorderImage& image, QString& error,
+                  qint64* bytesRead = nullptr);
 
 // Writes the whole image; the file appears only when it is complete (an existing one is replaced).
 bool WriteDataFile(const QString& path, const records::TRecorderImage& image, QString& error);

@@ -102,7 +102,7 @@ void ViewerActions::openDataFile()
         if (!HasDataFileExtension(path)) {
             platform::ShowMessage(kWrongExtensionMessage);
         } else if (main_->loadDataFile(path)) {
-            main_->showFileName(path);
+            main_->showOpenedFile(path);
             main_->setFileButtonsEnabled(true);
         }
     }

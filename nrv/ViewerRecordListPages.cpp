@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/Dialogs.h"
 #include "platform/Regional.h"
 
 namespace nrv
@@ -146,8 +147,12 @@ void ViewerWindow::showSummaryAndRecords()
         operativeMarks.build(image);
         FillRingList(workCycleList, BuildRingRows(image, records::CycleRing::WorkCycles, operativeMarks));
         FillRingList(limiterTripList, BuildRingRows(image, records::CycleRing::LimiterTrips, operativeMarks));
-    } catch (const std::exception&) {
-        // What was filled stays; the lists are left as far as they got.
+    } catch (const std::exception& e) {
+        // What was filled stays; the lists are left as far as they got, and the user learns they are
+        // incomplete.
+        platform::ShowMessage(
+            QStringLiteral("Ошибка вывода списков рабочих циклов и срабатываний ограничителя: ") +
+            QString::fromUtf8(e.what()));
     }
 }
 

@@ -354,7 +354,7 @@ void ViewerWindow::prepareShownWindow()
     if (!StartupFile.isEmpty()) {
         const QString path = StartupFile;
         if (loadDataFile(path)) {
-            showFileName(path);
+            showOpenedFile(path);
             setFileButtonsEnabled(true);
         }
         StartupFile.clear();
@@ -381,10 +381,13 @@ bool ViewerWindow::saveSettingsBeforeClose()
     s.mestoR = adjusterWorkplaceEdit->text();
     s.nomer = adjusterCertificateEdit->text();
     s.srok = certificateValidityEdit->text();
+    // A settings file that cannot be written does not keep the program open, but the adjuster learns
+    // that the entered data were not kept.
     try {
         WriteViewerSettings(platform::AppPaths::IniPath(), s);
-    } catch (const std::exception&) {
-        // A settings file that cannot be written must not keep the program open.
+    } catch (const std::exception& e) {
+        platform::ShowMessage(QStringLiteral("Не удалось сохранить настройки программы: ") +
+                              QString::fromUtf8(e.what()));
     }
     return true;
 }
@@ -487,16 +490,21 @@ QString ViewerWindow::dataFolder() const
 
 bool ViewerWindow::loadDataFile(const QString& path)
 {
+    // The file is read aside: a file that cannot be read or is refused for its data version leaves the
+    // shown recorder, its image and the status bar as they were, so that Save still writes what is shown.
+    records::TRecorderImage read;
     QString error;
-    if (!ReadDataFile(path, image, error)) {
+    qint64 size = 0;
+    if (!ReadDataFile(path, read, error, &size)) {
         platform::ShowMessage(error);
         return false;
     }
-    if (!SkipVersionCheck && !HasDataVersion(image)) {
+    if (!SkipVersionCheck && !HasDataVersion(read)) {
         platform::ShowMessage(kWrongVersionMessage);
-        ImageLoaded = false;
-        return true;
+        return false;
     }
+    image = read;
+    openedFileSize_ = size;
     ImageLoaded = true;
     periodStartDate = image.get<std::int32_t>(kInstallDayOffset);
     runDecodingChain(true);
@@ -574,7 +582,7 @@ void ViewerWindow::openDroppedFiles(const QStringList& paths)
         return;
     }
     if (loadDataFile(path)) {
-        showFileName(path);
+        showOpenedFile(path);
         setFileButtonsEnabled(true);
     }
 }
@@ -629,16 +637,28 @@ void ViewerWindow::writeToReader()
 
 void ViewerWindow::setFileButtonsEnabled(bool enabled)
 {
-    for (QToolButton* b : {periodStartButton, saveButton, saveHtmlButton, printButton, previewButton})
+    for (QToolButton* b : {periodStartButton, saveHtmlButton, printButton, previewButton})
         b->setEnabled(enabled);
+    // Only an accepted image is written to a file.
+    saveButton->setEnabled(enabled && ImageLoaded);
 }
 
-void ViewerWindow::showFileName(const QString& path)
+void ViewerWindow::showFileName(const QString& path, const QString& note)
 {
     QLabel* panel = statusPanels[0];
-    const int room = kPanelWidths[0] - 2 * panel->frameWidth() - 8;
-    setPanelText(0, panel->fontMetrics().elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, room));
-    panel->setToolTip(path);
+    const QFontMetrics metrics = panel->fontMetrics();
+    const int room = kPanelWidths[0] - 2 * panel->frameWidth() - 8 - metrics.horizontalAdvance(note);
+    setPanelText(0, metrics.elidedText(QDir::toNativeSeparators(path), Qt::ElideMiddle, room) + note);
+    panel->setToolTip(QDir::toNativeSeparators(path) + note);
+}
+
+void ViewerWindow::showOpenedFile(const QString& path)
+{
+    const auto full = static_cast<qint64>(records::TRecorderImage::size());
+    if (openedFileSize_ < full)
+        showFileName(path, QStringLiteral("  (%1 байт из %2)").arg(openedFileSize_).arg(full));
+    else
+        showFileName(path);
 }
 
 QString ViewerWindow::panelText(int panel) const

@@ -238,7 +238,7 @@ public:
     void showVersion();
 
     // Recorder data files.
-    bool loadDataFile(const QString& path); // false when the file could not be read
+    bool loadDataFile(const QString& path); // false when the file could not be read or was refused
     bool saveDataFile(const QString& path);
     bool loadPeriodStartFile(const QString& path);
     void openDroppedFiles(const QStringList& paths);
@@ -289,7 +289,10 @@ public:
 
     // Shell helpers.
     void setFileButtonsEnabled(bool enabled);
-    void showFileName(const QString& path); // status panel 0, shortened to fit
+    // Status panel 0: the path shortened to fit, then the note whole.
+    void showFileName(const QString& path, const QString& note = QString());
+    // The path of the file loadDataFile accepted last, with its size when it was shorter than an image.
+    void showOpenedFile(const QString& path);
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
     const CommandLine& switches() const { return switches_; }
@@ -323,6 +326,7 @@ private:
 
     QStringList args_;
     CommandLine switches_;
+    qint64 openedFileSize_ = 0; // bytes of the data file loadDataFile accepted last
     bool keyRecording_ = false;
     bool keyMatched_ = false;
     int keyCount_ = 0;

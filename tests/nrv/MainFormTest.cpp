@@ -66,17 +66,6 @@ public:
         steps << QStringLiteral("showSummaryAndRecords");
         ViewerWindow::showSummaryAndRecords();
     }
-    void fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length) override
-    {
-        steps << QStringLiteral("fillImageGrid %1 %2").arg(start).arg(length);
-        EXPECT_EQ(bytes, image.data());
-        ViewerWindow::fillImageGrid(start, bytes, length);
-    }
-    bool checkSetupDate() override
-    {
-        steps << QStringLiteral("checkSetupDate");
-        return ViewerWindow::checkSetupDate();
-    }
     void writeToReader() override
     {
         steps << QStringLiteral("writeToReader");
@@ -85,9 +74,8 @@ public:
 };
 
 const QStringList kFileChain = {QStringLiteral("showIdentification"), QStringLiteral("classifyCrane"),
-                                QStringLiteral("showSummaryAndRecords"),
-                                QStringLiteral("fillImageGrid 0 708672"), QStringLiteral("checkSetupDate")};
-const QStringList kPeriodChain = kFileChain.mid(0, 3);
+                                QStringLiteral("showSummaryAndRecords")};
+const QStringList kPeriodChain = kFileChain;
 
 void setReadingDate(TRecorderImage& img, std::uint8_t minute, std::uint8_t hour, std::uint8_t day,
                     std::uint8_t month, std::uint8_t year)
@@ -286,11 +274,14 @@ TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
     ObservedMain& m = make({file, QStringLiteral("/debug")});
     EXPECT_EQ(StartupFile, file);
     EXPECT_EQ(m.panelText(0), file);
-    EXPECT_TRUE(fileButtons(m, true));
+    // Save waits for the image itself.
+    EXPECT_FALSE(m.saveButton->isEnabled());
+    EXPECT_TRUE(m.periodStartButton->isEnabled() && m.previewButton->isEnabled());
     EXPECT_FALSE(m.writeToFileButton->isHidden());
     EXPECT_TRUE(m.steps.isEmpty());
 
     m.prepareShownWindow();
+    EXPECT_TRUE(fileButtons(m, true));
     EXPECT_EQ(m.steps, kFileChain);
     EXPECT_TRUE(ImageLoaded);
     EXPECT_TRUE(m.image == goodImage());
@@ -382,21 +373,87 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
 {
     TRecorderImage old = goodImage();
     old.data()[74] = 1;
+    std::memcpy(old.data() + kIdentOffset + 32, "456", 3);
+    const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
     const QString file = writeImage(QStringLiteral("old.nrv2"), old);
 
+    // Nothing shown yet: a refused file leaves the window as it started.
     ObservedMain& m = make();
-    ImageLoaded = true;
     prompts.expectMessage(kWrongVersionMessage);
-    EXPECT_TRUE(m.loadDataFile(file));
+    m.openDroppedFiles({file});
     EXPECT_FALSE(ImageLoaded);
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_TRUE(m.image == old); // the bytes are in, but nothing is decoded
+    EXPECT_TRUE(m.image == TRecorderImage());
+    EXPECT_TRUE(m.panelText(0).isEmpty());
+    EXPECT_TRUE(fileButtons(m, false));
+
+    // A recorder on show: its image, status bar and Save stay exactly as they were.
+    m.openDroppedFiles({good});
+    ASSERT_TRUE(ImageLoaded);
+    m.steps.clear();
+    prompts.expectMessage(kWrongVersionMessage);
+    EXPECT_FALSE(m.loadDataFile(file));
+    prompts.answerOpenFile(file).expectMessage(kWrongVersionMessage);
+    actions().openDataFile();
+    prompts.expectMessage(kWrongVersionMessage);
+    m.openDroppedFiles({file});
+    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(m.image == goodImage());
+    EXPECT_EQ(m.panelText(0), good);
+    EXPECT_TRUE(fileButtons(m, true));
 
     SkipVersionCheck = true;
     EXPECT_TRUE(m.loadDataFile(file));
     EXPECT_TRUE(ImageLoaded);
     EXPECT_EQ(m.steps, kFileChain);
     EXPECT_TRUE(m.image == old);
+}
+
+TEST_F(MainFormTest, AShortFileFillsTheImageFromItsStartAndZeroesTheRest)
+{
+    TRecorderImage full = goodImage();
+    std::memset(full.data() + 4096, 0x5A, TRecorderImage::size() - 4096);
+    const QString first = writeImage(QStringLiteral("full.nrv2"), full);
+    const QString shortPath = dir.filePath(QStringLiteral("short.nrv2"));
+    {
+        QFile f(shortPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(goodImage().toBytes().left(3000));
+    }
+
+    ObservedMain& m = make();
+    m.openDroppedFiles({first});
+    ASSERT_TRUE(m.image == full);
+    EXPECT_EQ(m.panelText(0), first);
+
+    m.steps.clear();
+    m.openDroppedFiles({shortPath});
+    EXPECT_TRUE(ImageLoaded);
+    EXPECT_EQ(m.steps, kFileChain);
+    // Nothing of the previous recorder is left behind the file's bytes.
+    TRecorderImage expected;
+    expected.fromBytes(goodImage().toBytes().left(3000));
+    EXPECT_TRUE(m.image == expected);
+    EXPECT_TRUE(m.image == goodImage()); // the good image has nothing beyond byte 3000
+    EXPECT_EQ(m.panelText(0), shortPath + QStringLiteral("  (3000 байт из 708672)"));
+    EXPECT_TRUE(fileButtons(m, true));
+
+    // A file of full length shows its path alone again.
+    m.openDroppedFiles({first});
+    EXPECT_EQ(m.panelText(0), first);
+}
+
+TEST_F(MainFormTest, SaveIsAvailableOnlyWhileAnImageIsLoaded)
+{
+    ObservedMain& m = make();
+    m.setFileButtonsEnabled(true);
+    EXPECT_FALSE(m.saveButton->isEnabled());
+    EXPECT_TRUE(m.periodStartButton->isEnabled());
+
+    const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
+    m.openDroppedFiles({good});
+    EXPECT_TRUE(m.saveButton->isEnabled());
 }
 
 TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
@@ -516,47 +573,42 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     EXPECT_TRUE(fileButtons(m, true));
 }
 
-TEST_F(MainFormTest, ARefusedImageIsNotNamedAfterThePreviousRecorderNorDecodedByAStartFile)
+TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
 {
     TRecorderImage other = goodImage();
     other.data()[74] = 1;
     std::memcpy(other.data() + kIdentOffset + 32, "456", 3);
     setReadingDate(other, 15, 10, 6, 8, 21);
-    TRecorderImage start = other;
-    start.data()[74] = 0;
+    TRecorderImage start = goodImage();
     setReadingDate(start, 0, 8, 1, 6, 21);
+    start.put<std::uint32_t>(kWorkTimeOffset, 1000);
     const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
     const QString refused = writeImage(QStringLiteral("refused.nrv2"), other);
     const QString startFile = writeImage(QStringLiteral("start.nrv2"), start);
 
     ObservedMain& m = make();
     m.openDroppedFiles({good});
+    m.readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
     ASSERT_EQ(m.recorderSerialEdit->text(), QStringLiteral("123"));
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({refused});
-    ASSERT_FALSE(ImageLoaded);
+    ASSERT_TRUE(ImageLoaded);
     m.steps.clear();
 
-    // The proposed name is the refused image's own, not the one the page still shows.
-    prompts.answerSaveFile(QString()).expectMessage(QStringLiteral("Файл данных регистратора не сохранен!"));
+    // Save writes the shown recorder under its own name, not the refused bytes.
+    const QString target = dir.filePath(QStringLiteral("saved.nrv2"));
+    prompts.answerSaveFile(target);
     actions().saveDataFile();
-    EXPECT_EQ(prompts.records().at(prompts.records().size() - 2).initial,
-              QStringLiteral("РП от 06_08_2021  1015  РП №456"));
+    EXPECT_EQ(prompts.records().constLast().initial, QStringLiteral("РП от 05_07_2021  0905  РП №123"));
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), goodImage().toBytes());
 
-    // A good start file of the same recorder does not make the refused image decoded.
-    prompts.answerOpenFile(startFile).expectMessage(kWrongVersionMessage);
-    actions().openPeriodStartFile();
-    EXPECT_FALSE(ImageLoaded);
-    EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_TRUE(m.image == other);
-    EXPECT_TRUE(m.saveButton->isEnabled());
-
-    // With "/try" the same image is loaded, and the start file is subtracted from it.
-    SkipVersionCheck = true;
-    m.openDroppedFiles({refused});
-    ASSERT_TRUE(ImageLoaded);
+    // The start file of the shown recorder is subtracted from it.
     prompts.answerOpenFile(startFile);
     actions().openPeriodStartFile();
+    EXPECT_EQ(m.steps, kPeriodChain);
+    EXPECT_EQ(m.image.get<std::uint32_t>(kWorkTimeOffset), 500u);
     EXPECT_FALSE(m.saveButton->isEnabled());
 }
 
@@ -612,7 +664,12 @@ TEST_F(MainFormTest, ClosingWithAnUnwritableSettingsFileIsAllowed)
     ObservedMain& m = make();
     QDir().mkpath(binDir() + QStringLiteral("/NRV.INI")); // a folder where the file should go
     m.adjusterNameEdit->setText(QStringLiteral("Иванов"));
+    // The adjuster is told that the entered data were not kept.
+    prompts.expectMessage();
     EXPECT_TRUE(m.saveSettingsBeforeClose());
+    ASSERT_FALSE(prompts.messages().isEmpty());
+    EXPECT_TRUE(
+        prompts.messages().constLast().startsWith(QStringLiteral("Не удалось сохранить настройки программы")));
 }
 
 TEST_F(MainFormTest, HiddenShortcuts)
