@@ -127,8 +127,12 @@ void ProtocolCommands::buildPeriodControls()
     row(QStringLiteral("Суммарная нагрузка за период"), spin("deSumNagruz", 1), nullptr);
     auto* open = new QPushButton(QStringLiteral("Открыть\nПротокол №5"), group);
     open->setObjectName(QStringLiteral("sBitBtn10"));
+    // Room for both lines of the caption.
+    open->setMinimumHeight(2 * open->fontMetrics().lineSpacing() + 12);
     connect(open, &QPushButton::clicked, this, &ProtocolCommands::openPeriodReport);
     form->addRow(open);
+    // The controls keep their height; the list below takes what is left.
+    group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (auto* layout = qobject_cast<QBoxLayout*>(sheet->layout()))
         layout->insertWidget(0, group);
 }
