@@ -1,7 +1,24 @@
 #pragma once
+#include <QByteArray>
 #include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class QTimer;
+class QToolButton;
 
 namespace platform
 {
@@ -11,20 +28,130 @@ class Lamp;
 namespace windows
 {
 
+class SensorTrendChart;
+
+// One group of the bottom row: a list whose items are checked after the bits of one status byte.
+struct CheckListGroupSpec {
+    QString groupName; // objectName of the group box (empty: none known)
+    QString title;
+    QString listName; // objectName of the list
+    QStringList items; // design labels; bit i checks item i + 1
+    int statusByte = 0;
+};
+
+// What a program's monitoring window polls and shows; the window, its chart, lists and controls are
+// the same in both configurators.
+struct MonitoringProfile {
+    int statusSize = 64;    // the status reply; its last byte is the Crc8 of the bytes before it
+    QByteArray pollRequest; // the status request as sent, line end included
+    QStringList sensorRows; // rows of the sensor list
+    QStringList valueRows;  // rows of the value list
+    QList<CheckListGroupSpec> groups; // the bottom row, left to right
+    int logRows = 4;                  // rows of the sensor list written into each text-log line
+    // Every poll, good or failed, arms one display tick; otherwise the display timer runs on its own.
+    bool pollArmsDisplay = false;
+    // Texts of the sensor and value rows for the status bytes; the poll counter for rows that show it.
+    std::function<QStringList(std::span<const std::uint8_t> status)> sensorTexts;
+    std::function<QStringList(std::span<const std::uint8_t> status, std::uint32_t polls)> valueTexts;
+    // The ADC codes of the four sensors, the chart's points.
+    std::function<std::array<std::uint16_t, 4>(std::span<const std::uint8_t> status)> adcCodes;
+};
+
+// The live monitoring window: polls the device's status at the main window's poll interval into the
+// program's one status buffer, shows its bits in check lists and its numbers in two value lists, draws
+// the sensors' ADC codes and can write a text-log line per display tick.
 class MonitoringWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit MonitoringWindow(QWidget* parent = nullptr);
+    static constexpr int kStatusBufferSize = 64;
+    static constexpr int kDisplayDelayMs = 5; // the display runs this much slower than the poll
+    static constexpr int kAxisCentre = 16384; // middle of the ADC range, where the zoom slider centres
 
-    // The program's one live-status buffer: the polls of every window and the identification
-    // handshake read into it.
-    std::array<std::uint8_t, 64> StatusBuffer{};
+    explicit MonitoringWindow(MonitoringProfile profile, QWidget* parent = nullptr);
+    ~MonitoringWindow() override;
 
-    platform::Lamp* receiveLamp = nullptr;
-    platform::Lamp* sendLamp = nullptr;
+    // The program's status buffer: the polls of every window and the identification handshake read
+    // into it.
+    std::array<std::uint8_t, kStatusBufferSize> statusBuffer{};
+    const MonitoringProfile& profile() const { return profile_; }
+
+    // Top.
+    QCheckBox* pollSwitch = nullptr;    // sCheckBox1
+    platform::Lamp* sendLamp = nullptr;    // Shape2
+    platform::Lamp* receiveLamp = nullptr; // Shape1
+    // Middle.
+    QTableWidget* sensorList = nullptr; // ValueListEditor1
+    QTableWidget* valueList = nullptr;  // ValueListEditor2
+    QCheckBox* chartSwitch = nullptr;   // sCheckBox2
+    SensorTrendChart* chart = nullptr;  // Chart1
+    QToolButton* enlargeButton = nullptr; // sBitBtn3
+    QToolButton* textLogButton = nullptr; // sBitBtn4
+    QPushButton* saveChartButton = nullptr; // sBitBtn1
+    QSlider* zoomSlider = nullptr;          // sTrackBar1
+    std::array<QCheckBox*, 4> seriesBoxes{}; // cbD1 to cbD4
+    // Bottom row.
+    QList<QGroupBox*> groupBoxes;
+    QList<QListWidget*> checkLists;
+    // Relabelling panel.
+    QFrame* relabelPanel = nullptr;       // sPanel5
+    QPlainTextEdit* relabelMemo = nullptr; // sMemo1
+    QPushButton* relabelApply = nullptr;   // sBitBtn2
+    QTimer* pollTimer = nullptr;    // Timer1
+    QTimer* displayTimer = nullptr; // Timer2
+
+    // Handlers.
+    void onShow();
+    void onCloseQuery();
+    void onPollSwitch();
+    void onPollTick();
+    void onDisplayTick();
+    void startRelabel(int group); // double click on a group of the bottom row
+    void applyRelabel();
+    void resetChart(); // double click on the chart
+    void toggleEnlarged();
+    void onZoom();
+    void onSeriesBox();
+    void updateLegendVisibility();
+    void saveChart();
+    void showTextLog();
+    void onChartSwitch();
+
+    bool pollFailed() const { return pollFailed_; }
+    std::uint32_t displayCounter() const { return displayCounter_; }
+    std::uint32_t pollCount() const { return pollCount_; }
+    bool enlarged() const { return enlarged_; }
+    int relabelGroup() const { return relabelGroup_; }
+    QStringList items(int group) const;
+    QList<bool> checkedItems(int group) const;
+    QString sensorText(int row) const;
+    QString valueText(int row) const;
+
+    // "График АЦП" + i: the pictures the save button writes (PNG and SVG).
+    static QString ChartPictureBase(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    void done(int result) override; // every way of closing stops the polling
+
+private:
+    void buildWindow();
+    std::span<const std::uint8_t> status() const;
+
+    MonitoringProfile profile_;
+    QWidget* bottomRow_ = nullptr;
+    bool pollFailed_ = false;
+    bool enlarged_ = false;
+    std::uint32_t displayCounter_ = 0;
+    std::uint32_t pollCount_ = 0;
+    int relabelGroup_ = -1;
 };
 
+// The program's monitoring window, made at start-up.
 extern MonitoringWindow* monitoringWindow;
 
 } // namespace windows

@@ -478,7 +478,7 @@ void MainWindow::identifyDevice()
         const QByteArray reply = device::ShortCommand(*tcpClient, device::IdentificationRequest(),
                                                       device::kIdentificationSize + 1);
         std::array<std::uint8_t, 64> scratch{};
-        std::uint8_t* status = windows::monitoringWindow ? windows::monitoringWindow->StatusBuffer.data() : scratch.data();
+        std::uint8_t* status = windows::monitoringWindow ? windows::monitoringWindow->statusBuffer.data() : scratch.data();
         std::memcpy(status, reply.constData(), device::kIdentificationSize);
         if (!device::CheckedReplyOk(reply))
             return;

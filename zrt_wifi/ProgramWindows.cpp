@@ -9,6 +9,7 @@
 #include "zrt_wifi/ReachAdjustmentWindow.h"
 #include "windows/ServiceNormalisationWindow.h"
 #include "windows/MonitoringWindow.h"
+#include "zrt_wifi/LiveStatusViews.h"
 
 namespace zrt
 {
@@ -18,10 +19,11 @@ void createWindows()
     mainWindow = new MainWindow;
     windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow(mainWindow);
     windows::portDialog = new windows::PortDialog(mainWindow);
-    windows::monitoringWindow = new windows::MonitoringWindow(mainWindow);
+    windows::monitoringWindow = new windows::MonitoringWindow(liveMonitoringProfile(), mainWindow);
     parameterEditor = new ParameterEditor(mainWindow);
-    windows::textLogWindow = new windows::TextLogWindow(mainWindow);
-    windows::displayBoard = new windows::DisplayBoard(mainWindow);
+    // A child of the monitoring window, so that it can be used while that window is open.
+    windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
+    windows::displayBoard = new windows::DisplayBoard(readDisplayBoard, mainWindow);
     windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(windows::LoadCharacteristicEditor::Program::ZrtWifi, nullptr, mainWindow);
     reachAdjustmentWindow = new ReachAdjustmentWindow(mainWindow);
 }

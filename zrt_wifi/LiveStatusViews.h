@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+
+#include "windows/DisplayBoard.h"
+#include "windows/MonitoringWindow.h"
+
+namespace zrt
+{
+
+// What ZRT_WIFI's monitoring window polls and shows of the device's live status.
+windows::MonitoringProfile liveMonitoringProfile();
+
+// The display board's tick of ZRT_WIFI: reads the live status into the monitoring window's buffer and
+// gives the two indicators; the board always stays in the green zone. None when the link failed or the
+// reply failed its check.
+std::optional<windows::BoardReading> readDisplayBoard();
+
+} // namespace zrt
