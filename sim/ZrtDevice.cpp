@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <chrono>
 #include <cstring>
 
 #include "device/Crc8.h"
+#include "sim/CraneMotion.h"
 
 namespace sim
 {
@@ -36,28 +38,6 @@ std::uint16_t getU16(const QByteArray& bytes, int offset)
                                       (static_cast<std::uint8_t>(bytes[offset + 1]) << 8));
 }
 
-// A plausible crane at rest with a small load: inputs 1, mode 0, sensors near mid-scale.
-QByteArray defaultStatus()
-{
-    QByteArray s(kStatusSize - 1, '\0');
-    s[0] = 0x01;
-    s[6] = 0;
-    const std::uint16_t adc[4] = {15210, 16384, 17020, 16050};
-    for (int i = 0; i < 4; ++i)
-        putU16(s, 7 + 2 * i, adc[i]);
-    putU16(s, 15, 2500); // indicator 1, 25.00
-    putU16(s, 17, 1200); // indicator 2, 12.00
-    putU16(s, 20, 1000); // capacity 10.00
-    putU16(s, 22, 250);  // load 2.50
-    putU16(s, 24, 1250); // total reach 12.50
-    putU16(s, 26, 450);  // boom angle 45.0
-    putU16(s, 28, 12);   // crane angle 1.2
-    putU16(s, 30, 300);  // arm angle 30.0
-    putU16(s, 32, 900);  // main boom reach 9.00
-    putU16(s, 34, 350);  // arm reach 3.50
-    return s;
-}
-
 } // namespace
 
 struct ZrtDevice::State {
@@ -67,15 +47,16 @@ struct ZrtDevice::State {
     QByteArray probe = QByteArray::fromHex("AABB00");
     QByteArray ack = QByteArray::fromHex("AABB00");
     QByteArray nak = QByteArray::fromHex("AA0000");
-    QByteArray status = defaultStatus();
-    bool statusHeld = false;
+    QByteArray status;       // bytes 0 to 62 while held
+    bool statusHeld = false; // otherwise the status follows a crane at work
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    bool serviceOutputs = false; // the outputs byte is the service mode's
     QByteArray lastName;
     QByteArray wifiKey;
     QByteArray lastClock;
     qint64 clockOffsetSecs = 0;
     quint32 preview = 0;
     quint8 outputs = 0;
-    int polls = 0;
 
     Reply answerRead(const TRequestHeader& h);
     Reply answerWrite(const TRequestHeader& h, const QByteArray& frame, const FaultRule& fault);
@@ -95,19 +76,19 @@ struct ZrtDevice::State {
         image.put(TRecorderImage::blockOffset(kLongTermBlockNo) + recordOffset, record);
     }
 
-    QByteArray liveStatus()
+    // Bytes 0 to 62 of the live status now.
+    QByteArray currentStatus() const
     {
-        QByteArray s = status;
-        if (!statusHeld) {
-            // The sensors wander a little, as live ones do.
-            ++polls;
-            for (int i = 0; i < 4; ++i)
-                putU16(s, 7 + 2 * i,
-                       static_cast<std::uint16_t>(getU16(s, 7 + 2 * i) + (polls * 7 + i * 13) % 41));
-        }
-        s[1] = static_cast<char>(outputs);
-        return withCrc(s);
+        QByteArray s = statusHeld ? status
+                                  : CraneStatusAt(std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                                                 started)
+                                                      .count());
+        if (statusHeld || serviceOutputs)
+            s[1] = static_cast<char>(outputs);
+        return s;
     }
+
+    QByteArray liveStatus() const { return withCrc(currentStatus()); }
 
     QByteArray clock() const
     {
@@ -336,11 +317,14 @@ DeviceServer::Reply ZrtDevice::State::answerService(const TRequestHeader& h)
     const std::uint8_t arg6 = static_cast<std::uint8_t>(h.length >> 8);
     if (h.block == kRestartArg) {
         outputs = 0;
+        serviceOutputs = false;
     } else if (h.block == kServiceArg && h.subCommand <= 3) {
         const int sensor = h.subCommand;
         outputs = arg6;
-        const int mode = std::min<int>(static_cast<std::uint8_t>(status[6]), 3);
-        const std::uint16_t adc = getU16(status, 7 + 2 * sensor);
+        serviceOutputs = true;
+        const QByteArray now = currentStatus();
+        const int mode = std::min<int>(static_cast<std::uint8_t>(now[6]), 3);
+        const std::uint16_t adc = getU16(now, 7 + 2 * sensor);
         if (arg5 == kServiceTakeZero)
             image.put<std::uint16_t>(16 * mode + 2 * sensor, adc);
         else if (arg5 == kServiceTakeNominal)
@@ -429,9 +413,7 @@ QByteArray ZrtDevice::page(int p) const
 QByteArray ZrtDevice::status() const
 {
     std::lock_guard lock(mutex_);
-    QByteArray s = s_->status;
-    s[1] = static_cast<char>(s_->outputs);
-    return withCrc(s);
+    return s_->liveStatus();
 }
 
 QByteArray ZrtDevice::lastName() const

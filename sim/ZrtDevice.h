@@ -35,6 +35,7 @@ public:
     void setAckReply(const QByteArray& reply);     // writes, service, keep-alive; default AA BB 00
     void setNakReply(const QByteArray& reply);     // a write whose frame fails its check; default AA 00 00
     void setStatus(const QByteArray& status);      // bytes 0 to 62 of the live status, held from now on
+                                                   // (until then it follows a crane at work)
     void setImage(const records::TRecorderImage& image);
 
     // What the device received and holds.
@@ -42,7 +43,7 @@ public:
     records::TRecorderImage image() const;
     QByteArray block(int k) const;
     QByteArray page(int p) const;
-    QByteArray status() const;    // the 64 bytes the next poll would get, without variation
+    QByteArray status() const;    // the 64 bytes a poll would get now (held, or the crane at work)
     QByteArray lastName() const;  // name field of the last accepted named or clock write
     QByteArray wifiKey() const;   // the 8 bytes of the last accepted key write
     QByteArray lastClock() const; // the 7 clock bytes of the last accepted clock write

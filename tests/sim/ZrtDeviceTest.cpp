@@ -2,6 +2,7 @@
 
 #include "device/Crc8.h"
 #include "device/ZrtLink.h"
+#include "platform/Delay.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
 #include "testsupport/TestSupport.h"
@@ -264,6 +265,25 @@ TEST(ZrtDeviceConnections, ManyConnectsInARowAreAcceptedWithoutStalling)
         clients.push_back(std::move(c));
     }
     EXPECT_EQ(toHex(device::ShortCommand(*clients.back(), device::ProbeRequest(), 3)), toHex(hex("AA BB 00")));
+}
+
+// Until a test holds a status, polls see a crane at work: the status moves from poll to poll and every
+// reply passes its check.
+TEST_F(ZrtDeviceTest, StatusFollowsACraneAtWorkUntilHeld)
+{
+    const QByteArray first = ask(device::StatusRequest(), 64);
+    platform::Delay(60);
+    const QByteArray second = ask(device::StatusRequest(), 64);
+    EXPECT_TRUE(device::CheckedReplyOk(first));
+    EXPECT_TRUE(device::CheckedReplyOk(second));
+    EXPECT_NE(first, second);
+
+    QByteArray held(63, '\0');
+    held[22] = 0x10;
+    device.setStatus(held);
+    EXPECT_EQ(ask(device::StatusRequest(), 64).left(63), held);
+    platform::Delay(60);
+    EXPECT_EQ(ask(device::StatusRequest(), 64).left(63), held);
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+
+#include "platform/AppPaths.h"
+#include "testsupport/TestSupport.h"
+#include "windows/TextLogWindow.h"
+
+namespace
+{
+
+class TextLogWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("ZRT_WIFI"));
+    }
+    void TearDown() override { platform::AppPaths::OverrideExe(QString(), QString()); }
+
+    QByteArray file(const QString& name) const
+    {
+        QFile f(QDir(dir.path()).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+    windows::TextLogWindow log;
+};
+
+TEST_F(TextLogWindowTest, StartsEmptyWithLoggingOff)
+{
+    EXPECT_FALSE(log.loggingOn());
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(log.windowTitle(), QStringLiteral("Текст лог"));
+    EXPECT_GE(log.minimumWidth(), 550);
+    log.loggingSwitch->setChecked(true);
+    EXPECT_TRUE(log.loggingOn());
+}
+
+TEST_F(TextLogWindowTest, TwoSavesWriteTheNextNumberEachWithEveryLineEndedByCrLf)
+{
+    log.appendLine(QStringLiteral("10:00:00.000\t15210\t16384\t17020\t16050"));
+    log.appendLine(QStringLiteral("10:00:00.305\t15211\t16385\t17021\t16051"));
+    {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(QStringLiteral("Сохранено в ADCLog0.txt"));
+        log.saveToDisk();
+    }
+    log.appendLine(QStringLiteral("Датчик"));
+    {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(QStringLiteral("Сохранено в ADCLog1.txt"));
+        log.saveToDisk();
+    }
+    const QByteArray first = "10:00:00.000\t15210\t16384\t17020\t16050\r\n10:00:00.305\t15211\t16385\t17021\t16051\r\n";
+    EXPECT_EQ(file(QStringLiteral("ADCLog0.txt")), first);
+    // The second file holds the first's lines and the newer one, in the ANSI code page.
+    EXPECT_EQ(file(QStringLiteral("ADCLog1.txt")), first + QByteArray("\xC4\xE0\xF2\xF7\xE8\xEA\r\n"));
+}
+
+TEST_F(TextLogWindowTest, AnEmptyLogSavesAnEmptyFileAndAGapIsFilledFirst)
+{
+    QFile taken(QDir(dir.path()).filePath(QStringLiteral("ADCLog1.txt")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    testsupport::Prompts prompts;
+    prompts.expectMessage(QStringLiteral("Сохранено в ADCLog0.txt")).expectMessage(QStringLiteral("Сохранено в ADCLog2.txt"));
+    log.saveToDisk();
+    log.saveToDisk();
+    EXPECT_EQ(file(QStringLiteral("ADCLog0.txt")), QByteArray());
+    EXPECT_EQ(file(QStringLiteral("ADCLog2.txt")), QByteArray());
+}
+
+TEST_F(TextLogWindowTest, ClearEmptiesTheMemoAndCopyPutsEveryLineOnTheClipboard)
+{
+    log.appendLine(QStringLiteral("a"));
+    log.appendLine(QStringLiteral("b"));
+    log.copyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\nb"));
+    EXPECT_EQ(log.logMemo->textCursor().position(), 0);
+    log.clearLog();
+    EXPECT_TRUE(log.lines().isEmpty());
+}
+
+TEST(TextLogFile, LinesAreWindows1251WithCrLf)
+{
+    EXPECT_EQ(windows::TextLogWindow::LogFileBytes({}), QByteArray());
+    EXPECT_EQ(windows::TextLogWindow::LogFileBytes({QString(), QStringLiteral("Я")}), QByteArray("\r\n\xDF\r\n"));
+    EXPECT_EQ(windows::TextLogWindow::LogFileName(12), QStringLiteral("ADCLog12.txt"));
+}
+
+} // namespace
