@@ -80,7 +80,9 @@ QTableWidget* makeValueList(const QString& name, const QStringList& rows, QWidge
     }
     table->resizeColumnToContents(0);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Rows of one fixed height: sizing rows to their contents would measure every row on every tick.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Every row and the widest value are readable without scrolling.
     const int width = table->columnWidth(0) + table->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) +
@@ -88,8 +90,7 @@ QTableWidget* makeValueList(const QString& name, const QStringList& rows, QWidge
     table->setMinimumWidth(width);
     table->setMaximumWidth(width + 40);
     int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
-    for (int r = 0; r < table->rowCount(); ++r)
-        height += table->verticalHeader()->sectionSizeHint(r);
+    height += table->rowCount() * table->verticalHeader()->defaultSectionSize();
     table->setMinimumHeight(height);
     return table;
 }

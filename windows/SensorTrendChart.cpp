@@ -9,6 +9,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace windows
 {
@@ -158,15 +159,39 @@ void SensorTrendChart::refresh()
             }
         }
         lines_[k]->replace(Decimate(all, columns));
-        failedMarks_[k]->replace(Decimate(failed, columns));
+        // Markers are items of their own: rebuilt only when they change, which is seldom.
+        QList<QPointF> marks = Decimate(failed, columns);
+        if (marks != failedMarks_[k]->points())
+            failedMarks_[k]->replace(marks);
     }
-    if (points_.empty()) {
-        axisX_->setRange(0, 1);
-    } else {
+    double min = 0;
+    double max = 1;
+    if (!points_.empty()) {
+        // The axis moves in steps of about a fiftieth of what it shows, so its labels are laid out anew
+        // only every few dozen ticks rather than on every one.
         const double first = points_.front().label;
         const double last = points_.back().label;
-        axisX_->setRange(first, last > first ? last : first + 1);
+        const double step = AxisStep(last - first);
+        min = std::floor(first / step) * step;
+        max = std::ceil(last / step) * step;
+        if (max <= min)
+            max = min + step;
     }
+    if (axisX_->min() != min || axisX_->max() != max)
+        axisX_->setRange(min, max);
+}
+
+double SensorTrendChart::AxisStep(double span)
+{
+    const double target = span / 50;
+    if (target <= 1)
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(target)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= target)
+            return factor * power;
+    }
+    return 10 * power;
 }
 
 void SensorTrendChart::setSeriesVisible(int series, bool visible)
@@ -197,6 +222,16 @@ bool SensorTrendChart::legendVisible() const
 void SensorTrendChart::setValueRange(double min, double max)
 {
     axisY_->setRange(min, max);
+}
+
+double SensorTrendChart::labelMin() const
+{
+    return axisX_->min();
+}
+
+double SensorTrendChart::labelMax() const
+{
+    return axisX_->max();
 }
 
 double SensorTrendChart::valueMin() const

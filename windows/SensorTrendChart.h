@@ -51,6 +51,11 @@ public:
     // The points of xs/ys to draw in `columns` pixel columns: all of them when they fit twice over,
     // otherwise per column the first-occurring of its lowest and highest point, then the other.
     static QList<QPointF> Decimate(const QList<QPointF>& points, int columns);
+    // The step the display-counter axis moves by when it shows `span` ticks: 1, 2, 5, 10, 20 ... near a
+    // fiftieth of the span.
+    static double AxisStep(double span);
+    double labelMin() const;
+    double labelMax() const;
 
 private:
     struct Sample {
