@@ -1,12 +1,14 @@
 // One display tick of ZRT_WIFI's monitoring window at its starting size with the chart on and 10,000
 // points in each of the four series: decoding the status, the lists and value rows, the chart update and
 // the repaint of what changed (the whole chart among it), without the device read. The status moves as a working crane's between ticks.
-// Argument: the number of timed ticks (default 300). Last line: "ms <mean per tick>".
+// Argument: the number of timed ticks (default 300). Last line: "ms <mean processor time per tick>" (the
+// wall time is printed above it; on a busy machine it also counts the time other programs ran).
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,35 @@ namespace
 {
 
 constexpr double kTickSeconds = 0.305;
+
+// Processor time of this thread, ms: what the tick costs the user-interface thread, whatever else the
+// machine runs at the time.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Figures {
+    double mean = 0;
+    double median = 0;
+    double p95 = 0;
+    double max = 0;
+};
+
+Figures figures(std::vector<double> v)
+{
+    Figures f;
+    std::sort(v.begin(), v.end());
+    for (double x : v)
+        f.mean += x;
+    f.mean /= static_cast<double>(v.size());
+    f.median = v[v.size() / 2];
+    f.p95 = v[v.size() * 95 / 100];
+    f.max = v.back();
+    return f;
+}
 
 void loadStatus(windows::MonitoringWindow& window, double seconds)
 {
@@ -65,33 +96,35 @@ int main(int argc, char** argv)
     window.repaint();
 
     std::vector<double> ms;
+    std::vector<double> cpu;
     ms.reserve(static_cast<std::size_t>(ticks));
+    cpu.reserve(static_cast<std::size_t>(ticks));
     QElapsedTimer clock;
     for (int i = 0; i < ticks; ++i) {
         loadStatus(window, t);
         t += kTickSeconds;
+        const double cpuStart = threadMs();
         clock.start();
         window.onDisplayTick();
         // What the tick made dirty is painted, the chart whole.
         QApplication::processEvents();
         window.chart->viewport()->repaint();
         ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(threadMs() - cpuStart);
     }
     if (window.chart->pointCount() != windows::SensorTrendChart::kMaxPoints) {
         std::fprintf(stderr, "bench_monitor_tick: the chart holds %d points\n", window.chart->pointCount());
         return 1;
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double v : ms)
-        sum += v;
-    const double mean = sum / static_cast<double>(ms.size());
+    const Figures wall = figures(ms);
+    const Figures work = figures(cpu);
     std::printf("ticks %d, points per series %d, window %dx%d, plot columns %d\n", ticks, window.chart->pointCount(),
                 window.width(), window.height(), static_cast<int>(window.chart->chart()->plotArea().width()));
     std::printf("drawn points per series %lld\n", static_cast<long long>(window.chart->drawnPoints(0).size()));
-    std::printf("median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n", sorted[sorted.size() / 2],
-                sorted[sorted.size() * 95 / 100], sorted.back());
-    std::printf("ms %.2f\n", mean);
+    std::printf("wall time: mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n", wall.mean,
+                wall.median, wall.p95, wall.max);
+    std::printf("thread processor time: mean %.2f ms, median %.2f ms, 95th percentile %.2f ms, max %.2f ms\n",
+                work.mean, work.median, work.p95, work.max);
+    std::printf("ms %.2f\n", work.mean);
     return 0;
 }

@@ -51,6 +51,8 @@ constexpr int kZoomMin = 100;
 constexpr int kZoomMax = 17000;
 constexpr int kZoomStart = 1000;
 constexpr int kBitsPerByte = 8;
+constexpr int kStartWidth = 1100; // the chart has room for a few minutes of polls
+constexpr int kStartHeight = 700;
 
 const QColor kLampOn(0, 255, 0);
 const QColor kLampOff(255, 0, 0);
@@ -91,7 +93,7 @@ QTableWidget* makeValueList(const QString& name, const QStringList& rows, QWidge
     table->setMaximumWidth(width + 40);
     int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
     height += table->rowCount() * table->verticalHeader()->defaultSectionSize();
-    table->setMinimumHeight(height);
+    table->setFixedHeight(height);
     return table;
 }
 
@@ -114,6 +116,7 @@ MonitoringWindow::MonitoringWindow(MonitoringProfile profile, QWidget* parent)
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Мониторинг работы прибора"));
     buildWindow();
+    resize(kStartWidth, kStartHeight);
 
     pollTimer = new QTimer(this);
     pollTimer->setObjectName(QStringLiteral("Timer1"));
@@ -196,7 +199,7 @@ void MonitoringWindow::buildWindow()
     chartTop->addWidget(textLogButton);
     chartColumn->addLayout(chartTop);
     chart = new SensorTrendChart(chartPanel);
-    chart->setMinimumSize(420, 260);
+    chart->setMinimumSize(420, 300);
     chartColumn->addWidget(chart, 1);
     auto* chartBottom = new QHBoxLayout;
     saveChartButton = new QPushButton(QStringLiteral("Сохранить"), chartPanel);
@@ -238,7 +241,7 @@ void MonitoringWindow::buildWindow()
         fillCheckList(list, spec.items);
         // All eight items in view.
         const int rowHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 2);
-        list->setMinimumHeight(rowHeight * static_cast<int>(std::max<qsizetype>(spec.items.size(), 8)) +
+        list->setFixedHeight(rowHeight * static_cast<int>(std::max<qsizetype>(spec.items.size(), 8)) +
                                2 * list->frameWidth() + 2);
         int widest = 0;
         for (const QString& text : spec.items)
