@@ -89,3 +89,33 @@ TEST(SensorTrendChart, KeepsTheLastTenThousandPointsAndMarksFailedPollsBlack)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SensorTrendChart, CounterAxisMovesInStepsOfAboutAFiftiethOfItsSpan)
+{
+    EXPECT_EQ(SensorTrendChart::AxisStep(0), 1);
+    EXPECT_EQ(SensorTrendChart::AxisStep(49), 1);
+    EXPECT_EQ(SensorTrendChart::AxisStep(100), 2);
+    EXPECT_EQ(SensorTrendChart::AxisStep(300), 10);
+    EXPECT_EQ(SensorTrendChart::AxisStep(9999), 200);
+
+    SensorTrendChart chart;
+    chart.resize(800, 400);
+    for (std::uint32_t i = 1; i <= 3; ++i)
+        chart.addPoints(i, {1, 2, 3, 4}, false);
+    chart.refresh();
+    EXPECT_EQ(chart.labelMin(), 1);
+    EXPECT_EQ(chart.labelMax(), 3);
+    for (std::uint32_t i = 4; i <= 10050; ++i)
+        chart.addPoints(i, {1, 2, 3, 4}, false);
+    chart.refresh();
+    // Every kept point is inside the axis, which starts and ends on a whole step.
+    EXPECT_LE(chart.labelMin(), 51);
+    EXPECT_GE(chart.labelMax(), 10050);
+    EXPECT_GT(chart.labelMin(), 51 - 200);
+    EXPECT_LT(chart.labelMax(), 10050 + 200);
+}
+
+} // namespace

@@ -383,3 +383,23 @@ TEST_F(MonitoringWindowTest, SaveWritesTheNextFreePictureNumberAsPngAndSvg)
 }
 
 } // namespace
+
+#include "tests/zrt_wifi/TraceListener.h"
+
+namespace
+{
+
+TEST_F(MonitoringWindowTest, PollAndChartSwitchesSendTheirTraceWords)
+{
+    zrt::MainWindow& f = connectedForm();
+    zrttest::TraceListener listener;
+    ASSERT_TRUE(listener.start(f));
+    monitor().onShow();
+    monitor().chartSwitch->setChecked(true);
+    monitor().chartSwitch->setChecked(false);
+    monitor().onCloseQuery();
+    const QByteArray expected("WiFiStartMonitoring TrueMonGraf TrueMonGraf FalseMonitoring False");
+    EXPECT_EQ(listener.received(expected.size()), expected);
+}
+
+} // namespace
