@@ -19,7 +19,7 @@
 #include "device/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/LinkBusy.h"
-#include "platform/Shape.h"
+#include "platform/Lamp.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 #include "windows/SensorTrendChart.h"
 #include "windows/TextLogWindow.h"
