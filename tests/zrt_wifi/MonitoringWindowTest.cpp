@@ -88,7 +88,12 @@ void doubleClick(QWidget* widget)
 class MonitoringWindowTest : public zrttest::MainWindowFixture
 {
 protected:
-    windows::MonitoringWindow& monitor() { return *windows::monitoringWindow; }
+    windows::MonitoringWindow& monitor()
+    {
+        if (!form)
+            startProgram();
+        return *windows::monitoringWindow;
+    }
     QByteArray buffer() { return QByteArray(reinterpret_cast<const char*>(monitor().statusBuffer.data()), 64); }
     QSpinBox* pollIntervalBox() { return form->findChild<QSpinBox*>(QStringLiteral("sSpinEdit1")); }
     // One poll and one display, as the two timers would run them.
@@ -243,8 +248,7 @@ TEST_F(MonitoringWindowTest, TicksWaitWhileTheLinkIsBusyAndDoNothingWhenPollingI
 TEST_F(MonitoringWindowTest, TextLogGetsALinePerDisplayTickWhileSwitchedOn)
 {
     connectedForm();
-    windows::TextLogWindow log;
-    windows::textLogWindow = &log;
+    windows::TextLogWindow& log = *windows::textLogWindow;
     device.setStatus(sampleStatus());
     monitor().onShow();
     pollAndShow();
@@ -263,8 +267,8 @@ TEST_F(MonitoringWindowTest, TextLogGetsALinePerDisplayTickWhileSwitchedOn)
     // The text-log button opens the log beside the monitoring window.
     monitor().textLogButton->click();
     EXPECT_TRUE(log.isVisible());
+    EXPECT_EQ(log.parentWidget(), &monitor()); // so it can be used while the monitoring window is open
     log.hide();
-    windows::textLogWindow = nullptr;
 }
 
 struct LegendCase {
@@ -278,6 +282,7 @@ class LegendRule : public zrttest::MainWindowFixture, public ::testing::WithPara
 
 TEST_P(LegendRule, LegendShowsWhenAtLeastTwoSeriesAreOn)
 {
+    startProgram();
     windows::MonitoringWindow& m = *windows::monitoringWindow;
     for (int k = 0; k < 4; ++k)
         m.seriesBoxes[k]->setChecked(GetParam().boxes[k]);
@@ -305,6 +310,7 @@ TEST_F(MonitoringWindowTest, SliderCentresTheAxisOnTheMiddleOfTheAdcRange)
 
 TEST_F(MonitoringWindowTest, DoubleClickOnErrors2EditsItsOwnList)
 {
+    connectedForm();
     QGroupBox* group = monitor().groupBoxes[Errors2];
     EXPECT_EQ(group->title(), QStringLiteral("Ошибки 2"));
     const QStringList errors3 = monitor().items(Errors3);
@@ -319,7 +325,6 @@ TEST_F(MonitoringWindowTest, DoubleClickOnErrors2EditsItsOwnList)
     EXPECT_EQ(monitor().items(Errors3), errors3);
 
     // A list with fewer labels than bits takes what it has.
-    connectedForm();
     QByteArray s = sampleStatus();
     s[5] = static_cast<char>(0xFF);
     device.setStatus(s);
