@@ -26,12 +26,6 @@ QByteArray withCrc(QByteArray bytes)
     return bytes;
 }
 
-void putU16(QByteArray& bytes, int offset, std::uint16_t value)
-{
-    bytes[offset] = static_cast<char>(value & 0xFF);
-    bytes[offset + 1] = static_cast<char>(value >> 8);
-}
-
 std::uint16_t getU16(const QByteArray& bytes, int offset)
 {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[offset]) |
