@@ -15,6 +15,7 @@
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
 #include "testsupport/TestSupport.h"
+#include "zrt_wifi/LiveStatusViews.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 #include "zrt_wifi/ReachAdjustmentWindow.h"
@@ -42,11 +43,11 @@ protected:
             modals << d;
             return static_cast<int>(QDialog::Rejected);
         });
-        windows::monitoringWindow = new windows::MonitoringWindow;
+        windows::monitoringWindow = new windows::MonitoringWindow(zrt::liveMonitoringProfile());
         zrt::parameterEditor = new zrt::ParameterEditor;
         windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow;
         zrt::reachAdjustmentWindow = new zrt::ReachAdjustmentWindow;
-        windows::displayBoard = new windows::DisplayBoard;
+        windows::displayBoard = new windows::DisplayBoard(zrt::readDisplayBoard);
     }
 
     void TearDown() override

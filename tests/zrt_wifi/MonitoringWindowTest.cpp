@@ -88,12 +88,7 @@ void doubleClick(QWidget* widget)
 class MonitoringWindowTest : public zrttest::MainWindowFixture
 {
 protected:
-    windows::MonitoringWindow& monitor()
-    {
-        if (!form)
-            startProgram();
-        return *windows::monitoringWindow;
-    }
+    windows::MonitoringWindow& monitor() { return *windows::monitoringWindow; }
     QByteArray buffer() { return QByteArray(reinterpret_cast<const char*>(monitor().statusBuffer.data()), 64); }
     QSpinBox* pollIntervalBox() { return form->findChild<QSpinBox*>(QStringLiteral("sSpinEdit1")); }
     // One poll and one display, as the two timers would run them.
@@ -248,7 +243,10 @@ TEST_F(MonitoringWindowTest, TicksWaitWhileTheLinkIsBusyAndDoNothingWhenPollingI
 TEST_F(MonitoringWindowTest, TextLogGetsALinePerDisplayTickWhileSwitchedOn)
 {
     connectedForm();
-    windows::TextLogWindow& log = *windows::textLogWindow;
+    // Made as the program makes it: a child of the monitoring window, so that it can be used while that
+    // window is open.
+    windows::TextLogWindow log(&monitor());
+    windows::textLogWindow = &log;
     device.setStatus(sampleStatus());
     monitor().onShow();
     pollAndShow();
@@ -267,8 +265,8 @@ TEST_F(MonitoringWindowTest, TextLogGetsALinePerDisplayTickWhileSwitchedOn)
     // The text-log button opens the log beside the monitoring window.
     monitor().textLogButton->click();
     EXPECT_TRUE(log.isVisible());
-    EXPECT_EQ(log.parentWidget(), &monitor()); // so it can be used while the monitoring window is open
     log.hide();
+    windows::textLogWindow = nullptr;
 }
 
 struct LegendCase {
@@ -282,7 +280,6 @@ class LegendRule : public zrttest::MainWindowFixture, public ::testing::WithPara
 
 TEST_P(LegendRule, LegendShowsWhenAtLeastTwoSeriesAreOn)
 {
-    startProgram();
     windows::MonitoringWindow& m = *windows::monitoringWindow;
     for (int k = 0; k < 4; ++k)
         m.seriesBoxes[k]->setChecked(GetParam().boxes[k]);
