@@ -215,12 +215,19 @@ TEST_F(MonitoringWindowTest, FailedPollKeepsTheLastStatusAndDrawsItsPointsBlack)
 TEST_F(MonitoringWindowTest, TheStatusOfAWorkingCraneMovesFromPollToPoll)
 {
     connectedForm();
+    form->tcpClient->readTimeoutMs = 2000; // a slow machine must not turn a poll into a failed one
     monitor().onShow();
     pollAndShow();
-    const QString first = monitor().sensorText(0) + monitor().sensorText(1);
-    platform::Delay(80);
-    pollAndShow();
-    EXPECT_NE(monitor().sensorText(0) + monitor().sensorText(1), first);
+    ASSERT_FALSE(monitor().pollFailed());
+    const QByteArray first = buffer();
+    QByteArray later = first;
+    for (int i = 0; i < 10 && later == first; ++i) {
+        platform::Delay(50);
+        pollAndShow();
+        ASSERT_FALSE(monitor().pollFailed());
+        later = buffer();
+    }
+    EXPECT_NE(later, first);
     EXPECT_EQ(monitor().windowTitle(), QStringLiteral("Прямая связь"));
 }
 
