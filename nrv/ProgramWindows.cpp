@@ -1,10 +1,12 @@
 #include "nrv/ProgramWindows.h"
 
 #include "nrv/InstallerDialog.h"
+#include "nrv/OperativeViewer.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/PortDialog.h"
+#include "platform/Modal.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -27,6 +29,11 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
     installerDialog->clearInstallationDate = [viewer] {
         viewer->installationDateEdit->setDate(viewer->installationDateEdit->minimumDate()); // day 0: no date
         viewer->installationDateEdit->setEnabled(true);
+    };
+    // The operative-data viewer is made for one showing on the clicked cycle.
+    viewer->showOperativeViewer = [viewer](const records::TCycleStamp& stamp, const QString& mode) {
+        OperativeViewer operativeViewer(viewer->image, stamp, mode, viewer);
+        platform::ShowModal(&operativeViewer);
     };
     // The load-characteristic editor and the port dialog live as long as the main window.
     windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(

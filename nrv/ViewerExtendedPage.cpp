@@ -1,3 +1,4 @@
+#include "nrv/ImageHexPage.h"
 #include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
 
@@ -25,6 +26,8 @@ void ViewerWindow::buildExtendedPage()
     limiterInfoSheet = addSheet(extendedPages, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
     dataImageSheet = addSheet(extendedPages, "sTabSheetImage", QStringLiteral("Образ данных"));
     extendedPages->setTabVisible(extendedPages->indexOf(globalSettingsSheet), false);
+    imageHexPage = new ImageHexPage(image, dataImageSheet);
+    (new QVBoxLayout(dataImageSheet))->addWidget(imageHexPage);
 
     auto* grid = new QHBoxLayout(portConfigurationSheet);
     auto* inputs = new QVBoxLayout;

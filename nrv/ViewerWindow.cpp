@@ -1,4 +1,5 @@
 #include "nrv/ViewerWindow.h"
+#include "nrv/ImageHexPage.h"
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -616,7 +617,10 @@ void ViewerWindow::dropEvent(QDropEvent* event)
 
 // The decoding steps and the reader operations belong to their pages.
 
-void ViewerWindow::fillImageGrid(std::size_t, const std::uint8_t*, std::size_t) {}
+void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)
+{
+    imageHexPage->fill(start, bytes, length);
+}
 
 bool ViewerWindow::checkSetupDate()
 {

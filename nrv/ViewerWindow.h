@@ -58,6 +58,7 @@ void ResetProgramState();
 
 class ViewerWindow;
 class ViewerActions;
+class ImageHexPage;
 class RadioGroup;
 class ReaderTransfer;
 class WriteBack;
@@ -220,6 +221,7 @@ public:
     QWidget* globalSettingsSheet = nullptr;    // "Глобальные настройки", tab never shown
     QWidget* limiterInfoSheet = nullptr;       // "Информация об ограничителе"
     QWidget* dataImageSheet = nullptr;         // "Образ данных"
+    ImageHexPage* imageHexPage = nullptr;      // the image as a hex table, on dataImageSheet
     QPlainTextEdit* limiterInfoText = nullptr;    // the limiter information text, read-only
     std::array<QComboBox*, 16> inputPortBoxes{};  // In1..In16
     std::array<QComboBox*, 15> outputPortBoxes{}; // out1..out15
