@@ -1,5 +1,6 @@
 // Opening a full recorder data file in the viewer: both rings full, every operative page used. Each run
-// reads the file and runs the whole decoding chain into the main window's pages, offscreen.
+// reads the file and runs the whole decoding chain into the main window's pages (the hex view included),
+// offscreen.
 // Last line: "ms <median milliseconds>".
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,6 +78,13 @@ int main(int argc, char** argv)
         window.showSummaryAndRecords();
         lists.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
+    std::vector<double> grid;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        window.fillImageGrid(0, window.image.data(), records::TRecorderImage::size());
+        grid.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
     std::vector<double> rows;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
@@ -87,8 +95,8 @@ int main(int argc, char** argv)
         rows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("mark index and row texts of both rings %.2f ms\n", median(rows));
-    std::printf("identification %.2f ms, classification %.2f ms, summary and lists %.2f ms\n", median(ident),
-                median(classify), median(lists));
+    std::printf("identification %.2f ms, classification %.2f ms, summary and lists %.2f ms, hex view %.2f ms\n",
+                median(ident), median(classify), median(lists), median(grid));
     std::sort(times.begin(), times.end());
     std::printf("min %.2f max %.2f\n", times.front(), times.back());
     std::printf("ms %.2f\n", times[times.size() / 2]);

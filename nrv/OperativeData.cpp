@@ -152,7 +152,7 @@ std::pair<double, double> OperativePageRange(int points, int perPage, int page)
 }
 
 std::vector<QPointF> ChartPoints(const std::vector<double>& values, int first, int last, int columns,
-                                 bool stepped)
+                                 ChartTrace trace)
 {
     std::vector<QPointF> points;
     const int size = static_cast<int>(values.size());
@@ -163,6 +163,7 @@ std::vector<QPointF> ChartPoints(const std::vector<double>& values, int first, i
     const int count = last - first + 1;
     columns = std::max(columns, 1);
     const auto at = [&values](int i) { return values[static_cast<std::size_t>(i)]; };
+    const bool stepped = trace == ChartTrace::SteppedArea;
     if (count <= columns) {
         points.reserve(static_cast<std::size_t>(stepped ? 2 * count : count));
         for (int i = first; i <= last; ++i) {
@@ -186,8 +187,9 @@ std::vector<QPointF> ChartPoints(const std::vector<double>& values, int first, i
             if (at(i) > at(high))
                 high = i;
         }
-        if (low == high) {
-            points.emplace_back(low, at(low));
+        if (low == high || trace != ChartTrace::Line) {
+            // An area's fill from 0 to the column's largest value covers every value of the column.
+            points.emplace_back(high, at(high));
         } else {
             const int a = std::min(low, high);
             const int b = std::max(low, high);

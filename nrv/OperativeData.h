@@ -66,10 +66,14 @@ int OperativePageCount(int points, int perPage);
 // The horizontal range [first, last] that page (from 1) shows.
 std::pair<double, double> OperativePageRange(int points, int perPage, int page);
 
-// The points of values[first..last] to draw in `columns` pixel columns: every point when they fit,
-// otherwise the smallest and the largest value of each column in their order, so no peak is lost.
-// stepped: a change of value is drawn as a step (the previous value held up to the new point).
+// How a series is drawn: a line, an area filled down to 0, or such an area in steps (an on/off trace).
+enum class ChartTrace { Line, Area, SteppedArea };
+
+// The points of values[first..last] to draw in `columns` pixel columns: every point when they fit (a
+// stepped area holds the previous value up to each change); otherwise at most two per column, so no
+// peak is lost: a line keeps each column's smallest and largest value in their order, an area (filled
+// from 0, values not below 0) its largest, which covers the same pixels.
 std::vector<QPointF> ChartPoints(const std::vector<double>& values, int first, int last, int columns,
-                                 bool stepped);
+                                 ChartTrace trace);
 
 } // namespace nrv

@@ -156,6 +156,7 @@ void OperativeViewer::buildChart()
             QPen pen(kSeriesColours[i], 2, s == 2 ? Qt::DotLine : Qt::SolidLine);
             line->setPen(pen);
             lines_[i] = line;
+            traces_[i] = ChartTrace::Line;
             series = line;
         } else {
             // The chart deletes its series; the upper line of each area is the chart's child.
@@ -164,6 +165,7 @@ void OperativeViewer::buildChart()
             area->setColor(kSeriesColours[i]);
             area->setBorderColor(kSeriesColours[i].darker(130));
             lines_[i] = upper;
+            traces_[i] = s == 0 ? ChartTrace::Area : ChartTrace::SteppedArea;
             series = area;
         }
         series->setName(titles[s]);
@@ -344,7 +346,7 @@ void OperativeViewer::redrawVisibleRange()
     const int columns = std::max(1, static_cast<int>(plotColumns() * span / visible));
     for (int s = 0; s < kOperSeriesCount; ++s) {
         const auto i = static_cast<std::size_t>(s);
-        const std::vector<QPointF> points = ChartPoints(cycle_.values[i], from, to, columns, s >= kOperAnalogSeries);
+        const std::vector<QPointF> points = ChartPoints(cycle_.values[i], from, to, columns, traces_[i]);
         lines_[i]->replace(QList<QPointF>(points.begin(), points.end()));
     }
     // Value marks and point symbols of the analog traces only where they can be read.

@@ -102,6 +102,7 @@ private:
 
     std::array<QAbstractSeries*, kOperSeriesCount> series_{};
     std::array<QXYSeries*, kOperSeriesCount> lines_{}; // the line of each series (upper line of an area)
+    std::array<ChartTrace, kOperSeriesCount> traces_{};
     QCategoryAxis* bottomAxis_ = nullptr;
     QValueAxis* leftAxis_ = nullptr;
     QValueAxis* rightAxis_ = nullptr;

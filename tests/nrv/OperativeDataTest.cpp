@@ -265,7 +265,7 @@ TEST(OperativeData, ChartPointsKeepEveryPeakWithAtMostTwoPointsPerColumn)
     values[12345] = 500; // a one-second peak
     values[23456] = -3;  // and a dip
     const int columns = 700;
-    const std::vector<QPointF> points = ChartPoints(values, 0, 39599, columns, false);
+    const std::vector<QPointF> points = ChartPoints(values, 0, 39599, columns, ChartTrace::Line);
     EXPECT_LE(points.size(), 2u * columns);
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const QPointF& p) { return p.x() == 12345 && p.y() == 500; }));
     EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const QPointF& p) { return p.x() == 23456 && p.y() == -3; }));
@@ -275,18 +275,36 @@ TEST(OperativeData, ChartPointsKeepEveryPeakWithAtMostTwoPointsPerColumn)
     EXPECT_GE(points.back().x(), 39599 - 39600.0 / columns);
 }
 
+TEST(OperativeData, AnAreaKeepsTheLargestValueOfEachColumn)
+{
+    std::vector<double> values(1000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = (i % 10 == 3) ? 7.0 : 1.0;
+    values[555] = 40;
+    for (ChartTrace trace : {ChartTrace::Area, ChartTrace::SteppedArea}) {
+        const std::vector<QPointF> points = ChartPoints(values, 0, 999, 100, trace);
+        ASSERT_EQ(points.size(), 100u);
+        for (std::size_t c = 0; c < points.size(); ++c) {
+            const double expected = c == 55 ? 40.0 : 7.0;
+            EXPECT_EQ(points[c].y(), expected) << c;
+            EXPECT_GE(points[c].x(), 10.0 * c);
+            EXPECT_LT(points[c].x(), 10.0 * (c + 1));
+        }
+    }
+}
+
 TEST(OperativeData, ChartPointsOfAFewSamplesAreAllDrawnStepsWhereAskedFor)
 {
     const std::vector<double> values = {0, 0, 5, 5, 0};
-    const std::vector<QPointF> plain = ChartPoints(values, 0, 4, 100, false);
+    const std::vector<QPointF> plain = ChartPoints(values, 0, 4, 100, ChartTrace::Line);
     EXPECT_EQ(plain.size(), 5u);
-    const std::vector<QPointF> stepped = ChartPoints(values, 0, 4, 100, true);
+    const std::vector<QPointF> stepped = ChartPoints(values, 0, 4, 100, ChartTrace::SteppedArea);
     const std::vector<QPointF> expected = {{0, 0}, {1, 0}, {2, 0}, {2, 5}, {3, 5}, {4, 5}, {4, 0}};
     EXPECT_EQ(stepped, expected);
     // A range beyond the values is cut to them.
-    EXPECT_EQ(ChartPoints(values, -1, 9, 100, false).size(), 5u);
-    EXPECT_TRUE(ChartPoints(values, 7, 9, 100, false).empty());
-    EXPECT_TRUE(ChartPoints({}, 0, 9, 100, false).empty());
+    EXPECT_EQ(ChartPoints(values, -1, 9, 100, ChartTrace::Area).size(), 5u);
+    EXPECT_TRUE(ChartPoints(values, 7, 9, 100, ChartTrace::Line).empty());
+    EXPECT_TRUE(ChartPoints({}, 0, 9, 100, ChartTrace::Line).empty());
 }
 
 } // namespace
