@@ -8,7 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -50,9 +51,15 @@ ImageHexPage::ImageHexPage(records::TRecorderImage& image, QWidget* parent) : QW
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
-    grid->setMinimumWidth(60 + 16 * 24 + grid->verticalScrollBar()->sizeHint().width() + 4);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setMinimumWidth(grid->horizontalHeader()->length() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                          2 * grid->frameWidth() + 4);
 
-    auto* legend = new QWidget(this);
+    // The legend scrolls when the page is lower than its sixteen rows.
+    auto* legendArea = new QScrollArea(this);
+    legendArea->setWidgetResizable(true);
+    legendArea->setFrameShape(QFrame::NoFrame);
+    auto* legend = new QWidget(legendArea);
     auto* legendLayout = new QGridLayout(legend);
     legendLayout->setContentsMargins(0, 0, 0, 0);
     int row = 0;
@@ -68,6 +75,7 @@ ImageHexPage::ImageHexPage(records::TRecorderImage& image, QWidget* parent) : QW
         ++row;
     }
     legendLayout->setRowStretch(row, 1);
+    legendArea->setWidget(legend);
 
     auto* jumpGroup = new QGroupBox(QStringLiteral("Прыгнуть к адресу, HEX"), this);
     addressEdit = new QLineEdit(QStringLiteral("0"), jumpGroup);
@@ -84,12 +92,13 @@ ImageHexPage::ImageHexPage(records::TRecorderImage& image, QWidget* parent) : QW
     editDataButton->setCheckable(true);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(legend, 1);
+    side->addWidget(legendArea, 1);
     side->addWidget(jumpGroup);
     side->addWidget(editDataButton);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(grid, 1);
-    layout->addLayout(side);
+    // The byte columns are always whole; the legend gives way and scrolls.
+    layout->addWidget(grid);
+    layout->addLayout(side, 1);
 
     connect(jumpButton, &QPushButton::clicked, this, &ImageHexPage::jumpToAddress);
     // The button's own state is set by toggleEditing, so a click only asks for the change.

@@ -81,6 +81,8 @@ OperativeViewer::OperativeViewer(const records::TRecorderImage& image, const rec
     pageSizeGroup->setItemIndex(kWholeCycleItem);
     view3DGroup = new RadioGroup(QStringLiteral(" 3D вид "), {QStringLiteral("Выкл."), QStringLiteral("Вкл.")}, this);
     view3DGroup->setObjectName(QStringLiteral("rgView3D"));
+    for (RadioGroup* group : {pageSizeGroup, view3DGroup})
+        group->setMinimumSize(group->sizeHint());
     view3DGroup->setItemIndex(1);
     previousPageButton = Button(this, "bbPrev", QStringLiteral("Назад"));
     nextPageButton = Button(this, "bbNext", QStringLiteral("Вперед"));
@@ -224,7 +226,8 @@ void OperativeViewer::showCycle()
         seriesChecks->item(s)->setCheckState(cycle_.ticked[static_cast<std::size_t>(s)] ? Qt::Checked
                                                                                          : Qt::Unchecked);
     updatingChecks_ = false;
-    chartView->chart()->setTitle(title());
+    // The title's runs of blanks are kept: the chart would lay them out as one.
+    chartView->chart()->setTitle(QString(title()).replace(QLatin1Char(' '), QChar(0x00A0)));
     leftAxis_->setRange(0, cycle_.largestValue + 14);
     rightAxis_->setRange(0, cycle_.largestValue + 14);
     showCheckedSeries();
@@ -370,10 +373,13 @@ void OperativeViewer::updateTimeLabels(double first, double last)
     for (const QString& label : bottomAxis_->categoriesLabels())
         bottomAxis_->remove(label);
     labelsShown_ = filled_ && last - first <= kLabelsSpan;
-    bottomAxis_->setLabelsVisible(labelsShown_);
-    if (!labelsShown_)
-        return;
+    // Hidden labels are drawn transparent: an axis without labels leaves its title unplaced.
+    bottomAxis_->setLabelsBrush(labelsShown_ ? QBrush(Qt::black) : QBrush(Qt::transparent));
     bottomAxis_->setStartValue(first - 0.5);
+    if (!labelsShown_) {
+        bottomAxis_->append(QStringLiteral("0"), last);
+        return;
+    }
     const int from = std::max(0, static_cast<int>(std::ceil(first)));
     const int to = std::min(cycle_.pointCount() - 1, static_cast<int>(std::floor(last)));
     QStringList used;

@@ -96,8 +96,9 @@ TEST(OperativeViewer, AThirtySecondCyclePagesByTwentySeconds)
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Оперативная информация"));
     viewer.showCycle();
     ASSERT_TRUE(viewer.cycleFound());
-    EXPECT_EQ(viewer.chartView->chart()->title(),
+    EXPECT_EQ(viewer.title(),
               QStringLiteral("Метка времени: 00012 / 05.06.2022 10:30    Длительность: 0 мин 29 с       Режим №1"));
+    EXPECT_EQ(viewer.chartView->chart()->title(), QString(viewer.title()).replace(QLatin1Char(' '), QChar(0x00A0)));
     // "Цикл" is preselected: one page, no paging.
     EXPECT_EQ(viewer.pageSizeGroup->itemIndex(), 2);
     EXPECT_EQ(viewer.pageLabel->text(), QStringLiteral("1:1"));
@@ -292,7 +293,7 @@ TEST_F(ViewerWindowsTest, AMarkedCycleRowOpensTheOperativeViewerModallyOnItsCycl
         if (!viewer)
             return 0;
         dialog->show(); // shown: it finds and draws its cycle
-        title = viewer->chartView->chart()->title();
+        title = viewer->title();
         points = viewer->cycle().pointCount();
         viewer->exitButton->click();
         return 0;
