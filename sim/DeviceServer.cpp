@@ -192,22 +192,6 @@ bool DeviceServer::pause(int ms)
     }
 }
 
-FaultRule DeviceServer::pick(int operation, int block)
-{
-    for (Rule& r : faults_) {
-        if ((r.rule.operation >= 0 && r.rule.operation != operation) ||
-            (r.rule.block >= 0 && r.rule.block != block))
-            continue;
-        if (r.seen++ < r.rule.skip)
-            continue;
-        if (r.rule.times != FaultRule::kAlways && r.applied >= r.rule.times)
-            continue;
-        ++r.applied;
-        return r.rule;
-    }
-    return {};
-}
-
 void DeviceServer::dropInput(qsizetype n)
 {
     in_.remove(0, n);
@@ -247,7 +231,7 @@ void DeviceServer::processInput()
         int latency = 0;
         {
             std::lock_guard lock(mutex_);
-            fault = pick(f.operation, f.block);
+            fault = faults_.pick(f.operation, f.block);
             latency = latencyMs_;
             requests_.append({at, request, frameBytes, fault.kind});
             if (requests_.size() > kMaxLoggedRequests)
@@ -349,7 +333,7 @@ void DeviceServer::setLatencyMs(int ms)
 void DeviceServer::addFault(const FaultRule& rule)
 {
     std::lock_guard lock(mutex_);
-    faults_.append({rule, 0, 0});
+    faults_.add(rule);
 }
 
 void DeviceServer::clearFaults()

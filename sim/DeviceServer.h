@@ -83,12 +83,6 @@ protected:
     mutable std::mutex mutex_;
 
 private:
-    struct Rule {
-        FaultRule rule;
-        int seen = 0;
-        int applied = 0;
-    };
-    FaultRule pick(int operation, int block);
     void run();
     void acceptClient();
     bool readClient();
@@ -114,7 +108,7 @@ private:
     std::thread thread_;
     // Guarded by mutex_.
     int latencyMs_ = 0;
-    QList<Rule> faults_;
+    FaultList faults_;
     QList<Chunk> received_;
     qsizetype loggedBytes_ = 0;
     QList<Request> requests_;

@@ -89,4 +89,20 @@ QString FaultHelp()
         "  e.g. bad-crc:times=3,block=5   drop:skip=99   bad-ack:always,bytes=AA00FF");
 }
 
+FaultRule FaultList::pick(int operation, int block)
+{
+    for (Entry& r : entries_) {
+        if ((r.rule.operation >= 0 && r.rule.operation != operation) ||
+            (r.rule.block >= 0 && r.rule.block != block))
+            continue;
+        if (r.seen++ < r.rule.skip)
+            continue;
+        if (r.rule.times != FaultRule::kAlways && r.applied >= r.rule.times)
+            continue;
+        ++r.applied;
+        return r.rule;
+    }
+    return {};
+}
+
 } // namespace sim

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace sim
@@ -41,6 +42,24 @@ struct FaultRule {
         rule.times = times;
         return rule;
     }
+};
+
+// A device's fault rules with what each has consumed so far. Not thread-safe: the device's lock guards it.
+class FaultList
+{
+public:
+    void add(const FaultRule& rule) { entries_.append({rule, 0, 0}); }
+    void clear() { entries_.clear(); }
+    // The rule that applies to a request of this operation and block; consumes one of its times.
+    FaultRule pick(int operation, int block);
+
+private:
+    struct Entry {
+        FaultRule rule;
+        int seen = 0;
+        int applied = 0;
+    };
+    QList<Entry> entries_;
 };
 
 // "kind[:key=value,...]", kinds bad-crc, wrong-echo, silence, short-reply, pieces, late-reply,

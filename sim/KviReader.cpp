@@ -67,31 +67,10 @@ struct KviReader::State {
     QByteArray nak = QByteArray::fromHex("AA0000");
     bool realSpeed = true;
     int latencyMs = 0;
-    struct Rule {
-        FaultRule rule;
-        int seen = 0;
-        int applied = 0;
-    };
-    QList<Rule> faults;
+    FaultList faults;
     QList<Request> requests;
     int hangUps = 0;
     std::function<void(int)> writeObserver;
-
-    FaultRule pick(std::uint8_t operation, std::uint16_t block)
-    {
-        for (Rule& r : faults) {
-            if ((r.rule.operation >= 0 && r.rule.operation != operation) ||
-                (r.rule.block >= 0 && r.rule.block != block))
-                continue;
-            if (r.seen++ < r.rule.skip)
-                continue;
-            if (r.rule.times != FaultRule::kAlways && r.applied >= r.rule.times)
-                continue;
-            ++r.applied;
-            return r.rule;
-        }
-        return {};
-    }
 };
 
 KviReader::KviReader(const records::TRecorderImage& image) : s_(std::make_unique<State>())
@@ -168,7 +147,7 @@ void KviReader::setImage(const records::TRecorderImage& image)
 void KviReader::addFault(const FaultRule& rule)
 {
     std::lock_guard lock(mutex_);
-    s_->faults.append({rule, 0, 0});
+    s_->faults.add(rule);
 }
 
 void KviReader::clearFaults()
@@ -334,7 +313,7 @@ void KviReader::handle(const QByteArray& header, const QByteArray& frame, std::i
     {
         std::lock_guard lock(mutex_);
         State& s = *s_;
-        fault = s.pick(operation, block);
+        fault = s.faults.pick(operation, block);
         latency = s.latencyMs;
         paced = s.realSpeed;
         if (s.requests.size() >= kMaxLog)

@@ -3,15 +3,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <unistd.h>
 
 #include "sim/KviReader.h"
 #include "sim/RecorderImageBuilder.h"
+#include "sim/StopSignals.h"
 
 namespace
 {
@@ -42,13 +41,7 @@ bool parseSwitch(const QString& text, bool& out)
 
 int main(int argc, char** argv)
 {
-    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sim::StopSignals stopSignals;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvi-sim"));
     QCommandLineParser parser;
@@ -169,8 +162,7 @@ int main(int argc, char** argv)
                     qPrintable(link.isEmpty() ? reader->portPath() : link));
         std::fflush(stdout);
     }
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    stopSignals.wait();
 
     int result = 0;
     if (parser.isSet(saveOption)) {

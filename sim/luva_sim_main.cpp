@@ -1,12 +1,11 @@
 // luva-sim: a LUVA device on 127.0.0.1 for trying LUVA_WIFI without a crane.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <pthread.h>
 
 #include "sim/LuvaDevice.h"
+#include "sim/StopSignals.h"
 
 namespace
 {
@@ -21,12 +20,7 @@ int fail(const QString& text)
 
 int main(int argc, char** argv)
 {
-    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sim::StopSignals stopSignals;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("luva-sim"));
     QCommandLineParser parser;
@@ -77,7 +71,6 @@ int main(int argc, char** argv)
 
     std::printf("luva-sim listening on 127.0.0.1:%u\n", static_cast<unsigned>(device->port()));
     std::fflush(stdout);
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    stopSignals.wait();
     return 0;
 }

@@ -2,14 +2,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <pthread.h>
 
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
+#include "sim/StopSignals.h"
 
 namespace
 {
@@ -136,12 +135,7 @@ void configure(sim::ZrtDevice& device, const Options& options)
 
 int main(int argc, char** argv)
 {
-    // No thread may take the stop signals: the main thread waits for them and shuts down cleanly.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    sim::StopSignals stopSignals;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zrt-sim"));
 
@@ -163,7 +157,6 @@ int main(int argc, char** argv)
 
     std::printf("zrt-sim listening on 127.0.0.1:%u\n", static_cast<unsigned>(device->port()));
     std::fflush(stdout);
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    stopSignals.wait();
     return 0;
 }
