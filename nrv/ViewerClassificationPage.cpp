@@ -20,7 +20,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QFontMetrics>
 #include <QValueAxis>
+#include <cmath>
 
 #include <algorithm>
 #include <vector>
@@ -42,6 +44,7 @@ const QString kClassifyFailedMessage =
 const QStringList kStepItems = {QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("10"),
                                 QStringLiteral("20")};
 constexpr int kPreselectedStep = 3; // "20"
+constexpr char kWholeCounts[] = "wholeCounts";
 
 QValueAxis* Axis(QChartView* view, Qt::Orientation orientation)
 {
@@ -60,8 +63,9 @@ QList<QAreaSeries*> AreaSeries(QChartView* view)
 }
 
 // A chart of stepped areas, one per unit, legend hidden until two series are shown.
+// wholeCounts: the left axis counts cycles, so its labels and steps are whole numbers.
 QChartView* DistributionChart(QWidget* parent, const char* name, const QStringList& titles,
-                              const QString& leftTitle)
+                              const QString& leftTitle, bool wholeCounts)
 {
     auto* chart = new QChart();
     chart->legend()->setVisible(false);
@@ -73,12 +77,17 @@ QChartView* DistributionChart(QWidget* parent, const char* name, const QStringLi
     auto* left = new QValueAxis(chart);
     left->setTitleText(leftTitle);
     left->setRange(0, 1);
+    if (wholeCounts)
+        left->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(left, Qt::AlignLeft);
     for (const QString& title : titles) {
         // The chart deletes its series; the upper line of each area is the chart's child.
+        // The area lies between the values and zero, so that a negative count (a start-of-period
+        // file subtracted) is drawn below the axis.
         auto* upper = new QLineSeries(chart);
-        auto* area = new QAreaSeries(upper);
+        auto* lower = new QLineSeries(chart);
+        auto* area = new QAreaSeries(upper, lower);
         area->setName(title);
         chart->addSeries(area);
         area->attachAxis(bottom);
@@ -87,22 +96,52 @@ QChartView* DistributionChart(QWidget* parent, const char* name, const QStringLi
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumHeight(220);
+    view->setProperty(kWholeCounts, wholeCounts);
+    // The plot is at least as high as the left axis' title is long, so that the title is not cut.
+    const int titleLength = QFontMetrics(left->titleFont()).horizontalAdvance(leftTitle);
+    view->setMinimumHeight(std::max(220, titleLength + 130));
     return view;
 }
 
-// The largest value of the shown series, times 1.1; a chart without values keeps a range of 1.
+// A step of about a fifth of the span, 1, 2 or 5 times a power of ten, at least 1.
+double WholeStep(double span)
+{
+    const double rough = std::max(1.0, span / 5.0);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough)
+            return factor * power;
+    }
+    return 10.0 * power;
+}
+
+// The largest value of the shown series, times 1.1, down to zero or, with negative values, to the
+// smallest value times 1.1; a chart without values keeps a range of 1.
 void ScaleLeftAxis(QChartView* view)
 {
     double largest = 0;
+    double smallest = 0;
     for (QAreaSeries* s : AreaSeries(view)) {
         if (!s->isVisible())
             continue;
-        for (const QPointF& p : s->upperSeries()->points())
+        for (const QPointF& p : s->upperSeries()->points()) {
             largest = std::max(largest, p.y());
+            smallest = std::min(smallest, p.y());
+        }
     }
-    if (QValueAxis* left = Axis(view, Qt::Vertical))
-        left->setRange(0, largest > 0 ? largest * 1.1 : 1.0);
+    QValueAxis* left = Axis(view, Qt::Vertical);
+    if (!left)
+        return;
+    const double top = largest > 0 ? largest * 1.1 : (smallest < 0 ? 0.0 : 1.0);
+    const double bottom = smallest < 0 ? smallest * 1.1 : 0.0;
+    // The step first: the axis draws its labels at every change, and an old small step over a new wide
+    // range would make millions of them.
+    if (view->property(kWholeCounts).toBool()) {
+        left->setTickType(QValueAxis::TicksDynamic);
+        left->setTickAnchor(0);
+        left->setTickInterval(WholeStep(top - bottom));
+    }
+    left->setRange(bottom, top);
 }
 
 void ApplyVisibility(QChartView* view, const std::vector<QCheckBox*>& boxes)
@@ -149,7 +188,7 @@ void BuildUnitSheet(QWidget* sheet, const char* listName, const QString& listCap
     QStringList titles;
     for (int k = 1; k <= 4; ++k)
         titles << seriesTitle.arg(k);
-    chart = DistributionChart(sheet, chartName, titles, QStringLiteral("Время работы, моточасы"));
+    chart = DistributionChart(sheet, chartName, titles, QStringLiteral("Время работы, моточасы"), false);
     step = StepGroup(sheet, stepName);
     auto* row = new QHBoxLayout;
     row->addWidget(step);
@@ -193,6 +232,8 @@ void RebuildView(DistributionKind kind, const records::TRecorderImage& image, QT
             lastX = std::max(lastX, p.x);
         }
         series[static_cast<qsizetype>(unit)]->upperSeries()->replace(points);
+        const double end = points.isEmpty() ? 0.0 : points.constLast().x();
+        series[static_cast<qsizetype>(unit)]->lowerSeries()->replace({QPointF(0, 0), QPointF(end, 0)});
         if (boxes && view.hasData[unit])
             (*boxes)[unit]->setChecked(true);
     }
@@ -255,7 +296,7 @@ void ViewerWindow::buildCraneLoadSheet()
                                        {QStringLiteral("Кран      "), QStringLiteral("Лебёдка №1"),
                                         QStringLiteral("Лебёдка №2"), QStringLiteral("Лебёдка №3"),
                                         QStringLiteral("Лебёдка №4")},
-                                       QStringLiteral("Количество циклов"));
+                                       QStringLiteral("Количество циклов"), true);
     craneStepGroup = StepGroup(loadDistributionSheet, "rgStep");
     view3DGroup = new RadioGroup(QStringLiteral(" 3D вид "),
                                  {QStringLiteral("Выкл."), QStringLiteral("Вкл. ")}, loadDistributionSheet);

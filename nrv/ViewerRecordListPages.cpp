@@ -38,8 +38,10 @@ QIcon RowDecoration(int stateImage, int rowImage)
     const int key = (stateImage + 1) * 8 + rowImage + 1;
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
+    // A row without marks gets an empty picture of the same size, so that every row's text starts at
+    // the same place.
     QIcon icon;
-    if (stateImage != kNoImage || rowImage != kNoImage) {
+    {
         const QStyle* style = QApplication::style();
         QPixmap pixmap(32, 16);
         pixmap.fill(Qt::transparent);
@@ -86,8 +88,7 @@ void FillRingList(QTreeWidget* list, const std::vector<CycleRow>& rows)
         }
         item->setData(0, kStateImageRole, row.stateImage);
         item->setData(0, kRowImageRole, row.rowImage);
-        if (row.stateImage != kNoImage || row.rowImage != kNoImage)
-            item->setIcon(0, RowDecoration(row.stateImage, row.rowImage));
+        item->setIcon(0, RowDecoration(row.stateImage, row.rowImage));
         items << item;
     }
     list->addTopLevelItems(items);

@@ -51,34 +51,13 @@ QString textProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie, xcb_
     return reply->type == utf8String ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
 }
 
-// The window manager's client list (_NET_CLIENT_LIST) of every screen, each client's _NET_WM_NAME or,
-// without one, its WM_NAME.
-bool x11WindowExists(const QString& title)
+// Whether a window's _NET_WM_NAME or WM_NAME is exactly the title. Every name is asked for first and
+// the answers collected after: one round trip instead of one per window.
+bool anyNamed(xcb_connection_t* c, const std::vector<xcb_window_t>& windows, const QString& title,
+              xcb_atom_t netWmName, xcb_atom_t utf8String)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c || xcb_connection_has_error(c))
-        return false;
-    const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
-    const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
-    const xcb_atom_t utf8String = atom(c, "UTF8_STRING");
-    if (clientList == XCB_ATOM_NONE)
-        return false;
-
-    std::vector<xcb_window_t> clients;
-    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
-        const auto cookie = xcb_get_property(c, 0, it.data->root, clientList, XCB_ATOM_WINDOW, 0, 65536);
-        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
-        if (!reply || reply->format != 32)
-            continue;
-        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / 4;
-        clients.insert(clients.end(), ids, ids + count);
-    }
-
-    // Ask for every name first and collect the answers after: one round trip instead of one per window.
     std::vector<xcb_get_property_cookie_t> netNames, names;
-    for (xcb_window_t w : clients) {
+    for (xcb_window_t w : windows) {
         netNames.push_back(netWmName != XCB_ATOM_NONE && utf8String != XCB_ATOM_NONE
                                ? xcb_get_property(c, 0, w, netWmName, utf8String, 0, 1024)
                                : xcb_get_property_cookie_t{0});
@@ -86,13 +65,77 @@ bool x11WindowExists(const QString& title)
     }
     // Every reply is collected, also after a match: xcb keeps unclaimed replies until they are.
     bool found = false;
-    for (std::size_t i = 0; i < clients.size(); ++i) {
+    for (std::size_t i = 0; i < windows.size(); ++i) {
         if (netNames[i].sequence != 0 && textProperty(c, netNames[i], utf8String) == title)
             found = true;
         if (textProperty(c, names[i], utf8String) == title)
             found = true;
     }
     return found;
+}
+
+// The children of each window, in one round trip.
+std::vector<xcb_window_t> childrenOf(xcb_connection_t* c, const std::vector<xcb_window_t>& parents)
+{
+    std::vector<xcb_query_tree_cookie_t> cookies;
+    for (xcb_window_t w : parents)
+        cookies.push_back(xcb_query_tree(c, w));
+    std::vector<xcb_window_t> children;
+    for (const auto cookie : cookies) {
+        XcbReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, cookie, nullptr));
+        if (!reply)
+            continue;
+        const xcb_window_t* ids = xcb_query_tree_children(reply.get());
+        children.insert(children.end(), ids, ids + xcb_query_tree_children_length(reply.get()));
+    }
+    return children;
+}
+
+} // namespace
+
+bool X11WindowExists(xcb_connection_t* c, const QString& title)
+{
+    if (!c || xcb_connection_has_error(c))
+        return false;
+    const xcb_atom_t clientList = atom(c, "_NET_CLIENT_LIST");
+    const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8String = atom(c, "UTF8_STRING");
+
+    std::vector<xcb_window_t> roots, clients;
+    bool listed = false;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it)) {
+        roots.push_back(it.data->root);
+        if (clientList == XCB_ATOM_NONE)
+            continue;
+        const auto cookie = xcb_get_property(c, 0, it.data->root, clientList, XCB_ATOM_WINDOW, 0, 65536);
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+        if (!reply || reply->format != 32)
+            continue;
+        listed = true;
+        const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        clients.insert(clients.end(), ids, ids + count);
+    }
+    if (listed && anyNamed(c, clients, title, netWmName, utf8String))
+        return true;
+
+    // Without a window manager's list (no window manager, or one that keeps none) the top-level
+    // windows are the root's children; a window manager that puts a frame around each window has
+    // the window one level further down.
+    const std::vector<xcb_window_t> topLevel = childrenOf(c, roots);
+    if (anyNamed(c, topLevel, title, netWmName, utf8String))
+        return true;
+    return anyNamed(c, childrenOf(c, topLevel), title, netWmName, utf8String);
+}
+
+namespace
+{
+
+// A window of another program in this program's X session.
+bool x11WindowExists(const QString& title)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return X11WindowExists(x11 ? x11->connection() : nullptr, title);
 }
 
 } // namespace

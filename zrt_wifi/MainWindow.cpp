@@ -409,7 +409,7 @@ bool MainWindow::saveSettingsOnClose()
 
 bool MainWindow::connected() const
 {
-    return connectButton->text() == kDisconnectCaption;
+    return linkConnected_;
 }
 
 QString MainWindow::connectCaption() const
@@ -449,18 +449,22 @@ void MainWindow::DisconnectAction()
     disconnecting_ = true;
     deviceReady_ = false;
     compatible_ = false;
-    // Whatever a closing window throws, the link is closed and the button says so.
+    // Whatever a closing window throws, the link is closed and the button says so; the user learns
+    // what went wrong.
     try {
         if (windows::monitoringWindow)
             windows::monitoringWindow->close();
         if (parameterEditor)
             parameterEditor->close();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::ShowMessage(QStringLiteral("Ошибка при закрытии окон прибора: ") + QString::fromUtf8(e.what()));
     }
     try {
         tcpClient->Disconnect();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        platform::ShowMessage(QStringLiteral("Ошибка при отключении от прибора: ") + QString::fromUtf8(e.what()));
     }
+    linkConnected_ = false;
     connectButton->setText(connectCaption());
     SetHeight(kHeightCollapsed);
     // Closing the options panel gives back the height it found; after a disconnect that is the
@@ -510,6 +514,7 @@ void MainWindow::identifyDevice()
 
 void MainWindow::onConnected()
 {
+    linkConnected_ = true;
     connectButton->setText(kDisconnectCaption);
     if (adjusterName_.isEmpty()) {
         QString name;
@@ -768,6 +773,8 @@ void MainWindow::setReadButtonEnabled(bool enabled)
 void MainWindow::setProgressVisible(bool visible)
 {
     progressBar->setVisible(visible);
+    // The window's height follows what it shows: a bar hidden after the height was set leaves no strip.
+    applyHeight();
 }
 
 void MainWindow::setProgress(int position, int maximum)

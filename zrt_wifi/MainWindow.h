@@ -172,6 +172,7 @@ private:
     QWidget* deviceRows_ = nullptr;
     QWidget* uploadRow_ = nullptr;
 
+    bool linkConnected_ = false; // the link is up and the connect button offers to disconnect
     bool deviceReady_ = false;
     bool compatible_ = false;
     bool disconnecting_ = false;

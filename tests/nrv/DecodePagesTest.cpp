@@ -536,3 +536,61 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
     }
     EXPECT_EQ(opened, 0) << "no random bytes make a marked row here";
 }
+
+TEST_F(DecodePagesTest, TheCountAxisShowsWholeNumbersAndNegativeCountsOfAPeriod)
+{
+    TRecorderImage image = FullImage();
+    // The crane's counts of a period: more cycles at 30 %, fewer at 60 % than at the period's start.
+    for (int bin = 0; bin < 128; ++bin)
+        image.put<std::int32_t>(kLoadDistributionOffset + 4 * static_cast<std::size_t>(bin), 0);
+    image.put<std::int32_t>(kLoadDistributionOffset + 4 * 30, 9117);
+    image.put<std::int32_t>(kLoadDistributionOffset + 4 * 60, -250);
+    load(image);
+    ViewerWindow& m = *form;
+
+    auto* left = qobject_cast<QValueAxis*>(m.craneLoadChart->chart()->axes(Qt::Vertical).first());
+    ASSERT_NE(left, nullptr);
+    EXPECT_DOUBLE_EQ(left->max(), 9117 * 1.1);
+    EXPECT_DOUBLE_EQ(left->min(), -250 * 1.1) << "a negative count is drawn below zero";
+    EXPECT_EQ(left->labelFormat(), QStringLiteral("%d"));
+    EXPECT_EQ(left->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_DOUBLE_EQ(left->tickAnchor(), 0.0);
+    EXPECT_GE(left->tickInterval(), 1.0);
+    EXPECT_DOUBLE_EQ(left->tickInterval(), std::round(left->tickInterval())) << "counts are whole";
+    // The area lies between the counts and zero.
+    QAreaSeries* crane = Series(m.craneLoadChart, 0);
+    ASSERT_NE(crane->lowerSeries(), nullptr);
+    for (const QPointF& p : crane->lowerSeries()->points())
+        EXPECT_DOUBLE_EQ(p.y(), 0.0);
+
+    // Hours of mechanisms and winches keep their fractions; a chart without values keeps 0 to 1.
+    auto* hours = qobject_cast<QValueAxis*>(m.mechanismChart->chart()->axes(Qt::Vertical).first());
+    EXPECT_NE(hours->labelFormat(), QStringLiteral("%d"));
+    m.craneCheck->setChecked(false);
+    EXPECT_DOUBLE_EQ(left->min(), 0.0);
+    EXPECT_DOUBLE_EQ(left->max(), 1.0);
+}
+
+TEST_F(DecodePagesTest, TheCountAxisTitleHasRoomOnTheChart)
+{
+    auto* left = qobject_cast<QValueAxis*>(form->craneLoadChart->chart()->axes(Qt::Vertical).first());
+    const int title = QFontMetrics(left->titleFont()).horizontalAdvance(left->titleText());
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(form->craneLoadChart->chart()->plotArea().height(), title)
+        << "at the window's starting size the title along the axis is whole";
+}
+
+TEST_F(DecodePagesTest, RowsWithoutTheOperativeMarkStartTheirTextWhereMarkedRowsDo)
+{
+    load(FullImage());
+    int marked = 0, unmarked = 0;
+    for (int i = 0; i < form->workCycleList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = form->workCycleList->topLevelItem(i);
+        EXPECT_FALSE(row->icon(0).isNull()) << i;
+        EXPECT_EQ(row->icon(0).availableSizes().value(0), QSize(32, 16)) << i;
+        (row->data(0, kStateImageRole).toInt() == kStateImageOperative ? marked : unmarked) += 1;
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_GT(unmarked, 0);
+}

@@ -369,6 +369,8 @@ class RecorderLinkDeathTest : public RecorderTransferTest, public ::testing::Wit
 
 TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesTheConnection)
 {
+    form->show();
+    const int collapsedPixels = form->height();
     connectDevice();
     const TRecorderImage before = recorder(9);
     zrt::RecorderImage() = before;
@@ -384,6 +386,7 @@ TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesThe
     EXPECT_FALSE(form->DeviceReady());
     EXPECT_EQ(form->connectButton->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1"));
     EXPECT_EQ(form->Height(), zrt::kHeightCollapsed);
+    EXPECT_EQ(form->height(), collapsedPixels) << "no strip is left where the progress bar was";
     expectControlsBack();
     EXPECT_EQ(requests(isBlockRead).back().fields().block, device::PageBlock(450));
 }
