@@ -140,7 +140,8 @@ bool ReadDeviceStatus(platform::TcpClient& client, std::span<std::uint8_t, kLuva
     }
 }
 
-bool ReadLuvaStructure(platform::TcpClient& client, LuvaStructure structure, std::span<std::uint8_t> record)
+bool ReadLuvaStructure(platform::TcpClient& client, LuvaStructure structure, std::span<std::uint8_t> record,
+                       LuvaCheck* checkOut)
 {
     checkSize(structure, record.size());
     platform::LinkBusy busy;
@@ -149,6 +150,8 @@ bool ReadLuvaStructure(platform::TcpClient& client, LuvaStructure structure, std
     const QByteArray data = client.ReadExactly(size);
     const auto check = static_cast<std::uint8_t>(client.ReadExactly(1).at(0));
     client.ClearInput();
+    if (checkOut)
+        *checkOut = {Crc8(data), check};
     // A structure whose check fails is never used as data.
     if (Crc8(data) != check)
         return false;

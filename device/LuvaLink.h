@@ -101,7 +101,13 @@ bool ReadLuvaStatus(platform::TcpClient& client, LuvaStatusKind kind,
 bool ReadDeviceStatus(platform::TcpClient& client, std::span<std::uint8_t, kLuvaStatusSize> buffer);
 // The structure into record (whose size must be the structure's) when its Crc8 is right; false and the
 // record untouched when it is not. Link errors go to the caller, the record untouched.
-bool ReadLuvaStructure(platform::TcpClient& client, LuvaStructure structure, std::span<std::uint8_t> record);
+// check, when given, receives the computed Crc8 and the byte that came with the structure.
+struct LuvaCheck {
+    std::uint8_t computed = 0;
+    std::uint8_t received = 0;
+};
+bool ReadLuvaStructure(platform::TcpClient& client, LuvaStructure structure, std::span<std::uint8_t> record,
+                       LuvaCheck* check = nullptr);
 // Request, pause, frame, pause, the 3-byte reply read and dropped. Link errors go to the caller.
 void WriteLuvaStructure(platform::TcpClient& client, LuvaStructure structure, std::uint8_t argument,
                         std::span<const std::uint8_t> record, const LuvaWriteWaits& waits);
@@ -111,11 +117,12 @@ void SendServiceCommand(platform::TcpClient& client, std::uint8_t subCode, std::
 
 // Typed helpers over the records.
 template <class Record>
-bool ReadLuvaRecord(platform::TcpClient& client, LuvaStructure structure, Record& record)
+bool ReadLuvaRecord(platform::TcpClient& client, LuvaStructure structure, Record& record,
+                    LuvaCheck* check = nullptr)
 {
     std::array<std::uint8_t, sizeof(Record)> bytes{};
     std::memcpy(bytes.data(), &record, sizeof(Record));
-    const bool good = ReadLuvaStructure(client, structure, bytes);
+    const bool good = ReadLuvaStructure(client, structure, bytes, check);
     std::memcpy(&record, bytes.data(), sizeof(Record));
     return good;
 }

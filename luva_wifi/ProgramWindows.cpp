@@ -1,6 +1,7 @@
 #include "luva_wifi/ProgramWindows.h"
 
 #include "luva_wifi/MainWindow.h"
+#include "luva_wifi/ParameterEditor.h"
 #include "windows/PortDialog.h"
 #include "windows/TextLogWindow.h"
 
@@ -15,11 +16,16 @@ void createWindows(const QStringList& parameters)
     // The port dialog has no function here; it is made as in the other programs and never shown.
     windows::portDialog = new windows::PortDialog(mainWindow);
     windows::textLogWindow = new windows::TextLogWindow(mainWindow);
-    mainWindow->attachWindows(DeviceWindows{});
+    parameterEditor = new ParameterEditor(mainWindow, mainWindow);
+    DeviceWindows windows;
+    windows.editor = parameterEditor;
+    mainWindow->attachWindows(windows);
 }
 
 void destroyWindows()
 {
+    delete parameterEditor;
+    parameterEditor = nullptr;
     delete windows::textLogWindow;
     windows::textLogWindow = nullptr;
     delete windows::portDialog;
