@@ -77,6 +77,9 @@ QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
+    // Long passport texts stay readable whole.
+    if (maxLength > 8)
+        edit->setMinimumWidth(320);
     return edit;
 }
 
@@ -195,6 +198,7 @@ void ParameterEditor::buildControls()
                                  QStringLiteral("Дельта")});
     normirList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     normirList->setMinimumHeight(190);
+    normirList->setMinimumWidth(470);
     connect(normirList, &QTreeWidget::itemDoubleClicked, this, [this] { editNormirRow(); });
     normirColumn->addWidget(normirList);
     normirPanel = new QWidget(normirGroup);
