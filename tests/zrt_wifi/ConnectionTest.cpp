@@ -535,3 +535,20 @@ TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)
 }
 
 } // namespace
+
+namespace
+{
+
+// A connected device shows the buttons whose windows exist; those of windows not built stay hidden
+// rather than open an empty window.
+TEST_F(ConnectionTest, ConnectedWindowShowsOnlyButtonsThatOpenAWindow)
+{
+    zrt::MainWindow& f = connectedForm();
+    ASSERT_TRUE(f.tcpClient->Connected());
+    for (QPushButton* shown : {f.monitoringButton, f.parametersButton, f.restartButton, f.readRecorderButton})
+        EXPECT_TRUE(shown->isVisibleTo(&f)) << shown->objectName().toStdString();
+    for (QPushButton* hidden : {f.serviceNormalisationButton, f.reachAdjustmentButton, f.displayBoardButton})
+        EXPECT_FALSE(hidden->isVisibleTo(&f)) << hidden->objectName().toStdString();
+}
+
+} // namespace
