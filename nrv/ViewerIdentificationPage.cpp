@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFontMetrics>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +15,10 @@
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
@@ -40,6 +46,112 @@ QDateEdit* DateEdit(QWidget* parent, const char* name)
     e->setMinimumDate(QDate(1899, 12, 30));
     e->setDate(QDate(1899, 12, 30));
     return e;
+}
+
+// Places the main page's groups for the width the page offers: the three upper groups side by side when
+// they fit, the third below the first two when narrower, all one below the other when narrower still;
+// the page scrolls when even that does not fit.
+class MainPageArrangement : public QObject
+{
+public:
+    struct Place {
+        QWidget* widget;
+        int row, column, columnSpan;
+    };
+    using Arrangement = std::vector<Place>;
+
+    MainPageArrangement(QScrollArea* scroll, QGridLayout* grid, std::vector<Arrangement> arrangements)
+        : QObject(scroll), scroll_(scroll), grid_(grid), arrangements_(std::move(arrangements))
+    {
+        scroll->viewport()->installEventFilter(this);
+        apply(0);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            arrange(scroll_->viewport()->width());
+        return false;
+    }
+
+    void arrange(int width)
+    {
+        std::size_t chosen = arrangements_.size() - 1;
+        for (std::size_t i = 0; i < arrangements_.size(); ++i) {
+            if (neededWidth(arrangements_[i]) <= width) {
+                chosen = i;
+                break;
+            }
+        }
+        if (chosen != current_)
+            apply(chosen);
+    }
+
+private:
+    static int minimumWidthOf(const QWidget* w)
+    {
+        return std::max(w->minimumWidth(), w->minimumSizeHint().width());
+    }
+
+    int neededWidth(const Arrangement& arrangement) const
+    {
+        std::array<int, 3> columns{};
+        for (const Place& p : arrangement) {
+            if (p.columnSpan == 1)
+                columns[static_cast<std::size_t>(p.column)] =
+                    std::max(columns[static_cast<std::size_t>(p.column)], minimumWidthOf(p.widget));
+        }
+        const int spacing = grid_->horizontalSpacing();
+        for (const Place& p : arrangement) {
+            if (p.columnSpan == 1)
+                continue;
+            int spanned = spacing * (p.columnSpan - 1);
+            for (int c = p.column; c < p.column + p.columnSpan; ++c)
+                spanned += columns[static_cast<std::size_t>(c)];
+            const int lacking = minimumWidthOf(p.widget) - spanned;
+            if (lacking > 0)
+                columns[static_cast<std::size_t>(p.column + p.columnSpan - 1)] += lacking;
+        }
+        int used = 0, total = 0;
+        for (const int c : columns) {
+            total += c;
+            used += c > 0 ? 1 : 0;
+        }
+        const QMargins m = grid_->contentsMargins();
+        return total + spacing * std::max(0, used - 1) + m.left() + m.right();
+    }
+
+    void apply(std::size_t index)
+    {
+        current_ = index;
+        for (const Place& p : arrangements_[index])
+            grid_->removeWidget(p.widget);
+        int rows = 0;
+        std::array<bool, 3> usedColumns{};
+        for (const Place& p : arrangements_[index]) {
+            grid_->addWidget(p.widget, p.row, p.column, 1, p.columnSpan, Qt::AlignTop);
+            rows = std::max(rows, p.row + 1);
+            for (int c = p.column; c < p.column + p.columnSpan; ++c)
+                usedColumns[static_cast<std::size_t>(c)] = true;
+        }
+        for (int c = 0; c < 3; ++c)
+            grid_->setColumnStretch(c, usedColumns[static_cast<std::size_t>(c)] ? 1 : 0);
+        for (int r = 0; r < grid_->rowCount(); ++r)
+            grid_->setRowStretch(r, r == rows ? 1 : 0);
+        grid_->setRowStretch(rows, 1);
+    }
+
+    QScrollArea* scroll_;
+    QGridLayout* grid_;
+    std::vector<Arrangement> arrangements_;
+    std::size_t current_ = 0;
+};
+
+// Wide enough to show a value of that many characters whole.
+void FitCharacters(QWidget* edit, int characters)
+{
+    const QFontMetrics metrics(edit->font());
+    edit->setMinimumWidth(metrics.averageCharWidth() * characters + 16);
 }
 
 // The installer dialog of the write-back, when the program has created it.
@@ -76,17 +188,17 @@ void ViewerWindow::buildMainPage()
                      {QStringLiteral("Режим"), QStringLiteral("Датчик"), QStringLiteral("Qo"),
                       QStringLiteral("Qном"), QStringLiteral("Qном-Qо"), QStringLiteral("Qтек")});
     calibrationList->setMinimumHeight(200);
-    calibrationList->setMinimumWidth(420);
+    calibrationList->setMinimumWidth(380);
 
-    grid->addWidget(cranePassportGroup, 0, 0);
-    grid->addWidget(recorderGroup, 0, 1);
-    grid->addWidget(longTermGroup, 0, 2);
-    grid->addWidget(lastChangesGroup, 1, 0);
-    grid->addWidget(calibrationList, 1, 1, 1, 2);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 2);
-    grid->setRowStretch(2, 1);
+    using Place = MainPageArrangement::Place;
+    new MainPageArrangement(
+        scroll, grid,
+        {{Place{cranePassportGroup, 0, 0, 1}, Place{recorderGroup, 0, 1, 1}, Place{longTermGroup, 0, 2, 1},
+          Place{lastChangesGroup, 1, 0, 1}, Place{calibrationList, 1, 1, 2}},
+         {Place{cranePassportGroup, 0, 0, 1}, Place{recorderGroup, 0, 1, 1}, Place{longTermGroup, 1, 0, 1},
+          Place{calibrationList, 1, 1, 1}, Place{lastChangesGroup, 2, 0, 2}},
+         {Place{cranePassportGroup, 0, 0, 1}, Place{recorderGroup, 1, 0, 1}, Place{longTermGroup, 2, 0, 1},
+          Place{lastChangesGroup, 3, 0, 1}, Place{calibrationList, 4, 0, 1}}});
 }
 
 void ViewerWindow::buildCranePassportGroup(QWidget* content)
@@ -114,6 +226,11 @@ void ViewerWindow::buildCranePassportGroup(QWidget* content)
     info->addRow(QStringLiteral("Группа классификации (режима) механизмов  Ммех"), mechanismGroupEdit);
     info->addRow(QStringLiteral("Дата ввода в эксплуатацию"), commissioningDateEdit);
     info->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    for (const auto& [edit, characters] :
+         {std::pair<QWidget*, int>{craneTypeEdit, 16}, {craneSerialEdit, 12}, {craneYearEdit, 6},
+          {craneMakerEdit, 20}, {craneOwnerEdit, 20}, {serviceLifeEdit, 6}, {craneGroupEdit, 4},
+          {winchGroupEdit, 10}, {mechanismGroupEdit, 10}, {commissioningDateEdit, 14}})
+        FitCharacters(edit, characters);
 }
 
 void ViewerWindow::buildRecorderGroup(QWidget* content)
@@ -143,6 +260,12 @@ void ViewerWindow::buildRecorderGroup(QWidget* content)
     bindKeyPress(craneYearEdit, &ViewerWindow::filterYearKey);
     bindKeyPress(recorderYearEdit, &ViewerWindow::filterYearKey);
     reg->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    for (const auto& [edit, characters] :
+         {std::pair<QWidget*, int>{recorderTypeEdit, 16}, {recorderSerialEdit, 16}, {recorderYearEdit, 6},
+          {recorderMakerEdit, 20}, {installerNameEdit, 20}})
+        FitCharacters(edit, characters);
+    for (QDateEdit* date : {inspectionDateEdit, installationDateEdit})
+        date->setMinimumWidth(date->sizeHint().width());
 }
 
 void ViewerWindow::buildLongTermGroup(QWidget* content)
@@ -174,6 +297,12 @@ void ViewerWindow::buildLongTermGroup(QWidget* content)
     summary->addRow(QStringLiteral("Класс использования (U)"), usageClassEdit);
     summary->addRow(QStringLiteral("Группа классификации (режима) крана (A)"), craneClassEdit);
     summary->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    FitCharacters(periodStartEdit, 12);
+    FitCharacters(readingDateEdit, 18); // "05.07.2021  09:05"
+    for (QLineEdit* edit : {workTimeEdit, loadedTimeEdit, cycleCountEdit, totalLoadEdit, limiterTripsEdit,
+                            craneCharacteristicEdit, loadFactorEdit, loadingClassEdit, usageClassEdit,
+                            craneClassEdit})
+        FitCharacters(edit, 10);
 }
 
 void ViewerWindow::buildLastChangesGroup(QWidget* content)
@@ -189,6 +318,9 @@ void ViewerWindow::buildLastChangesGroup(QWidget* content)
     ops->addRow(QStringLiteral("Изменение программы микроконтроллера"), programChangeEdit);
     ops->addRow(QStringLiteral("Изменение значений нормировки датчиков"), normalisationChangeEdit);
     ops->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A date and time, then the name of who made the change.
+    for (QLineEdit* edit : {clockSetEdit, passportChangeEdit, programChangeEdit, normalisationChangeEdit})
+        FitCharacters(edit, 40);
 }
 
 void ViewerWindow::bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&))
