@@ -22,9 +22,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
+#include "platform/Lamp.h"
 #include "platform/LinkBusy.h"
 #include "platform/Modal.h"
-#include "platform/Lamp.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
 #include "windows/ConfiguratorOptions.h"
@@ -263,7 +263,7 @@ void MainWindow::connectOrDisconnect()
         tcpClient->Connect();
     } catch (const platform::LinkError&) {
         platform::ShowMessage(QStringLiteral("Невозможно подключиться к ") + options->host() +
-                              QStringLiteral(" на порт ") + options->portEdit->text());
+                              QStringLiteral(" на порт ") + options->portSpin->text());
     }
 }
 

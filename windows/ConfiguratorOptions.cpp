@@ -38,71 +38,71 @@ ConfiguratorOptions::ConfiguratorOptions(platform::SkinManager* skins, QWidget* 
     auto* options = new QFormLayout(this);
     options->setRowWrapPolicy(QFormLayout::WrapAllRows);
     options->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    adjusterNameEdit = named(new QLineEdit(this), QStringLiteral("eNaladchik"));
-    options->addRow(QStringLiteral("ФИО Специалиста"), adjusterNameEdit);
+    adjusterEdit = named(new QLineEdit(this), QStringLiteral("eNaladchik"));
+    options->addRow(QStringLiteral("ФИО Специалиста"), adjusterEdit);
     addressEdit = named(new QLineEdit(this), QStringLiteral("eIP"));
     addressEdit->setMaxLength(15);
-    resetAddressButton = named(new QPushButton(QStringLiteral("Сброс"), this), QStringLiteral("sButton1"));
+    defaultAddressButton = named(new QPushButton(QStringLiteral("Сброс"), this), QStringLiteral("sButton1"));
     auto* ipRow = new QHBoxLayout;
     ipRow->addWidget(addressEdit, 1);
-    ipRow->addWidget(resetAddressButton);
+    ipRow->addWidget(defaultAddressButton);
     options->addRow(QStringLiteral("Сетевой адрес прибора (IP4)"), ipRow);
-    portEdit = named(new QSpinBox(this), QStringLiteral("ePort"));
-    portEdit->setRange(100, 65535);
-    portEdit->setValue(kDefaultDevicePort);
-    options->addRow(QStringLiteral("Сетевой порт прибора"), portEdit);
-    pollIntervalEdit = named(new QSpinBox(this), QStringLiteral("sSpinEdit1"));
-    pollIntervalEdit->setRange(3, 10000);
-    pollIntervalEdit->setValue(kDefaultPollIntervalMs);
-    options->addRow(QStringLiteral("Интервал между опросами по прямой связи, мс"), pollIntervalEdit);
-    confirmWritesBox =
+    portSpin = named(new QSpinBox(this), QStringLiteral("ePort"));
+    portSpin->setRange(100, 65535);
+    portSpin->setValue(kDefaultDevicePort);
+    options->addRow(QStringLiteral("Сетевой порт прибора"), portSpin);
+    pollIntervalSpin = named(new QSpinBox(this), QStringLiteral("sSpinEdit1"));
+    pollIntervalSpin->setRange(3, 10000);
+    pollIntervalSpin->setValue(kDefaultPollIntervalMs);
+    options->addRow(QStringLiteral("Интервал между опросами по прямой связи, мс"), pollIntervalSpin);
+    confirmWritesCheck =
         named(new QCheckBox(QStringLiteral("Подтверждение каждой операции по записи данных в прибор"), this),
               QStringLiteral("cbCheck"));
-    confirmWritesBox->setChecked(true);
-    options->addRow(confirmWritesBox);
-    rememberPositionBox = named(new QCheckBox(QStringLiteral("Запоминать положение главного окна"), this),
-                                QStringLiteral("cbOnMemo"));
-    rememberPositionBox->setChecked(true);
-    options->addRow(rememberPositionBox);
-    skinBox = named(new QCheckBox(QStringLiteral("Обёртка"), this), QStringLiteral("chbSkin"));
-    skinBox->setChecked(true);
+    confirmWritesCheck->setChecked(true);
+    options->addRow(confirmWritesCheck);
+    rememberPositionCheck = named(new QCheckBox(QStringLiteral("Запоминать положение главного окна"), this),
+                                  QStringLiteral("cbOnMemo"));
+    rememberPositionCheck->setChecked(true);
+    options->addRow(rememberPositionCheck);
+    skinCheck = named(new QCheckBox(QStringLiteral("Обёртка"), this), QStringLiteral("chbSkin"));
+    skinCheck->setChecked(true);
     nextSkinButton = named(new QPushButton(QStringLiteral("Переодеть"), this), QStringLiteral("sBitBtn4"));
-    closeButton = named(new QToolButton(this), QStringLiteral("sSpeedButton2"));
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    closeButton->setToolTip(QStringLiteral("Закрыть настройки"));
+    closeOptionsButton = named(new QToolButton(this), QStringLiteral("sSpeedButton2"));
+    closeOptionsButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    closeOptionsButton->setToolTip(QStringLiteral("Закрыть настройки"));
     auto* skinRow = new QHBoxLayout;
-    skinRow->addWidget(skinBox);
+    skinRow->addWidget(skinCheck);
     skinRow->addWidget(nextSkinButton);
     skinRow->addStretch();
-    skinRow->addWidget(closeButton);
+    skinRow->addWidget(closeOptionsButton);
     options->addRow(skinRow);
 
-    connect(resetAddressButton, &QPushButton::clicked, this, &ConfiguratorOptions::resetAddress);
+    connect(defaultAddressButton, &QPushButton::clicked, this, &ConfiguratorOptions::resetAddress);
     connect(nextSkinButton, &QPushButton::clicked, this, &ConfiguratorOptions::nextSkin);
-    connect(skinBox, &QCheckBox::toggled, this, &ConfiguratorOptions::switchSkins);
-    connect(closeButton, &QToolButton::clicked, this, &ConfiguratorOptions::closeRequested);
-    connect(adjusterNameEdit, &QLineEdit::textChanged, this, &ConfiguratorOptions::adjusterNameChanged);
-    connect(confirmWritesBox, &QCheckBox::toggled, this, &ConfiguratorOptions::confirmWritesChanged);
+    connect(skinCheck, &QCheckBox::toggled, this, &ConfiguratorOptions::switchSkins);
+    connect(closeOptionsButton, &QToolButton::clicked, this, &ConfiguratorOptions::closeRequested);
+    connect(adjusterEdit, &QLineEdit::textChanged, this, &ConfiguratorOptions::adjusterNameChanged);
+    connect(confirmWritesCheck, &QCheckBox::toggled, this, &ConfiguratorOptions::confirmWritesChanged);
     connect(addressEdit, &QLineEdit::editingFinished, this, &ConfiguratorOptions::addressLeft);
 }
 
 std::optional<QPoint> ConfiguratorOptions::ReadSettings(const platform::IniFile& ini)
 {
     std::optional<QPoint> position;
-    rememberPositionBox->setChecked(ini.ReadBool(kMain, QStringLiteral("OnMemo"), true));
-    if (rememberPositionBox->isChecked())
+    rememberPositionCheck->setChecked(ini.ReadBool(kMain, QStringLiteral("OnMemo"), true));
+    if (rememberPositionCheck->isChecked())
         position = QPoint(ini.ReadInteger(kMain, QStringLiteral("Left"), 0),
                           ini.ReadInteger(kMain, QStringLiteral("Top"), 0));
-    skinBox->setChecked(ini.ReadBool(kMain, QStringLiteral("Skin"), true));
+    skinCheck->setChecked(ini.ReadBool(kMain, QStringLiteral("Skin"), true));
     skinIndex_ = ini.ReadInteger(kSkin, QStringLiteral("NumSkin"), 0);
     if (skinIndex_ < 0 || skinIndex_ >= platform::SkinManager::SkinCount())
         skinIndex_ = 0;
     skins_->SelectSkin(platform::SkinManager::SkinName(skinIndex_));
-    adjusterNameEdit->setText(ini.ReadString(kMain, QStringLiteral("NName"), QString()));
-    confirmWritesBox->setChecked(ini.ReadBool(kMain, QStringLiteral("Check"), true));
-    pollIntervalEdit->setValue(ini.ReadInteger(kMain, QStringLiteral("Interval"), kDefaultPollIntervalMs));
+    adjusterEdit->setText(ini.ReadString(kMain, QStringLiteral("NName"), QString()));
+    confirmWritesCheck->setChecked(ini.ReadBool(kMain, QStringLiteral("Check"), true));
+    pollIntervalSpin->setValue(ini.ReadInteger(kMain, QStringLiteral("Interval"), kDefaultPollIntervalMs));
     addressEdit->setText(ini.ReadString(kMain, QStringLiteral("Host"), kDefaultDeviceHost));
-    portEdit->setValue(ini.ReadInteger(kMain, QStringLiteral("Port"), kDefaultDevicePort));
+    portSpin->setValue(ini.ReadInteger(kMain, QStringLiteral("Port"), kDefaultDevicePort));
     return position;
 }
 
@@ -110,13 +110,13 @@ void ConfiguratorOptions::WriteSettings(platform::IniFile& ini, const QPoint& wi
 {
     ini.WriteInteger(kMain, QStringLiteral("Top"), windowPosition.y());
     ini.WriteInteger(kMain, QStringLiteral("Left"), windowPosition.x());
-    ini.WriteBool(kMain, QStringLiteral("Skin"), skinBox->isChecked());
-    ini.WriteInteger(kMain, QStringLiteral("Interval"), pollIntervalEdit->value());
-    ini.WriteBool(kMain, QStringLiteral("Check"), confirmWritesBox->isChecked());
-    ini.WriteBool(kMain, QStringLiteral("OnMemo"), rememberPositionBox->isChecked());
+    ini.WriteBool(kMain, QStringLiteral("Skin"), skinCheck->isChecked());
+    ini.WriteInteger(kMain, QStringLiteral("Interval"), pollIntervalSpin->value());
+    ini.WriteBool(kMain, QStringLiteral("Check"), confirmWritesCheck->isChecked());
+    ini.WriteBool(kMain, QStringLiteral("OnMemo"), rememberPositionCheck->isChecked());
     ini.WriteString(kMain, QStringLiteral("NName"), adjusterName());
     ini.WriteString(kMain, QStringLiteral("Host"), addressEdit->text());
-    ini.WriteInteger(kMain, QStringLiteral("Port"), portEdit->value());
+    ini.WriteInteger(kMain, QStringLiteral("Port"), portSpin->value());
     ini.WriteInteger(kSkin, QStringLiteral("NumSkin"), skinIndex_);
 }
 
@@ -136,12 +136,12 @@ void ConfiguratorOptions::nextSkin()
 
 void ConfiguratorOptions::switchSkins()
 {
-    skins_->SetActive(skinBox->isChecked());
+    skins_->SetActive(skinCheck->isChecked());
 }
 
 QString ConfiguratorOptions::adjusterName() const
 {
-    return adjusterNameEdit->text().trimmed();
+    return adjusterEdit->text().trimmed();
 }
 
 QString ConfiguratorOptions::host() const
@@ -151,17 +151,17 @@ QString ConfiguratorOptions::host() const
 
 quint16 ConfiguratorOptions::port() const
 {
-    return static_cast<quint16>(portEdit->value());
+    return static_cast<quint16>(portSpin->value());
 }
 
 int ConfiguratorOptions::pollInterval() const
 {
-    return pollIntervalEdit->value();
+    return pollIntervalSpin->value();
 }
 
 bool ConfiguratorOptions::confirmWrites() const
 {
-    return confirmWritesBox->isChecked();
+    return confirmWritesCheck->isChecked();
 }
 
 } // namespace windows

@@ -34,16 +34,16 @@ public:
     // skins: the main window's skin manager, switched and stepped by the panel.
     ConfiguratorOptions(platform::SkinManager* skins, QWidget* parent = nullptr);
 
-    QLineEdit* adjusterNameEdit = nullptr;     // eNaladchik
-    QLineEdit* addressEdit = nullptr;          // eIP
-    QPushButton* resetAddressButton = nullptr; // sButton1 "Сброс"
-    QSpinBox* portEdit = nullptr;              // ePort
-    QSpinBox* pollIntervalEdit = nullptr;      // sSpinEdit1
-    QCheckBox* confirmWritesBox = nullptr;     // cbCheck
-    QCheckBox* rememberPositionBox = nullptr;  // cbOnMemo
-    QCheckBox* skinBox = nullptr;              // chbSkin
-    QPushButton* nextSkinButton = nullptr;     // sBitBtn4 "Переодеть"
-    QToolButton* closeButton = nullptr;        // sSpeedButton2
+    QLineEdit* adjusterEdit = nullptr;           // eNaladchik
+    QLineEdit* addressEdit = nullptr;            // eIP
+    QPushButton* defaultAddressButton = nullptr; // sButton1 "Сброс"
+    QSpinBox* portSpin = nullptr;                // ePort
+    QSpinBox* pollIntervalSpin = nullptr;        // sSpinEdit1
+    QCheckBox* confirmWritesCheck = nullptr;     // cbCheck
+    QCheckBox* rememberPositionCheck = nullptr;  // cbOnMemo
+    QCheckBox* skinCheck = nullptr;              // chbSkin
+    QPushButton* nextSkinButton = nullptr;       // sBitBtn4 "Переодеть"
+    QToolButton* closeOptionsButton = nullptr;   // sSpeedButton2
 
     // Reads [Main] OnMemo, Skin, NName, Check, Interval, Host, Port and [Skin] NumSkin into the controls
     // and selects the skin (an index outside the list selects the first); the window position

@@ -6,9 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -67,23 +65,6 @@ constexpr bool kFullBuild = true;
 #else
 constexpr bool kFullBuild = false;
 #endif
-
-// Adjusters whose name contains one of these start the run with the access code entered; a setting
-// beside the code itself, with no built-in entries.
-const QString kPrivilegedAdjusters = QStringLiteral("PrivilegedAdjusters");
-
-// One INI value holding a list of names: ";" separated, entries trimmed, empty entries dropped (an
-// empty entry would match every name).
-QStringList splitNames(const QString& value)
-{
-    QStringList names;
-    for (const QString& part : value.split(QLatin1Char(';'))) {
-        const QString name = part.trimmed();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
-}
 
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -213,53 +194,18 @@ void MainWindow::buildMainPanel(QWidget* central)
 // The program options, hidden until the options button opens them.
 void MainWindow::buildOptionsPanel(QWidget* central)
 {
-    optionsPanel =
-        named(new QGroupBox(QStringLiteral("Настройки программы"), central), QStringLiteral("sPanel0"));
-    optionsPanel->setAutoFillBackground(true);
-    auto* options = new QFormLayout(optionsPanel);
-    options->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    options->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    adjusterEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eNaladchik"));
-    options->addRow(QStringLiteral("ФИО Специалиста"), adjusterEdit);
-    addressEdit = named(new QLineEdit(optionsPanel), QStringLiteral("eIP"));
-    addressEdit->setMaxLength(15);
-    defaultAddressButton =
-        named(new QPushButton(QStringLiteral("Сброс"), optionsPanel), QStringLiteral("sButton1"));
-    auto* ipRow = new QHBoxLayout;
-    ipRow->addWidget(addressEdit, 1);
-    ipRow->addWidget(defaultAddressButton);
-    options->addRow(QStringLiteral("Сетевой адрес прибора (IP4)"), ipRow);
-    portSpin = named(new QSpinBox(optionsPanel), QStringLiteral("ePort"));
-    portSpin->setRange(100, 65535);
-    portSpin->setValue(device::kDefaultPort);
-    options->addRow(QStringLiteral("Сетевой порт прибора"), portSpin);
-    pollIntervalSpin = named(new QSpinBox(optionsPanel), QStringLiteral("sSpinEdit1"));
-    pollIntervalSpin->setRange(3, 10000);
-    pollIntervalSpin->setValue(300);
-    options->addRow(QStringLiteral("Интервал между опросами по прямой связи, мс"), pollIntervalSpin);
-    confirmWritesCheck =
-        named(new QCheckBox(QStringLiteral("Подтверждение каждой операции по записи данных в прибор"),
-                            optionsPanel),
-              QStringLiteral("cbCheck"));
-    confirmWritesCheck->setChecked(true);
-    options->addRow(confirmWritesCheck);
-    rememberPositionCheck =
-        named(new QCheckBox(QStringLiteral("Запоминать положение главного окна"), optionsPanel),
-              QStringLiteral("cbOnMemo"));
-    rememberPositionCheck->setChecked(true);
-    options->addRow(rememberPositionCheck);
-    skinCheck = named(new QCheckBox(QStringLiteral("Обёртка"), optionsPanel), QStringLiteral("chbSkin"));
-    skinCheck->setChecked(true);
-    nextSkinButton =
-        named(new QPushButton(QStringLiteral("Переодеть"), optionsPanel), QStringLiteral("sBitBtn4"));
-    closeOptionsButton = named(new QToolButton(optionsPanel), QStringLiteral("sSpeedButton2"));
-    closeOptionsButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    auto* skinRow = new QHBoxLayout;
-    skinRow->addWidget(skinCheck);
-    skinRow->addWidget(nextSkinButton);
-    skinRow->addStretch();
-    skinRow->addWidget(closeOptionsButton);
-    options->addRow(skinRow);
+    skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
+    optionsPanel = new windows::ConfiguratorOptions(skinManager, central);
+    adjusterEdit = optionsPanel->adjusterEdit;
+    addressEdit = optionsPanel->addressEdit;
+    defaultAddressButton = optionsPanel->defaultAddressButton;
+    portSpin = optionsPanel->portSpin;
+    pollIntervalSpin = optionsPanel->pollIntervalSpin;
+    confirmWritesCheck = optionsPanel->confirmWritesCheck;
+    rememberPositionCheck = optionsPanel->rememberPositionCheck;
+    skinCheck = optionsPanel->skinCheck;
+    nextSkinButton = optionsPanel->nextSkinButton;
+    closeOptionsButton = optionsPanel->closeOptionsButton;
     optionsPanel->setVisible(false);
 }
 
@@ -277,10 +223,9 @@ void MainWindow::buildStatusBar()
     setStatusBar(statusLine);
 }
 
-// The skins, the two timers, the device connection and the trace mirror.
+// The two timers, the device connection and the trace mirror.
 void MainWindow::createServices()
 {
-    skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
     restartPauseTimer = named(new QTimer(this), QStringLiteral("Timer1"));
     restartPauseTimer->setInterval(kRestartPauseMs);
     keepAliveTimer = named(new QTimer(this), QStringLiteral("Timer2"));
@@ -307,11 +252,8 @@ void MainWindow::connectHandlers()
     connect(optionsButton, &QToolButton::clicked, this, &MainWindow::openOptions);
     connect(closeOptionsButton, &QToolButton::clicked, this, &MainWindow::closeOptions);
     connect(addressEdit, &QLineEdit::editingFinished, this, &MainWindow::addressEdited);
-    connect(defaultAddressButton, &QPushButton::clicked, this, &MainWindow::resetAddress);
     connect(adjusterEdit, &QLineEdit::textChanged, this, &MainWindow::adjusterNameChanged);
     connect(confirmWritesCheck, &QCheckBox::toggled, this, &MainWindow::confirmWritesToggled);
-    connect(skinCheck, &QCheckBox::toggled, this, &MainWindow::skinToggled);
-    connect(nextSkinButton, &QPushButton::clicked, this, &MainWindow::nextSkin);
     connect(restartPauseTimer, &QTimer::timeout, this, &MainWindow::onRestartPauseElapsed);
     connect(keepAliveTimer, &QTimer::timeout, this, &MainWindow::onKeepAliveTick);
 
@@ -338,24 +280,14 @@ void MainWindow::loadSettings()
 
     const platform::IniFile ini = platform::ProgramIni();
     const QString main = QStringLiteral("Main");
-    rememberPositionCheck->setChecked(ini.ReadBool(main, QStringLiteral("OnMemo"), true));
-    if (rememberPositionCheck->isChecked())
-        move(ini.ReadInteger(main, QStringLiteral("Left"), 0),
-             ini.ReadInteger(main, QStringLiteral("Top"), 0));
-    skinCheck->setChecked(ini.ReadBool(main, QStringLiteral("Skin"), true));
-    skinIndex_ = ini.ReadInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), 0);
-    if (skinIndex_ < 0 || skinIndex_ >= platform::SkinManager::SkinCount())
-        skinIndex_ = 0;
-    skinManager->SelectSkin(platform::SkinManager::SkinName(skinIndex_));
-    adjusterEdit->setText(ini.ReadString(main, QStringLiteral("NName"), QString()));
-    adjusterName_ = adjusterEdit->text().trimmed();
-    confirmWritesCheck->setChecked(ini.ReadBool(main, QStringLiteral("Check"), true));
-    pollIntervalSpin->setValue(ini.ReadInteger(main, QStringLiteral("Interval"), 300));
-    addressEdit->setText(ini.ReadString(main, QStringLiteral("Host"), kDefaultHost));
-    portSpin->setValue(ini.ReadInteger(main, QStringLiteral("Port"), device::kDefaultPort));
-    otkInspectors_ = splitNames(ini.ReadString(main, QStringLiteral("OtkInspectors"), QString()));
+    if (const auto position = optionsPanel->ReadSettings(ini))
+        move(*position);
+    adjusterName_ = optionsPanel->adjusterName();
+    otkInspectors_ =
+        platform::SplitNameList(ini.ReadString(main, QStringLiteral("OtkInspectors"), QString()));
 
-    for (const QString& privileged : splitNames(platform::ReadAccessSetting(kPrivilegedAdjusters))) {
+    for (const QString& privileged :
+         platform::SplitNameList(platform::ReadAccessSetting(platform::access::PrivilegedAdjusters))) {
         if (adjusterName_.contains(privileged, Qt::CaseSensitive)) {
             enteredCode_ = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
             break;
@@ -374,7 +306,7 @@ void MainWindow::loadSettings()
         move(at);
     }
 
-    skinManager->SetActive(skinCheck->isChecked());
+    optionsPanel->switchSkins();
 }
 
 void MainWindow::prepareFirstShow()
@@ -393,17 +325,7 @@ bool MainWindow::saveSettingsOnClose()
         return false;
     try {
         platform::IniFile ini = platform::ProgramIni();
-        const QString main = QStringLiteral("Main");
-        ini.WriteInteger(main, QStringLiteral("Top"), pos().y());
-        ini.WriteInteger(main, QStringLiteral("Left"), pos().x());
-        ini.WriteBool(main, QStringLiteral("Skin"), skinCheck->isChecked());
-        ini.WriteInteger(main, QStringLiteral("Interval"), pollIntervalSpin->value());
-        ini.WriteBool(main, QStringLiteral("Check"), confirmWritesCheck->isChecked());
-        ini.WriteBool(main, QStringLiteral("OnMemo"), rememberPositionCheck->isChecked());
-        ini.WriteString(main, QStringLiteral("NName"), adjusterName_);
-        ini.WriteString(main, QStringLiteral("Host"), addressEdit->text());
-        ini.WriteInteger(main, QStringLiteral("Port"), portSpin->value());
-        ini.WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), skinIndex_);
+        optionsPanel->WriteSettings(ini, pos());
     } catch (const platform::IniFileError& e) {
         platform::ShowMessage(QStringLiteral("Не удалось сохранить настройки программы: ") +
                               QString::fromUtf8(e.what()));
@@ -673,8 +595,7 @@ void MainWindow::addressEdited()
 
 void MainWindow::resetAddress()
 {
-    addressEdit->setText(kDefaultHost);
-    device::SendTrace(QStringLiteral("IPDef"));
+    optionsPanel->resetAddress();
 }
 
 void MainWindow::adjusterNameChanged()
@@ -691,15 +612,17 @@ void MainWindow::confirmWritesToggled()
 
 void MainWindow::skinToggled()
 {
-    skinManager->SetActive(skinCheck->isChecked());
+    optionsPanel->switchSkins();
 }
 
 void MainWindow::nextSkin()
 {
-    ++skinIndex_;
-    if (skinIndex_ >= platform::SkinManager::SkinCount())
-        skinIndex_ = 0;
-    skinManager->SelectSkin(platform::SkinManager::SkinName(skinIndex_));
+    optionsPanel->nextSkin();
+}
+
+int MainWindow::SkinIndex() const
+{
+    return optionsPanel->skinIndex();
 }
 
 void MainWindow::onShortcut(const QKeySequence& key)

@@ -4,9 +4,9 @@
 #include <QStringList>
 
 #include "device/MainWindowLink.h"
+#include "windows/ConfiguratorOptions.h"
 
 class QCheckBox;
-class QGroupBox;
 class QKeySequence;
 class QLabel;
 class QLineEdit;
@@ -39,7 +39,7 @@ constexpr int kHeightExpanded = 260;
 constexpr int kHeightWithUpload = 282;
 
 // The address at which the device's own access point answers.
-inline const QString kDefaultHost = QStringLiteral("192.168.4.1");
+inline const QString kDefaultHost = windows::kDefaultDeviceHost;
 
 // The model text of the firmware this program fits.
 inline constexpr char kCompatibleModel[] = "ZRT4-750";
@@ -67,8 +67,8 @@ public:
     QProgressBar* progressBar = nullptr;
     QStatusBar* statusLine = nullptr;
 
-    // Options panel.
-    QGroupBox* optionsPanel = nullptr;
+    // Options panel, shared with the other configurator, and its controls.
+    windows::ConfiguratorOptions* optionsPanel = nullptr;
     QLineEdit* adjusterEdit = nullptr;
     QLineEdit* addressEdit = nullptr;
     QPushButton* defaultAddressButton = nullptr;
@@ -132,7 +132,7 @@ public:
     bool DeviceReady() const { return deviceReady_; }
     bool Compatible() const { return compatible_; }
     int IdleCounter() const { return idleCount_; }
-    int SkinIndex() const { return skinIndex_; }
+    int SkinIndex() const;
     const QStringList& OtkInspectors() const { return otkInspectors_; }
     bool AccessGranted() const; // the code entered in this run is the configured one
     // The service edition's editor enters the configured code at start, so connecting asks for none.
@@ -180,7 +180,6 @@ private:
     QString enteredCode_;
     bool confirmWrites_ = true;
     int idleCount_ = 0;
-    int skinIndex_ = 0;
     int height_ = kHeightCollapsed;
     int savedHeight_ = kHeightCollapsed;
     QStringList otkInspectors_;

@@ -82,7 +82,7 @@ protected:
         form->attachWindows(windows);
         form->tcpClient->readTimeoutMs = 200;
         form->options->addressEdit->setText(QStringLiteral("127.0.0.1"));
-        form->options->portEdit->setValue(luva.port());
+        form->options->portSpin->setValue(luva.port());
         form->onAddressLeft();
         return *form;
     }
@@ -136,7 +136,7 @@ TEST_F(LuvaMainWindowTest, ConnectionFailureSaysWhereItTriedAndStaysCollapsed)
     const quint16 port = unused.serverPort();
     unused.close(); // nothing listens there now
     luva::MainWindow& f = makeForm();
-    f.options->portEdit->setValue(port);
+    f.options->portSpin->setValue(port);
     testsupport::Prompts prompts;
     prompts.expectMessage(QStringLiteral("Невозможно подключиться к 127.0.0.1 на порт ") +
                           QString::number(port));
@@ -281,7 +281,7 @@ TEST_P(LuvaPrivilege, PrivilegedNameOpensTheEditorWithoutAsking)
     f.openEditor();
     EXPECT_EQ(modals.size(), preset ? 1 : 0);
     // Later changes of the name do not repeat the test.
-    f.options->adjusterNameEdit->setText(QStringLiteral("Сидоров"));
+    f.options->adjusterEdit->setText(QStringLiteral("Сидоров"));
     EXPECT_EQ(f.adjusterName(), QStringLiteral("Сидоров"));
     EXPECT_EQ(f.accessGranted(), preset);
 }
@@ -363,15 +363,15 @@ TEST_F(LuvaMainWindowTest, SettingsAreReadAtCreationAndWrittenAtClosing)
     EXPECT_FALSE(f->confirmWrites());
     EXPECT_EQ(f->pollInterval(), 750);
     EXPECT_EQ(f->options->addressEdit->text(), QStringLiteral("10.0.0.7"));
-    EXPECT_EQ(f->options->portEdit->value(), 9001);
+    EXPECT_EQ(f->options->portSpin->value(), 9001);
     EXPECT_EQ(f->options->skinIndex(), 0) << "a skin number outside the list selects the first";
     EXPECT_TRUE(QDir(dir.path()).exists(QStringLiteral("data")));
     EXPECT_TRUE(QDir(dir.path()).exists(QStringLiteral("Data files")));
 
-    f->options->confirmWritesBox->setChecked(true);
+    f->options->confirmWritesCheck->setChecked(true);
     EXPECT_TRUE(f->confirmWrites());
     f->options->nextSkin();
-    f->options->portEdit->setValue(8890);
+    f->options->portSpin->setValue(8890);
     f->onCloseQuery();
     EXPECT_EQ(ini().ReadSection(main),
               (QStringList{QStringLiteral("NName"), QStringLiteral("Check"), QStringLiteral("Interval"),

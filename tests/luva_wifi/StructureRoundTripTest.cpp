@@ -41,7 +41,7 @@ TEST(LuvaStructureRoundTrip, ReadSaveLoadAndWriteBackThroughTheMainWindowsLink)
         luva::MainWindow window;
         window.tcpClient->readTimeoutMs = 300;
         window.options->addressEdit->setText(QStringLiteral("127.0.0.1"));
-        window.options->portEdit->setValue(source.port());
+        window.options->portSpin->setValue(source.port());
         window.connectOrDisconnect();
         ASSERT_TRUE(window.deviceReady());
 
@@ -59,7 +59,7 @@ TEST(LuvaStructureRoundTrip, ReadSaveLoadAndWriteBackThroughTheMainWindowsLink)
 
         records::LuvaConfigBuffer loaded;
         loaded.Load(QDir(platform::AppPaths::WritableDir()).filePath(name));
-        window.options->portEdit->setValue(target.port());
+        window.options->portSpin->setValue(target.port());
         window.connectOrDisconnect();
         ASSERT_TRUE(window.deviceReady());
         std::array<std::uint8_t, device::kLuvaStatusSize> status{};
