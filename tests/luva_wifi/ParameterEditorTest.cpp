@@ -60,8 +60,8 @@ protected:
         form = std::make_unique<luva::MainWindow>();
         form->tcpClient->readTimeoutMs = 200;
         form->options->addressEdit->setText(QStringLiteral("127.0.0.1"));
-        form->options->portEdit->setValue(luva.port());
-        form->options->confirmWritesBox->setChecked(false);
+        form->options->portSpin->setValue(luva.port());
+        form->options->confirmWritesCheck->setChecked(false);
         form->onAddressLeft();
         form->onConfirmWritesChanged();
         editor = std::make_unique<luva::ParameterEditor>(form.get());
@@ -232,7 +232,7 @@ TEST_F(LuvaEditorTest, ConfirmationNoAndNoStatusSendNothing)
     connect();
     enterCode();
     editor->onShow();
-    form->options->confirmWritesBox->setChecked(true);
+    form->options->confirmWritesCheck->setChecked(true);
     form->onConfirmWritesChanged();
     luva.clearLog();
     {
