@@ -2,11 +2,13 @@
 
 #include "nrv/InstallerDialog.h"
 #include "nrv/OperativeViewer.h"
+#include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
+#include "nrv/WriteBack.h"
+#include "platform/Modal.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/PortDialog.h"
-#include "platform/Modal.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -35,6 +37,10 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
         OperativeViewer operativeViewer(viewer->image, stamp, mode, viewer);
         platform::ShowModal(&operativeViewer);
     };
+    viewer->writeBack->setNormalisationCorrection([viewer](QWidget* owner) {
+        NormalisationCorrectionDialog dialog(*viewer->calibrationList, viewer->image, owner);
+        return platform::ShowModal(&dialog) == QDialog::Accepted;
+    });
     // The load-characteristic editor and the port dialog live as long as the main window.
     windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(
         windows::LoadCharacteristicEditor::Program::Nrv, nullptr, viewer_.get());

@@ -1,5 +1,6 @@
 #include "nrv/ImageHexPage.h"
 #include "nrv/PageControls.h"
+#include "nrv/SettingsSheets.h"
 #include "nrv/ViewerWindow.h"
 
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nrv
 {
@@ -29,26 +31,9 @@ void ViewerWindow::buildExtendedPage()
     imageHexPage = new ImageHexPage(image, dataImageSheet);
     (new QVBoxLayout(dataImageSheet))->addWidget(imageHexPage);
 
-    auto* grid = new QHBoxLayout(portConfigurationSheet);
-    auto* inputs = new QVBoxLayout;
-    auto* outputs = new QVBoxLayout;
-    grid->addLayout(inputs);
-    grid->addLayout(outputs);
-    for (std::size_t i = 0; i < inputPortBoxes.size(); ++i) {
-        inputPortBoxes[i] = new QComboBox(portConfigurationSheet);
-        inputPortBoxes[i]->setObjectName(QStringLiteral("In%1").arg(i + 1));
-        inputs->addWidget(inputPortBoxes[i]);
-    }
-    for (std::size_t i = 0; i < outputPortBoxes.size(); ++i) {
-        outputPortBoxes[i] = new QComboBox(portConfigurationSheet);
-        outputPortBoxes[i]->setObjectName(QStringLiteral("out%1").arg(i + 1));
-        outputs->addWidget(outputPortBoxes[i]);
-    }
-    inputPortBoxes[0]->addItems({QStringLiteral("Не используется"), QStringLiteral("---"),
-                                 QStringLiteral("---"), QStringLiteral("Режим экскаватора"),
-                                 QStringLiteral("Блокировка")});
-    for (int k = 1; k <= 8; ++k)
-        outputPortBoxes[0]->addItem(QStringLiteral("Out %1").arg(k));
+    portConfiguration = new PortConfigurationSheet(*this, portConfigurationSheet);
+    std::copy(portConfiguration->inputs.begin(), portConfiguration->inputs.end(), inputPortBoxes.begin());
+    std::copy(portConfiguration->outputs.begin(), portConfiguration->outputs.end(), outputPortBoxes.begin());
 }
 
 void ViewerWindow::buildLimiterTextSheet()

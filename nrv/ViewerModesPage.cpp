@@ -1,46 +1,102 @@
-#include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
 
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QTableWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
-#include <cmath>
+#include "platform/Dialogs.h"
+#include "windows/ModePage.h"
 
 namespace nrv
 {
 
+namespace
+{
+
+constexpr int kModesPageIndex = 4;
+constexpr int kMainPageIndex = 0;
+
+// Mouse presses on the page tabs reach the window's editing shortcut.
+class PageTabPressHook : public QObject
+{
+public:
+    PageTabPressHook(QObject* parent, ViewerWindow* window) : QObject(parent), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            window_->takeEditingShortcut(press->buttons(), press->modifiers());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ViewerWindow* window_;
+};
+
+} // namespace
+
 void ViewerWindow::buildModesPage()
 {
     auto* layout = new QHBoxLayout(modesPage);
-    reachZonesGrid = new QTableWidget(16, 3, modesPage);
-    reachZonesGrid->setObjectName(QStringLiteral("sgVylet"));
-    reachCorrectionGrid = new QTableWidget(6, 2, modesPage);
-    reachCorrectionGrid->setObjectName(QStringLiteral("sgDeltaL"));
-    for (QTableWidget* g : {reachZonesGrid, reachCorrectionGrid}) {
-        g->verticalHeader()->setVisible(false);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        layout->addWidget(g);
-    }
-    auto* capacity = new QGroupBox(QStringLiteral(" Грузоподъёмность, т "), modesPage);
-    auto* capacityForm = new QFormLayout(capacity);
-    craneCapacitySpin = new QDoubleSpinBox(capacity);
-    craneCapacitySpin->setObjectName(QStringLiteral("eSumGruz"));
-    craneCapacitySpin->setDecimals(1);
-    craneCapacitySpin->setRange(-999999.9, 999999.9);
-    craneCapacitySpin->setSingleStep(1);
-    capacityForm->addRow(QStringLiteral("Кран"), craneCapacitySpin);
-    capacity->setEnabled(false); // the page is edited only with "Изменить параметры программы"
-    layout->addWidget(capacity, 0, Qt::AlignTop);
+    modeSettings = new windows::ModePage(windows::kViewerModeDefaults, modesPage);
+    layout->addWidget(modeSettings);
+    reachZonesGrid = modeSettings->loadTable;
+    reachCorrectionGrid = modeSettings->deltaTable;
+    // The page is edited only with "Изменить параметры программы".
+    modeSettings->leftPanel->setEnabled(false);
+    modeSettings->rightPanel->setEnabled(false);
+    connect(modeSettings->applyButton, &QPushButton::clicked, this, &ViewerWindow::applyModesPage);
+    connect(pageControl, &QTabWidget::currentChanged, this, [this](int) {
+        if (pageControl->currentWidget() == modesPage)
+            showModesPage();
+    });
+    auto* hook = new PageTabPressHook(pageControl, this);
+    pageControl->tabBar()->installEventFilter(hook);
+    pageControl->installEventFilter(hook);
 }
 
+void ViewerWindow::showModesPage()
+{
+    modeSettings->showRecord(image.modeRecord(0));
+}
+
+// Every decoded image fills the page, so that the protocols find the capacity without a visit.
 void ViewerWindow::showCraneCapacity()
 {
-    const float capacity = image.modeRecord(0).SumGruz;
-    craneCapacitySpin->setValue(std::isfinite(capacity) ? capacity : 0.0);
+    showModesPage();
+}
+
+bool ViewerWindow::applyModesPage()
+{
+    records::TModeRecord record = image.modeRecord(0);
+    if (!modeSettings->applyTo(record))
+        return false;
+    image.setModeRecord(0, record);
+    platform::MessageBox(QStringLiteral("Режим сконфигурирован!"), QStringLiteral("Внимание!"),
+                         platform::MsgButtons::Ok, platform::MsgIcon::Warning);
+    return true;
+}
+
+bool ViewerWindow::takeEditingShortcut(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (held != Qt::AltModifier || buttons != Qt::LeftButton)
+        return false;
+    QCheckBox* box = nullptr;
+    if (pageControl->currentIndex() == kModesPageIndex)
+        box = programParametersCheck;
+    else if (pageControl->currentIndex() == kMainPageIndex)
+        box = editIdentificationCheck;
+    if (!box)
+        return false;
+    box->setChecked(true); // an already checked box stays checked
+    return true;
 }
 
 } // namespace nrv

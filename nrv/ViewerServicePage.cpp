@@ -1,4 +1,5 @@
 #include "nrv/PageControls.h"
+#include "nrv/SettingsSheets.h"
 #include "nrv/ViewerWindow.h"
 
 #include <QCheckBox>
@@ -58,6 +59,10 @@ void ViewerWindow::buildServicePage()
     auto* outer = new QVBoxLayout(adjusterSheet);
     outer->addWidget(group);
     outer->addStretch(1);
+
+    programSettings = new ProgramSettingsSheet(*this, serviceExtraSheet);
+    logSheet = new LogSheet(*this, logsSheet);
+    setupDateRules = new SetupDateRules(*this);
 }
 
 } // namespace nrv

@@ -327,12 +327,6 @@ void ViewerWindow::prepareShownWindow()
         }
     }
 
-    reachZonesGrid->setHorizontalHeaderLabels(
-        {QStringLiteral("№ зоны"), QStringLiteral("Вылет, м"), QStringLiteral("Нагрузка, т")});
-    reachCorrectionGrid->setHorizontalHeaderLabels({QStringLiteral("Град."), QStringLiteral("dL, м")});
-    for (int r = 0; r < reachCorrectionGrid->rowCount(); ++r)
-        reachCorrectionGrid->setItem(r, 0, new QTableWidgetItem(QString::number(3 * r)));
-
     const std::pair<const char*, int> contexts[] = {
         {"PageControl1", 9999}, {"tsMain", 2},     {"tsRegData", 3},         {"tsOper", 4},
         {"tsTools", 5},         {"tsExtended", 6}, {"gbIntervalReport", 12}, {"chbSetRTC", 16},
@@ -620,11 +614,6 @@ void ViewerWindow::dropEvent(QDropEvent* event)
 void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)
 {
     imageHexPage->fill(start, bytes, length);
-}
-
-bool ViewerWindow::checkSetupDate()
-{
-    return false;
 }
 
 void ViewerWindow::loadFromReader()

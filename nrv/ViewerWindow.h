@@ -36,6 +36,10 @@ namespace platform
 {
 class SkinManager;
 }
+namespace windows
+{
+class ModePage;
+}
 
 namespace nrv
 {
@@ -63,6 +67,10 @@ class RadioGroup;
 class ReaderTransfer;
 class WriteBack;
 class ProtocolCommands;
+class ProgramSettingsSheet;
+class PortConfigurationSheet;
+class LogSheet;
+class SetupDateRules;
 extern ViewerWindow* viewerWindow;
 
 // Sees the keys of every window of the program: the hidden shortcuts work wherever the focus is.
@@ -208,12 +216,20 @@ public:
     QLineEdit* adjusterCertificateEdit = nullptr;
     QLineEdit* certificateValidityEdit = nullptr;
 
-    // Mode page.
-    QTableWidget* reachZonesGrid = nullptr;
-    QTableWidget* reachCorrectionGrid = nullptr;
-    // Rated capacity of mode 1, filled with every decoded image: the crane passport of the protocols
-    // shows it.
-    QDoubleSpinBox* craneCapacitySpin = nullptr;
+    // Mode page: the first mode record, filled with every decoded image too (the crane passport of the
+    // protocols shows its capacity).
+    windows::ModePage* modeSettings = nullptr;
+    QTableWidget* reachZonesGrid = nullptr;      // its sgVylet
+    QTableWidget* reachCorrectionGrid = nullptr; // its sgDeltaL
+    void showModesPage();
+    bool applyModesPage(); // true when the image took the page
+    // A press on the page tabs: Alt with the left button opens the shown page for editing.
+    bool takeEditingShortcut(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    // The service page's "Дополнительно" and "Логи", the input/output sheet, the date rules.
+    ProgramSettingsSheet* programSettings = nullptr;
+    PortConfigurationSheet* portConfiguration = nullptr;
+    LogSheet* logSheet = nullptr;
+    SetupDateRules* setupDateRules = nullptr;
 
     // Extended page.
     QTabWidget* extendedPages = nullptr;

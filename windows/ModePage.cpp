@@ -99,6 +99,13 @@ bool takeFloat(const QString& text, float& field)
 
 } // namespace
 
+QStringList ViewerEquipmentNames()
+{
+    QStringList names = records::EquipmentNames();
+    names[1] = QStringLiteral("1 - Крюк");
+    return names;
+}
+
 QString ModeValueText(double value)
 {
     return platform::FormatFloat(QStringLiteral("0.0###"), value);
@@ -109,9 +116,8 @@ QString ModeTableText(double value)
     return platform::FormatFloat(QStringLiteral("0.0####"), value);
 }
 
-ModePage::ModePage(const ModePageDefaults& defaults, QWidget* parent) : QWidget(parent)
+ModePage::ModePage(const ModePageDefaults& defaults, QWidget* parent) : QWidget(parent), defaults_(defaults)
 {
-    setsFlagB5_ = defaults.setsFlagB5;
     build(defaults);
 }
 
@@ -120,7 +126,9 @@ void ModePage::build(const ModePageDefaults& defaults)
     auto* row = new QHBoxLayout(this);
 
     // Left panel.
-    auto* left = new QVBoxLayout;
+    leftPanel = named(new QWidget(this), QStringLiteral("Panel14"));
+    auto* left = new QVBoxLayout(leftPanel);
+    left->setContentsMargins(0, 0, 0, 0);
     applyButton = named(new QPushButton(QStringLiteral("Применить"), this), QStringLiteral("bbRegSet"));
     left->addWidget(applyButton);
     auto* coefficients = new QGroupBox(QStringLiteral("Коэффициенты"), this);
@@ -143,7 +151,7 @@ void ModePage::build(const ModePageDefaults& defaults)
 
     auto* devices = new QFormLayout;
     equipmentCombo = named(new QComboBox(this), QStringLiteral("chbEquipment"));
-    equipmentCombo->addItems(records::EquipmentNames());
+    equipmentCombo->addItems(defaults.equipmentNames());
     equipmentCombo->setEnabled(false);
     relayCombo = named(new QComboBox(this), QStringLiteral("cbRelayCnt"));
     relayCombo->addItems({QStringLiteral("Своим реле"), QStringLiteral("Всеми реле")});
@@ -201,10 +209,12 @@ void ModePage::build(const ModePageDefaults& defaults)
     deltaColumn->addWidget(deltaTable);
     tableSheets->addTab(deltaSheet, QStringLiteral("Поправка крена платформы к вылету"));
     left->addWidget(tableSheets, 1);
-    row->addLayout(left, 3);
+    row->addWidget(leftPanel, 3);
 
     // Right panel.
-    auto* right = new QVBoxLayout;
+    rightPanel = named(new QWidget(this), QStringLiteral("Panel15"));
+    auto* right = new QVBoxLayout(rightPanel);
+    right->setContentsMargins(0, 0, 0, 0);
     auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), this);
     auto* thresholdForm = new QFormLayout(thresholds);
     const int initial[records::TModeRecord::kThresholdCount] = {90,
@@ -270,9 +280,14 @@ void ModePage::build(const ModePageDefaults& defaults)
     capacityForm->addRow(QStringLiteral("Кран"), capacityEdit);
     right->addWidget(capacity);
     right->addStretch();
-    row->addLayout(right, 2);
+    row->addWidget(rightPanel, 2);
 
     connect(boomCorrectionButton, &QPushButton::clicked, this, &ModePage::showReachCorrections);
+    // An edited axis offset makes the stored corrections stale.
+    connect(axisOffsetEdit, &QLineEdit::textChanged, boomCorrectionButton, [this] {
+        correctionsStale_ = true;
+        boomCorrectionButton->setEnabled(true);
+    });
     connect(loadEditorButton, &QPushButton::clicked, this, &ModePage::openLoadEditor);
 }
 
@@ -319,6 +334,10 @@ void ModePage::showRecord(const records::TModeRecord& r)
     drawLoadChart();
     for (int k = 0; k < kRollAngles; ++k)
         SetGridCell(*deltaTable, 1, k + 1, ModeTableText(r.DeltaL[k]));
+    if (!defaults_.recomputesCorrectionsAlways) {
+        correctionsStale_ = false;
+        boomCorrectionButton->setEnabled(false);
+    }
 }
 
 bool ModePage::calculateReachCorrections()
@@ -346,7 +365,8 @@ void ModePage::showReachCorrections()
 
 bool ModePage::applyTo(records::TModeRecord& record)
 {
-    if (!calculateReachCorrections())
+    const bool recompute = defaults_.recomputesCorrectionsAlways || correctionsStale_;
+    if (recompute && !calculateReachCorrections())
         return false;
     records::TModeRecord r = record;
     bool ok = true;
@@ -368,9 +388,14 @@ bool ModePage::applyTo(records::TModeRecord& record)
     r.AxisHight = take(axisHeightEdit->text(), r.AxisHight);
     r.AxisKruk = take(hookOffsetEdit->text(), r.AxisKruk);
     r.SumGruz = take(capacityEdit->text(), r.SumGruz);
-    r.CoefMode = take(modeCoefficientEdit->text(), r.CoefMode);
-    take(correctionDY1Edit->text(), r.PopravkaDY1);
-    take(correctionDY2Edit->text(), r.PopravkaDY2);
+    if (defaults_.storesModeCoefficient)
+        r.CoefMode = take(modeCoefficientEdit->text(), r.CoefMode);
+    const float dy1 = take(correctionDY1Edit->text(), r.PopravkaDY1);
+    const float dy2 = take(correctionDY2Edit->text(), r.PopravkaDY2);
+    if (defaults_.storesSensorCorrections) {
+        r.PopravkaDY1 = dy1;
+        r.PopravkaDY2 = dy2;
+    }
     r.PopravkaKren = take(rollCorrectionEdit->text(), r.PopravkaKren);
     auto setBit = [](std::uint8_t& byte, std::uint8_t bit, bool on) {
         byte = static_cast<std::uint8_t>(on ? byte | bit : byte & ~bit);
@@ -402,7 +427,11 @@ bool ModePage::applyTo(records::TModeRecord& record)
         return false;
     }
     setBit(r.FlagsA, records::kModeConfigured, true);
-    if (setsFlagB5_)
+    if (!defaults_.recomputesCorrectionsAlways && recompute) {
+        correctionsStale_ = false;
+        boomCorrectionButton->setEnabled(false);
+    }
+    if (defaults_.setsFlagB5)
         setBit(r.FlagsB, records::kModeFlagB5, true);
     record = r;
     return true;

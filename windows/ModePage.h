@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -18,6 +19,9 @@ namespace windows
 
 class LoadChartView;
 
+// The items of the load-handling device list as the viewer names them.
+QStringList ViewerEquipmentNames();
+
 // The values the threshold spins start with; the two programs' mode pages differ in five of them.
 struct ModePageDefaults {
     int stopMax;
@@ -26,9 +30,17 @@ struct ModePageDefaults {
     int cycleStart;
     int cycleEnd;
     bool setsFlagB5; // the configurator's apply also sets bit 5 of byte 22
+    // The apply recomputes the reach corrections every time, or only once the axis offset was edited
+    // since the record was shown (the viewer keeps the stored corrections otherwise).
+    bool recomputesCorrectionsAlways = true;
+    // Whether the apply stores the mode coefficient (offset 6) and the sensor corrections (79, 83).
+    bool storesModeCoefficient = true;
+    bool storesSensorCorrections = false;
+    QStringList (*equipmentNames)() = records::EquipmentNames;
 };
 inline constexpr ModePageDefaults kConfiguratorModeDefaults{125, 120, -2, 5, 4, true};
-inline constexpr ModePageDefaults kViewerModeDefaults{120, 30, -4, 6, 5, false};
+inline constexpr ModePageDefaults kViewerModeDefaults{120,   30,    -4,    6,    5,
+                                                      false, false, false, true, ViewerEquipmentNames};
 
 // The mode page: one TModeRecord shown in its controls, taken back by an apply, the reach corrections
 // for a rolled platform, the load chart and the load-characteristic editor. The owner reads and writes
@@ -39,6 +51,8 @@ class ModePage : public QWidget, public LoadTableOwner
 public:
     explicit ModePage(const ModePageDefaults& defaults, QWidget* parent = nullptr);
 
+    QWidget* leftPanel = nullptr;             // Panel14
+    QWidget* rightPanel = nullptr;            // Panel15
     QPushButton* applyButton = nullptr;       // bbRegSet
     QLineEdit* correctionDY1Edit = nullptr;   // ePopravkaDY1
     QLineEdit* correctionDY2Edit = nullptr;   // ePopravkaDY2
@@ -97,7 +111,8 @@ public:
 private:
     void build(const ModePageDefaults& defaults);
     std::int8_t relayAsRead_ = 0;
-    bool setsFlagB5_ = true;
+    bool correctionsStale_ = false; // the axis offset was edited since the record was shown
+    ModePageDefaults defaults_;
 };
 
 // "0.0###" and "0.0####" texts of the mode pages, in the region's format.

@@ -26,6 +26,7 @@
 
 #include "OperativeStamps.h"
 
+#include "nrv/SettingsSheets.h"
 #include "nrv/DataFiles.h"
 #include "nrv/Distributions.h"
 #include "nrv/Identification.h"
@@ -355,6 +356,7 @@ TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
     ident.RegSetup = 0;
     image.setIdentBlock(ident);
     prompts.expectMessage(kNoClock);
+    prompts.expectMessage(nrv::kMissingSetupDateMessage);
     load(image);
     EXPECT_TRUE(form->readingDateEdit->text().isEmpty());
     EXPECT_TRUE(form->installationDateEdit->isEnabledTo(form->recorderGroup));

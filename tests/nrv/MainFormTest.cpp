@@ -318,9 +318,9 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
     EXPECT_EQ(last->text(4), QStringLiteral("-1"));
     EXPECT_TRUE(last->text(5).isEmpty());
 
-    EXPECT_EQ(m.reachZonesGrid->horizontalHeaderItem(1)->text(), QStringLiteral("Вылет, м"));
-    EXPECT_EQ(m.reachCorrectionGrid->horizontalHeaderItem(1)->text(), QStringLiteral("dL, м"));
-    EXPECT_EQ(m.reachCorrectionGrid->item(5, 0)->text(), QStringLiteral("15"));
+    EXPECT_EQ(m.reachZonesGrid->item(0, 1)->text(), QStringLiteral("Вылет, м"));
+    EXPECT_EQ(m.reachCorrectionGrid->item(0, 1)->text(), QStringLiteral("dL, м"));
+    EXPECT_EQ(m.reachCorrectionGrid->item(6, 0)->text(), QStringLiteral("15"));
     EXPECT_EQ(m.recorderSerialEdit->maxLength(), 16);
     EXPECT_EQ(m.craneGroupEdit->maxLength(), 2);
     EXPECT_EQ(m.recorderMakerEdit->maxLength(), 50);

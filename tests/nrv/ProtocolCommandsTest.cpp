@@ -282,7 +282,7 @@ TEST_F(ProtocolCommandsTest, DocumentBytesHeadTitleAndGenerator)
     // The capacity of mode 1 is filled by the decoding, without showing the mode page.
     const QString capacity = lines.filter(QStringLiteral("1.6. Грузоподъемность крана")).value(0);
     EXPECT_FALSE(capacity.contains(QStringLiteral("<B> т")));
-    EXPECT_TRUE(capacity.contains(QStringLiteral("<B>") + viewer().findChild<QAbstractSpinBox*>(QStringLiteral("eSumGruz"))->text()));
+    EXPECT_TRUE(capacity.contains(QStringLiteral("<B>") + viewer().findChild<QLineEdit*>(QStringLiteral("eSumGruz"))->text()));
 }
 
 TEST_F(ProtocolCommandsTest, RowLimitPrompt)
