@@ -117,6 +117,8 @@ NormalisationCorrectionDialog::NormalisationCorrectionDialog(QTreeWidget& calibr
     auto* scalingForm = new QFormLayout(scaling);
     ratedEdit = named(new QLineEdit(scaling), QStringLiteral("eNom"));
     realEdit = named(new QLineEdit(scaling), QStringLiteral("eReal"));
+    ratedEdit->setMinimumWidth(90);
+    realEdit->setMinimumWidth(90);
     scaleButton = named(new QToolButton(scaling), QStringLiteral("sbScale"));
     scaleButton->setText(QStringLiteral("Qном"));
     scaleButton->setToolTip(QStringLiteral("Выполнить расчет Qном"));

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -43,8 +44,14 @@ private:
 void ViewerWindow::buildModesPage()
 {
     auto* layout = new QHBoxLayout(modesPage);
-    modeSettings = new windows::ModePage(windows::kViewerModeDefaults, modesPage);
-    layout->addWidget(modeSettings);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The page needs more room than the window's starting size: it scrolls instead of squeezing values.
+    auto* scroll = new QScrollArea(modesPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    modeSettings = new windows::ModePage(windows::kViewerModeDefaults, scroll);
+    scroll->setWidget(modeSettings);
+    layout->addWidget(scroll);
     reachZonesGrid = modeSettings->loadTable;
     reachCorrectionGrid = modeSettings->deltaTable;
     // The page is edited only with "Изменить параметры программы".
