@@ -7,6 +7,7 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -68,6 +69,9 @@ QChartView* DistributionChart(QWidget* parent, const char* name, const QStringLi
                               const QString& leftTitle, bool wholeCounts)
 {
     auto* chart = new QChart();
+    // Narrow margins: at the window's smallest size the chart has little height to spare.
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setVisible(false);
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* bottom = new QValueAxis(chart);
@@ -99,7 +103,7 @@ QChartView* DistributionChart(QWidget* parent, const char* name, const QStringLi
     view->setProperty(kWholeCounts, wholeCounts);
     // The plot is at least as high as the left axis' title is long, so that the title is not cut.
     const int titleLength = QFontMetrics(left->titleFont()).horizontalAdvance(leftTitle);
-    view->setMinimumHeight(std::max(220, titleLength + 130));
+    view->setMinimumHeight(std::max(180, titleLength + 70));
     return view;
 }
 

@@ -581,6 +581,12 @@ TEST_F(DecodePagesTest, TheCountAxisTitleHasRoomOnTheChart)
     QCoreApplication::processEvents();
     EXPECT_GT(form->craneLoadChart->chart()->plotArea().height(), title)
         << "at the window's starting size the title along the axis is whole";
+    form->pageControl->setCurrentWidget(form->statisticsPage);
+    QCoreApplication::processEvents();
+    const QRect chartInSheet(form->craneLoadChart->mapTo(form->loadDistributionSheet, QPoint(0, 0)),
+                             form->craneLoadChart->size());
+    EXPECT_TRUE(form->loadDistributionSheet->rect().contains(chartInSheet))
+        << "the chart, and the load axis' title under it, are not cut by the sheet";
 }
 
 TEST_F(DecodePagesTest, RowsWithoutTheOperativeMarkStartTheirTextWhereMarkedRowsDo)
