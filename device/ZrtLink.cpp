@@ -301,6 +301,14 @@ QByteArray ShortCommand(platform::TcpClient& client, const QByteArray& request, 
     return reply;
 }
 
+void RestartDevice(platform::TcpClient& client)
+{
+    try {
+        ShortCommand(client, RestartRequest(), kAckSize);
+    } catch (const platform::LinkError&) {
+    }
+}
+
 TransferResult TransferBlock(MainWindowLink& window, TransferDirection direction, int deviceBlock,
                              std::span<std::uint8_t> data, const QString& statusWord)
 {

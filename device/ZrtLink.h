@@ -261,6 +261,10 @@ QByteArray StatusRead(platform::TcpClient& client, const QByteArray& request);
 // 8 for the clock, 0 for the reach preview); a 3-byte reply is also copied into RequestBuffer.
 QByteArray ShortCommand(platform::TcpClient& client, const QByteArray& request, int replySize = kAckSize);
 
+// Sends the restart command and reads its reply; a link error is ignored (the device may drop the link
+// as it restarts).
+void RestartDevice(platform::TcpClient& client);
+
 // The per-block retry loop of the long transfers (read-out, upload, erase). deviceBlock is 0 to 511
 // or 100 to 999; a 528-byte block is an operative page and travels with bit 15. Reads fill data,
 // writes send it. Gives up after kMaxFailedAttempts failed attempts in a row: the user is told, the

@@ -1,28 +1,456 @@
 #include "windows/ServiceNormalisationWindow.h"
 
-#include "device/MainWindowLink.h"
-#include "device/ZrtLink.h"
-#include "platform/TcpClient.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "device/TraceMirror.h"
+#include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
+#include "platform/Regional.h"
 
 namespace windows
 {
 
 ServiceNormalisationWindow* serviceNormalisationWindow = nullptr;
 
-ServiceNormalisationWindow::ServiceNormalisationWindow(QWidget* parent) : QDialog(parent)
+ServiceWindowProfile ZrtServiceProfile()
 {
-    setObjectName(QStringLiteral("FormNormir"));
-    setWindowTitle(QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"));
+    ServiceWindowProfile p;
+    p.caption = QStringLiteral("НОРМИРОВКА ДАТЧИКОВ");
+    p.requiredLoadLabel = QStringLiteral("Номинальное нагрузка на датчик, т");
+    p.actualLoadLabel = QStringLiteral("Реально нагружено, т");
+    p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
+                                       "Пересчёт не будет произведён.");
+    p.visibleOutputs = kServiceOutputs;
+    return p;
 }
 
-void RestartDevice()
+ServiceWindowProfile LuvaServiceProfile()
 {
-    device::MainWindowLink* window = device::mainWindow();
-    if (!window)
+    ServiceWindowProfile p;
+    p.caption = QStringLiteral("Нормировка датчиков");
+    p.requiredLoadLabel = QStringLiteral("Номинальное нагрузка на датчик");
+    p.actualLoadLabel = QStringLiteral("Реально нагружено");
+    p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
+                                       "Пересчёт не произведён.");
+    p.visibleOutputs = 2;
+    return p;
+}
+
+void ServiceState::advanceSensor()
+{
+    selectedSensor = (selectedSensor + 1) % kServiceSensors;
+}
+
+bool ServiceState::skipDisabledSensors()
+{
+    if (selectedSensor < 0 || selectedSensor >= kServiceSensors)
+        selectedSensor = 0;
+    for (int step = 0; step < kServiceSensors; ++step) {
+        if (sensorEnabled[selectedSensor])
+            return true;
+        advanceSensor();
+    }
+    return false;
+}
+
+void ServiceState::clearRequests()
+{
+    selectRequested = zeroRequested = nominalRequested = recalculationRequested = false;
+}
+
+ServiceState& serviceState()
+{
+    static ServiceState state;
+    return state;
+}
+
+std::optional<int> RecalculatedNominal(double zero, double nominal, double required, double actual,
+                                       int minimum, int maximum)
+{
+    // Single-precision variables: each result is rounded once to float after a double evaluation.
+    const float ratio = static_cast<float>(required / actual);
+    const float result = static_cast<float>(zero + (nominal - zero) * static_cast<double>(ratio));
+    if (!std::isfinite(result))
+        return std::nullopt;
+    const double whole = std::trunc(static_cast<double>(result));
+    if (whole < minimum || whole > maximum)
+        return std::nullopt;
+    return static_cast<int>(whole);
+}
+
+namespace
+{
+
+template <typename W> W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// Decimal edits: "." and "," become the region's separator, other keys that are not digits are dropped.
+class DecimalKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() != 1 || text.at(0).category() == QChar::Other_Control)
+            return false;
+        const QChar filtered = platform::FilterNumericKey(text.at(0));
+        if (filtered.isNull())
+            return true;
+        if (filtered != text.at(0)) {
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                edit->insert(QString(filtered));
+            return true;
+        }
+        return false;
+    }
+};
+
+QLineEdit* readOnlyEdit(const QString& name, QWidget* parent)
+{
+    auto* edit = named(new QLineEdit(parent), name);
+    edit->setReadOnly(true);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setMinimumWidth(90);
+    return edit;
+}
+
+QToolButton* largeButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = named(new QToolButton(parent), name);
+    button->setText(caption);
+    button->setMinimumSize(130, 64);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    QFont f = button->font();
+    f.setBold(true);
+    button->setFont(f);
+    return button;
+}
+
+void paintWhite(QLineEdit* edit)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    edit->setPalette(p);
+}
+
+} // namespace
+
+ServiceNormalisationWindow::ServiceNormalisationWindow(ServiceWindowProfile profile, QWidget* parent)
+    : QDialog(parent), profile_(std::move(profile))
+{
+    setObjectName(QStringLiteral("FormNormir"));
+    setWindowTitle(profile_.caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
+    buildWindow();
+
+    for (auto [button, which] : {std::pair{selectSensorButton, ServiceButton::SelectSensor},
+                                 std::pair{takeZeroButton, ServiceButton::TakeZero},
+                                 std::pair{takeNominalButton, ServiceButton::TakeNominal},
+                                 std::pair{recalculateButton, ServiceButton::Recalculate}}) {
+        connect(button, &QToolButton::released, this, [this, which] { onButtonReleased(which); });
+        connect(button, &QToolButton::clicked, this, [this, which] { onButtonClicked(which); });
+    }
+    connect(actualLoadEdit, &QLineEdit::textChanged, this, &ServiceNormalisationWindow::onActualLoadChanged);
+    // The boxes are already switched when the click arrives.
+    for (QCheckBox* box : outputBoxes)
+        connect(box, &QCheckBox::clicked, this, &ServiceNormalisationWindow::onOutputBoxReleased);
+    connect(serviceTimer, &QTimer::timeout, this, &ServiceNormalisationWindow::onTick);
+}
+
+ServiceNormalisationWindow::~ServiceNormalisationWindow()
+{
+    serviceTimer->stop();
+}
+
+void ServiceNormalisationWindow::buildWindow()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setSpacing(6);
+
+    normalisationGroup = named(new QGroupBox(QStringLiteral("Текущие нормировки по выбранному датчику для "
+                                                            "данного режима"),
+                                             this),
+                               QStringLiteral("sGroupBox1"));
+    auto* values = new QGridLayout(normalisationGroup);
+    auto* modeCaption = new QLabel(QStringLiteral("Режим №"), normalisationGroup);
+    modeLabel = named(new QLabel(normalisationGroup), QStringLiteral("lRegim"));
+    modeLabel->setMinimumWidth(24);
+    QFont modeFont = modeLabel->font();
+    modeFont.setBold(true);
+    modeFont.setPointSizeF(modeFont.pointSizeF() * 1.4);
+    modeLabel->setFont(modeFont);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(modeCaption);
+    modeRow->addWidget(modeLabel);
+    modeRow->addStretch();
+    zeroEdit = readOnlyEdit(QStringLiteral("eNol"), normalisationGroup);
+    deltaEdit = readOnlyEdit(QStringLiteral("eDelta"), normalisationGroup);
+    nominalEdit = readOnlyEdit(QStringLiteral("eNominal"), normalisationGroup);
+    values->addLayout(modeRow, 1, 0);
+    values->addWidget(new QLabel(QStringLiteral("Нормировка   0%"), normalisationGroup), 0, 1, Qt::AlignHCenter);
+    values->addWidget(zeroEdit, 1, 1);
+    values->addWidget(new QLabel(QStringLiteral("Дельта"), normalisationGroup), 0, 2, Qt::AlignHCenter);
+    values->addWidget(deltaEdit, 1, 2);
+    values->addWidget(new QLabel(QStringLiteral("Нормировка   100%"), normalisationGroup), 0, 3,
+                      Qt::AlignHCenter);
+    values->addWidget(nominalEdit, 1, 3);
+    root->addWidget(normalisationGroup);
+
+    auto* buttons = new QHBoxLayout;
+    selectSensorButton = largeButton(QStringLiteral("bVibor"), QStringLiteral("Выбор датчика"), this);
+    takeZeroButton = largeButton(QStringLiteral("bNol"), QStringLiteral("Нормировка  \"0%\""), this);
+    takeNominalButton = largeButton(QStringLiteral("bNominal"), QStringLiteral("Нормировка \"100%\""), this);
+    liveCodeGroup = named(new QGroupBox(QStringLiteral("Текущий код АЦП с выбранного датчика"), this),
+                          QStringLiteral("sGroupBox2"));
+    auto* live = new QVBoxLayout(liveCodeGroup);
+    liveCodeLabel = named(new QLabel(liveCodeGroup), QStringLiteral("Label1"));
+    liveCodeLabel->setAlignment(Qt::AlignCenter);
+    QFont liveFont = liveCodeLabel->font();
+    liveFont.setBold(true);
+    liveFont.setPointSizeF(liveFont.pointSizeF() * 1.8);
+    liveCodeLabel->setFont(liveFont);
+    liveCodeLabel->setMinimumWidth(QFontMetrics(liveFont).horizontalAdvance(QStringLiteral("4  Д4:65535")) + 16);
+    live->addWidget(liveCodeLabel);
+    buttons->addWidget(selectSensorButton);
+    buttons->addWidget(liveCodeGroup, 1);
+    buttons->addWidget(takeZeroButton);
+    buttons->addWidget(takeNominalButton);
+    root->addLayout(buttons);
+
+    correctionGroup = named(new QGroupBox(QStringLiteral("Коррекция значений нормировки"), this),
+                            QStringLiteral("sGroupBox3"));
+    auto* correction = new QGridLayout(correctionGroup);
+    requiredLoadLabel = named(new QLabel(profile_.requiredLoadLabel, correctionGroup), QStringLiteral("sLabel1"));
+    actualLoadLabel = named(new QLabel(profile_.actualLoadLabel, correctionGroup), QStringLiteral("sLabel2"));
+    requiredLoadEdit = named(new QLineEdit(correctionGroup), QStringLiteral("eNeed"));
+    actualLoadEdit = named(new QLineEdit(correctionGroup), QStringLiteral("eFakt"));
+    auto* keys = new DecimalKeyFilter(this);
+    for (QLineEdit* edit : {requiredLoadEdit, actualLoadEdit}) {
+        edit->installEventFilter(keys);
+        edit->setMinimumWidth(90);
+        edit->setAlignment(Qt::AlignRight);
+    }
+    recalculateButton = named(new QToolButton(correctionGroup), QStringLiteral("bPeres4et"));
+    recalculateButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    recalculateButton->setIconSize(QSize(28, 28));
+    recalculateButton->setToolTip(QStringLiteral("Выполнить пересчёт Qном"));
+    recalculateButton->setEnabled(false);
+    correction->addWidget(requiredLoadLabel, 0, 0);
+    correction->addWidget(requiredLoadEdit, 1, 0);
+    correction->addWidget(actualLoadLabel, 0, 1);
+    correction->addWidget(actualLoadEdit, 1, 1);
+    correction->addWidget(recalculateButton, 0, 2, 2, 1, Qt::AlignCenter);
+    correction->setColumnStretch(0, 1);
+    correction->setColumnStretch(1, 1);
+
+    outputsGroup = named(new QGroupBox(QStringLiteral("Управление выходами (Реле)"), this),
+                         QStringLiteral("sGroupBox4"));
+    auto* outputs = new QHBoxLayout(outputsGroup);
+    for (int k = 0; k < kServiceOutputs; ++k) {
+        outputBoxes[k] = named(new QCheckBox(QString::number(k + 1), outputsGroup),
+                               QStringLiteral("sCheckBox") + QString::number(k + 1));
+        outputBoxes[k]->setVisible(k < profile_.visibleOutputs);
+        outputs->addWidget(outputBoxes[k]);
+    }
+    outputs->addStretch();
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(correctionGroup, 3);
+    lower->addWidget(outputsGroup, 2);
+    root->addLayout(lower);
+
+    hiddenButton1 = named(new QPushButton(this), QStringLiteral("sBitBtn1"));
+    hiddenButton2 = named(new QPushButton(this), QStringLiteral("sBitBtn2"));
+    hiddenButton1->setVisible(false);
+    hiddenButton2->setVisible(false);
+
+    serviceTimer = named(new QTimer(this), QStringLiteral("Timer1"));
+    serviceTimer->setInterval(kServiceTickMs);
+}
+
+void ServiceNormalisationWindow::setBehaviour(std::unique_ptr<ServiceModeBehaviour> behaviour)
+{
+    behaviour_ = std::move(behaviour);
+}
+
+void ServiceNormalisationWindow::onShow()
+{
+    for (QLineEdit* edit : {zeroEdit, nominalEdit}) {
+        edit->clear();
+        paintWhite(edit);
+    }
+    deltaEdit->clear();
+    requiredLoadEdit->clear();
+    actualLoadEdit->clear();
+    device::SendTrace(QStringLiteral("WiFiServiceOn"));
+}
+
+void ServiceNormalisationWindow::onCloseQuery()
+{
+    liveCodeLabel->clear();
+}
+
+void ServiceNormalisationWindow::onClosed()
+{
+    if (behaviour_)
+        behaviour_->closed();
+    else
+        serviceTimer->stop();
+}
+
+void ServiceNormalisationWindow::onTick()
+{
+    // Another exchange runs (the tick fired inside one of its waits): this turn is skipped.
+    if (platform::LinkBusy::held())
         return;
-    try {
-        device::ShortCommand(window->client(), device::RestartRequest(), device::kAckSize);
-    } catch (const platform::LinkError&) {
+    if (behaviour_)
+        behaviour_->tick();
+    else
+        serviceTimer->stop();
+}
+
+void ServiceNormalisationWindow::onButtonReleased(ServiceButton button)
+{
+    if (behaviour_)
+        behaviour_->buttonReleased(button);
+}
+
+void ServiceNormalisationWindow::onButtonClicked(ServiceButton button)
+{
+    if (behaviour_)
+        behaviour_->buttonClicked(button);
+}
+
+void ServiceNormalisationWindow::onActualLoadChanged()
+{
+    const std::optional<double> load = actualLoad();
+    if (load && *load != 0.0)
+        recalculateButton->setEnabled(true);
+}
+
+void ServiceNormalisationWindow::onOutputBoxReleased()
+{
+    serviceState().outputByte = outputsFromBoxes();
+    if (behaviour_)
+        behaviour_->outputsChanged();
+}
+
+void ServiceNormalisationWindow::requestButton(ServiceButton button, bool deviceReportsError)
+{
+    ServiceState& s = serviceState();
+    switch (button) {
+    case ServiceButton::SelectSensor:
+        s.selectRequested = true;
+        break;
+    case ServiceButton::TakeZero:
+        s.zeroRequested = true;
+        break;
+    case ServiceButton::TakeNominal:
+        s.nominalRequested = true;
+        break;
+    case ServiceButton::Recalculate:
+        s.recalculationRequested = true;
+        break;
+    }
+    if (deviceReportsError)
+        s.zeroRequested = s.nominalRequested = false;
+}
+
+bool ServiceNormalisationWindow::requestRecalculation()
+{
+    const std::optional<double> load = actualLoad();
+    if (!load || *load == 0.0) {
+        platform::ShowMessage(profile_.zeroLoadMessage);
+        return false;
+    }
+    serviceState().recalculationRequested = true;
+    return true;
+}
+
+namespace
+{
+std::optional<double> numberIn(const QLineEdit* edit)
+{
+    const QString text = edit->text().trimmed();
+    double value = 0;
+    if (text.isEmpty() || !platform::TryStrToFloat(text, value))
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+std::optional<double> ServiceNormalisationWindow::actualLoad() const
+{
+    return numberIn(actualLoadEdit);
+}
+
+std::optional<double> ServiceNormalisationWindow::requiredLoad() const
+{
+    return numberIn(requiredLoadEdit);
+}
+
+std::uint8_t ServiceNormalisationWindow::outputsFromBoxes() const
+{
+    std::uint8_t outputs = 0;
+    for (int k = 0; k < kServiceOutputs; ++k)
+        if (outputBoxes[k]->isChecked())
+            outputs |= static_cast<std::uint8_t>(1u << k);
+    return outputs;
+}
+
+void ServiceNormalisationWindow::setOutputBoxes(std::uint8_t outputs)
+{
+    for (int k = 0; k < kServiceOutputs; ++k)
+        outputBoxes[k]->setChecked((outputs >> k) & 1u);
+}
+
+void ServiceNormalisationWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        onShow();
+}
+
+void ServiceNormalisationWindow::closeEvent(QCloseEvent* event)
+{
+    onCloseQuery();
+    QDialog::closeEvent(event);
+}
+
+void ServiceNormalisationWindow::done(int result)
+{
+    const bool wasVisible = isVisible();
+    onCloseQuery();
+    QDialog::done(result);
+    if (wasVisible && !closing_) {
+        closing_ = true;
+        onClosed();
+        closing_ = false;
     }
 }
 

@@ -528,7 +528,7 @@ void MainWindow::restartDevice()
                                             platform::MsgIcon::Information) != platform::MsgResult::Yes)
         return;
     mainPanel->setEnabled(false);
-    windows::RestartDevice();
+    device::RestartDevice(*tcpClient);
     DisconnectAction();
     restartPauseTimer->start();
 }

@@ -17,7 +17,7 @@ namespace zrt
 void createWindows()
 {
     mainWindow = new MainWindow;
-    windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow(mainWindow);
+    windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow(windows::ZrtServiceProfile(), mainWindow);
     windows::portDialog = new windows::PortDialog(mainWindow);
     windows::monitoringWindow = new windows::MonitoringWindow(liveMonitoringProfile(), mainWindow);
     parameterEditor = new ParameterEditor(mainWindow);

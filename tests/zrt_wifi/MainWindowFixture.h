@@ -45,7 +45,7 @@ protected:
         });
         windows::monitoringWindow = new windows::MonitoringWindow(zrt::liveMonitoringProfile());
         zrt::parameterEditor = new zrt::ParameterEditor;
-        windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow;
+        windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow(windows::ZrtServiceProfile());
         zrt::reachAdjustmentWindow = new zrt::ReachAdjustmentWindow;
         windows::displayBoard = new windows::DisplayBoard(zrt::readDisplayBoard);
     }
