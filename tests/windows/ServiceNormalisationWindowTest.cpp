@@ -1,0 +1,119 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "testsupport/TestSupport.h"
+#include "windows/ServiceNormalisationWindow.h"
+
+namespace
+{
+
+using windows::RecalculatedNominal;
+
+struct RecalculationCase {
+    const char* name;
+    double zero, nominal, required, actual;
+    int minimum, maximum;
+    std::optional<int> expected;
+};
+
+class Recalculation : public ::testing::TestWithParam<RecalculationCase>
+{
+};
+
+TEST_P(Recalculation, ScalesTheSpanByRequiredOverActualWithinTheFieldRange)
+{
+    const RecalculationCase& c = GetParam();
+    EXPECT_EQ(RecalculatedNominal(c.zero, c.nominal, c.required, c.actual, c.minimum, c.maximum), c.expected);
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    ServiceNormalisation, Recalculation,
+    ::testing::Values(RecalculationCase{"Signed", 1000, 11000, 10.0, 8.0, -32768, 32767, 13500},
+                      RecalculationCase{"Unsigned", 1000, 21000, 5000, 4000, 0, 65535, 26000},
+                      RecalculationCase{"FractionCut", 0, 10, 1.0, 3.0, -32768, 32767, 3},
+                      RecalculationCase{"NegativeCutTowardZero", 0, -10, 1.0, 3.0, -32768, 32767, -3},
+                      RecalculationCase{"AboveSigned", 1000, 11000, 7.0, 1.0, -32768, 32767, std::nullopt},
+                      RecalculationCase{"AboveUnsigned", 1000, 60000, 2.0, 1.0, 0, 65535, std::nullopt},
+                      RecalculationCase{"BelowZero", 1000, 500, 3.0, 1.0, 0, 65535, std::nullopt},
+                      RecalculationCase{"ZeroActual", 1000, 11000, 10.0, 0.0, -32768, 32767, std::nullopt},
+                      RecalculationCase{"InfiniteLoad", 1000, 11000, kInf, 1.0, -32768, 32767, std::nullopt},
+                      RecalculationCase{"NoSpan", 1000, 1000, 10.0, 8.0, -32768, 32767, 1000}),
+    [](const ::testing::TestParamInfo<RecalculationCase>& c) { return std::string(c.param.name); });
+
+TEST(ServiceState, SensorSkipFindsTheNextEnabledAndGivesUpAfterOneRound)
+{
+    windows::ServiceState s;
+    s.sensorEnabled = {false, false, true, true};
+    s.selectedSensor = 3;
+    s.advanceSensor();
+    EXPECT_EQ(s.selectedSensor, 0);
+    EXPECT_TRUE(s.skipDisabledSensors());
+    EXPECT_EQ(s.selectedSensor, 2);
+
+    s.sensorEnabled = {};
+    s.selectedSensor = 1;
+    EXPECT_FALSE(s.skipDisabledSensors()); // returns instead of running round for ever
+    EXPECT_EQ(s.selectedSensor, 1);
+}
+
+TEST(ServiceNormalisationWindow, ShowingEmptiesTheValuesAndTheProfilesDiffer)
+{
+    windows::ServiceNormalisationWindow zrt(windows::ZrtServiceProfile());
+    EXPECT_EQ(zrt.windowTitle(), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"));
+    EXPECT_EQ(zrt.requiredLoadLabel->text(), QStringLiteral("Номинальное нагрузка на датчик, т"));
+    EXPECT_FALSE(zrt.recalculateButton->isEnabled());
+    for (QLineEdit* e : {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
+        e->setText(QStringLiteral("12"));
+    EXPECT_TRUE(zrt.recalculateButton->isEnabled()); // a real load that is not 0 enables it
+    zrt.liveCodeLabel->setText(QStringLiteral("1  Д1:5"));
+    zrt.onShow();
+    for (QLineEdit* e : {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_EQ(zrt.zeroEdit->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(zrt.recalculateButton->isEnabled()); // never disabled again by the frame
+    zrt.onCloseQuery();
+    EXPECT_TRUE(zrt.liveCodeLabel->text().isEmpty());
+    for (QCheckBox* box : zrt.outputBoxes)
+        EXPECT_FALSE(box->isHidden());
+
+    windows::ServiceNormalisationWindow luva(windows::LuvaServiceProfile());
+    EXPECT_EQ(luva.windowTitle(), QStringLiteral("Нормировка датчиков"));
+    EXPECT_EQ(luva.actualLoadLabel->text(), QStringLiteral("Реально нагружено"));
+    for (int k = 0; k < windows::kServiceOutputs; ++k)
+        EXPECT_EQ(luva.outputBoxes[k]->isHidden(), k >= 2) << k;
+}
+
+TEST(ServiceNormalisationWindow, RecalculationPressIsRefusedWithoutARealLoad)
+{
+    windows::ServiceNormalisationWindow w(windows::ZrtServiceProfile());
+    windows::serviceState().recalculationRequested = false;
+    for (const QString& text : {QString(), QStringLiteral("0"), QStringLiteral("0,0")}) {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(windows::ZrtServiceProfile().zeroLoadMessage);
+        w.actualLoadEdit->setText(text);
+        EXPECT_FALSE(w.requestRecalculation());
+        EXPECT_FALSE(windows::serviceState().recalculationRequested);
+    }
+    w.actualLoadEdit->setText(QStringLiteral("8,0"));
+    EXPECT_TRUE(w.requestRecalculation());
+    EXPECT_TRUE(windows::serviceState().recalculationRequested);
+    windows::serviceState().clearRequests();
+}
+
+TEST(ServiceNormalisationWindow, OutputBoxesMapToBits)
+{
+    windows::ServiceNormalisationWindow w(windows::ZrtServiceProfile());
+    w.setOutputBoxes(0xA5);
+    EXPECT_EQ(w.outputsFromBoxes(), 0xA5);
+    EXPECT_TRUE(w.outputBoxes[0]->isChecked());
+    EXPECT_FALSE(w.outputBoxes[1]->isChecked());
+    EXPECT_TRUE(w.outputBoxes[7]->isChecked());
+}
+
+} // namespace
