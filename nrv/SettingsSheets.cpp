@@ -470,18 +470,6 @@ QString PowerEventText(std::uint8_t event)
     }
 }
 
-QString ModeEventText(std::uint8_t mode)
-{
-    switch (mode) {
-    case records::kModeCrane:
-        return QStringLiteral("Режим Кран");
-    case records::kModeExcavator:
-        return QStringLiteral("Режим Экскаватор");
-    default:
-        return {};
-    }
-}
-
 QStringList PowerLogLines(const records::TRecorderImage& image)
 {
     QStringList lines;
@@ -499,7 +487,7 @@ QStringList ModeLogLines(const records::TRecorderImage& image)
     for (int i = 0; i < records::kModeLogRecords; ++i) {
         const records::TModeEventRecord r = image.modeEvent(i);
         if (r.Time.IsValid())
-            lines << r.Time.ToString() + QStringLiteral("   |   ") + ModeEventText(r.Mode);
+            lines << r.Time.ToString() + QStringLiteral("   |   ") + records::ModeEventText(r.Mode);
     }
     return lines;
 }

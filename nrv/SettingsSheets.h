@@ -130,8 +130,6 @@ private:
 
 // "Включение" for 1, "Выключение" for 2, empty otherwise.
 QString PowerEventText(std::uint8_t event);
-// "Режим Кран" for 0, "Режим Экскаватор" for 1, empty otherwise.
-QString ModeEventText(std::uint8_t mode);
 // One line per record with a valid time, in storage order.
 QStringList PowerLogLines(const records::TRecorderImage& image);
 QStringList ModeLogLines(const records::TRecorderImage& image);

@@ -87,4 +87,16 @@ QByteArray EncodeLimiterText(const QString& text)
     return area;
 }
 
+QString ModeEventText(std::uint8_t mode)
+{
+    switch (mode) {
+    case kModeCrane:
+        return QStringLiteral("Режим Кран");
+    case kModeExcavator:
+        return QStringLiteral("Режим Экскаватор");
+    default:
+        return {};
+    }
+}
+
 } // namespace records

@@ -127,6 +127,8 @@ constexpr std::uint8_t kPowerSwitchedOn = 1;
 constexpr std::uint8_t kPowerSwitchedOff = 2;
 constexpr std::uint8_t kModeCrane = 0;
 constexpr std::uint8_t kModeExcavator = 1;
+// "Режим Кран" for 0, "Режим Экскаватор" for 1, empty otherwise: the mode logs of both programs.
+QString ModeEventText(std::uint8_t mode);
 
 // One entry of the power log; a record whose time is not valid is an empty slot.
 struct __attribute__((packed)) TPowerEventRecord {

@@ -38,18 +38,6 @@ QString PowerEventText(std::uint8_t event)
     }
 }
 
-QString ModeEventText(std::uint8_t mode)
-{
-    switch (mode) {
-    case records::kModeCrane:
-        return QStringLiteral("Режим Кран");
-    case records::kModeExcavator:
-        return QStringLiteral("Режим Экскаватор");
-    default:
-        return {};
-    }
-}
-
 QStringList PowerLogLines(QByteArrayView buffer)
 {
     return logLines<records::TPowerEventRecord>(buffer, QStringLiteral(" | "),
@@ -59,7 +47,7 @@ QStringList PowerLogLines(QByteArrayView buffer)
 QStringList ModeLogLines(QByteArrayView buffer)
 {
     return logLines<records::TModeEventRecord>(buffer, QStringLiteral("     |     "),
-                                               [](const auto& r) { return ModeEventText(r.Mode); });
+                                               [](const auto& r) { return records::ModeEventText(r.Mode); });
 }
 
 } // namespace zrt

@@ -16,8 +16,6 @@ constexpr int kModeLogBlocks = 4;
 
 // "Включен" for 1, "Выключен" for 2, empty otherwise.
 QString PowerEventText(std::uint8_t event);
-// "Режим Кран" for 0, "Режим Экскаватор" for 1, empty otherwise.
-QString ModeEventText(std::uint8_t mode);
 
 // One line per record with a valid time, in storage order: the time's text, a separator and the event's
 // text. The buffers hold the log's blocks one after the other; a short buffer lists what it holds.
