@@ -2,50 +2,23 @@
 // reads the file and runs the whole decoding chain into the main window's pages (the hex view included),
 // offscreen.
 // Last line: "ms <median milliseconds>".
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLocale>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "nrv/DataFiles.h"
-#include "nrv/ProgramWindows.h"
-#include "nrv/ViewerWindow.h"
-#include "platform/AppPaths.h"
-#include "platform/FileTypes.h"
-#include "sim/RecorderImageBuilder.h"
-#include "testsupport/ScriptedDialogs.h"
+#include "ViewerBench.h"
+#include "nrv/RecordLists.h"
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("NRV"));
-    platform::SetCacheRefresher([](const QString&, const QStringList&) {});
-    platform::ScriptedDialogs dialogs;
-    dialogs.setFailureHandler(
-        [](const QString& text) { std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(text)); });
-
-    const QString path = dir.filePath(QStringLiteral("full.nrv2"));
-    QString error;
-    if (!nrv::WriteDataFile(path, sim::RecorderImageBuilder::build(1, sim::RecorderImageBuilder::full()),
-                            error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    bench::ViewerBench bench(argc, argv);
+    if (!bench.ready())
         return 1;
-    }
-
-    nrv::ResetProgramState();
-    nrv::ProgramWindows windows{QStringList()};
-    nrv::ViewerWindow& window = windows.viewer();
-    window.show();
-    QApplication::processEvents();
+    nrv::ViewerWindow& window = bench.viewer();
+    const QString path = bench.dataFile;
 
     constexpr int kRuns = 15;
     std::vector<double> times;
@@ -61,10 +34,7 @@ int main(int argc, char** argv)
     }
 
     // Where the time goes: each step of the chain again on the loaded image.
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
+    const auto median = &bench::ViewerBench::Median;
     std::vector<double> ident, classify, lists;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;

@@ -1,59 +1,24 @@
 // Writing protocols No. 1 and No. 2 of a full recorder image: both rings full, every cycle and trip row
 // listed (the row limit is the whole cycle ring). Each run reads the viewer's controls through the
 // writers' source and encodes the document as its file holds it. Last line: "ms <the slower median>".
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QLocale>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "nrv/DataFiles.h"
-#include "nrv/ProgramWindows.h"
+#include "ViewerBench.h"
 #include "nrv/ViewerReportSource.h"
-#include "nrv/ViewerWindow.h"
-#include "platform/AppPaths.h"
-#include "platform/FileTypes.h"
 #include "reports/Documents.h"
-#include "sim/RecorderImageBuilder.h"
-#include "testsupport/ScriptedDialogs.h"
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dir;
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("NRV"));
-    platform::SetCacheRefresher([](const QString&, const QStringList&) {});
-    platform::ScriptedDialogs dialogs;
-    dialogs.setFailureHandler(
-        [](const QString& text) { std::fprintf(stderr, "unexpected dialog: %s\n", qPrintable(text)); });
-
-    const QString path = dir.filePath(QStringLiteral("full.nrv2"));
-    QString error;
-    if (!nrv::WriteDataFile(path, sim::RecorderImageBuilder::build(1, sim::RecorderImageBuilder::full()),
-                            error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    bench::ViewerBench bench(argc, argv);
+    if (!bench.ready() || !bench.loadDataFile())
         return 1;
-    }
-    nrv::ResetProgramState();
-    nrv::ProgramWindows windows{QStringList()};
-    nrv::ViewerWindow& viewer = windows.viewer();
-    viewer.show();
-    QApplication::processEvents();
-    if (!viewer.loadDataFile(path) || !nrv::ImageLoaded) {
-        std::fprintf(stderr, "the image was not loaded\n");
-        return 1;
-    }
+    nrv::ViewerWindow& viewer = bench.viewer();
+    const auto median = &bench::ViewerBench::Median;
 
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     struct Document {
         const char* name;
         void (*write)(const reports::ReportSource&, reports::Lines&, const QString&, int);
