@@ -2,6 +2,9 @@
 
 #include "luva_wifi/MainWindow.h"
 #include "luva_wifi/ParameterEditor.h"
+#include "luva_wifi/StatusViews.h"
+#include "windows/DisplayBoard.h"
+#include "windows/MonitoringWindow.h"
 #include "windows/PortDialog.h"
 #include "windows/TextLogWindow.h"
 
@@ -15,19 +18,29 @@ void createWindows(const QStringList& parameters)
     mainWindow = new MainWindow(parameters);
     // The port dialog has no function here; it is made as in the other programs and never shown.
     windows::portDialog = new windows::PortDialog(mainWindow);
-    windows::textLogWindow = new windows::TextLogWindow(mainWindow);
+    windows::monitoringWindow =
+        new windows::MonitoringWindow(statusMonitoringProfile(mainWindow->dataFolder()), mainWindow);
     parameterEditor = new ParameterEditor(mainWindow, mainWindow);
+    // A child of the monitoring window, so that it can be used while that window is open.
+    windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
+    windows::displayBoard = new windows::DisplayBoard(readDisplayBoard, mainWindow);
     DeviceWindows windows;
     windows.editor = parameterEditor;
+    windows.monitoring = windows::monitoringWindow;
+    windows.board = windows::displayBoard;
     mainWindow->attachWindows(windows);
 }
 
 void destroyWindows()
 {
-    delete parameterEditor;
-    parameterEditor = nullptr;
+    delete windows::displayBoard;
+    windows::displayBoard = nullptr;
     delete windows::textLogWindow;
     windows::textLogWindow = nullptr;
+    delete parameterEditor;
+    parameterEditor = nullptr;
+    delete windows::monitoringWindow;
+    windows::monitoringWindow = nullptr;
     delete windows::portDialog;
     windows::portDialog = nullptr;
     delete mainWindow;

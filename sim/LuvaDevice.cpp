@@ -176,15 +176,55 @@ QByteArray LuvaDevice::statusBytes(bool wander)
 {
     QByteArray s = status_;
     if (wander && !statusHeld_) {
-        // The sensors and the load move a little, as live ones do.
         ++polls_;
-        for (int i = 0; i < 2; ++i)
-            putU16(s, 6 + 2 * i,
-                   static_cast<std::uint16_t>(getU16(s, 6 + 2 * i) + (polls_ * 7 + i * 13) % 41));
-        putU16(s, 14, static_cast<std::uint16_t>(getU16(s, 14) + polls_ % 9));
+        s = liveStatus(status_, polls_);
     }
     s[1] = static_cast<char>(outputs_);
-    return withCrc(s);
+    const QByteArray reply = withCrc(s);
+    if (wander)
+        lastStatus_ = reply;
+    return reply;
+}
+
+QByteArray LuvaDevice::liveStatus(const QByteArray& base, int poll)
+{
+    QByteArray s = base;
+    // A lift every kLiftPolls status requests: the loads on sensors 1 and 2 rise from the resting
+    // value to over the capacity and back, so that the board passes through every zone; the sensor
+    // codes and the indicator follow, with a little noise as live ones have.
+    const int phase = poll % kLiftPolls;
+    const int half = kLiftPolls / 2;
+    const double lift = (phase < half ? phase : kLiftPolls - phase) / static_cast<double>(half); // 0..1
+    const int rise[2] = {8000, 6000}; // hundredths of a percent at the top of the lift
+    const int adcRise[2] = {2000, 1500};
+    int load1 = 0;
+    for (int i = 0; i < 2; ++i) {
+        const int load = static_cast<std::int16_t>(getU16(s, 17 + 2 * i)) + static_cast<int>(lift * rise[i]);
+        putU16(s, 17 + 2 * i, static_cast<std::uint16_t>(static_cast<std::int16_t>(load)));
+        const int noise = (poll * 7 + i * 13) % 41;
+        putU16(s, 6 + 2 * i,
+               static_cast<std::uint16_t>(getU16(s, 6 + 2 * i) + static_cast<int>(lift * adcRise[i]) + noise));
+        if (i == 0)
+            load1 = load;
+    }
+    putU16(s, 14, static_cast<std::uint16_t>(getU16(s, 14) + static_cast<int>(lift * 2000) + poll % 9));
+    // Bits that go with the load: working cycle while loaded, slow speed from 100 %, blocking from
+    // 110 %, the warning signal from 90 %; input 2 toggles now and then.
+    std::uint8_t states = static_cast<std::uint8_t>(s[3]);
+    std::uint8_t sounds = static_cast<std::uint8_t>(s[2]);
+    if (load1 >= 5000)
+        states |= 0x08;
+    if (load1 >= 10000)
+        states |= 0x20;
+    if (load1 >= 11000)
+        states |= 0x01;
+    if (load1 >= 9000)
+        sounds |= 0x01;
+    s[3] = static_cast<char>(states);
+    s[2] = static_cast<char>(sounds);
+    if ((poll / 20) % 2 == 1)
+        s[0] = static_cast<char>(static_cast<std::uint8_t>(s[0]) ^ 0x02);
+    return s;
 }
 
 DeviceServer::Reply LuvaDevice::answer(const QByteArray& request, const QByteArray& frameBytes,
@@ -295,6 +335,7 @@ void LuvaDevice::setStatus(const QByteArray& status)
     status_ = status.left(device::kLuvaStatusSize - 1).leftJustified(device::kLuvaStatusSize - 1, '\0');
     outputs_ = static_cast<std::uint8_t>(status_[1]);
     statusHeld_ = true;
+    lastStatus_.clear();
 }
 
 void LuvaDevice::setWriteReply(const QByteArray& reply)
@@ -324,7 +365,7 @@ TLuvaIdent LuvaDevice::ident() const
 QByteArray LuvaDevice::status() const
 {
     std::lock_guard lock(mutex_);
-    QByteArray s = status_;
+    QByteArray s = lastStatus_.isEmpty() || statusHeld_ ? status_ : lastStatus_.left(device::kLuvaStatusSize - 1);
     s[1] = static_cast<char>(outputs_);
     return withCrc(s);
 }

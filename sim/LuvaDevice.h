@@ -34,7 +34,13 @@ public:
     records::TLuvaNormir normir() const;
     records::TLuvaSettings settings() const;
     records::TLuvaIdent ident() const;
-    QByteArray status() const; // the 32 bytes the next status request would get, without wandering
+    // The 32 bytes of the last status reply, with the outputs as they are now; before the first reply,
+    // and while the status is held, those of the resting crane.
+    QByteArray status() const;
+    // Status requests a lift of the live status takes.
+    static constexpr int kLiftPolls = 100;
+    // Bytes 0 to 30 of the live status at the given status request, from the resting ones.
+    static QByteArray liveStatus(const QByteArray& base, int poll);
     bool serviceMode() const;
     std::uint8_t outputs() const;
     int writesStored() const;
@@ -50,6 +56,7 @@ private:
     records::TLuvaSettings settings_;
     records::TLuvaIdent ident_;
     QByteArray status_;
+    QByteArray lastStatus_;
     QByteArray writeReply_;
     bool statusHeld_ = false;
     bool serviceMode_ = false;

@@ -28,7 +28,10 @@ int main(int argc, char** argv)
         QStringLiteral(
             "Simulated LUVA device: keeps the normalisation, settings and identification structures, "
             "answers their reads and writes and the status on 127.0.0.1, until interrupted (Ctrl+C).\n"
-            "Fault rules match op (1 read, 2 write, 3 status) and block (the structure number).\n\n") +
+            "The status moves as a crane lifting a load: the loads on sensors 1 and 2 pass through every "
+            "zone of the display board about every 100 status requests.\n"
+            "Fault rules match op (1 read, 2 write, 3 status) and block (the structure number); "
+            "e.g. --fault bad-crc:op=3,skip=20,times=5 spoils the check byte of five status replies.\n\n") +
         sim::FaultHelp());
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "platform/LinkBusy.h"
 #include "platform/Lamp.h"
 #include "platform/TcpClient.h"
+#include "platform/Text1251.h"
 #include "device/ZrtLink.h"
 #include "device/MainWindowLink.h"
 #include "windows/SensorTrendChart.h"
@@ -43,6 +45,8 @@ MonitoringWindow* monitoringWindow = nullptr;
 
 namespace
 {
+
+Q_LOGGING_CATEGORY(lcMonitoring, "windows.monitoring", QtWarningMsg)
 
 constexpr int kDefaultPollMs = 300;
 constexpr int kAxisMin = 8000; // the left axis when the window is shown
@@ -279,6 +283,7 @@ std::span<const std::uint8_t> MonitoringWindow::status() const
 
 void MonitoringWindow::onShow()
 {
+    loadLabelFiles();
     pollCount_ = 0;
     pollSwitch->setChecked(true);
     chart->setValueRange(kAxisMin, kAxisMax);
@@ -286,6 +291,7 @@ void MonitoringWindow::onShow()
 
 void MonitoringWindow::onCloseQuery()
 {
+    saveLabelFiles();
     pollSwitch->setChecked(false);
     pollTimer->stop();
     displayTimer->stop();
@@ -322,7 +328,9 @@ void MonitoringWindow::onPollTick()
         pollFailed_ = true;
     } else {
         try {
-            const QByteArray reply = device::ShortCommand(main->client(), profile_.pollRequest, profile_.statusSize);
+            const QByteArray reply = profile_.poll ? profile_.poll(main->client())
+                                                   : device::ShortCommand(main->client(), profile_.pollRequest,
+                                                                          profile_.statusSize);
             statusBuffer.fill(0);
             std::memcpy(statusBuffer.data(), reply.constData(),
                         std::min<std::size_t>(statusBuffer.size(), static_cast<std::size_t>(reply.size())));
@@ -506,6 +514,50 @@ void MonitoringWindow::showTextLog()
 void MonitoringWindow::onChartSwitch()
 {
     device::SendTrace(QStringLiteral("MonGraf ") + onOff(chartSwitch->isChecked()));
+}
+
+void MonitoringWindow::loadLabelFiles()
+{
+    labelsShown_ = true;
+    for (int g = 0; g < checkLists.size(); ++g) {
+        const QString& name = profile_.groups[g].labelFile;
+        if (name.isEmpty())
+            continue;
+        QFile file(QDir(profile_.labelFolder).filePath(name));
+        if (!file.exists())
+            continue;
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(lcMonitoring) << "label file not readable:" << file.fileName() << file.errorString();
+            continue;
+        }
+        QString text = platform::FromCp1251(file.readAll());
+        // Lines end in CR LF, LF or CR; the last line break ends the last label.
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        fillCheckList(checkLists[g], text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+    }
+}
+
+void MonitoringWindow::saveLabelFiles()
+{
+    // Labels that were never shown were never loaded either: writing them would replace the files with
+    // the design labels.
+    if (!labelsShown_)
+        return;
+    labelsShown_ = false;
+    for (int g = 0; g < checkLists.size(); ++g) {
+        const QString& name = profile_.groups[g].labelFile;
+        if (name.isEmpty())
+            continue;
+        QByteArray bytes;
+        for (const QString& label : items(g))
+            bytes += platform::ToCp1251(label) + "\r\n";
+        QSaveFile file(QDir(profile_.labelFolder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            qCWarning(lcMonitoring) << "label file not written:" << file.fileName() << file.errorString();
+    }
 }
 
 QStringList MonitoringWindow::items(int group) const

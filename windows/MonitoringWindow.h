@@ -23,7 +23,8 @@ class QToolButton;
 namespace platform
 {
 class Lamp;
-}
+class TcpClient;
+} // namespace platform
 
 namespace windows
 {
@@ -37,6 +38,9 @@ struct CheckListGroupSpec {
     QString listName; // objectName of the list
     QStringList items; // design labels; bit i checks item i + 1
     int statusByte = 0;
+    // The group's labels kept between runs in this file of the profile's label folder, one label a line
+    // (Windows-1251, CR LF): loaded when the window is shown, saved when it closes. Empty: not kept.
+    QString labelFile;
 };
 
 // What a program's monitoring window polls and shows; the window, its chart, lists and controls are
@@ -44,9 +48,13 @@ struct CheckListGroupSpec {
 struct MonitoringProfile {
     int statusSize = 64;    // the status reply; its last byte is the Crc8 of the bytes before it
     QByteArray pollRequest; // the status request as sent, line end included
+    // The program's own status exchange, when it has one: the reply's statusSize bytes; link errors
+    // raise platform::LinkError. Empty: pollRequest answered by statusSize bytes.
+    std::function<QByteArray(platform::TcpClient& client)> poll;
     QStringList sensorRows; // rows of the sensor list
     QStringList valueRows;  // rows of the value list
     QList<CheckListGroupSpec> groups; // the bottom row, left to right
+    QString labelFolder;              // where the groups' label files are kept
     int logRows = 4;                  // rows of the sensor list written into each text-log line
     // Every poll, good or failed, arms one display tick; otherwise the display timer runs on its own.
     bool pollArmsDisplay = false;
@@ -116,6 +124,10 @@ public:
     void saveChart();
     void showTextLog();
     void onChartSwitch();
+    // The label files of the groups that keep one: a missing or unreadable file leaves the group's
+    // labels as they are; a file that cannot be written is skipped.
+    void loadLabelFiles();
+    void saveLabelFiles();
 
     bool pollFailed() const { return pollFailed_; }
     std::uint32_t displayCounter() const { return displayCounter_; }
@@ -149,6 +161,7 @@ private:
     std::uint32_t displayCounter_ = 0;
     std::uint32_t pollCount_ = 0;
     int relabelGroup_ = -1;
+    bool labelsShown_ = false; // the labels were shown since they were last saved
 };
 
 // The program's monitoring window, made at start-up.
