@@ -82,7 +82,8 @@ QStringList ValueRowTexts(const records::TLuvaStatus& status, std::uint32_t poll
 QString BoardFirstIndicatorText(const records::TLuvaStatus& status)
 {
     const std::uint16_t indicator = status.Indicator1;
-    return status.Errors != 0 ? errorText(status) : platform::FormatFloat(QStringLiteral("0.0"), indicator * 0.01);
+    return status.Errors != 0 ? errorText(status)
+                              : platform::FormatFloat(QStringLiteral("0.0"), indicator * 0.01);
 }
 
 windows::AlarmZone LoadZone(std::int16_t load)
@@ -118,29 +119,36 @@ windows::MonitoringProfile statusMonitoringProfile(const QString& labelFolder)
         device::ReadLuvaStatus(client, device::LuvaStatusKind::Monitoring, reply);
         return QByteArray(reinterpret_cast<const char*>(reply.data()), static_cast<qsizetype>(reply.size()));
     };
-    p.sensorRows = {QStringLiteral("Датчик 1 АЦП"),       QStringLiteral("Датчик 2 АЦП "),
-                    QStringLiteral("Датчик 3 АЦП"),       QStringLiteral("Датчик 4 АЦП "),
+    p.sensorRows = {QStringLiteral("Датчик 1 АЦП"),      QStringLiteral("Датчик 2 АЦП "),
+                    QStringLiteral("Датчик 3 АЦП"),      QStringLiteral("Датчик 4 АЦП "),
                     QStringLiteral("Нагрузка на Д1,% "), QStringLiteral("Нагрузка на Д2,% "),
                     QStringLiteral("Нагрузка на Д3,% "), QStringLiteral("Нагрузка на Д4,% ")};
     p.valueRows = {QStringLiteral("Режим"), QStringLiteral("Индикатор 1"), QStringLiteral("Код ошибки"),
                    QStringLiteral("Счётчик опросов")};
     p.groups = {
-        {QStringLiteral("sGroupBox4"), QStringLiteral("Состояние"), QStringLiteral("sCheckListBox4"),
+        {QStringLiteral("sGroupBox4"),
+         QStringLiteral("Состояние"),
+         QStringLiteral("sCheckListBox4"),
          {QStringLiteral("Блокировка"), QStringLiteral("Анемометр"), QStringLiteral("Останов"),
           QStringLiteral("Рабочий цикл"), QStringLiteral("Разгруз"), QStringLiteral("Медл. скорость"),
           QStringLiteral("Сигнал"), QStringLiteral("-")},
-         kStatesByte, QStringLiteral("Box4")},
-        {QString(), QStringLiteral("Входы"), QStringLiteral("sCheckListBox5"), numbered(QStringLiteral("Вход ")),
-         kInputsByte, QStringLiteral("Box5")},
-        {QString(), QStringLiteral("Выходы"), QStringLiteral("sCheckListBox6"), numbered(QStringLiteral("Выход ")),
-         kOutputsByte, QStringLiteral("Box6")},
-        {QString(), QStringLiteral("Звуки 1"), QStringLiteral("sCheckListBox7"), numbered(QStringLiteral("Сингал ")),
-         kSoundsByte, QStringLiteral("Box7")},
-        {QString(), QStringLiteral("Ошибки 1"), QStringLiteral("sCheckListBox8"),
+         kStatesByte,
+         QStringLiteral("Box4")},
+        {QString(), QStringLiteral("Входы"), QStringLiteral("sCheckListBox5"),
+         numbered(QStringLiteral("Вход ")), kInputsByte, QStringLiteral("Box5")},
+        {QString(), QStringLiteral("Выходы"), QStringLiteral("sCheckListBox6"),
+         numbered(QStringLiteral("Выход ")), kOutputsByte, QStringLiteral("Box6")},
+        {QString(), QStringLiteral("Звуки 1"), QStringLiteral("sCheckListBox7"),
+         numbered(QStringLiteral("Сингал ")), kSoundsByte, QStringLiteral("Box7")},
+        {QString(),
+         QStringLiteral("Ошибки 1"),
+         QStringLiteral("sCheckListBox8"),
          {QStringLiteral("Нет нормировок"), QStringLiteral("Нет режима"), QStringLiteral("Ошибка связи"),
-          QStringLiteral("Ошибка БВС "), QStringLiteral("Выход за диапазон"), QStringLiteral("Переключение в цикле"),
-          QStringLiteral("Перекос"), QStringLiteral("Ошибка нормировщика")},
-         kErrorsByte, QStringLiteral("Box8")},
+          QStringLiteral("Ошибка БВС "), QStringLiteral("Выход за диапазон"),
+          QStringLiteral("Переключение в цикле"), QStringLiteral("Перекос"),
+          QStringLiteral("Ошибка нормировщика")},
+         kErrorsByte,
+         QStringLiteral("Box8")},
     };
     p.labelFolder = labelFolder;
     p.logRows = 2 * records::kLuvaSensors;

@@ -342,7 +342,8 @@ void MonitoringWindow::onPollTick()
     }
     if (pollSwitch->isChecked()) {
         pollTimer->start();
-        if (profile_.pollArmsDisplay)
+        // A display already pending is not put off: the polls come sooner than the display would.
+        if (profile_.pollArmsDisplay && !displayTimer->isActive())
             displayTimer->start();
     }
 }

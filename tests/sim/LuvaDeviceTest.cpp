@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QTcpSocket>
 
 #include "device/Crc8.h"
@@ -88,6 +89,47 @@ TEST_F(LuvaDeviceTest, StatusCarriesItsCrcAndTheOutputsOfTheLastServiceCommand)
     ASSERT_EQ(status.size(), 32);
     EXPECT_EQ(static_cast<std::uint8_t>(status[31]), device::Crc8(status.left(31)));
     EXPECT_EQ(status[1], 0x02);
+}
+
+} // namespace
+
+namespace
+{
+
+std::int16_t loadOf(const QByteArray& status, int sensor)
+{
+    const int at = 17 + 2 * sensor;
+    return static_cast<std::int16_t>(static_cast<std::uint8_t>(status[at]) |
+                                     (static_cast<std::uint8_t>(status[at + 1]) << 8));
+}
+
+TEST_F(LuvaDeviceTest, LiveStatusLiftsThroughEveryZoneAndBack)
+{
+    int lowest1 = 1 << 20, highest1 = -(1 << 20), highest2 = -(1 << 20);
+    QSet<QByteArray> codes;
+    std::uint8_t statesSeen = 0, inputsSeen = 0, errorsSeen = 0;
+    QByteArray last;
+    for (int i = 0; i < sim::LuvaDevice::kLiftPolls; ++i) {
+        socket.write(device::LuvaStatusRequest(device::LuvaStatusKind::Monitoring));
+        last = receive(300, 32);
+        ASSERT_EQ(last.size(), 32);
+        ASSERT_EQ(static_cast<std::uint8_t>(last[31]), device::Crc8(last.left(31)));
+        lowest1 = std::min<int>(lowest1, loadOf(last, 0));
+        highest1 = std::max<int>(highest1, loadOf(last, 0));
+        highest2 = std::max<int>(highest2, loadOf(last, 1));
+        codes.insert(last.mid(6, 2));
+        statesSeen |= static_cast<std::uint8_t>(last[3]);
+        inputsSeen ^= static_cast<std::uint8_t>(last[0]);
+        errorsSeen |= static_cast<std::uint8_t>(last[4]);
+    }
+    EXPECT_LT(lowest1, 9000) << "green";
+    EXPECT_GE(highest1, 11000) << "red";
+    EXPECT_GE(highest2, 9000) << "yellow on sensor 2";
+    EXPECT_GT(codes.size(), 50);
+    EXPECT_EQ(statesSeen & 0x29, 0x29) << "working cycle, slow speed and blocking";
+    EXPECT_NE(inputsSeen, 0);
+    EXPECT_EQ(errorsSeen, 0) << "no device error: the board shows the load";
+    EXPECT_EQ(toHex(luva.status()), toHex(last)) << "the status is the last reply's";
 }
 
 } // namespace
