@@ -40,7 +40,7 @@ struct CheckListGroupSpec {
     int statusByte = 0;
     // The group's labels kept between runs in this file of the profile's label folder, one label a line
     // (Windows-1251, CR LF): loaded when the window is shown, saved when it closes. Empty: not kept.
-    QString labelFile;
+    QString labelFile{};
 };
 
 // What a program's monitoring window polls and shows; the window, its chart, lists and controls are
