@@ -37,13 +37,20 @@ bool parseSwitch(const QString& text, bool& out)
     return false;
 }
 
-} // namespace
+// What the command line asks for, checked.
+struct Options {
+    records::TRecorderImage image;
+    bool realSpeed = true;
+    int latencyMs = 0;
+    QList<sim::FaultRule> faults;
+    QByteArray ack; // empty: the reader's own
+    QString link;
+    QString saveFile;
+};
 
-int main(int argc, char** argv)
+// The options into out; a message (and false) for the first one that is wrong.
+bool parseOptions(const QCoreApplication& app, Options& out, QString& error)
 {
-    sim::StopSignals stopSignals;
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kvi-sim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral(
@@ -92,90 +99,118 @@ int main(int argc, char** argv)
 
     bool ok = false;
     const quint32 seed = parser.value(seedOption).toUInt(&ok);
-    if (!ok)
-        return fail(QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption)));
-    bool realSpeed = true;
-    if (!parseSwitch(parser.value(speedOption), realSpeed))
-        return fail(QStringLiteral("bad --real-speed \"%1\" (on or off)").arg(parser.value(speedOption)));
-    const int latency = parser.value(latencyOption).toInt(&ok);
-    if (!ok || latency < 0)
-        return fail(QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption)));
-
-    records::TRecorderImage image = sim::RecorderImageBuilder::build(seed);
+    if (!ok) {
+        error = QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption));
+        return false;
+    }
+    if (!parseSwitch(parser.value(speedOption), out.realSpeed)) {
+        error = QStringLiteral("bad --real-speed \"%1\" (on or off)").arg(parser.value(speedOption));
+        return false;
+    }
+    out.latencyMs = parser.value(latencyOption).toInt(&ok);
+    if (!ok || out.latencyMs < 0) {
+        error = QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption));
+        return false;
+    }
+    out.image = sim::RecorderImageBuilder::build(seed);
     if (parser.isSet(imageOption)) {
         QFile file(parser.value(imageOption));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
-        image.fromBytes(file.read(static_cast<qint64>(records::kImageSize)));
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+            return false;
+        }
+        out.image.fromBytes(file.read(static_cast<qint64>(records::kImageSize)));
     }
-
-    QList<sim::FaultRule> faults;
     for (const QString& spec : parser.values(faultOption)) {
         sim::FaultRule rule;
-        QString error;
         if (!sim::ParseFaultRule(spec, rule, &error))
-            return fail(error);
-        faults.append(rule);
+            return false;
+        out.faults.append(rule);
     }
-    QByteArray ack;
     if (parser.isSet(ackOption)) {
-        ack = QByteArray::fromHex(parser.value(ackOption).toLatin1());
-        if (ack.isEmpty())
-            return fail(QStringLiteral("bad --ack-reply \"%1\"").arg(parser.value(ackOption)));
+        out.ack = QByteArray::fromHex(parser.value(ackOption).toLatin1());
+        if (out.ack.isEmpty()) {
+            error = QStringLiteral("bad --ack-reply \"%1\"").arg(parser.value(ackOption));
+            return false;
+        }
     }
+    out.link = parser.value(linkOption);
+    out.saveFile = parser.value(saveOption);
+    return true;
+}
 
-    std::unique_ptr<sim::KviReader> reader;
-    try {
-        reader = std::make_unique<sim::KviReader>(image);
-    } catch (const std::exception& e) {
-        return fail(QString::fromLocal8Bit(e.what()));
-    }
-    reader->setRealSpeed(realSpeed);
-    reader->setLatencyMs(latency);
-    if (!ack.isEmpty())
-        reader->setAckReply(ack);
-    for (const sim::FaultRule& rule : faults)
-        reader->addFault(rule);
-    static std::mutex printLock;
-    reader->setWriteObserver([](int block) {
+std::mutex printLock; // the reader's thread prints the written blocks
+
+void configure(sim::KviReader& reader, const Options& options)
+{
+    reader.setRealSpeed(options.realSpeed);
+    reader.setLatencyMs(options.latencyMs);
+    if (!options.ack.isEmpty())
+        reader.setAckReply(options.ack);
+    for (const sim::FaultRule& rule : options.faults)
+        reader.addFault(rule);
+    reader.setWriteObserver([](int block) {
         std::lock_guard lock(printLock);
         std::printf("kvi-sim: block %d written\n", block);
         std::fflush(stdout);
     });
+}
 
-    QString link;
-    if (parser.isSet(linkOption)) {
-        link = parser.value(linkOption);
-        const QFileInfo info(link);
-        if (info.isSymLink())
-            QFile::remove(link);
-        if (!QFile::link(reader->portPath(), link))
-            return fail(QStringLiteral("cannot make the link %1").arg(link));
-    }
+// A symbolic link named link to the reader's terminal; an existing link of that name is replaced.
+bool makeLink(const sim::KviReader& reader, const QString& link)
+{
+    if (QFileInfo(link).isSymLink())
+        QFile::remove(link);
+    return QFile::link(reader.portPath(), link);
+}
 
-    {
-        std::lock_guard lock(printLock);
-        std::printf("kvi-sim on %s\n", qPrintable(reader->portPath()));
-        if (!link.isEmpty())
-            std::printf("kvi-sim linked as %s\n", qPrintable(link));
-        std::printf("try: NRV_EXTRA_PORTS=%s ./run.sh NRV\n",
-                    qPrintable(link.isEmpty() ? reader->portPath() : link));
-        std::fflush(stdout);
+void announce(const sim::KviReader& reader, const QString& link)
+{
+    std::lock_guard lock(printLock);
+    std::printf("kvi-sim on %s\n", qPrintable(reader.portPath()));
+    if (!link.isEmpty())
+        std::printf("kvi-sim linked as %s\n", qPrintable(link));
+    std::printf("try: NRV_EXTRA_PORTS=%s ./run.sh NRV\n", qPrintable(link.isEmpty() ? reader.portPath() : link));
+    std::fflush(stdout);
+}
+
+// The recorder's memory, with what NRV wrote, into path; false (and said) when it cannot be written.
+bool saveImage(const sim::KviReader& reader, const QString& path)
+{
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(reader.image().toBytes()) == qint64(records::kImageSize))
+        return true;
+    std::fprintf(stderr, "kvi-sim: cannot write %s: %s\n", qPrintable(path), qPrintable(out.errorString()));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sim::StopSignals stopSignals;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvi-sim"));
+    Options options;
+    QString error;
+    if (!parseOptions(app, options, error))
+        return fail(error);
+
+    std::unique_ptr<sim::KviReader> reader;
+    try {
+        reader = std::make_unique<sim::KviReader>(options.image);
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
     }
+    configure(*reader, options);
+    if (!options.link.isEmpty() && !makeLink(*reader, options.link))
+        return fail(QStringLiteral("cannot make the link %1").arg(options.link));
+    announce(*reader, options.link);
     stopSignals.wait();
 
-    int result = 0;
-    if (parser.isSet(saveOption)) {
-        QFile out(parser.value(saveOption));
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(reader->image().toBytes()) != qint64(records::kImageSize)) {
-            std::fprintf(stderr, "kvi-sim: cannot write %s: %s\n", qPrintable(out.fileName()),
-                         qPrintable(out.errorString()));
-            result = 1;
-        }
-    }
+    const int result = options.saveFile.isEmpty() || saveImage(*reader, options.saveFile) ? 0 : 1;
     reader.reset();
-    if (!link.isEmpty())
-        QFile::remove(link);
+    if (!options.link.isEmpty())
+        QFile::remove(options.link);
     return result;
 }
