@@ -227,6 +227,11 @@ QByteArray LuvaDevice::liveStatus(const QByteArray& base, int poll)
     return s;
 }
 
+std::uint16_t LuvaDevice::liveAdc(int sensor) const
+{
+    return getU16(lastStatus_.isEmpty() ? status_ : lastStatus_, 6 + 2 * sensor);
+}
+
 DeviceServer::Reply LuvaDevice::answer(const QByteArray& request, const QByteArray& frameBytes,
                                        const FaultRule&)
 {
@@ -294,9 +299,10 @@ DeviceServer::Reply LuvaDevice::answer(const QByteArray& request, const QByteArr
             serviceMode_ = true;
             outputs_ = arg5;
             const int sensor = arg3;
-            const int mode = std::min<int>(static_cast<std::uint8_t>(status_[5]), records::kLuvaModes - 1);
-            if (sensor < records::kLuvaSensors) {
-                const std::uint16_t adc = getU16(status_, 6 + 2 * sensor);
+            const int mode = static_cast<std::uint8_t>(status_[5]);
+            // A mode the records do not hold takes nothing.
+            if (sensor < records::kLuvaSensors && mode < records::kLuvaModes) {
+                const std::uint16_t adc = liveAdc(sensor);
                 if (arg4 == device::kLuvaActionTakeZero)
                     normir_.Modes[mode].Zero[sensor] = adc;
                 else if (arg4 == device::kLuvaActionTakeNominal)
@@ -342,6 +348,21 @@ void LuvaDevice::setWriteReply(const QByteArray& reply)
 {
     std::lock_guard lock(mutex_);
     writeReply_ = reply;
+}
+
+void LuvaDevice::setMode(std::uint8_t mode)
+{
+    std::lock_guard lock(mutex_);
+    status_[5] = static_cast<char>(mode);
+    lastStatus_.clear();
+}
+
+void LuvaDevice::setError(std::uint8_t bits, std::uint8_t code)
+{
+    std::lock_guard lock(mutex_);
+    status_[4] = static_cast<char>(bits);
+    status_[16] = static_cast<char>(code);
+    lastStatus_.clear();
 }
 
 TLuvaNormir LuvaDevice::normir() const

@@ -30,6 +30,10 @@ public:
     // Bytes 0 to 30 of the status, held as they are from now on (the sensors stop wandering).
     void setStatus(const QByteArray& status);
     void setWriteReply(const QByteArray& reply); // default AA BB 00
+    // Status byte 5, the current mode from 0; the sensors go on wandering.
+    void setMode(std::uint8_t mode);
+    // Status byte 4 (error bits, 0: no error) and byte 16 (the error code shown as "E-" and the number).
+    void setError(std::uint8_t bits, std::uint8_t code);
 
     records::TLuvaNormir normir() const;
     records::TLuvaSettings settings() const;
@@ -51,6 +55,7 @@ private:
     Framing frame(const QByteArray& head) override;
     Reply answer(const QByteArray& request, const QByteArray& frame, const FaultRule& fault) override;
     QByteArray statusBytes(bool wander);
+    std::uint16_t liveAdc(int sensor) const;
 
     records::TLuvaNormir normir_;
     records::TLuvaSettings settings_;

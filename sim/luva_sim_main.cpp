@@ -30,6 +30,8 @@ int main(int argc, char** argv)
             "answers their reads and writes and the status on 127.0.0.1, until interrupted (Ctrl+C).\n"
             "The status moves as a crane lifting a load: the loads on sensors 1 and 2 pass through every "
             "zone of the display board about every 100 status requests.\n"
+            "Service commands (op 4) switch the service mode on and off, set the outputs and take a "
+            "sensor's zero or nominal from its live code.\n"
             "Fault rules match op (1 read, 2 write, 3 status) and block (the structure number); "
             "e.g. --fault bad-crc:op=3,skip=20,times=5 spoils the check byte of five status replies.\n\n") +
         sim::FaultHelp());
@@ -43,7 +45,14 @@ int main(int argc, char** argv)
     const QCommandLineOption faultOption(QStringLiteral("fault"),
                                          QStringLiteral("A fault to inject (repeatable), see above."),
                                          QStringLiteral("SPEC"));
-    parser.addOptions({portOption, latencyOption, faultOption});
+    const QCommandLineOption modeOption(QStringLiteral("mode"),
+                                        QStringLiteral("Current mode in status byte 5, from 0 (default 0)."),
+                                        QStringLiteral("M"), QStringLiteral("0"));
+    const QCommandLineOption errorOption(
+        QStringLiteral("error"),
+        QStringLiteral("Error bits of status byte 4 and the code of byte 16, as BITS[:CODE] (default 0:0)."),
+        QStringLiteral("BITS:CODE"), QStringLiteral("0:0"));
+    parser.addOptions({portOption, latencyOption, faultOption, modeOption, errorOption});
     parser.process(app);
 
     bool ok = false;
@@ -53,6 +62,15 @@ int main(int argc, char** argv)
     const int latency = parser.value(latencyOption).toInt(&ok);
     if (!ok || latency < 0)
         return fail(QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption)));
+    const uint mode = parser.value(modeOption).toUInt(&ok);
+    if (!ok || mode > 255)
+        return fail(QStringLiteral("bad mode \"%1\"").arg(parser.value(modeOption)));
+    const QStringList errorParts = parser.value(errorOption).split(QLatin1Char(':'));
+    bool codeOk = errorParts.size() == 1;
+    const uint errorBits = errorParts.value(0).toUInt(&ok, 0);
+    const uint errorCode = errorParts.size() == 2 ? errorParts.value(1).toUInt(&codeOk) : 0;
+    if (!ok || !codeOk || errorParts.size() > 2 || errorBits > 255 || errorCode > 255)
+        return fail(QStringLiteral("bad error \"%1\"").arg(parser.value(errorOption)));
     QList<sim::FaultRule> faults;
     for (const QString& spec : parser.values(faultOption)) {
         sim::FaultRule rule;
@@ -69,6 +87,8 @@ int main(int argc, char** argv)
         return fail(QString::fromLocal8Bit(e.what()));
     }
     device->setLatencyMs(latency);
+    device->setMode(static_cast<std::uint8_t>(mode));
+    device->setError(static_cast<std::uint8_t>(errorBits), static_cast<std::uint8_t>(errorCode));
     for (const sim::FaultRule& rule : faults)
         device->addFault(rule);
 

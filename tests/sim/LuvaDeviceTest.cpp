@@ -132,4 +132,88 @@ TEST_F(LuvaDeviceTest, LiveStatusLiftsThroughEveryZoneAndBack)
     EXPECT_EQ(toHex(luva.status()), toHex(last)) << "the status is the last reply's";
 }
 
+struct TakeCase {
+    const char* name;
+    std::uint8_t mode;
+    std::uint8_t action;
+    bool zeroTaken;
+    bool nominalTaken;
+};
+
+class LuvaDeviceTakeTest : public LuvaDeviceTest, public ::testing::WithParamInterface<TakeCase>
+{
+};
+
+// A take stores the code of the sensor as the last status carried it, in the device's current mode;
+// a poll takes nothing, nor does a mode the records do not hold.
+TEST_P(LuvaDeviceTakeTest, TakeStoresTheLiveCodeOfTheSensorInTheCurrentMode)
+{
+    const TakeCase c = GetParam();
+    luva.setMode(c.mode);
+    socket.write(device::LuvaStatusRequest(device::LuvaStatusKind::Service));
+    const QByteArray status = receive(300, 32);
+    ASSERT_EQ(status.size(), 32);
+    EXPECT_EQ(status[5], static_cast<char>(c.mode));
+    const auto live = static_cast<std::uint16_t>(static_cast<std::uint8_t>(status[8]) |
+                                                 (static_cast<std::uint8_t>(status[9]) << 8));
+    const records::TLuvaNormir before = luva.normir();
+    socket.write(device::LuvaServiceRequest(device::kLuvaServiceOn, 1, c.action, 0x03));
+    socket.write(device::LuvaStatusRequest(device::LuvaStatusKind::Service)); // after the take
+    ASSERT_EQ(receive(300, 32).size(), 32);
+    const records::TLuvaNormir after = luva.normir();
+    for (int m = 0; m < records::kLuvaModes; ++m)
+        for (int s = 0; s < records::kLuvaSensors; ++s) {
+            const bool target = m == c.mode && s == 1;
+            EXPECT_EQ(after.Modes[m].Zero[s], target && c.zeroTaken ? live : before.Modes[m].Zero[s]);
+            EXPECT_EQ(after.Modes[m].Nominal[s],
+                      target && c.nominalTaken ? live : before.Modes[m].Nominal[s]);
+        }
+    EXPECT_EQ(luva.outputs(), 0x03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, LuvaDeviceTakeTest,
+                         ::testing::Values(TakeCase{"PollTakesNothing", 0, 0, false, false},
+                                           TakeCase{"ZeroInMode1", 0, 1, true, false},
+                                           TakeCase{"NominalInMode2", 1, 2, false, true},
+                                           TakeCase{"NominalInUnknownMode", 2, 2, false, false}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(LuvaDeviceTest, ServiceOffClearsTheOutputsAndTheStatusShowsModeAndError)
+{
+    socket.write(device::LuvaServiceRequest(device::kLuvaServiceOn, 0, device::kLuvaActionPoll, 0x03));
+    luva.setMode(1);
+    luva.setError(0x04, 17);
+    socket.write(device::LuvaStatusRequest(device::LuvaStatusKind::Service));
+    QByteArray status = receive(300, 32);
+    ASSERT_EQ(status.size(), 32);
+    EXPECT_TRUE(luva.serviceMode());
+    EXPECT_EQ(status[1], 0x03);
+    EXPECT_EQ(status[4], 0x04);
+    EXPECT_EQ(status[5], 0x01);
+    EXPECT_EQ(status[16], 17);
+    EXPECT_EQ(static_cast<std::uint8_t>(status[31]), device::Crc8(status.left(31)));
+
+    socket.write(device::LuvaServiceRequest(device::kLuvaServiceOff, 0, 0, 0));
+    luva.setError(0, 0);
+    socket.write(device::LuvaStatusRequest(device::LuvaStatusKind::Service));
+    status = receive(300, 32);
+    ASSERT_EQ(status.size(), 32);
+    EXPECT_FALSE(luva.serviceMode());
+    EXPECT_EQ(status[1], 0x00);
+    EXPECT_EQ(status[4], 0x00);
+}
+
+TEST_F(LuvaDeviceTest, NormalisationWrittenInServiceModeIsStored)
+{
+    records::TLuvaNormir normir = sim::LuvaDevice::DefaultNormir();
+    normir.Modes[1].Nominal[2] = 26000;
+    socket.write(
+        device::LuvaWriteRequest(device::LuvaStructure::Normir, 1) +
+        device::LuvaStructureFrame(QByteArrayView(reinterpret_cast<const char*>(&normir), sizeof normir)));
+    EXPECT_EQ(toHex(receive(300, 3)), toHex(hex("AA BB 00")));
+    EXPECT_EQ(luva.normir().Modes[1].Nominal[2], 26000);
+    ASSERT_EQ(luva.requests().size(), 1);
+    EXPECT_EQ(luva.requests().at(0).header.at(3), 0x01);
+}
+
 } // namespace
