@@ -1,0 +1,136 @@
+#include "luva_wifi/ServiceRules.h"
+
+#include <cmath>
+
+#include "platform/Regional.h"
+
+namespace luva
+{
+
+namespace
+{
+
+constexpr std::uint8_t kPistonRodConfiguration = 1;
+constexpr int kPistonRodSecondSensor = 1;
+constexpr int kStatusErrors = 4;
+constexpr int kStatusMode = 5;
+constexpr int kStatusAdc = 6;
+constexpr int kStatusErrorCode = 16;
+
+const QString kNotRecalculated = QStringLiteral(" Пересчёт не произведён.");
+
+bool parseWhole(const QString& text, double& value)
+{
+    int whole = 0;
+    if (!platform::TryStrToInt(text.trimmed(), whole))
+        return false;
+    value = whole;
+    return true;
+}
+
+} // namespace
+
+SensorFlags EnabledSensors(const records::TLuvaSettings& settings)
+{
+    SensorFlags enabled{};
+    for (int s = 0; s < records::kLuvaSensors; ++s)
+        enabled[s] = (settings.Sensors >> s) & 1;
+    if (settings.Configuration == kPistonRodConfiguration)
+        enabled[kPistonRodSecondSensor] = false;
+    return enabled;
+}
+
+std::optional<int> NextEnabledSensor(const SensorFlags& enabled, int from)
+{
+    const int start = ((from % records::kLuvaSensors) + records::kLuvaSensors) % records::kLuvaSensors;
+    for (int step = 1; step <= records::kLuvaSensors; ++step) {
+        const int s = (start + step) % records::kLuvaSensors;
+        if (enabled[s])
+            return s;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> EnabledSensorFrom(const SensorFlags& enabled, int from)
+{
+    if (from >= 0 && from < records::kLuvaSensors && enabled[from])
+        return from;
+    return NextEnabledSensor(enabled, from);
+}
+
+std::optional<int> FirstEnabledSensor(const SensorFlags& enabled)
+{
+    return EnabledSensorFrom(enabled, 0);
+}
+
+bool ModeInRange(int mode)
+{
+    return mode >= 0 && mode < records::kLuvaModes;
+}
+
+QString ModeOutOfRangeText(int mode)
+{
+    return QStringLiteral("Неизвестный режим прибора: %1").arg(mode + 1);
+}
+
+QString CapacityText(float capacity)
+{
+    // Whatever the device sends, only a number an int can hold is converted.
+    if (!std::isfinite(capacity) || std::fabs(capacity) >= 2.0e9f)
+        return QString();
+    return QString::number(static_cast<long long>(std::trunc(capacity)));
+}
+
+QString AdcText(std::span<const std::uint8_t, 32> status, int sensor)
+{
+    if (status[kStatusErrors] != 0)
+        return QStringLiteral("E-") + QString::number(status[kStatusErrorCode]);
+    const int offset = kStatusAdc + 2 * sensor;
+    const int adc = status[offset] | (status[offset + 1] << 8);
+    return QStringLiteral("%1  Д%2:%3").arg(status[kStatusMode] + 1).arg(sensor + 1).arg(adc);
+}
+
+Recalculation RecalculateNominal(const QString& zeroText, const QString& nominalText, const QString& needText,
+                                 const QString& realText)
+{
+    Recalculation result;
+    double zero = 0, nominal = 0, need = 0, real = 0;
+    if (!parseWhole(zeroText, zero) || !parseWhole(nominalText, nominal)) {
+        result.message = QStringLiteral("Нормировки датчика не прочитаны.") + kNotRecalculated;
+        return result;
+    }
+    if (!platform::TryStrToFloat(needText.trimmed(), need) || !std::isfinite(need)) {
+        result.message = QStringLiteral("Номинальная нагрузка на датчик не задана.") + kNotRecalculated;
+        return result;
+    }
+    if (!platform::TryStrToFloat(realText.trimmed(), real) || real == 0 || !std::isfinite(real)) {
+        result.message = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю!") +
+                         kNotRecalculated;
+        return result;
+    }
+    const double ratio = need / real;
+    const double exact = zero + (nominal - zero) * ratio;
+    // Checked before the conversions: out of range they are undefined, and a wrapped code would be
+    // written as a normalisation.
+    const bool fits = std::isfinite(exact) && exact > -1.0 && exact < 65536.0;
+    const double cut = fits ? std::trunc(static_cast<double>(static_cast<float>(exact))) : 0.0;
+    if (!fits || cut < 0.0 || cut > 65535.0) {
+        result.message =
+            QStringLiteral("Значение \"100%\" после пересчёта (%1) вне диапазона 0..65535!")
+                .arg(std::isfinite(exact) ? QString::number(std::trunc(exact), 'f', 0) : QStringLiteral("?")) +
+            kNotRecalculated;
+        return result;
+    }
+    result.nominal = static_cast<std::uint16_t>(cut);
+    return result;
+}
+
+void StoreNominal(records::TLuvaNormir& normir, int mode, int sensor, std::uint16_t nominal)
+{
+    normir.Modes[mode].Nominal[sensor] = nominal;
+    normir.Marker[0] = 0;
+    normir.Marker[1] = 0;
+    normir.Marker[2] = 1;
+}
+
+} // namespace luva
