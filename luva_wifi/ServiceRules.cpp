@@ -1,8 +1,10 @@
 #include "luva_wifi/ServiceRules.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/Regional.h"
+#include "windows/ServiceNormalisationWindow.h"
 
 namespace luva
 {
@@ -38,29 +40,6 @@ SensorFlags EnabledSensors(const records::TLuvaSettings& settings)
     if (settings.Configuration == kPistonRodConfiguration)
         enabled[kPistonRodSecondSensor] = false;
     return enabled;
-}
-
-std::optional<int> NextEnabledSensor(const SensorFlags& enabled, int from)
-{
-    const int start = ((from % records::kLuvaSensors) + records::kLuvaSensors) % records::kLuvaSensors;
-    for (int step = 1; step <= records::kLuvaSensors; ++step) {
-        const int s = (start + step) % records::kLuvaSensors;
-        if (enabled[s])
-            return s;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> EnabledSensorFrom(const SensorFlags& enabled, int from)
-{
-    if (from >= 0 && from < records::kLuvaSensors && enabled[from])
-        return from;
-    return NextEnabledSensor(enabled, from);
-}
-
-std::optional<int> FirstEnabledSensor(const SensorFlags& enabled)
-{
-    return EnabledSensorFrom(enabled, 0);
 }
 
 bool ModeInRange(int mode)
@@ -108,20 +87,17 @@ Recalculation RecalculateNominal(const QString& zeroText, const QString& nominal
                          kNotRecalculated;
         return result;
     }
-    const double ratio = need / real;
-    const double exact = zero + (nominal - zero) * ratio;
-    // Checked before the conversions: out of range they are undefined, and a wrapped code would be
-    // written as a normalisation.
-    const bool fits = std::isfinite(exact) && exact > -1.0 && exact < 65536.0;
-    const double cut = fits ? std::trunc(static_cast<double>(static_cast<float>(exact))) : 0.0;
-    if (!fits || cut < 0.0 || cut > 65535.0) {
+    const std::optional<int> nominalCode =
+        windows::RecalculatedNominal(zero, nominal, need, real, 0, std::numeric_limits<std::uint16_t>::max());
+    if (!nominalCode) {
+        const double exact = zero + (nominal - zero) * (need / real);
         result.message =
             QStringLiteral("Значение \"100%\" после пересчёта (%1) вне диапазона 0..65535!")
                 .arg(std::isfinite(exact) ? QString::number(std::trunc(exact), 'f', 0) : QStringLiteral("?")) +
             kNotRecalculated;
         return result;
     }
-    result.nominal = static_cast<std::uint16_t>(cut);
+    result.nominal = static_cast<std::uint16_t>(*nominalCode);
     return result;
 }
 

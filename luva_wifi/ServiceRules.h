@@ -17,13 +17,6 @@ using SensorFlags = std::array<bool, records::kLuvaSensors>;
 // Bits 0 to 3 of settings byte 16; in configuration 1 (piston and rod) sensor 2 is never enabled.
 SensorFlags EnabledSensors(const records::TLuvaSettings& settings);
 
-// The sensor selection: the next enabled sensor after `from`, 4 followed by 1, `from` itself when it is
-// the only one; nullopt when none is enabled. The search is bounded by the number of sensors.
-std::optional<int> NextEnabledSensor(const SensorFlags& enabled, int from);
-// `from` when it is enabled, otherwise the next enabled one; nullopt when none is.
-std::optional<int> EnabledSensorFrom(const SensorFlags& enabled, int from);
-std::optional<int> FirstEnabledSensor(const SensorFlags& enabled);
-
 // The records hold two modes; status byte 5 outside them has no normalisation and no capacity.
 bool ModeInRange(int mode);
 QString ModeOutOfRangeText(int mode);
@@ -36,9 +29,9 @@ QString CapacityText(float capacity);
 // sensor's ADC code.
 QString AdcText(std::span<const std::uint8_t, 32> status, int sensor);
 
-// The "100%" code recalculated from a test load: zero + (nominal - zero) * need / real, rounded to single
-// precision and cut to a whole number. A result that is no number or outside 0..65535 is refused with
-// the message; nothing is to be written then.
+// The "100%" code recalculated from a test load (windows::RecalculatedNominal) out of the window's texts.
+// A result that is no number or outside 0..65535 is refused with the message; nothing is to be written
+// then.
 struct Recalculation {
     std::optional<std::uint16_t> nominal;
     QString message; // why it was refused

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "luva_wifi/ServiceRules.h"
+#include "windows/ServiceNormalisationWindow.h"
 
 namespace
 {
@@ -16,14 +17,19 @@ records::TLuvaSettings settingsWith(std::uint8_t sensors, std::int8_t configurat
     return settings;
 }
 
-// The sensors "Выбор датчика" visits from the first enabled one.
+// The sensors "Выбор датчика" visits from the first enabled one, as the service state moves on.
 std::vector<int> selectionOrder(const luva::SensorFlags& enabled, int presses)
 {
+    windows::ServiceState state;
+    for (int i = 0; i < records::kLuvaSensors; ++i)
+        state.sensorEnabled[i] = enabled[i];
     std::vector<int> order;
-    std::optional<int> s = luva::FirstEnabledSensor(enabled);
-    for (int i = 0; s && i <= presses; ++i) {
-        order.push_back(*s + 1);
-        s = luva::NextEnabledSensor(enabled, *s);
+    if (!state.skipDisabledSensors())
+        return order;
+    for (int i = 0; i <= presses; ++i) {
+        order.push_back(state.selectedSensor + 1);
+        state.advanceSensor();
+        state.skipDisabledSensors();
     }
     return order;
 }
@@ -55,19 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"PistonRodWithOnlySensorTwoHasNone", 0x02, 1, {}},
                       SelectionCase{"NoneEnabled", 0xF0, 0, {}}),
     [](const auto& tested) { return std::string(tested.param.name); });
-
-TEST(SensorSearch, EndsWithoutASensorWhenNoneIsEnabled)
-{
-    const luva::SensorFlags none{};
-    for (int from = -1; from <= 4; ++from) {
-        EXPECT_FALSE(luva::NextEnabledSensor(none, from).has_value()) << from;
-        EXPECT_FALSE(luva::EnabledSensorFrom(none, from).has_value()) << from;
-    }
-    const luva::SensorFlags third{false, false, true, false};
-    EXPECT_EQ(luva::EnabledSensorFrom(third, 2), 2);
-    EXPECT_EQ(luva::EnabledSensorFrom(third, 3), 2);
-    EXPECT_EQ(luva::NextEnabledSensor(third, 2), 2);
-}
 
 TEST(ServiceMode, OnlyTheTwoModesOfTheRecordsAreInRange)
 {

@@ -1,0 +1,367 @@
+#include "luva_wifi/LuvaServiceMode.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "device/TraceMirror.h"
+#include "luva_wifi/MainWindow.h"
+#include "luva_wifi/ParameterEditor.h"
+#include "luva_wifi/ServiceRules.h"
+#include "platform/Delay.h"
+#include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
+#include "platform/TcpClient.h"
+
+Q_LOGGING_CATEGORY(lcLuvaService, "luva.service", QtWarningMsg)
+
+namespace luva
+{
+
+namespace
+{
+
+using windows::ServiceButton;
+using windows::serviceState;
+
+constexpr std::uint8_t kConfiguredFlag = 0x80; // settings byte 14 bit 7
+constexpr int kStatusOutputs = 1;
+constexpr int kStatusErrors = 4;
+constexpr int kStatusMode = 5;
+constexpr int kRelays = 2; // the service window switches outputs 1 and 2
+
+const QString kEntryFailed =
+    QStringLiteral("Ошибка при входе служебный режим! Вход не выполнен, войдите в режим снова.");
+const QString kTickFailed = QStringLiteral("Ошибка при обмене данными, перезапустите форму.");
+const QString kNoLink =
+    QStringLiteral("Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу.");
+const QString kNotRecalculated = QStringLiteral(" Пересчёт не произведён.");
+
+} // namespace
+
+LuvaServiceMode::LuvaServiceMode(MainWindow* mainWindow, ParameterEditor* editor,
+                                 windows::ServiceNormalisationWindow* window)
+    : main_(mainWindow), editor_(editor), window_(window)
+{
+}
+
+platform::TcpClient& LuvaServiceMode::client()
+{
+    return main_->client();
+}
+
+void LuvaServiceMode::setCaption(const QString& caption)
+{
+    window_->setWindowTitle(caption);
+}
+
+bool LuvaServiceMode::deviceReportsError() const
+{
+    return status[kStatusErrors] != 0;
+}
+
+bool LuvaServiceMode::modeUsable() const
+{
+    return ModeInRange(serviceState().currentMode);
+}
+
+bool LuvaServiceMode::EnterServiceMode()
+{
+    windows::ServiceState& s = serviceState();
+    QTimer* timer = window_->serviceTimer;
+    try {
+        status.fill(0);
+        device::SendServiceCommand(client(), device::kLuvaServiceOn, 0, 0, 0);
+        client().ClearInput();
+        platform::Delay(waits.afterServiceOn);
+
+        if (!device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status)) {
+            setCaption(QStringLiteral("Ошибка CRC! Oper"));
+            timer->stop();
+            return s.entryFailed;
+        }
+        setCaption(QString());
+        if (!device::ReadLuvaRecord(client(), device::LuvaStructure::Settings, editor_->settings)) {
+            setCaption(QStringLiteral("Ошибка CRC! Regim"));
+            timer->start();
+            return s.entryFailed;
+        }
+        setCaption(QString());
+        s.currentMode = status[kStatusMode];
+        s.modeOutOfRange = !modeUsable();
+        if (!(editor_->settings.Flags & kConfiguredFlag)) {
+            window_->liveCodeLabel->setText(QStringLiteral("E - 13"));
+            timer->start();
+            return s.entryFailed;
+        }
+        const SensorFlags enabled = EnabledSensors(editor_->settings);
+        for (int i = 0; i < records::kLuvaSensors; ++i)
+            s.sensorEnabled[i] = enabled[i];
+        s.selectedSensor = 0;
+        if (!s.skipDisabledSensors())
+            return s.entryFailed; // no sensor to normalise: the window stays idle
+        s.outputByte = status[kStatusOutputs];
+        for (int k = 0; k < kRelays; ++k)
+            window_->outputBoxes[k]->setChecked((s.outputByte >> k) & 1u);
+        s.reload = true;
+        timer->start();
+        s.entryFailed = false;
+    } catch (const platform::LinkError& e) {
+        qCWarning(lcLuvaService, "service mode entry: %s", e.what());
+        s.entryFailed = true;
+        timer->stop();
+        platform::ShowMessage(kEntryFailed);
+        if (window_->isVisible()) {
+            window_->close(); // its closing ends the service mode
+        } else {
+            try {
+                LeaveServiceMode();
+            } catch (const platform::LinkError& off) {
+                qCWarning(lcLuvaService, "service mode off after a failed entry: %s", off.what());
+            }
+            main_->startRestartPause();
+        }
+    }
+    const bool usable = modeUsable();
+    window_->takeZeroButton->setEnabled(usable);
+    window_->takeNominalButton->setEnabled(usable);
+    return s.entryFailed;
+}
+
+void LuvaServiceMode::LeaveServiceMode()
+{
+    device::SendServiceCommand(client(), device::kLuvaServiceOff, 0, 0, 0);
+}
+
+void LuvaServiceMode::tick()
+{
+    QTimer* timer = window_->serviceTimer;
+    if (!timer->isActive())
+        return;
+    timer->stop();
+    windows::ServiceState& s = serviceState();
+    try {
+        runTick();
+    } catch (const platform::LinkError& e) {
+        qCWarning(lcLuvaService, "service tick: %s", e.what());
+        if (!window_->isVisible())
+            return; // closed meanwhile: the service mode is over
+        if (++s.tickFailures < windows::kServiceTickFailureLimit)
+            timer->start();
+        else
+            platform::ShowMessage(kTickFailed);
+    }
+}
+
+void LuvaServiceMode::runTick()
+{
+    windows::ServiceState& s = serviceState();
+    QTimer* timer = window_->serviceTimer;
+    // The waits let the window be closed; a closed window's tick ends without its timer.
+    auto closedMeanwhile = [this] { return !window_->isVisible(); };
+
+    if (s.selectRequested) {
+        s.advanceSensor();
+        s.selectRequested = false;
+    }
+    const bool haveSensor = s.skipDisabledSensors();
+
+    if (s.reload) {
+        if (!device::ReadLuvaRecord(client(), device::LuvaStructure::Normir, editor_->normir)) {
+            setCaption(QStringLiteral("Ошибка CRC! Normir"));
+            timer->start();
+            return;
+        }
+        setCaption(QString());
+        s.reload = false;
+    }
+    showSelectedSensor();
+    platform::Delay(waits.beforeShow);
+    if (closedMeanwhile())
+        return;
+
+    if (s.recalculationRequested) {
+        s.recalculationRequested = false;
+        if (recalculate())
+            timer->start();
+        return;
+    }
+    platform::Delay(waits.beforeRequests);
+    if (closedMeanwhile())
+        return;
+
+    if (s.zeroRequested || s.nominalRequested) {
+        std::uint8_t action = device::kLuvaActionTakeZero;
+        if (s.zeroRequested)
+            s.zeroRequested = false;
+        else {
+            s.nominalRequested = false;
+            action = device::kLuvaActionTakeNominal;
+        }
+        // A take needs a sensor and a mode the records hold.
+        if (haveSensor && modeUsable()) {
+            device::SendServiceCommand(client(), device::kLuvaServiceOn,
+                                       static_cast<std::uint8_t>(s.selectedSensor), action, s.outputByte);
+            client().ClearInput();
+            platform::Delay(waits.afterTake);
+            if (closedMeanwhile())
+                return;
+            s.reload = true;
+        }
+        timer->start();
+        return;
+    }
+
+    if (!device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status)) {
+        setCaption(QStringLiteral("Ошибка CRC! Oper"));
+        timer->start();
+        return;
+    }
+    setCaption(QString());
+    if (status[kStatusMode] != s.currentMode) {
+        EnterServiceMode();
+        return;
+    }
+    platform::Delay(waits.beforePoll);
+    if (closedMeanwhile())
+        return;
+    device::SendServiceCommand(client(), device::kLuvaServiceOn, static_cast<std::uint8_t>(s.selectedSensor),
+                               device::kLuvaActionPoll, s.outputByte);
+    client().ClearInput();
+
+    if (!modeUsable())
+        window_->liveCodeLabel->setText(ModeOutOfRangeText(s.currentMode));
+    else if (!haveSensor && !deviceReportsError())
+        window_->liveCodeLabel->setText(QStringLiteral("Нет включённых датчиков"));
+    else
+        window_->liveCodeLabel->setText(AdcText(status, s.selectedSensor));
+    timer->start();
+    s.tickFailures = 0;
+}
+
+void LuvaServiceMode::showSelectedSensor()
+{
+    const windows::ServiceState& s = serviceState();
+    const bool haveSensor = s.selectedSensor >= 0 && s.selectedSensor < records::kLuvaSensors &&
+                            s.sensorEnabled[s.selectedSensor];
+    if (!modeUsable() || !haveSensor) {
+        // Nothing of the records belongs to this mode or sensor.
+        for (QLineEdit* edit : {window_->zeroEdit, window_->nominalEdit, window_->deltaEdit})
+            edit->clear();
+        window_->modeLabel->setText(modeUsable() ? QString::number(s.currentMode + 1) : QString());
+        return;
+    }
+    const int m = s.currentMode;
+    const int sensor = s.selectedSensor;
+    const int zero = editor_->normir.Modes[m].Zero[sensor];
+    const int nominal = editor_->normir.Modes[m].Nominal[sensor];
+    window_->zeroEdit->setText(QString::number(zero));
+    window_->nominalEdit->setText(QString::number(nominal));
+    window_->deltaEdit->setText(QString::number(nominal - zero));
+    window_->requiredLoadEdit->setText(
+        CapacityText(m == 0 ? editor_->settings.Gruz1 : editor_->settings.Gruz2));
+    window_->modeLabel->setText(QString::number(m + 1));
+}
+
+bool LuvaServiceMode::recalculate()
+{
+    windows::ServiceState& s = serviceState();
+    const bool haveSensor = s.selectedSensor >= 0 && s.selectedSensor < records::kLuvaSensors &&
+                            s.sensorEnabled[s.selectedSensor];
+    if (!modeUsable()) {
+        platform::ShowMessage(ModeOutOfRangeText(s.currentMode) + QLatin1Char('.') + kNotRecalculated);
+        return true;
+    }
+    if (!haveSensor) {
+        platform::ShowMessage(QStringLiteral("Нет включённых датчиков.") + kNotRecalculated);
+        return true;
+    }
+    // Refused before anything is sent.
+    const Recalculation result =
+        RecalculateNominal(window_->zeroEdit->text(), window_->nominalEdit->text(),
+                           window_->requiredLoadEdit->text(), window_->actualLoadEdit->text());
+    if (!result.nominal) {
+        platform::ShowMessage(result.message);
+        return true;
+    }
+    if (!device::ReadDeviceStatus(client(), status)) {
+        platform::ShowMessage(kNoLink);
+        return false; // the window stays open and idle
+    }
+    records::TLuvaNormir normir = editor_->normir;
+    StoreNominal(normir, s.currentMode, s.selectedSensor, *result.nominal);
+    try {
+        device::WriteLuvaRecord(client(), device::LuvaStructure::Normir, 1, normir, waits.write);
+    } catch (const platform::LinkError& e) {
+        // The device's reply is not examined, but a link that failed is never taken for a write.
+        qCWarning(lcLuvaService, "normalisation write: %s", e.what());
+        platform::ShowMessage(kNoLink);
+        return false;
+    }
+    editor_->normir = normir;
+    s.reload = true;
+    return true;
+}
+
+void LuvaServiceMode::buttonReleased(ServiceButton button)
+{
+    switch (button) {
+    case ServiceButton::SelectSensor:
+    case ServiceButton::TakeZero:
+    case ServiceButton::TakeNominal:
+        window_->requestButton(button, deviceReportsError());
+        if (!modeUsable())
+            serviceState().zeroRequested = serviceState().nominalRequested = false;
+        break;
+    case ServiceButton::Recalculate:
+        window_->requestRecalculation();
+        break;
+    }
+}
+
+void LuvaServiceMode::buttonClicked(ServiceButton button)
+{
+    // The recalculation button stays off until the real load is entered again.
+    if (button == ServiceButton::Recalculate)
+        window_->recalculateButton->setEnabled(false);
+}
+
+void LuvaServiceMode::outputsChanged()
+{
+    device::SendTrace(QStringLiteral("WiFiReles"));
+    if (platform::LinkBusy::held())
+        return; // the next poll of the tick carries the outputs
+    const windows::ServiceState& s = serviceState();
+    try {
+        device::SendServiceCommand(client(), device::kLuvaServiceOn, static_cast<std::uint8_t>(s.selectedSensor),
+                                   device::kLuvaActionPoll, s.outputByte);
+        setCaption(QString());
+    } catch (const platform::LinkError& e) {
+        qCWarning(lcLuvaService, "relays: %s", e.what());
+        setCaption(QStringLiteral("Нет ответа!"));
+    }
+}
+
+void LuvaServiceMode::closed()
+{
+    window_->serviceTimer->stop();
+    main_->setPanelEnabled(false);
+    device::SendTrace(QStringLiteral("WiFiServiceOff"));
+    if (!serviceState().entryFailed) {
+        try {
+            LeaveServiceMode();
+        } catch (const platform::LinkError& e) {
+            qCWarning(lcLuvaService, "service mode off: %s", e.what());
+        }
+    }
+    main_->startRestartPause();
+    main_->serviceButton->setEnabled(true);
+    // The connect button: ends the connection, or starts one when the window was opened without it.
+    main_->connectOrDisconnect();
+}
+
+} // namespace luva
