@@ -73,11 +73,14 @@ bool LuvaServiceMode::EnterServiceMode()
 {
     windows::ServiceState& s = serviceState();
     QTimer* timer = window_->serviceTimer;
+    const bool wasOpen = window_->isVisible(); // entered again from the tick
     try {
         status.fill(0);
         device::SendServiceCommand(client(), device::kLuvaServiceOn, 0, 0, 0);
         client().ClearInput();
         platform::Delay(waits.afterServiceOn);
+        if (wasOpen && !window_->isVisible())
+            return s.entryFailed; // closed meanwhile: the closing has ended the service mode
 
         if (!device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status)) {
             setCaption(QStringLiteral("Ошибка CRC! Oper"));
@@ -186,7 +189,7 @@ void LuvaServiceMode::runTick()
 
     if (s.recalculationRequested) {
         s.recalculationRequested = false;
-        if (recalculate())
+        if (recalculate() && !closedMeanwhile())
             timer->start();
         return;
     }
@@ -233,12 +236,14 @@ void LuvaServiceMode::runTick()
                                device::kLuvaActionPoll, s.outputByte);
     client().ClearInput();
 
-    if (!modeUsable())
-        window_->liveCodeLabel->setText(ModeOutOfRangeText(s.currentMode));
-    else if (!haveSensor && !deviceReportsError())
-        window_->liveCodeLabel->setText(QStringLiteral("Нет включённых датчиков"));
-    else
+    if (!modeUsable()) {
+        setCaption(ModeOutOfRangeText(s.currentMode));
+        window_->liveCodeLabel->setText(ModeOutOfRangeLabel(s.currentMode));
+    } else if (!haveSensor && !deviceReportsError()) {
+        window_->liveCodeLabel->setText(QStringLiteral("Нет датчиков"));
+    } else {
         window_->liveCodeLabel->setText(AdcText(status, s.selectedSensor));
+    }
     timer->start();
     s.tickFailures = 0;
 }
@@ -337,8 +342,9 @@ void LuvaServiceMode::outputsChanged()
         return; // the next poll of the tick carries the outputs
     const windows::ServiceState& s = serviceState();
     try {
-        device::SendServiceCommand(client(), device::kLuvaServiceOn, static_cast<std::uint8_t>(s.selectedSensor),
-                                   device::kLuvaActionPoll, s.outputByte);
+        device::SendServiceCommand(client(), device::kLuvaServiceOn,
+                                   static_cast<std::uint8_t>(s.selectedSensor), device::kLuvaActionPoll,
+                                   s.outputByte);
         setCaption(QString());
     } catch (const platform::LinkError& e) {
         qCWarning(lcLuvaService, "relays: %s", e.what());

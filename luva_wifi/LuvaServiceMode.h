@@ -27,7 +27,8 @@ struct ServiceWaits {
 class LuvaServiceMode : public windows::ServiceModeBehaviour
 {
 public:
-    LuvaServiceMode(MainWindow* mainWindow, ParameterEditor* editor, windows::ServiceNormalisationWindow* window);
+    LuvaServiceMode(MainWindow* mainWindow, ParameterEditor* editor,
+                    windows::ServiceNormalisationWindow* window);
 
     ServiceWaits waits;
     // The status as the service mode read it last.

@@ -52,6 +52,11 @@ QString ModeOutOfRangeText(int mode)
     return QStringLiteral("Неизвестный режим прибора: %1").arg(mode + 1);
 }
 
+QString ModeOutOfRangeLabel(int mode)
+{
+    return QStringLiteral("Нет режима %1").arg(mode + 1);
+}
+
 QString CapacityText(float capacity)
 {
     // Whatever the device sends, only a number an int can hold is converted.
@@ -91,10 +96,10 @@ Recalculation RecalculateNominal(const QString& zeroText, const QString& nominal
         windows::RecalculatedNominal(zero, nominal, need, real, 0, std::numeric_limits<std::uint16_t>::max());
     if (!nominalCode) {
         const double exact = zero + (nominal - zero) * (need / real);
-        result.message =
-            QStringLiteral("Значение \"100%\" после пересчёта (%1) вне диапазона 0..65535!")
-                .arg(std::isfinite(exact) ? QString::number(std::trunc(exact), 'f', 0) : QStringLiteral("?")) +
-            kNotRecalculated;
+        result.message = QStringLiteral("Значение \"100%\" после пересчёта (%1) вне диапазона 0..65535!")
+                             .arg(std::isfinite(exact) ? QString::number(std::trunc(exact), 'f', 0)
+                                                       : QStringLiteral("?")) +
+                         kNotRecalculated;
         return result;
     }
     result.nominal = static_cast<std::uint16_t>(*nominalCode);

@@ -19,7 +19,8 @@ SensorFlags EnabledSensors(const records::TLuvaSettings& settings);
 
 // The records hold two modes; status byte 5 outside them has no normalisation and no capacity.
 bool ModeInRange(int mode);
-QString ModeOutOfRangeText(int mode);
+QString ModeOutOfRangeText(int mode);  // for the caption and messages
+QString ModeOutOfRangeLabel(int mode); // short enough for the live code's large font
 
 // The capacity of a mode as the window shows it (fraction dropped); empty when it is no usable number.
 QString CapacityText(float capacity);

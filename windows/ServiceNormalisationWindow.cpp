@@ -444,6 +444,9 @@ void ServiceNormalisationWindow::closeEvent(QCloseEvent* event)
 
 void ServiceNormalisationWindow::done(int result)
 {
+    // Not in the middle of an exchange: its waits let a close through, and closing talks to the device.
+    if (platform::LinkBusy::held())
+        return;
     const bool wasVisible = isVisible();
     onCloseQuery();
     QDialog::done(result);

@@ -18,6 +18,7 @@
 #include "luva_wifi/ServiceRules.h"
 #include "platform/AppPaths.h"
 #include "platform/Delay.h"
+#include "platform/LinkBusy.h"
 #include "platform/Modal.h"
 #include "platform/TcpClient.h"
 #include "sim/LuvaDevice.h"
@@ -59,7 +60,8 @@ protected:
         form->options->portSpin->setValue(luva.port());
         form->onAddressLeft();
         editor = std::make_unique<luva::ParameterEditor>(form.get());
-        window = std::make_unique<windows::ServiceNormalisationWindow>(windows::LuvaServiceProfile(), form.get());
+        window =
+            std::make_unique<windows::ServiceNormalisationWindow>(windows::LuvaServiceProfile(), form.get());
         auto behaviour = std::make_unique<luva::LuvaServiceMode>(form.get(), editor.get(), window.get());
         service = behaviour.get();
         window->setBehaviour(std::move(behaviour));
@@ -210,11 +212,13 @@ TEST_F(LuvaServiceModeTest, EntrySendsServiceOnThenReadsStatusAndSettingsAndShow
     const records::TLuvaNormir normir = luva.normir();
     EXPECT_EQ(window->zeroEdit->text(), QString::number(normir.Modes[0].Zero[0]));
     EXPECT_EQ(window->nominalEdit->text(), QString::number(normir.Modes[0].Nominal[0]));
-    EXPECT_EQ(window->deltaEdit->text(), QString::number(normir.Modes[0].Nominal[0] - normir.Modes[0].Zero[0]));
+    EXPECT_EQ(window->deltaEdit->text(),
+              QString::number(normir.Modes[0].Nominal[0] - normir.Modes[0].Zero[0]));
     EXPECT_EQ(window->requiredLoadEdit->text(), QStringLiteral("25000"));
     EXPECT_EQ(window->modeLabel->text(), QStringLiteral("1"));
     EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("1  Д1:10001"));
-    EXPECT_EQ(toHex(requestsOf(device::kLuvaOpService).value(0)), toHex(hex("0B 04 01 00 00 00 00 0B 0D 0A")));
+    EXPECT_EQ(toHex(requestsOf(device::kLuvaOpService).value(0)),
+              toHex(hex("0B 04 01 00 00 00 00 0B 0D 0A")));
     EXPECT_TRUE(window->serviceTimer->isActive());
 }
 
@@ -241,7 +245,8 @@ TEST_P(LuvaServiceModeRange, ModeOutsideTheRecordsOffersNoTakeNoRecalculation)
     if (c.usable) {
         EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("%1  Д1:10001").arg(c.mode + 1));
     } else {
-        EXPECT_EQ(window->liveCodeLabel->text(), luva::ModeOutOfRangeText(c.mode));
+        EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("Нет режима %1").arg(c.mode + 1));
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Неизвестный режим прибора: %1").arg(c.mode + 1));
         EXPECT_TRUE(window->zeroEdit->text().isEmpty());
         EXPECT_TRUE(window->nominalEdit->text().isEmpty());
     }
@@ -252,7 +257,8 @@ TEST_P(LuvaServiceModeRange, ModeOutsideTheRecordsOffersNoTakeNoRecalculation)
 
     window->actualLoadEdit->setText(c.usable ? window->requiredLoadEdit->text() : QStringLiteral("4000"));
     if (!c.usable)
-        prompts.expectMessage(luva::ModeOutOfRangeText(c.mode) + QStringLiteral(". Пересчёт не произведён."));
+        prompts.expectMessage(
+            QStringLiteral("Неизвестный режим прибора: %1. Пересчёт не произведён.").arg(c.mode + 1));
     release(ServiceButton::Recalculate);
     tick();
     EXPECT_EQ(writes().size(), c.usable ? 1 : 0);
@@ -326,8 +332,8 @@ TEST_F(LuvaServiceModeTest, RecalculationThatWouldNotFitIsRefusedAndNothingIsSen
     window->actualLoadEdit->setText(QStringLiteral("4000"));
     release(ServiceButton::Recalculate);
     clearLog();
-    prompts.expectMessage(
-        QStringLiteral("Значение \"100%\" после пересчёта (74750) вне диапазона 0..65535! Пересчёт не произведён."));
+    prompts.expectMessage(QStringLiteral(
+        "Значение \"100%\" после пересчёта (74750) вне диапазона 0..65535! Пересчёт не произведён."));
     tick();
     settle();
     EXPECT_TRUE(luva.requests().isEmpty());
@@ -507,7 +513,8 @@ TEST_P(LuvaServiceClose, ClosingSendsServiceOffUnlessTheEntryFailed)
     EXPECT_FALSE(window->serviceTimer->isActive());
     EXPECT_EQ(requestsOf(device::kLuvaOpService).size(), c.entryFails ? 0 : 1);
     if (!c.entryFails) {
-        EXPECT_EQ(toHex(requestsOf(device::kLuvaOpService).value(0)), toHex(hex("0B 04 02 00 00 00 00 4F 0D 0A")));
+        EXPECT_EQ(toHex(requestsOf(device::kLuvaOpService).value(0)),
+                  toHex(hex("0B 04 02 00 00 00 00 4F 0D 0A")));
     }
     EXPECT_FALSE(form->panelEnabled());
     EXPECT_TRUE(form->restartPauseTimer->isActive());
@@ -518,8 +525,27 @@ TEST_P(LuvaServiceClose, ClosingSendsServiceOffUnlessTheEntryFailed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, LuvaServiceClose,
-                         ::testing::Values(CloseCase{"AfterGoodEntry", false}, CloseCase{"AfterFailedEntry", true}),
+                         ::testing::Values(CloseCase{"AfterGoodEntry", false},
+                                           CloseCase{"AfterFailedEntry", true}),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST_F(LuvaServiceModeTest, ClosingWaitsForTheExchangeInProgress)
+{
+    setDevice(0x03);
+    open();
+    tick();
+    clearLog();
+    {
+        platform::LinkBusy exchange;
+        window->close();
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(requestsOf(device::kLuvaOpService).isEmpty());
+    EXPECT_TRUE(form->isConnected());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(requestsOf(device::kLuvaOpService).size(), 1);
+}
 
 TEST_F(LuvaServiceModeTest, FailedEntryKeepsTheWindowClosedAndTheButtonUsable)
 {

@@ -52,15 +52,14 @@ TEST_P(SensorSelection, VisitsOnlyEnabledSensorsInTurn)
     EXPECT_EQ(selectionOrder(enabled, static_cast<int>(c.order.size()) - 1), c.order);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, SensorSelection,
-    ::testing::Values(SelectionCase{"ThreeAndFourAlternate", 0x0C, 0, {3, 4, 3, 4, 3}},
-                      SelectionCase{"PistonRodSkipsSensorTwo", 0x0F, 1, {1, 3, 4, 1}},
-                      SelectionCase{"AllFourInTurn", 0x0F, 3, {1, 2, 3, 4, 1}},
-                      SelectionCase{"DeviceBitsAboveFourIgnored", 0xF4, 0, {3, 3, 3}},
-                      SelectionCase{"PistonRodWithOnlySensorTwoHasNone", 0x02, 1, {}},
-                      SelectionCase{"NoneEnabled", 0xF0, 0, {}}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, SensorSelection,
+                         ::testing::Values(SelectionCase{"ThreeAndFourAlternate", 0x0C, 0, {3, 4, 3, 4, 3}},
+                                           SelectionCase{"PistonRodSkipsSensorTwo", 0x0F, 1, {1, 3, 4, 1}},
+                                           SelectionCase{"AllFourInTurn", 0x0F, 3, {1, 2, 3, 4, 1}},
+                                           SelectionCase{"DeviceBitsAboveFourIgnored", 0xF4, 0, {3, 3, 3}},
+                                           SelectionCase{"PistonRodWithOnlySensorTwoHasNone", 0x02, 1, {}},
+                                           SelectionCase{"NoneEnabled", 0xF0, 0, {}}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ServiceMode, OnlyTheTwoModesOfTheRecordsAreInRange)
 {
@@ -88,8 +87,9 @@ class Recalculation : public ::testing::TestWithParam<RecalculationCase>
 TEST_P(Recalculation, GivesTheNewNominalOrRefuses)
 {
     const RecalculationCase c = GetParam();
-    const luva::Recalculation r = luva::RecalculateNominal(QString::fromUtf8(c.zero), QString::fromUtf8(c.nominal),
-                                                           QString::fromUtf8(c.need), QString::fromUtf8(c.real));
+    const luva::Recalculation r =
+        luva::RecalculateNominal(QString::fromUtf8(c.zero), QString::fromUtf8(c.nominal),
+                                 QString::fromUtf8(c.need), QString::fromUtf8(c.real));
     if (c.expected < 0) {
         EXPECT_FALSE(r.nominal.has_value()) << *r.nominal;
         EXPECT_TRUE(r.message.startsWith(QString::fromUtf8(c.messageStart))) << r.message.toStdString();
@@ -108,11 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         RecalculationCase{"FractionCut", "1000", "11000", "10", "3", 34333, ""},
         RecalculationCase{"NegativeDeltaShrinks", "30000", "10000", "1", "2", 20000, ""},
         RecalculationCase{"LargestCodeFits", "0", "65535", "1", "1", 65535, ""},
-        RecalculationCase{"WouldWrapAbove", "1000", "60000", "5000", "4000", -1, "Значение \"100%\" после пересчёта (74750)"},
-        RecalculationCase{"WouldGoBelowZero", "30000", "10000", "2", "1", -1, "Значение \"100%\" после пересчёта (-10000)"},
+        RecalculationCase{"WouldWrapAbove", "1000", "60000", "5000", "4000", -1,
+                          "Значение \"100%\" после пересчёта (74750)"},
+        RecalculationCase{"WouldGoBelowZero", "30000", "10000", "2", "1", -1,
+                          "Значение \"100%\" после пересчёта (-10000)"},
         RecalculationCase{"TinyRealLoadOverflows", "0", "65535", "1e300", "1e-300", -1, "Значение \"100%\""},
-        RecalculationCase{"RealLoadZero", "1000", "21000", "5000", "0", -1, "Значение в поле \"Реально нагружено\""},
-        RecalculationCase{"RealLoadEmpty", "1000", "21000", "5000", "", -1, "Значение в поле \"Реально нагружено\""},
+        RecalculationCase{"RealLoadZero", "1000", "21000", "5000", "0", -1,
+                          "Значение в поле \"Реально нагружено\""},
+        RecalculationCase{"RealLoadEmpty", "1000", "21000", "5000", "", -1,
+                          "Значение в поле \"Реально нагружено\""},
         RecalculationCase{"NormalisationNotShown", "", "", "5000", "4000", -1, "Нормировки датчика"},
         RecalculationCase{"CapacityNotShown", "1000", "21000", "", "4000", -1, "Номинальная нагрузка"}),
     [](const auto& tested) { return std::string(tested.param.name); });
