@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -50,6 +51,8 @@ struct ZrtDevice::State {
     QByteArray lastClock;
     qint64 clockOffsetSecs = 0;
     quint32 preview = 0;
+    bool previewShown = false;    // the last preview stands until a restart or a normalisation write
+    QByteArray referenceNorm;     // block 0 as the device started: the reaches of the status fit it
     quint8 outputs = 0;
 
     Reply answerRead(const TRequestHeader& h);
@@ -79,7 +82,42 @@ struct ZrtDevice::State {
                                                       .count());
         if (statusHeld || serviceOutputs)
             s[1] = static_cast<char>(outputs);
+        followReachNominals(s);
         return s;
+    }
+
+    // The device measures the main boom reach with sensor 4 and the arm reach with sensor 3: each step
+    // of a nominal away from the one the status was made for moves that reach by 0.01 m (a lower boom
+    // nominal, a longer boom; a higher arm nominal, a longer arm), and the total reach with it.
+    void followReachNominals(QByteArray& s) const
+    {
+        const int mode = static_cast<std::uint8_t>(s[6]);
+        if (mode > 3 || referenceNorm.size() < kBlockDataSize)
+            return;
+        const int boomAt = 16 * mode + 14;
+        const int armAt = 16 * mode + 12;
+        const QByteArray stored(reinterpret_cast<const char*>(image.block(kNormalisationBlockNo).data()),
+                                kBlockDataSize);
+        const int boom = previewShown ? static_cast<int>(preview & 0xFFFF) : getU16(stored, boomAt);
+        const int arm = previewShown ? static_cast<int>(preview >> 16) : getU16(stored, armAt);
+        const int boomSteps = getU16(referenceNorm, boomAt) - boom;
+        const int armSteps = arm - getU16(referenceNorm, armAt);
+        const auto shift = [&s](int offset, int steps) {
+            std::int16_t value = 0;
+            std::memcpy(&value, s.constData() + offset, sizeof value);
+            const auto moved = static_cast<std::int16_t>(std::clamp(value + steps, -32768, 32767));
+            std::memcpy(s.data() + offset, &moved, sizeof moved);
+        };
+        shift(32, boomSteps);
+        shift(34, armSteps);
+        shift(24, boomSteps + armSteps);
+    }
+
+    void takeReference()
+    {
+        referenceNorm = QByteArray(reinterpret_cast<const char*>(image.block(kNormalisationBlockNo).data()),
+                                   kBlockDataSize);
+        previewShown = false;
     }
 
     QByteArray liveStatus() const { return withCrc(currentStatus()); }
@@ -116,12 +154,14 @@ ZrtDevice::ZrtDevice(const TRecorderImage& image, quint16 port)
     : DeviceServer(port), s_(std::make_unique<State>())
 {
     s_->image = image;
+    s_->takeReference();
     start();
 }
 
 ZrtDevice::ZrtDevice(const QByteArray& image, quint16 port) : DeviceServer(port), s_(std::make_unique<State>())
 {
     s_->image.fromBytes(image);
+    s_->takeReference();
     start();
 }
 
@@ -177,10 +217,13 @@ DeviceServer::Reply ZrtDevice::answer(const QByteArray& request, const QByteArra
         reply.checked = true;
         break;
     case kOpService:
+        if (h.block == kRestartArg)
+            s.previewShown = false; // a preview is forgotten; what was written stays
         reply = s.answerService(h);
         break;
     case kOpReachPreview:
         s.preview = h.block | (static_cast<quint32>(h.length) << 16);
+        s.previewShown = true;
         reply.none = true;
         break;
     case kOpKeepAlive:
@@ -248,8 +291,10 @@ bool ZrtDevice::State::storeFrame(const TRequestHeader& h, const QByteArray& bod
         if (h.subCommand != kWriteRaw && dataSize >= kNamedDataSize) {
             lastName = body.mid(kFrameHeadSize + kBlockDataSize, kNameFieldSize);
             // The device keeps who changed its normalisations and passport, and when.
-            if (h.subCommand == kWriteNormalisation && number == kNormalisationBlockNo)
+            if (h.subCommand == kWriteNormalisation && number == kNormalisationBlockNo) {
                 noteOperation(offsetof(TLongTermBlock, NormalisationChange));
+                previewShown = false; // the written nominals are the device's now
+            }
             else if (h.subCommand == kWriteIdentification && number == kIdentBlockNo + 1)
                 noteOperation(offsetof(TLongTermBlock, PassportChange));
         }
@@ -377,6 +422,7 @@ void ZrtDevice::setImage(const TRecorderImage& image)
 {
     std::lock_guard lock(mutex_);
     s_->image = image;
+    s_->takeReference();
 }
 
 

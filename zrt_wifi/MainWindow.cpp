@@ -180,10 +180,9 @@ void MainWindow::buildMainPanel(QWidget* central)
                                     QStringLiteral("ПРОЧИТАТЬ РЕГИСТРАТОР ПАРАМЕТРОВ"), deviceRows_);
     displayBoardButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("ТАБЛО"), deviceRows_);
     displayBoardButton->setVisible(false);
-    // The service-mode normalisation and the reach adjustment have no windows yet: their buttons stay
-    // hidden rather than open an empty window.
+    // The service-mode normalisation has no window yet: its button stays hidden rather than open an
+    // empty window.
     serviceNormalisationButton->setVisible(false);
-    reachAdjustmentButton->setVisible(false);
     for (QPushButton* b : {monitoringButton, parametersButton, serviceNormalisationButton,
                            reachAdjustmentButton, restartButton, readRecorderButton, displayBoardButton})
         rows->addWidget(b);

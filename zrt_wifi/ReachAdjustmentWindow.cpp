@@ -1,14 +1,536 @@
 #include "zrt_wifi/ReachAdjustmentWindow.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cstring>
+
+#include "device/MainWindowLink.h"
+#include "device/ParamBlockExchange.h"
+#include "device/TraceMirror.h"
+#include "device/ZrtLink.h"
+#include "platform/Delay.h"
+#include "platform/Dialogs.h"
+#include "platform/LinkBusy.h"
+#include "platform/Regional.h"
+#include "platform/TcpClient.h"
+#include "records/ParameterRecords.h"
+#include "records/RecorderImage.h"
+#include "windows/MonitoringWindow.h"
+#include "zrt_wifi/ParameterEditor.h"
+
 namespace zrt
 {
 
 ReachAdjustmentWindow* reachAdjustmentWindow = nullptr;
 
+namespace
+{
+
+constexpr int kStatusModeByte = 6;
+constexpr int kMainReachAt = 32;
+constexpr int kArmReachAt = 34;
+constexpr int kTotalReachAt = 24;
+constexpr int kModeCount = 4;
+
+const QString kReachFormat = QStringLiteral("0.00");
+const QString kOffsetFormat = QStringLiteral("0.0###");
+
+std::int16_t statusI16(const std::uint8_t* status, int offset)
+{
+    std::int16_t value = 0;
+    std::memcpy(&value, status + offset, sizeof value);
+    return value;
+}
+
+std::uint16_t getU16(const std::array<std::uint8_t, 256>& bytes, int offset)
+{
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+}
+
+void putU16(std::array<std::uint8_t, 256>& bytes, int offset, std::uint16_t value)
+{
+    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+float getFloat(const std::array<std::uint8_t, 256>& bytes, int offset)
+{
+    float value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+QString reachText(std::int16_t raw)
+{
+    return platform::FormatFloat(kReachFormat, raw * 0.01);
+}
+
+QPushButton* makeButton(const QString& name, const QString& caption, const QString& hint, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* makeReadOnlyEdit(const QString& name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+} // namespace
+
+ReachStepField::ReachStepField(QWidget* parent) : QDoubleSpinBox(parent)
+{
+    setDecimals(2);
+    setRange(-327.68, 327.67); // a signed 16-bit reach in hundredths of a metre
+    setAlignment(Qt::AlignRight);
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // The value is the device's; only the arrows act.
+    lineEdit()->setReadOnly(true);
+    setKeyboardTracking(false);
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-327,68")) + 48);
+}
+
+QString ReachStepField::textFromValue(double value) const
+{
+    return platform::FormatFloat(kReachFormat, value);
+}
+
+void ReachStepField::stepBy(int steps)
+{
+    // One press is one step of the sensor nominal, whatever the key or button asked for.
+    if (steps > 0)
+        emit stepUpRequested();
+    else if (steps < 0)
+        emit stepDownRequested();
+}
+
+QAbstractSpinBox::StepEnabled ReachStepField::stepEnabled() const
+{
+    return isEnabled() ? (StepUpEnabled | StepDownEnabled) : StepNone;
+}
+
+void ReachStepField::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
+}
+
 ReachAdjustmentWindow::ReachAdjustmentWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("НАСТРОЙКА ВЫЛЕТА"));
+    setWindowTitle(kReachDesignCaption);
+    buildWindow();
+    pollTimer = new QTimer(this);
+    pollTimer->setObjectName(QStringLiteral("Timer1"));
+    pollTimer->setInterval(kReachPollMs);
+    connect(pollTimer, &QTimer::timeout, this, &ReachAdjustmentWindow::onPollTick);
+
+    connect(mainBoomUpButton, &QPushButton::clicked, this, &ReachAdjustmentWindow::mainBoomUp);
+    connect(mainBoomReach, &ReachStepField::stepUpRequested, this, &ReachAdjustmentWindow::mainBoomUp);
+    connect(mainBoomDownButton, &QPushButton::clicked, this, &ReachAdjustmentWindow::mainBoomDown);
+    connect(mainBoomReach, &ReachStepField::stepDownRequested, this, &ReachAdjustmentWindow::mainBoomDown);
+    connect(armUpButton, &QPushButton::clicked, this, &ReachAdjustmentWindow::armUp);
+    connect(armReach, &ReachStepField::stepUpRequested, this, &ReachAdjustmentWindow::armUp);
+    connect(armDownButton, &QPushButton::clicked, this, &ReachAdjustmentWindow::armDown);
+    connect(armReach, &ReachStepField::stepDownRequested, this, &ReachAdjustmentWindow::armDown);
+    connect(writeButton, &QPushButton::clicked, this, &ReachAdjustmentWindow::writeCorrection);
+    updateControls();
+}
+
+ReachAdjustmentWindow::~ReachAdjustmentWindow() = default;
+
+void ReachAdjustmentWindow::buildWindow()
+{
+    auto* outer = new QVBoxLayout(this);
+
+    adjustmentGroup = new QGroupBox(QStringLiteral("НАСТРОЙКА ДАТЧИКОВ ВЫЛЕТА"), this);
+    auto* grid = new QGridLayout(adjustmentGroup);
+    grid->setHorizontalSpacing(8);
+    grid->setColumnStretch(1, 1);
+
+    const QString mainHint =
+        QStringLiteral("Изменяйте вылет первой секции пока он не совпадёт с фактическим её вылетом.");
+    const QString armHint =
+        QStringLiteral("Изменяйте вылет второй секции пока он не совпадёт с фактическим её вылетом.");
+
+    mainBoomReach = new ReachStepField(adjustmentGroup);
+    mainBoomReach->setObjectName(QStringLiteral("iVilet1"));
+    mainBoomReach->setToolTip(QStringLiteral("Вылет первой секции измеряемый прибором."));
+    mainBoomUpButton = makeButton(QStringLiteral("sBitBtn1"), QStringLiteral("+"), mainHint, adjustmentGroup);
+    mainBoomDownButton =
+        makeButton(QStringLiteral("sBitBtn4"), QStringLiteral("-"), mainHint, adjustmentGroup);
+    grid->addWidget(new QLabel(QStringLiteral("ВЫЛЕТ ОСНОВНОЙ СТРЕЛЫ"), adjustmentGroup), 0, 0);
+    grid->addWidget(mainBoomReach, 0, 1);
+    grid->addWidget(mainBoomUpButton, 0, 2);
+    grid->addWidget(mainBoomDownButton, 0, 3);
+
+    armReach = new ReachStepField(adjustmentGroup);
+    armReach->setObjectName(QStringLiteral("iVilet2"));
+    armReach->setToolTip(QStringLiteral("Вылет второй секции измеряемый прибором."));
+    armUpButton = makeButton(QStringLiteral("sBitBtn6"), QStringLiteral("+"), armHint, adjustmentGroup);
+    armDownButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("-"), armHint, adjustmentGroup);
+    grid->addWidget(new QLabel(QStringLiteral("ВЫЛЕТ РУКОЯТИ"), adjustmentGroup), 1, 0);
+    grid->addWidget(armReach, 1, 1);
+    grid->addWidget(armUpButton, 1, 2);
+    grid->addWidget(armDownButton, 1, 3);
+
+    axisOffsetEdit = makeReadOnlyEdit(QStringLiteral("eAxisOffset"), adjustmentGroup);
+    grid->addWidget(new QLabel(QStringLiteral("Смещение оси по горизонтали"), adjustmentGroup), 2, 0);
+    grid->addWidget(axisOffsetEdit, 2, 1);
+    hookOffsetEdit = makeReadOnlyEdit(QStringLiteral("eAxisKruk"), adjustmentGroup);
+    grid->addWidget(new QLabel(QStringLiteral("Смещение крюка"), adjustmentGroup), 3, 0);
+    grid->addWidget(hookOffsetEdit, 3, 1);
+    totalReachEdit = makeReadOnlyEdit(QStringLiteral("iViletS"), adjustmentGroup);
+    totalReachEdit->setToolTip(QStringLiteral("Общий вылет измеряемый прибором."));
+    grid->addWidget(new QLabel(QStringLiteral("ОБЩИЙ ВЫЛЕТ"), adjustmentGroup), 4, 0);
+    grid->addWidget(totalReachEdit, 4, 1);
+
+    writeButton = makeButton(
+        QStringLiteral("sBitBtn3"), QStringLiteral("ПРИМЕНИТЬ / ЗАПИСАТЬ"),
+        QStringLiteral("По завершении корректировки вылета, запишите коррекцию в прибор."), adjustmentGroup);
+    writeButton->setMinimumHeight(30);
+    grid->addWidget(writeButton, 5, 0, 1, 4);
+    outer->addWidget(adjustmentGroup);
+
+    modeProblemLabel = new QLabel(this);
+    modeProblemLabel->setWordWrap(true);
+    modeProblemLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    modeProblemLabel->setVisible(false);
+    outer->addWidget(modeProblemLabel);
+
+    indicationGroup = new QGroupBox(QStringLiteral("Индикация ЛУВ"), this);
+    indicationGroup->setVisible(false);
+    spareButton = new QPushButton(this);
+    spareButton->setVisible(false);
+    spareButton->setAutoDefault(false);
+    outer->addStretch();
+
+    for (QLineEdit* edit : {axisOffsetEdit, hookOffsetEdit, totalReachEdit})
+        edit->setText(platform::FormatFloat(kReachFormat, 0));
+    mainBoomReach->setValue(0);
+    armReach->setValue(0);
+}
+
+device::MainWindowLink* ReachAdjustmentWindow::usableLink() const
+{
+    device::MainWindowLink* link = device::mainWindow();
+    // Only a device that identified itself as one this program fits is read or written.
+    if (!link || !link->deviceReady() || !link->compatible())
+        return nullptr;
+    return link;
+}
+
+int ReachAdjustmentWindow::statusMode() const
+{
+    if (!windows::monitoringWindow)
+        return -1;
+    return windows::monitoringWindow->statusBuffer[kStatusModeByte];
+}
+
+void ReachAdjustmentWindow::updateControls()
+{
+    const bool on = adjustable();
+    for (QWidget* w : std::initializer_list<QWidget*>{mainBoomUpButton, mainBoomDownButton, armUpButton,
+                                                      armDownButton, mainBoomReach, armReach, writeButton})
+        w->setEnabled(on);
+}
+
+// The pair of the mode the device reports now, from the normalisation block read in this showing. A
+// mode byte that is not a mode (the buffer may still hold the identification reply) names no pair.
+void ReachAdjustmentWindow::takePairOfReportedMode()
+{
+    const int mode = statusMode();
+    if (mode < 0 || mode >= kModeCount) {
+        mode_ = -1;
+        modeProblemLabel->setText(
+            QStringLiteral("Прибор не сообщил режим работы (получено значение %1). Изменение и запись вылета "
+                           "недоступны до получения состояния прибора.")
+                .arg(mode < 0 ? QStringLiteral("-") : QString::number(mode)));
+        modeProblemLabel->setVisible(true);
+        updateControls();
+        return;
+    }
+    const std::array<std::uint8_t, 256>& norm = parameterEditor->NormBuffer;
+    mode_ = mode;
+    mainBoomNominal_ = getU16(norm, MainBoomNominalOffset(mode));
+    armNominal_ = getU16(norm, ArmNominalOffset(mode));
+    modeProblemLabel->setVisible(false);
+    updateControls();
+    sendPreview();
+}
+
+void ReachAdjustmentWindow::sendPreview()
+{
+    device::MainWindowLink* link = usableLink();
+    if (!link)
+        return;
+    platform::LinkBusy busy;
+    try {
+        // The device shows the pair at once but keeps it only when it is written; it sends no reply.
+        device::ShortCommand(link->client(), device::ReachPreviewRequest(mainBoomNominal_, armNominal_), 0);
+    } catch (const platform::LinkError&) {
+        // The next poll reports the link in the caption.
+    }
+}
+
+void ReachAdjustmentWindow::closeSoon()
+{
+    // Closed from the event loop: a window shown modally cannot end its loop before it has begun.
+    QMetaObject::invokeMethod(
+        this, [this] { done(QDialog::Rejected); }, Qt::QueuedConnection);
+}
+
+void ReachAdjustmentWindow::onShow()
+{
+    readsGood_ = false;
+    mode_ = -1;
+    modeProblemLabel->setVisible(false);
+    updateControls();
+    pollTimer->stop();
+    device::MainWindowLink* link = usableLink();
+    if (!link || !parameterEditor)
+        return;
+    {
+        platform::LinkBusy busy;
+        if (!busy)
+            return;
+        platform::TcpClient& client = link->client();
+        try {
+            QByteArray norm;
+            device::BlockCheck check = device::ReadParamBlock(client, records::kNormalisationBlockNo, &norm,
+                                                              kNormalisationReadPauseMs);
+            if (check == device::BlockCheck::BadCrc) {
+                setWindowTitle(QStringLiteral("Ошибка CRC!"));
+                return;
+            }
+            setWindowTitle(kReachCaption);
+            if (check == device::BlockCheck::WrongBlock) {
+                parameterEditor->clearOperationInfo();
+                setWindowTitle(QStringLiteral("Ошибка чтения нормировок"));
+                closeSoon();
+                return;
+            }
+            std::memcpy(parameterEditor->NormBuffer.data(), norm.constData(),
+                        parameterEditor->NormBuffer.size());
+
+            parameterEditor->ModeBuffer.fill(0);
+            QByteArray mode;
+            check = device::ReadParamBlock(client, records::kFirstModeBlockNo, &mode);
+            if (check == device::BlockCheck::BadCrc) {
+                setWindowTitle(QStringLiteral("Ошибка CRC!"));
+                return;
+            }
+            setWindowTitle(kReachCaption);
+            if (check == device::BlockCheck::WrongBlock) {
+                setWindowTitle(QStringLiteral("Ошибка чтения режима"));
+                closeSoon();
+                return;
+            }
+            std::memcpy(parameterEditor->ModeBuffer.data(), mode.constData(),
+                        parameterEditor->ModeBuffer.size());
+        } catch (const platform::LinkError&) {
+            setWindowTitle(QStringLiteral("Ошибка связи"));
+            platform::ShowMessage(
+                QStringLiteral("Нормировки не прочитаны: нет связи с прибором! Закройте окно и повторите."));
+            return;
+        }
+    }
+    axisOffsetEdit->setText(
+        platform::FormatFloat(kOffsetFormat, getFloat(parameterEditor->ModeBuffer, kAxisOffsetAt)));
+    hookOffsetEdit->setText(
+        platform::FormatFloat(kOffsetFormat, getFloat(parameterEditor->ModeBuffer, kHookOffsetAt)));
+    readsGood_ = true;
+    takePairOfReportedMode();
+    pollTimer->start();
+    platform::ProcessMessages();
+    device::SendTrace(QStringLiteral("WiFiTuningVilet"));
+}
+
+void ReachAdjustmentWindow::onActivate()
+{
+    // The reaches are the device's: none of their fields keeps the input focus.
+    QWidget* focused = focusWidget();
+    for (QWidget* w : std::initializer_list<QWidget*>{mainBoomReach, armReach, totalReachEdit})
+        if (focused && (focused == w || w->isAncestorOf(focused)))
+            focused->clearFocus();
+}
+
+void ReachAdjustmentWindow::onPollTick()
+{
+    // Another exchange holds the link: this turn is skipped, the timer stays.
+    if (!pollTimer->isActive() || platform::LinkBusy::held())
+        return;
+    pollTimer->stop();
+    device::MainWindowLink* link = usableLink();
+    if (!link) {
+        setWindowTitle(QStringLiteral("Ошибка связи"));
+        pollTimer->start();
+        return;
+    }
+    try {
+        platform::LinkBusy busy;
+        const QByteArray reply =
+            device::StatusRead(link->client(), device::StatusRequest(device::kStatusPlainArg));
+        std::uint8_t* status =
+            windows::monitoringWindow ? windows::monitoringWindow->statusBuffer.data() : nullptr;
+        if (status)
+            std::memcpy(status, reply.constData(), std::min<qsizetype>(reply.size(), device::kStatusSize));
+        if (!device::CheckedReplyOk(reply)) {
+            setWindowTitle(QStringLiteral("Ошибка CRC"));
+            pollTimer->start();
+            return;
+        }
+        setWindowTitle(kReachCaption);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.constData());
+        mainBoomReach->setValue(statusI16(bytes, kMainReachAt) * 0.01);
+        armReach->setValue(statusI16(bytes, kArmReachAt) * 0.01);
+        totalReachEdit->setText(reachText(statusI16(bytes, kTotalReachAt)));
+        // The showing began without a mode; the first valid one the device reports names the pair.
+        if (readsGood_ && mode_ < 0 && bytes[kStatusModeByte] < kModeCount)
+            takePairOfReportedMode();
+    } catch (const platform::LinkError&) {
+        setWindowTitle(QStringLiteral("Ошибка связи"));
+    }
+    pollTimer->start();
+}
+
+void ReachAdjustmentWindow::step(std::uint16_t& value, int delta)
+{
+    if (!adjustable() || platform::LinkBusy::held())
+        return;
+    pollTimer->stop();
+    value = static_cast<std::uint16_t>(value + delta); // wraps within 16 bits, as the device counts
+    unsaved_ = true;
+    sendPreview();
+    pollTimer->start();
+}
+
+void ReachAdjustmentWindow::mainBoomUp()
+{
+    // A lower nominal of the boom sensor makes the device report a longer main boom reach.
+    step(mainBoomNominal_, -1);
+}
+
+void ReachAdjustmentWindow::mainBoomDown()
+{
+    step(mainBoomNominal_, +1);
+}
+
+void ReachAdjustmentWindow::armUp()
+{
+    step(armNominal_, +1);
+}
+
+void ReachAdjustmentWindow::armDown()
+{
+    step(armNominal_, -1);
+}
+
+void ReachAdjustmentWindow::writeCorrection()
+{
+    if (!adjustable() || platform::LinkBusy::held())
+        return;
+    device::MainWindowLink* link = usableLink();
+    if (!link || !parameterEditor)
+        return;
+    const int mode = statusMode();
+    if (mode < 0 || mode >= kModeCount) {
+        platform::ShowMessage(QStringLiteral("Прибор не сообщил режим работы (получено значение %1). "
+                                             "Коррекция не записана.")
+                                  .arg(mode));
+        return;
+    }
+    if (mode != mode_) {
+        // The pair belongs to the mode of the opening; written now it would land in another mode.
+        platform::ShowMessage(QStringLiteral("Режим работы прибора изменился (был %1, стал %2). Коррекция не "
+                                             "записана: закройте окно и откройте его снова.")
+                                  .arg(mode_ + 1)
+                                  .arg(mode + 1));
+        return;
+    }
+    std::array<std::uint8_t, 256>& norm = parameterEditor->NormBuffer;
+    putU16(norm, ArmNominalOffset(mode), armNominal_);
+    putU16(norm, MainBoomNominalOffset(mode), mainBoomNominal_);
+    pollTimer->stop();
+    records::TNormalisationBlock block;
+    std::memcpy(&block, norm.data(), sizeof block);
+    block.SetCurrentDataVersion();
+    std::memcpy(norm.data(), &block, sizeof block);
+    {
+        platform::LinkBusy busy;
+        try {
+            // The device's reply to this write says nothing the program can use.
+            device::WriteParamBlock(link->client(), records::kNormalisationBlockNo,
+                                    device::kWriteNormalisation, QByteArrayView(norm.data(), norm.size()),
+                                    link->adjusterName());
+        } catch (const platform::LinkError&) {
+            pollTimer->start();
+            platform::ShowMessage(QStringLiteral("Коррекция не сохранена: нарушена линия связи с прибором!"));
+            return;
+        }
+    }
+    unsaved_ = false;
+    platform::ShowMessage(QStringLiteral("Коррекция сохранена!"));
+    pollTimer->start();
+}
+
+bool ReachAdjustmentWindow::onCloseQuery()
+{
+    // Not while an exchange of this window waits for the device.
+    if (platform::LinkBusy::held())
+        return false;
+    if (!unsaved_)
+        return true;
+    if (platform::MessageBox(QStringLiteral("Имеются не сохранённые данные, хотите их потерять? "),
+                             QStringLiteral("Внимание!"), platform::MsgButtons::YesNo,
+                             platform::MsgIcon::Information) != platform::MsgResult::Yes)
+        return false;
+    mainBoomReach->setValue(0);
+    armReach->setValue(0);
+    totalReachEdit->setText(reachText(0));
+    return true;
+}
+
+void ReachAdjustmentWindow::onClose()
+{
+    pollTimer->stop();
+    device::SendTrace(QStringLiteral("ViletClose"));
+}
+
+void ReachAdjustmentWindow::done(int result)
+{
+    if (!onCloseQuery())
+        return;
+    onClose();
+    QDialog::done(result);
+}
+
+void ReachAdjustmentWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        onShow();
+}
+
+void ReachAdjustmentWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        onActivate();
 }
 
 } // namespace zrt
