@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "device/LuvaLink.h"
+#include "device/TraceMirror.h"
 #include "luva_wifi/LuvaServiceMode.h"
 #include "luva_wifi/MainWindow.h"
 #include "luva_wifi/ParameterEditor.h"
@@ -317,6 +320,26 @@ TEST_F(LuvaServiceModeTest, RecalculatedNominalIsWrittenInServiceModeWithTheMark
     EXPECT_EQ(window->nominalEdit->text(), QStringLiteral("26000"));
 }
 
+// The write's reply is not examined, but a write the link lost is said so and the record keeps its
+// old nominal.
+TEST_F(LuvaServiceModeTest, RecalculationWriteThatTheLinkLosesIsReported)
+{
+    setDevice(0x03);
+    open();
+    tick();
+    const QString before = window->nominalEdit->text();
+    window->actualLoadEdit->setText(QStringLiteral("20000"));
+    release(ServiceButton::Recalculate);
+    luva.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kLuvaOpWrite));
+    prompts.expectMessage(
+        QStringLiteral("Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу."));
+    tick();
+    EXPECT_EQ(writes().size(), 1);
+    EXPECT_FALSE(window->serviceTimer->isActive());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QString::number(editor->normir.Modes[0].Nominal[0]), before);
+}
+
 TEST_F(LuvaServiceModeTest, RecalculationThatWouldNotFitIsRefusedAndNothingIsSent)
 {
     setDevice(0x03);
@@ -528,6 +551,38 @@ INSTANTIATE_TEST_SUITE_P(Entries, LuvaServiceClose,
                          ::testing::Values(CloseCase{"AfterGoodEntry", false},
                                            CloseCase{"AfterFailedEntry", true}),
                          [](const auto& tested) { return std::string(tested.param.name); });
+
+// A trace listener with its "Proverka" window on a port of the test's own.
+TEST_F(LuvaServiceModeTest, ShowingRelaysAndClosingSendTheirTraceWords)
+{
+    setDevice(0x03);
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    form->traceMirror->setPort(server.serverPort());
+    QWidget listener;
+    listener.setWindowTitle(QStringLiteral("Proverka"));
+    listener.show();
+    device::SendTrace(QStringLiteral("opens")); // dropped: the mirror connection is being made
+    QTcpSocket* peer = nullptr;
+    for (int i = 0; i < 400 && !peer; ++i) {
+        platform::Delay(5);
+        if (server.hasPendingConnections())
+            peer = server.nextPendingConnection();
+    }
+    ASSERT_NE(peer, nullptr);
+    open();
+    window->outputBoxes[0]->click();
+    window->close();
+    const QByteArray expected("WiFiServiceOnWiFiRelesWiFiServiceOff");
+    QByteArray got;
+    for (int i = 0; i < 400 && !got.endsWith(expected); ++i) {
+        platform::Delay(5);
+        got += peer->readAll();
+    }
+    // The main window's start word may come first.
+    EXPECT_TRUE(got.endsWith(expected)) << got.toStdString();
+    EXPECT_EQ(got.count("WiFiServiceOff"), 1);
+}
 
 TEST_F(LuvaServiceModeTest, ClosingWaitsForTheExchangeInProgress)
 {
