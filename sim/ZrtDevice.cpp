@@ -54,6 +54,7 @@ struct ZrtDevice::State {
     bool previewShown = false;    // the last preview stands until a restart or a normalisation write
     QByteArray referenceNorm;     // block 0 as the device started: the reaches of the status fit it
     quint8 outputs = 0;
+    int deviceError = -1; // the code of a reported device error; negative: none
 
     Reply answerRead(const TRequestHeader& h);
     Reply answerWrite(const TRequestHeader& h, const QByteArray& frame, const FaultRule& fault);
@@ -83,6 +84,10 @@ struct ZrtDevice::State {
         if (statusHeld || serviceOutputs)
             s[1] = static_cast<char>(outputs);
         followReachNominals(s);
+        if (deviceError >= 0) {
+            s[4] = static_cast<char>(static_cast<std::uint8_t>(s[4]) | 0x01);
+            s[19] = static_cast<char>(deviceError);
+        }
         return s;
     }
 
@@ -362,9 +367,11 @@ DeviceServer::Reply ZrtDevice::State::answerService(const TRequestHeader& h)
         outputs = arg6;
         serviceOutputs = true;
         const QByteArray now = currentStatus();
-        const int mode = std::min<int>(static_cast<std::uint8_t>(now[6]), 3);
+        const int mode = static_cast<std::uint8_t>(now[6]);
         const std::uint16_t adc = getU16(now, 7 + 2 * sensor);
-        if (arg5 == kServiceTakeZero)
+        if (mode > 3) {
+            // no normalisation row for such a mode: nothing is taken
+        } else if (arg5 == kServiceTakeZero)
             image.put<std::uint16_t>(16 * mode + 2 * sensor, adc);
         else if (arg5 == kServiceTakeNominal)
             image.put<std::uint16_t>(16 * mode + 8 + 2 * sensor, adc);
@@ -423,6 +430,12 @@ void ZrtDevice::setImage(const TRecorderImage& image)
     std::lock_guard lock(mutex_);
     s_->image = image;
     s_->takeReference();
+}
+
+void ZrtDevice::setDeviceError(int code)
+{
+    std::lock_guard lock(mutex_);
+    s_->deviceError = code < 0 ? -1 : (code & 0xFF);
 }
 
 

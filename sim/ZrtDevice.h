@@ -37,6 +37,9 @@ public:
     void setStatus(const QByteArray& status);      // bytes 0 to 62 of the live status, held from now on
                                                    // (until then it follows a crane at work)
     void setImage(const records::TRecorderImage& image);
+    // The device reports an error from now on: a status error bit (bytes 4-5) and the code in byte 19;
+    // a negative code ends it.
+    void setDeviceError(int code);
 
     // What the device received and holds.
     QList<Request> requests() const;

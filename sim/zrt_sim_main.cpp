@@ -23,6 +23,7 @@ struct Options {
     std::optional<QByteArray> model;
     std::optional<QByteArray> versionBytes;
     std::optional<QByteArray> probeReply;
+    int deviceError = -1; // none
 };
 
 int fail(const QString& text)
@@ -66,8 +67,11 @@ bool parseOptions(const QCoreApplication& app, Options& out, QString& error)
     const QCommandLineOption probeOption(
         QStringLiteral("probe-reply"),
         QStringLiteral("Reply to the ready probe, hexadecimal (default AABB00)."), QStringLiteral("HEX"));
+    const QCommandLineOption deviceErrorOption(
+        QStringLiteral("device-error"),
+        QStringLiteral("Report a device error with this code (status bytes 4-5 and 19)."), QStringLiteral("CODE"));
     parser.addOptions({portOption, latencyOption, imageOption, seedOption, faultOption, modelOption,
-                       versionOption, probeOption});
+                       versionOption, probeOption, deviceErrorOption});
     parser.process(app);
 
     bool ok = false;
@@ -100,6 +104,13 @@ bool parseOptions(const QCoreApplication& app, Options& out, QString& error)
         out.versionBytes = QByteArray::fromHex(parser.value(versionOption).toLatin1());
     if (parser.isSet(probeOption))
         out.probeReply = QByteArray::fromHex(parser.value(probeOption).toLatin1());
+    if (parser.isSet(deviceErrorOption)) {
+        out.deviceError = parser.value(deviceErrorOption).toInt(&ok);
+        if (!ok || out.deviceError < 0 || out.deviceError > 255) {
+            error = QStringLiteral("bad device error code \"%1\"").arg(parser.value(deviceErrorOption));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -129,6 +140,7 @@ void configure(sim::ZrtDevice& device, const Options& options)
         device.setProbeReply(*options.probeReply);
     for (const sim::FaultRule& rule : options.faults)
         device.addFault(rule);
+    device.setDeviceError(options.deviceError);
 }
 
 } // namespace

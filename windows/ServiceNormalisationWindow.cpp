@@ -212,7 +212,8 @@ void ServiceNormalisationWindow::buildWindow()
     deltaEdit = readOnlyEdit(QStringLiteral("eDelta"), normalisationGroup);
     nominalEdit = readOnlyEdit(QStringLiteral("eNominal"), normalisationGroup);
     values->addLayout(modeRow, 1, 0);
-    values->addWidget(new QLabel(QStringLiteral("Нормировка   0%"), normalisationGroup), 0, 1, Qt::AlignHCenter);
+    values->addWidget(new QLabel(QStringLiteral("Нормировка   0%"), normalisationGroup), 0, 1,
+                      Qt::AlignHCenter);
     values->addWidget(zeroEdit, 1, 1);
     values->addWidget(new QLabel(QStringLiteral("Дельта"), normalisationGroup), 0, 2, Qt::AlignHCenter);
     values->addWidget(deltaEdit, 1, 2);
@@ -234,7 +235,8 @@ void ServiceNormalisationWindow::buildWindow()
     liveFont.setBold(true);
     liveFont.setPointSizeF(liveFont.pointSizeF() * 1.8);
     liveCodeLabel->setFont(liveFont);
-    liveCodeLabel->setMinimumWidth(QFontMetrics(liveFont).horizontalAdvance(QStringLiteral("4  Д4:65535")) + 16);
+    liveCodeLabel->setMinimumWidth(QFontMetrics(liveFont).horizontalAdvance(QStringLiteral("4  Д4:65535")) +
+                                   16);
     live->addWidget(liveCodeLabel);
     buttons->addWidget(selectSensorButton);
     buttons->addWidget(liveCodeGroup, 1);
@@ -245,7 +247,8 @@ void ServiceNormalisationWindow::buildWindow()
     correctionGroup = named(new QGroupBox(QStringLiteral("Коррекция значений нормировки"), this),
                             QStringLiteral("sGroupBox3"));
     auto* correction = new QGridLayout(correctionGroup);
-    requiredLoadLabel = named(new QLabel(profile_.requiredLoadLabel, correctionGroup), QStringLiteral("sLabel1"));
+    requiredLoadLabel =
+        named(new QLabel(profile_.requiredLoadLabel, correctionGroup), QStringLiteral("sLabel1"));
     actualLoadLabel = named(new QLabel(profile_.actualLoadLabel, correctionGroup), QStringLiteral("sLabel2"));
     requiredLoadEdit = named(new QLineEdit(correctionGroup), QStringLiteral("eNeed"));
     actualLoadEdit = named(new QLineEdit(correctionGroup), QStringLiteral("eFakt"));
@@ -265,6 +268,7 @@ void ServiceNormalisationWindow::buildWindow()
     correction->addWidget(actualLoadLabel, 0, 1);
     correction->addWidget(actualLoadEdit, 1, 1);
     correction->addWidget(recalculateButton, 0, 2, 2, 1, Qt::AlignCenter);
+    correction->setHorizontalSpacing(12);
     correction->setColumnStretch(0, 1);
     correction->setColumnStretch(1, 1);
 
@@ -349,7 +353,7 @@ void ServiceNormalisationWindow::onButtonClicked(ServiceButton button)
 void ServiceNormalisationWindow::onActualLoadChanged()
 {
     const std::optional<double> load = actualLoad();
-    if (load && *load != 0.0)
+    if (load && *load != 0.0 && !serviceState().modeOutOfRange)
         recalculateButton->setEnabled(true);
 }
 
@@ -438,6 +442,12 @@ void ServiceNormalisationWindow::showEvent(QShowEvent* event)
 
 void ServiceNormalisationWindow::closeEvent(QCloseEvent* event)
 {
+    // Closing in the middle of an exchange (a tick waiting for the device) would talk to the device
+    // under it: the window stays open until the exchange is over.
+    if (platform::LinkBusy::held()) {
+        event->ignore();
+        return;
+    }
     onCloseQuery();
     QDialog::closeEvent(event);
 }
@@ -448,6 +458,8 @@ void ServiceNormalisationWindow::done(int result)
     if (platform::LinkBusy::held())
         return;
     const bool wasVisible = isVisible();
+    if (wasVisible && platform::LinkBusy::held())
+        return;
     onCloseQuery();
     QDialog::done(result);
     if (wasVisible && !closing_) {

@@ -114,18 +114,18 @@ public:
     QGroupBox* liveCodeGroup = nullptr;        // sGroupBox2
     QLabel* liveCodeLabel = nullptr;           // Label1
     // Recalculation of the nominal.
-    QGroupBox* correctionGroup = nullptr;      // sGroupBox3
-    QLabel* requiredLoadLabel = nullptr;       // sLabel1
-    QLineEdit* requiredLoadEdit = nullptr;     // eNeed
-    QLabel* actualLoadLabel = nullptr;         // sLabel2
-    QLineEdit* actualLoadEdit = nullptr;       // eFakt
-    QToolButton* recalculateButton = nullptr;  // bPeres4et
+    QGroupBox* correctionGroup = nullptr;     // sGroupBox3
+    QLabel* requiredLoadLabel = nullptr;      // sLabel1
+    QLineEdit* requiredLoadEdit = nullptr;    // eNeed
+    QLabel* actualLoadLabel = nullptr;        // sLabel2
+    QLineEdit* actualLoadEdit = nullptr;      // eFakt
+    QToolButton* recalculateButton = nullptr; // bPeres4et
     // Outputs.
-    QGroupBox* outputsGroup = nullptr; // sGroupBox4
+    QGroupBox* outputsGroup = nullptr;                     // sGroupBox4
     std::array<QCheckBox*, kServiceOutputs> outputBoxes{}; // sCheckBox1 to sCheckBox8
-    QTimer* serviceTimer = nullptr;                          // Timer1
-    QPushButton* hiddenButton1 = nullptr; // sBitBtn1, never shown, no action
-    QPushButton* hiddenButton2 = nullptr; // sBitBtn2, never shown, no action
+    QTimer* serviceTimer = nullptr;                        // Timer1
+    QPushButton* hiddenButton1 = nullptr;                  // sBitBtn1, never shown, no action
+    QPushButton* hiddenButton2 = nullptr;                  // sBitBtn2, never shown, no action
 
     // Handlers.
     void onShow();

@@ -40,6 +40,7 @@
 #include "windows/DisplayBoard.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/ServiceNormalisationWindow.h"
+#include "zrt_wifi/ServiceMode.h"
 #include "zrt_wifi/ParameterEditor.h"
 #include "zrt_wifi/ReachAdjustmentWindow.h"
 
@@ -180,9 +181,6 @@ void MainWindow::buildMainPanel(QWidget* central)
                                     QStringLiteral("ПРОЧИТАТЬ РЕГИСТРАТОР ПАРАМЕТРОВ"), deviceRows_);
     displayBoardButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("ТАБЛО"), deviceRows_);
     displayBoardButton->setVisible(false);
-    // The service-mode normalisation has no window yet: its button stays hidden rather than open an
-    // empty window.
-    serviceNormalisationButton->setVisible(false);
     for (QPushButton* b : {monitoringButton, parametersButton, serviceNormalisationButton,
                            reachAdjustmentButton, restartButton, readRecorderButton, displayBoardButton})
         rows->addWidget(b);
@@ -549,7 +547,12 @@ void MainWindow::openParameterEditor()
 
 void MainWindow::openServiceNormalisation()
 {
-    if (platform::LinkBusy::held())
+    if (platform::LinkBusy::held() || !serviceMode)
+        return;
+    if (deviceReady_)
+        serviceMode->EnterServiceMode();
+    // A failed entry leaves the device as it was; the window would only show a dead link.
+    if (windows::serviceState().entryFailed)
         return;
     platform::ShowModal(windows::serviceNormalisationWindow);
 }

@@ -10,6 +10,7 @@
 #include "windows/ServiceNormalisationWindow.h"
 #include "windows/MonitoringWindow.h"
 #include "zrt_wifi/LiveStatusViews.h"
+#include "zrt_wifi/ServiceMode.h"
 
 namespace zrt
 {
@@ -17,7 +18,7 @@ namespace zrt
 void createWindows()
 {
     mainWindow = new MainWindow;
-    windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow(windows::ZrtServiceProfile(), mainWindow);
+    windows::serviceNormalisationWindow = createServiceNormalisationWindow(mainWindow);
     windows::portDialog = new windows::PortDialog(mainWindow);
     windows::monitoringWindow = new windows::MonitoringWindow(liveMonitoringProfile(), mainWindow);
     parameterEditor = new ParameterEditor(mainWindow);

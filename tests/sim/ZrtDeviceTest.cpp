@@ -104,6 +104,28 @@ TEST_F(ZrtDeviceTest, ServiceCommandsSwitchOutputsAndTakeZeroAndNominal)
     EXPECT_EQ(image.get<std::uint16_t>(16 * 1 + 8 + 2 * 2), 0x3039);
 }
 
+TEST_F(ZrtDeviceTest, ReportsADeviceErrorInTheStatusAndTakesNothingInAModeWithoutRecords)
+{
+    QByteArray status(63, '\0');
+    status[6] = 53;
+    status[7] = 0x10;
+    device.setStatus(status);
+    device.setDeviceError(42);
+    QByteArray reply = ask(device::StatusRequest(device::kStatusPlainArg), 64);
+    EXPECT_TRUE(device::CheckedReplyOk(reply));
+    EXPECT_NE(static_cast<std::uint8_t>(reply[4]) | static_cast<std::uint8_t>(reply[5]), 0);
+    EXPECT_EQ(static_cast<std::uint8_t>(reply[19]), 42);
+
+    const records::TRecorderImage before = device.image();
+    ask(device::ServiceRequest(0, device::kServiceTakeZero, 0), 3);
+    EXPECT_EQ(device.image().toBytes(), before.toBytes());
+
+    device.setDeviceError(-1);
+    reply = ask(device::StatusRequest(device::kStatusPlainArg), 64);
+    EXPECT_EQ(static_cast<std::uint8_t>(reply[4]) | static_cast<std::uint8_t>(reply[5]), 0);
+    EXPECT_EQ(static_cast<std::uint8_t>(reply[19]), 0);
+}
+
 TEST_F(ZrtDeviceTest, StoresWritesOnlyWhenTheirFrameCheckIsRight)
 {
     const QByteArray before = device.block(36);

@@ -68,12 +68,14 @@ TEST(ServiceNormalisationWindow, ShowingEmptiesTheValuesAndTheProfilesDiffer)
     EXPECT_EQ(zrt.windowTitle(), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"));
     EXPECT_EQ(zrt.requiredLoadLabel->text(), QStringLiteral("Номинальное нагрузка на датчик, т"));
     EXPECT_FALSE(zrt.recalculateButton->isEnabled());
-    for (QLineEdit* e : {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
+    for (QLineEdit* e :
+         {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
         e->setText(QStringLiteral("12"));
     EXPECT_TRUE(zrt.recalculateButton->isEnabled()); // a real load that is not 0 enables it
     zrt.liveCodeLabel->setText(QStringLiteral("1  Д1:5"));
     zrt.onShow();
-    for (QLineEdit* e : {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
+    for (QLineEdit* e :
+         {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
     EXPECT_EQ(zrt.zeroEdit->palette().color(QPalette::Base), QColor(Qt::white));
     EXPECT_TRUE(zrt.recalculateButton->isEnabled()); // never disabled again by the frame

@@ -545,10 +545,10 @@ TEST_F(ConnectionTest, ConnectedWindowShowsOnlyButtonsThatOpenAWindow)
 {
     zrt::MainWindow& f = connectedForm();
     ASSERT_TRUE(f.tcpClient->Connected());
-    for (QPushButton* shown : {f.monitoringButton, f.parametersButton, f.reachAdjustmentButton, f.restartButton,
-                               f.readRecorderButton})
+    for (QPushButton* shown : {f.monitoringButton, f.parametersButton, f.serviceNormalisationButton,
+                               f.reachAdjustmentButton, f.restartButton, f.readRecorderButton})
         EXPECT_TRUE(shown->isVisibleTo(&f)) << shown->objectName().toStdString();
-    for (QPushButton* hidden : {f.serviceNormalisationButton, f.displayBoardButton})
+    for (QPushButton* hidden : {f.displayBoardButton})
         EXPECT_FALSE(hidden->isVisibleTo(&f)) << hidden->objectName().toStdString();
 }
 

@@ -19,6 +19,7 @@
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 #include "zrt_wifi/ReachAdjustmentWindow.h"
+#include "zrt_wifi/ServiceMode.h"
 #include "windows/ServiceNormalisationWindow.h"
 #include "windows/MonitoringWindow.h"
 
@@ -45,7 +46,7 @@ protected:
         });
         windows::monitoringWindow = new windows::MonitoringWindow(zrt::liveMonitoringProfile());
         zrt::parameterEditor = new zrt::ParameterEditor;
-        windows::serviceNormalisationWindow = new windows::ServiceNormalisationWindow(windows::ZrtServiceProfile());
+        windows::serviceNormalisationWindow = zrt::createServiceNormalisationWindow(nullptr);
         zrt::reachAdjustmentWindow = new zrt::ReachAdjustmentWindow;
         windows::displayBoard = new windows::DisplayBoard(zrt::readDisplayBoard);
     }

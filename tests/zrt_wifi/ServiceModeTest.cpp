@@ -1,0 +1,466 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+#include <optional>
+
+#include "device/ParamBlockExchange.h"
+#include "device/ZrtLink.h"
+#include "tests/zrt_wifi/MainWindowFixture.h"
+#include "zrt_wifi/ServiceMode.h"
+
+using testsupport::hex;
+using windows::ServiceButton;
+
+namespace
+{
+
+const QByteArray kRestart = hex("0B 05 01 00 00 00 00 5C 0D 0A");
+const QString kAdjuster = QStringLiteral("Иванов И.И.");
+
+// Bytes 0 to 62 of a live status: mode, outputs and the four sensors' ADC codes.
+QByteArray statusBytes(int mode, std::array<std::uint16_t, 4> adc = {}, std::uint8_t outputs = 0)
+{
+    QByteArray s(device::kStatusSize - 1, '\0');
+    s[1] = static_cast<char>(outputs);
+    s[6] = static_cast<char>(mode);
+    for (int i = 0; i < 4; ++i) {
+        s[7 + 2 * i] = static_cast<char>(adc[i] & 0xFF);
+        s[8 + 2 * i] = static_cast<char>(adc[i] >> 8);
+    }
+    return s;
+}
+
+std::int16_t s16(QByteArrayView bytes, int offset)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[offset]) |
+                                     (static_cast<std::uint8_t>(bytes[offset + 1]) << 8));
+}
+
+class ServiceModeTest : public zrttest::MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        windows::serviceState() = {};
+        window = windows::serviceNormalisationWindow;
+        ASSERT_NE(zrt::serviceMode, nullptr);
+        window->serviceTimer->setInterval(60 * 60 * 1000); // the tests run the ticks
+        zrt::serviceMode->waits = {0, 0, 0, 0, 0};
+        // Every mode configured with capacity 10.0; sensor s of mode m: zero 1000 + 100 m + s,
+        // nominal 11000 + 100 m + s.
+        records::TRecorderImage image;
+        for (int m = 0; m < 4; ++m) {
+            const std::size_t record = records::TRecorderImage::blockOffset(m + 1);
+            image.put<float>(record + 2, 10.0f);
+            image.put<std::uint8_t>(record + 21, 0x80);
+            image.put<std::uint8_t>(record + 100, static_cast<std::uint8_t>(0xA0 + m)); // tells them apart
+            for (int s = 0; s < 4; ++s) {
+                image.put<std::int16_t>(16 * m + 2 * s, static_cast<std::int16_t>(1000 + 100 * m + s));
+                image.put<std::int16_t>(16 * m + 8 + 2 * s, static_cast<std::int16_t>(11000 + 100 * m + s));
+            }
+        }
+        device.setImage(image);
+        device.setStatus(statusBytes(0, {5000, 6000, 7000, 8000}));
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->hide();
+        prompts.reset();
+        windows::serviceState() = {};
+        MainWindowFixture::TearDown();
+    }
+
+    // Connected, the main window the program's one, the service mode entered and its window shown.
+    zrt::MainWindow& open()
+    {
+        zrt::MainWindow& f = connectedForm();
+        zrt::mainWindow = &f;
+        f.tcpClient->readTimeoutMs = 150;
+        prompts.emplace();
+        EXPECT_FALSE(zrt::serviceMode->EnterServiceMode());
+        window->show();
+        return f;
+    }
+
+    // One service tick; the timer runs again unless the tick left it off.
+    void tick() { window->onTick(); }
+
+    qsizetype mark() const { return device.requests().size(); }
+    QList<sim::ZrtDevice::Request> since(qsizetype from) const { return device.requests().mid(from); }
+    static QList<device::TRequestHeader> withOperation(const QList<sim::ZrtDevice::Request>& requests,
+                                                       std::uint8_t operation)
+    {
+        QList<device::TRequestHeader> out;
+        for (const auto& r : requests)
+            if (r.fields().operation == operation)
+                out << r.fields();
+        return out;
+    }
+
+    windows::ServiceNormalisationWindow* window = nullptr;
+    std::optional<testsupport::Prompts> prompts;
+};
+
+TEST_F(ServiceModeTest, EntryReadsStatusAndModeRecordThenTickShowsTheSelectedSensor)
+{
+    device.setStatus(statusBytes(1, {5000, 31245, 7000, 8000}));
+    windows::serviceState().entryOutputByte = 0x05; // the outputs of the last entry
+    const qsizetype from = device.requests().size();
+    open();
+    const auto entry = since(from);
+    // Handshake requests come before; the entry: service command, status, mode record of mode 1.
+    ASSERT_GE(entry.size(), 3);
+    const qsizetype e = entry.size() - 3;
+    EXPECT_EQ(entry[e].header, device::ServiceRequest(0, device::kServiceSelect, 0x05));
+    EXPECT_EQ(entry[e + 1].header, device::StatusRequest(device::kStatusPlainArg));
+    EXPECT_EQ(entry[e + 2].header, device::ReadBlockRequest(2));
+    EXPECT_EQ(static_cast<std::uint8_t>(zrt::parameterEditor->ModeBuffer[100]), 0xA1);
+    EXPECT_TRUE(window->serviceTimer->isActive());
+    EXPECT_EQ(window->outputsFromBoxes(), 0x05);
+
+    const qsizetype t = mark();
+    tick();
+    const auto ticked = since(t);
+    ASSERT_EQ(ticked.size(), 3);
+    EXPECT_EQ(ticked[0].header, device::ReadBlockRequest(0));
+    EXPECT_EQ(ticked[1].header, device::ServiceRequest(0, device::kServiceSelect, 0x05));
+    EXPECT_EQ(ticked[2].header, device::StatusRequest(device::kStatusPlainArg));
+    EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1100"));
+    EXPECT_EQ(window->nominalEdit->text(), QStringLiteral("11100"));
+    EXPECT_EQ(window->deltaEdit->text(), QStringLiteral("10000"));
+    EXPECT_EQ(window->requiredLoadEdit->text(), QStringLiteral("10,0"));
+    EXPECT_EQ(window->modeLabel->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("2  Д1:5000"));
+
+    window->onButtonReleased(ServiceButton::SelectSensor);
+    tick();
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("2  Д2:31245"));
+    EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1101"));
+    EXPECT_TRUE(window->serviceTimer->isActive());
+}
+
+struct RecalculationCase {
+    const char* name;
+    const char* actualLoad;
+    std::optional<int> written; // the nominal in the write; none: refused, nothing written
+};
+
+void PrintTo(const RecalculationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ServiceRecalculation : public ServiceModeTest, public ::testing::WithParamInterface<RecalculationCase>
+{
+};
+
+TEST_P(ServiceRecalculation, WritesTheScaledNominalWithVersionAndNameOrRefusesIt)
+{
+    const RecalculationCase& c = GetParam();
+    records::TRecorderImage image = device.image();
+    image.put<std::int16_t>(0, 1000);
+    image.put<std::int16_t>(8, 11000);
+    device.setImage(image);
+    open();
+    tick(); // loads the normalisations and shows sensor 1 of mode 1
+    ASSERT_EQ(window->zeroEdit->text(), QStringLiteral("1000"));
+    ASSERT_EQ(window->requiredLoadEdit->text(), QStringLiteral("10,0"));
+    window->actualLoadEdit->setText(QString::fromLatin1(c.actualLoad));
+    EXPECT_TRUE(window->recalculateButton->isEnabled());
+    window->onButtonReleased(ServiceButton::Recalculate);
+
+    if (!c.written)
+        prompts->expectMessage(); // the refusal
+    const qsizetype from = mark();
+    tick();
+    const auto writes = withOperation(since(from), device::kOpWrite);
+    if (!c.written) {
+        EXPECT_TRUE(writes.isEmpty());
+        ASSERT_EQ(prompts->messages().size(), 1);
+        EXPECT_TRUE(prompts->messages().front().contains(QStringLiteral("Пересчёт не произведён")));
+        EXPECT_EQ(s16(device.block(0), 8), 11000);
+        EXPECT_EQ(
+            s16(QByteArrayView(reinterpret_cast<const char*>(zrt::parameterEditor->NormBuffer.data()), 256),
+                8),
+            11000);
+        return;
+    }
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes[0].subCommand, device::kWriteNormalisation);
+    EXPECT_EQ(writes[0].block, 0);
+    EXPECT_EQ(writes[0].length, device::kNamedFrameLength);
+    QByteArray frame;
+    for (const auto& r : since(from))
+        if (r.fields().operation == device::kOpWrite)
+            frame = r.frame;
+    ASSERT_EQ(frame.size(), 4 + 288 + 1 + 2);
+    const QByteArray data = frame.mid(4, 288);
+    EXPECT_EQ(s16(data, 8), *c.written);
+    EXPECT_EQ(s16(data, 0), 1000); // the zero stays
+    EXPECT_EQ(static_cast<std::uint8_t>(data[72]), 4);
+    EXPECT_EQ(static_cast<std::uint8_t>(data[73]), 3);
+    EXPECT_EQ(static_cast<std::uint8_t>(data[74]), 0);
+    EXPECT_EQ(data.mid(256), device::NameField(kAdjuster));
+    EXPECT_EQ(device.lastName(), device::NameField(kAdjuster));
+    EXPECT_EQ(s16(device.block(0), 8), *c.written);
+
+    tick(); // the block is read back
+    EXPECT_EQ(window->nominalEdit->text(), QString::number(*c.written));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZrtServiceMode, ServiceRecalculation,
+    ::testing::Values(RecalculationCase{"TestLoadBelowNominal", "8,0", 13500},
+                      RecalculationCase{"TestLoadAboveNominal", "12,5", 9000},
+                      // 1000 + 10000 * 10: beyond the signed field; never stored as its low 16 bits
+                      RecalculationCase{"ResultOutOfRange", "1,0", std::nullopt},
+                      RecalculationCase{"ResultTooSmall", "-2,0", std::nullopt}),
+    [](const ::testing::TestParamInfo<RecalculationCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ServiceModeTest, NormalisationWriteWithoutAReplyIsReportedAndNotTaken)
+{
+    open();
+    tick();
+    const auto before = zrt::parameterEditor->NormBuffer;
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpWrite, -1, 1));
+    window->actualLoadEdit->setText(QStringLiteral("8,0"));
+    window->onButtonReleased(ServiceButton::Recalculate);
+    prompts->expectMessage(QStringLiteral("Нет связи с прибором. Нормировка не записана."));
+    tick();
+    EXPECT_EQ(zrt::parameterEditor->NormBuffer, before);
+    EXPECT_EQ(windows::serviceState().tickFailures, 1);
+    EXPECT_TRUE(window->serviceTimer->isActive());
+}
+
+TEST_F(ServiceModeTest, SensorSelectionSkipsSensorsThatAreNotEnabledAndWrapsFromFourToOne)
+{
+    open();
+    tick();
+    windows::serviceState().sensorEnabled = {true, false, true, true};
+    QList<int> shown;
+    for (int press = 0; press < 4; ++press) {
+        window->onButtonReleased(ServiceButton::SelectSensor);
+        const qsizetype from = mark();
+        tick();
+        const auto services = withOperation(since(from), device::kOpService);
+        ASSERT_EQ(services.size(), 1);
+        shown << services[0].subCommand + 1;
+        EXPECT_EQ(window->liveCodeLabel->text(),
+                  QStringLiteral("1  Д%1:%2").arg(shown.back()).arg(5000 + 1000 * (shown.back() - 1)));
+    }
+    EXPECT_EQ(shown, (QList<int>{3, 4, 1, 3}));
+
+    // No sensor enabled: the selection stays and the tick still ends.
+    windows::serviceState().sensorEnabled = {};
+    window->onButtonReleased(ServiceButton::SelectSensor);
+    tick();
+    EXPECT_EQ(windows::serviceState().selectedSensor, 3);
+    EXPECT_TRUE(window->serviceTimer->isActive());
+}
+
+struct TakeCase {
+    const char* name;
+    ServiceButton button;
+    bool deviceError;
+    std::uint8_t action; // sent when there is no error
+    int offset;          // where the device stores the code (mode 0, sensor 2)
+};
+
+void PrintTo(const TakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ServiceTake : public ServiceModeTest, public ::testing::WithParamInterface<TakeCase>
+{
+};
+
+TEST_P(ServiceTake, DeviceTakesTheLiveCodeUnlessItReportsAnError)
+{
+    const TakeCase& c = GetParam();
+    open();
+    tick();
+    window->onButtonReleased(ServiceButton::SelectSensor);
+    tick(); // sensor 2
+    if (c.deviceError)
+        device.setDeviceError(42);
+    tick(); // the status with the error reaches the status buffer
+    if (c.deviceError) {
+        EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("E-42"));
+    }
+
+    window->onButtonReleased(c.button);
+    const qsizetype from = mark();
+    tick();
+    tick();
+    const auto services = withOperation(since(from), device::kOpService);
+    ASSERT_FALSE(services.isEmpty());
+    const auto actionOf = [](const device::TRequestHeader& h) { return h.length & 0xFF; };
+    if (c.deviceError) {
+        for (const auto& h : services)
+            EXPECT_EQ(actionOf(h), device::kServiceSelect);
+        EXPECT_EQ(s16(device.block(0), c.offset), c.offset < 8 ? 1001 : 11001);
+        EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("E-42"));
+        return;
+    }
+    EXPECT_EQ(services[0].subCommand, 1);
+    EXPECT_EQ(actionOf(services[0]), c.action);
+    EXPECT_EQ(s16(device.block(0), c.offset), 6000);
+    // The take asks for the normalisations again: the next tick shows the new value.
+    QLineEdit* edit = c.offset < 8 ? window->zeroEdit : window->nominalEdit;
+    EXPECT_EQ(edit->text(), QStringLiteral("6000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZrtServiceMode, ServiceTake,
+    ::testing::Values(TakeCase{"Zero", ServiceButton::TakeZero, false, device::kServiceTakeZero, 2},
+                      TakeCase{"Nominal", ServiceButton::TakeNominal, false, device::kServiceTakeNominal, 10},
+                      TakeCase{"ZeroWhileDeviceError", ServiceButton::TakeZero, true, 0, 2},
+                      TakeCase{"NominalWhileDeviceError", ServiceButton::TakeNominal, true, 0, 10}),
+    [](const ::testing::TestParamInfo<TakeCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ServiceModeTest, ModeChangeEntersAgainAndReadsTheNewModeRecord)
+{
+    open();
+    tick();
+    EXPECT_EQ(window->modeLabel->text(), QStringLiteral("1"));
+    device.setStatus(statusBytes(2, {5000, 6000, 7000, 8000}));
+    const qsizetype from = mark();
+    tick();
+    const auto after = since(from);
+    const auto reads = withOperation(after, device::kOpRead);
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_EQ(reads.back().block, 3);
+    EXPECT_EQ(static_cast<std::uint8_t>(zrt::parameterEditor->ModeBuffer[100]), 0xA2);
+    EXPECT_EQ(windows::serviceState().currentMode, 2);
+    tick();
+    EXPECT_EQ(window->modeLabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1200"));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("3  Д1:5000"));
+}
+
+TEST_F(ServiceModeTest, TenLinkErrorsInARowStopTheTickWithTheMessage)
+{
+    open();
+    tick();
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpService, -1, sim::FaultRule::kAlways));
+    for (int failure = 1; failure < windows::kServiceTickFailureLimit; ++failure) {
+        tick();
+        EXPECT_EQ(windows::serviceState().tickFailures, failure);
+        EXPECT_TRUE(window->serviceTimer->isActive()) << failure;
+    }
+    prompts->expectMessage(QStringLiteral("Ошибка при обмене данными, перезапустите форму."));
+    tick();
+    EXPECT_FALSE(window->serviceTimer->isActive());
+    EXPECT_EQ(prompts->messages().size(), 1);
+}
+
+TEST_F(ServiceModeTest, NineLinkErrorsAndAGoodTickStartTheCountAgain)
+{
+    open();
+    tick();
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpService, -1, 9));
+    for (int failure = 1; failure <= 9; ++failure)
+        tick();
+    EXPECT_EQ(windows::serviceState().tickFailures, 9);
+    tick();
+    EXPECT_EQ(windows::serviceState().tickFailures, 0);
+    EXPECT_TRUE(window->serviceTimer->isActive());
+}
+
+TEST_F(ServiceModeTest, ModeOutsideTheRecordsIsRefusedAndOffersNothing)
+{
+    device.setStatus(statusBytes(53, {5000, 6000, 7000, 8000}));
+    connectedForm();
+    zrt::mainWindow = form.get();
+    form->tcpClient->readTimeoutMs = 150;
+    prompts.emplace();
+    prompts->expectMessage();
+    const qsizetype from = mark();
+    EXPECT_FALSE(zrt::serviceMode->EnterServiceMode());
+    window->show();
+    EXPECT_TRUE(prompts->messages().front().contains(QStringLiteral("54")));
+    EXPECT_TRUE(withOperation(since(from), device::kOpRead).isEmpty()); // no record 54 is read
+    EXPECT_FALSE(window->takeZeroButton->isEnabled());
+    EXPECT_FALSE(window->recalculateButton->isEnabled());
+
+    window->actualLoadEdit->setText(QStringLiteral("8,0"));
+    for (ServiceButton b : {ServiceButton::TakeZero, ServiceButton::TakeNominal, ServiceButton::Recalculate})
+        window->onButtonReleased(b);
+    tick();
+    tick();
+    const auto sent = since(from);
+    EXPECT_TRUE(withOperation(sent, device::kOpRead).isEmpty());
+    EXPECT_TRUE(withOperation(sent, device::kOpWrite).isEmpty());
+    for (const auto& h : withOperation(sent, device::kOpService))
+        EXPECT_EQ(h.length & 0xFF, device::kServiceSelect);
+    EXPECT_EQ(window->liveCodeLabel->text(), zrt::kModeOutOfRangeText);
+    EXPECT_TRUE(window->zeroEdit->text().isEmpty());
+    EXPECT_TRUE(window->serviceTimer->isActive()); // the device is still followed
+
+    // The device comes back to a mode it has: the tick enters again and everything is offered.
+    device.setStatus(statusBytes(0, {5000, 6000, 7000, 8000}));
+    tick();
+    EXPECT_TRUE(window->takeZeroButton->isEnabled());
+    tick();
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("1  Д1:5000"));
+}
+
+struct CloseCase {
+    const char* name;
+    bool entryFails;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ServiceClose : public ServiceModeTest, public ::testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(ServiceClose, MainButtonEntersAndOpensClosingRestartsTheDeviceUnlessTheEntryFailed)
+{
+    const CloseCase& c = GetParam();
+    zrt::MainWindow& f = connectedForm();
+    zrt::mainWindow = &f;
+    f.tcpClient->readTimeoutMs = 150;
+    prompts.emplace();
+    if (c.entryFails) {
+        device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpStatus, -1, 1));
+        prompts->expectMessage(zrt::kEntryFailedMessage);
+    }
+    ASSERT_TRUE(f.serviceNormalisationButton->isVisibleTo(&f));
+    f.openServiceNormalisation();
+    EXPECT_EQ(windows::serviceState().entryFailed, c.entryFails);
+    EXPECT_EQ(modals.contains(window), !c.entryFails);
+    EXPECT_EQ(window->serviceTimer->isActive(), !c.entryFails);
+
+    const qsizetype from = mark();
+    window->onClosed();
+    EXPECT_FALSE(window->serviceTimer->isActive());
+    EXPECT_FALSE(f.mainPanel->isEnabled());
+    EXPECT_TRUE(f.restartPauseTimer->isActive());
+    QList<QByteArray> sent;
+    for (const auto& r : since(from))
+        sent << r.header;
+    EXPECT_EQ(sent.contains(kRestart), !c.entryFails);
+    f.onRestartPauseElapsed();
+    EXPECT_TRUE(f.mainPanel->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(ZrtServiceMode, ServiceClose,
+                         ::testing::Values(CloseCase{"AfterEntry", false},
+                                           CloseCase{"AfterFailedEntry", true}),
+                         [](const ::testing::TestParamInfo<CloseCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+} // namespace
