@@ -458,8 +458,6 @@ void ServiceNormalisationWindow::done(int result)
     if (platform::LinkBusy::held())
         return;
     const bool wasVisible = isVisible();
-    if (wasVisible && platform::LinkBusy::held())
-        return;
     onCloseQuery();
     QDialog::done(result);
     if (wasVisible && !closing_) {

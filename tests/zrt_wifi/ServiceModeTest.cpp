@@ -8,6 +8,7 @@
 
 #include "device/ParamBlockExchange.h"
 #include "device/ZrtLink.h"
+#include "platform/LinkBusy.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 #include "zrt_wifi/ServiceMode.h"
 
@@ -410,6 +411,27 @@ TEST_F(ServiceModeTest, ModeOutsideTheRecordsIsRefusedAndOffersNothing)
     EXPECT_TRUE(window->takeZeroButton->isEnabled());
     tick();
     EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("1  Д1:5000"));
+}
+
+TEST_F(ServiceModeTest, ClosingWaitsUntilTheExchangeInProgressIsOver)
+{
+    open();
+    ASSERT_TRUE(window->isVisible());
+    const qsizetype from = mark();
+    {
+        platform::LinkBusy exchange; // a tick waiting for the device
+        window->close();
+        window->reject();
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(since(from).isEmpty());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    QList<QByteArray> sent;
+    for (const auto& r : since(from))
+        sent << r.header;
+    EXPECT_EQ(sent.count(kRestart), 1); // closed once, restarted once
+    EXPECT_TRUE(window->liveCodeLabel->text().isEmpty());
 }
 
 struct CloseCase {
