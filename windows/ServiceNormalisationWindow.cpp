@@ -1,5 +1,7 @@
 #include "windows/ServiceNormalisationWindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -141,11 +143,12 @@ QToolButton* largeButton(const QString& name, const QString& caption, QWidget* p
 {
     auto* button = named(new QToolButton(parent), name);
     button->setText(caption);
-    button->setMinimumSize(130, 64);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     QFont f = button->font();
     f.setBold(true);
     button->setFont(f);
+    // A set minimum overrides the button's own: it must hold the whole bold caption.
+    button->setMinimumSize(std::max(130, button->sizeHint().width()), 64);
     return button;
 }
 

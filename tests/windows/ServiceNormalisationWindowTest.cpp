@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,21 @@ TEST(ServiceNormalisationWindow, OutputBoxesMapToBits)
     EXPECT_TRUE(w.outputBoxes[0]->isChecked());
     EXPECT_FALSE(w.outputBoxes[1]->isChecked());
     EXPECT_TRUE(w.outputBoxes[7]->isChecked());
+}
+
+// Both programs' windows at their starting size show the three large buttons' bold captions whole.
+TEST(ServiceNormalisationWindow, LargeButtonCaptionsAreWholeAtTheStartingSize)
+{
+    for (const windows::ServiceWindowProfile& profile :
+         {windows::ZrtServiceProfile(), windows::LuvaServiceProfile()}) {
+        windows::ServiceNormalisationWindow w(profile);
+        w.show();
+        QApplication::processEvents();
+        for (QToolButton* b : {w.selectSensorButton, w.takeZeroButton, w.takeNominalButton})
+            EXPECT_GE(b->width(), b->sizeHint().width())
+                << profile.caption.toStdString() << " " << b->objectName().toStdString();
+        w.hide();
+    }
 }
 
 } // namespace
