@@ -153,6 +153,7 @@ windows::MonitoringProfile statusMonitoringProfile(const QString& labelFolder)
     p.labelFolder = labelFolder;
     p.logRows = 2 * records::kLuvaSensors;
     p.pollArmsDisplay = true;
+    p.pollSwitchShown = false;
     p.sensorTexts = [](std::span<const std::uint8_t> status) { return SensorRowTexts(DecodeStatus(status)); };
     p.valueTexts = [](std::span<const std::uint8_t> status, std::uint32_t polls) {
         return ValueRowTexts(DecodeStatus(status), polls);

@@ -167,6 +167,8 @@ void MonitoringWindow::buildWindow()
     topRow->setContentsMargins(6, 3, 6, 3);
     pollSwitch = new QCheckBox(QStringLiteral("Включить опрос прибора"), top);
     pollSwitch->setObjectName(QStringLiteral("sCheckBox1"));
+    if (!profile_.pollSwitchShown)
+        pollSwitch->hide();
     sendLamp = new platform::Lamp(top, Qt::red);
     sendLamp->setObjectName(QStringLiteral("Shape2"));
     sendLamp->setToolTip(QStringLiteral("Передача"));

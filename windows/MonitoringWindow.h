@@ -58,6 +58,8 @@ struct MonitoringProfile {
     int logRows = 4;                  // rows of the sensor list written into each text-log line
     // Every poll, good or failed, arms one display tick; otherwise the display timer runs on its own.
     bool pollArmsDisplay = false;
+    // The poll switch is offered to the user; when not, the window switches polling on and off itself.
+    bool pollSwitchShown = true;
     // Texts of the sensor and value rows for the status bytes; the poll counter for rows that show it.
     std::function<QStringList(std::span<const std::uint8_t> status)> sensorTexts;
     std::function<QStringList(std::span<const std::uint8_t> status, std::uint32_t polls)> valueTexts;

@@ -170,6 +170,9 @@ TEST_F(LuvaStatusWindows, MainWindowOffersMonitoringAndBoard)
     EXPECT_FALSE(main().boardButton->isHidden());
     EXPECT_EQ(main().deviceWindows().monitoring, &monitor());
     EXPECT_EQ(main().deviceWindows().board, &board());
+    // Showing the window polls and closing it stops; the switch is not offered.
+    EXPECT_TRUE(monitor().pollSwitch->isHidden());
+    EXPECT_FALSE(monitor().chartSwitch->isHidden());
 }
 
 TEST_F(LuvaStatusWindows, LabelFilesAreWrittenAtCloseAndLoadedAtTheNextShowing)
