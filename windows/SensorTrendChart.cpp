@@ -39,6 +39,9 @@ SensorTrendChart::SensorTrendChart(QWidget* parent) : QChartView(parent)
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
     axisX_ = new QValueAxis(chart_);
     axisX_->setLabelFormat(QStringLiteral("%.0f"));
+    axisX_->setTickType(QValueAxis::TicksDynamic);
+    axisX_->setTickAnchor(0);
+    axisX_->setTickInterval(1);
     axisX_->setRange(0, 1);
     axisY_ = new QValueAxis(chart_);
     axisY_->setLabelFormat(QStringLiteral("%.0f"));
@@ -177,8 +180,13 @@ void SensorTrendChart::refresh()
         if (max <= min)
             max = min + step;
     }
-    if (axisX_->min() != min || axisX_->max() != max)
+    if (axisX_->min() != min || axisX_->max() != max) {
+        // Labels on whole counts only, about four across; the interval first, so that a wide new
+        // range is never drawn with the old small interval.
+        const double step = AxisStep(max - min);
+        axisX_->setTickInterval(std::max(1.0, std::ceil((max - min) / 4 / step) * step));
         axisX_->setRange(min, max);
+    }
 }
 
 double SensorTrendChart::AxisStep(double span)

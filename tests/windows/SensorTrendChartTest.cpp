@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QChart>
 #include <QLineSeries>
+#include <QValueAxis>
+#include <cmath>
 #include <algorithm>
 
 #include "windows/SensorTrendChart.h"
@@ -103,6 +106,18 @@ TEST(SensorTrendChart, CounterAxisMovesInStepsOfAboutAFiftiethOfItsSpan)
 
     SensorTrendChart chart;
     chart.resize(800, 400);
+    const auto* counter = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(counter, nullptr);
+    // The counter's labels fall on whole counts, also while the axis spans one or two.
+    const auto wholeLabels = [&] {
+        return counter->tickType() == QValueAxis::TicksDynamic && counter->tickInterval() >= 1 &&
+               counter->tickInterval() == std::floor(counter->tickInterval()) &&
+               counter->tickAnchor() == std::floor(counter->tickAnchor());
+    };
+    chart.addPoints(1, {1, 2, 3, 4}, false);
+    chart.refresh();
+    EXPECT_TRUE(wholeLabels());
+    chart.clear();
     for (std::uint32_t i = 1; i <= 3; ++i)
         chart.addPoints(i, {1, 2, 3, 4}, false);
     chart.refresh();
@@ -116,6 +131,8 @@ TEST(SensorTrendChart, CounterAxisMovesInStepsOfAboutAFiftiethOfItsSpan)
     EXPECT_GE(chart.labelMax(), 10050);
     EXPECT_GT(chart.labelMin(), 51 - 200);
     EXPECT_LT(chart.labelMax(), 10050 + 200);
+    EXPECT_TRUE(wholeLabels());
+    EXPECT_LE((chart.labelMax() - chart.labelMin()) / counter->tickInterval(), 5) << "a handful of labels";
 }
 
 } // namespace
