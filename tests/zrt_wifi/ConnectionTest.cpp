@@ -11,6 +11,7 @@
 
 using testsupport::hex;
 using testsupport::toHex;
+using zrttest::kServiceEdition;
 using zrttest::kTestCode;
 
 namespace
@@ -57,7 +58,7 @@ TEST_P(Handshake, IdentifiesTheDeviceAndDecidesCompatibility)
         testsupport::Prompts prompts;
         if (c.ready && !c.compatible)
             prompts.expectMessage(kIncompatible);
-        prompts.answerInput(kTestCode);
+        answerCodePrompt(prompts);
         f.connectOrDisconnect();
     }
 
@@ -99,7 +100,7 @@ TEST_F(ConnectionTest, LostIdentificationReplyLeavesTheLinkCollapsedAndNotReady)
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
-    prompts.answerInput(kTestCode);
+    answerCodePrompt(prompts);
     f.connectOrDisconnect();
     EXPECT_TRUE(f.tcpClient->Connected());
     EXPECT_FALSE(f.DeviceReady());
@@ -131,6 +132,8 @@ TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
 
 TEST_F(ConnectionTest, CancelledNameStillAsksForTheCodeWithPasswordEcho)
 {
+    if (kServiceEdition)
+        GTEST_SKIP() << "no code is asked for in the service edition";
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     prompts.cancelInput().answerInput(kTestCode);
@@ -149,7 +152,8 @@ TEST_F(ConnectionTest, EnteredNameGoesIntoTheOptionsAndTheCaption)
 {
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
-    prompts.answerInput(QStringLiteral("  Петров П.П. ")).answerInput(kTestCode);
+    prompts.answerInput(QStringLiteral("  Петров П.П. "));
+    answerCodePrompt(prompts);
     f.connectOrDisconnect();
     EXPECT_EQ(f.adjusterName(), QStringLiteral("Петров П.П."));
     EXPECT_EQ(f.adjusterEdit->text().trimmed(), QStringLiteral("Петров П.П."));
@@ -158,6 +162,8 @@ TEST_F(ConnectionTest, EnteredNameGoesIntoTheOptionsAndTheCaption)
 
 TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
 {
+    if (kServiceEdition)
+        GTEST_SKIP() << "no code is asked for in the service edition";
     zrt::MainWindow& f = makeForm();
     {
         testsupport::Prompts prompts;
@@ -197,6 +203,8 @@ TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
 
 TEST_F(ConnectionTest, CancelledCodeDisconnectsWithoutAMessage)
 {
+    if (kServiceEdition)
+        GTEST_SKIP() << "no code is asked for in the service edition";
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
@@ -245,13 +253,14 @@ TEST_F(ConnectionTest, PrivilegedAdjusterStartsWithTheCodeEntered)
                           QString::fromUtf8(c.names));
         ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QString::fromUtf8(c.adjuster));
         zrt::MainWindow& f = makeForm();
-        EXPECT_EQ(f.AccessGranted(), c.preset);
+        const bool preset = c.preset || kServiceEdition; // the service edition presets it for everyone
+        EXPECT_EQ(f.AccessGranted(), preset);
         testsupport::Prompts prompts;
-        if (!c.preset)
+        if (!preset)
             prompts.answerInput(kTestCode);
         f.connectOrDisconnect();
         EXPECT_EQ(f.connectButton->text(), kConnected);
-        form.reset();
+        closeProgram();
     }
 }
 
@@ -317,6 +326,8 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
 
 TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce)
 {
+    if (kServiceEdition)
+        GTEST_SKIP() << "no code is asked for in the service edition";
     // The code prompt is open while the link goes and its event is handled.
     class LinkLostDuringPrompt : public testsupport::Prompts
     {
@@ -474,7 +485,7 @@ TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
     }
     EXPECT_TRUE(modals.isEmpty());
 
-    form.reset();
+    closeProgram();
     zrt::MainWindow& g = connectedForm();
     g.openParameterEditor();
     EXPECT_EQ(modals, (QList<QDialog*>{zrt::parameterEditor}));
@@ -499,7 +510,8 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
 
     {
         testsupport::Prompts prompts;
-        prompts.answerInput(QStringLiteral("Иванов И.И.")).answerInput(kTestCode);
+        prompts.answerInput(QStringLiteral("Иванов И.И."));
+        answerCodePrompt(prompts);
         f.connectOrDisconnect();
     }
     ASSERT_TRUE(f.DeviceReady());
@@ -527,9 +539,13 @@ TEST_F(ConnectionTest, TheConnectionStateDoesNotDependOnTheButtonsCaption)
 
 TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)
 {
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::MainWindow& f = makeForm();
     windows::monitoringWindow->receiveLamp->setBrushColor(Qt::black);
     windows::monitoringWindow->sendLamp->setBrushColor(Qt::black);
-    connectedForm();
+    testsupport::Prompts prompts;
+    answerCodePrompt(prompts);
+    f.connectOrDisconnect();
     EXPECT_EQ(windows::monitoringWindow->receiveLamp->brushColor(), QColor(0, 128, 0));
     EXPECT_EQ(windows::monitoringWindow->sendLamp->brushColor(), QColor(0, 0, 255));
 }

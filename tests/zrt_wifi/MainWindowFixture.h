@@ -8,20 +8,22 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "windows/DisplayBoard.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Modal.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
 #include "testsupport/TestSupport.h"
-#include "zrt_wifi/LiveStatusViews.h"
+#include "windows/DisplayBoard.h"
+#include "windows/LoadCharacteristicEditor.h"
+#include "windows/MonitoringWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
+#include "windows/TextLogWindow.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
+#include "zrt_wifi/ProgramWindows.h"
 #include "zrt_wifi/ReachAdjustmentWindow.h"
 #include "zrt_wifi/ServiceMode.h"
-#include "windows/ServiceNormalisationWindow.h"
-#include "windows/MonitoringWindow.h"
 
 namespace zrttest
 {
@@ -29,8 +31,16 @@ namespace zrttest
 // The access code of the tests' defaults file (the program reads it from there like the real one).
 inline const QString kTestCode = QStringLiteral("code-for-tests-1");
 
-// A program folder of its own (executable "ZRT_WIFI", its INI and defaults file), the windows the main
-// window reaches, a simulated device, and modal windows recorded instead of shown.
+// The service edition starts every run with the access code entered, so connecting never asks for it.
+#ifdef FULL_BUILD
+inline constexpr bool kServiceEdition = true;
+#else
+inline constexpr bool kServiceEdition = false;
+#endif
+
+// A program folder of its own (executable "ZRT_WIFI", its INI and defaults file), the program's windows
+// made and destroyed by its own start-up code, a simulated device, and modal windows recorded instead of
+// shown.
 class MainWindowFixture : public ::testing::Test
 {
 protected:
@@ -44,28 +54,32 @@ protected:
             modals << d;
             return static_cast<int>(QDialog::Rejected);
         });
-        windows::monitoringWindow = new windows::MonitoringWindow(zrt::liveMonitoringProfile());
-        zrt::parameterEditor = new zrt::ParameterEditor;
-        windows::serviceNormalisationWindow = zrt::createServiceNormalisationWindow(nullptr);
-        zrt::reachAdjustmentWindow = new zrt::ReachAdjustmentWindow;
-        windows::displayBoard = new windows::DisplayBoard(zrt::readDisplayBoard);
     }
 
     void TearDown() override
     {
-        form.reset();
-        delete windows::monitoringWindow;
-        windows::monitoringWindow = nullptr;
-        delete zrt::parameterEditor;
-        zrt::parameterEditor = nullptr;
-        delete windows::serviceNormalisationWindow;
-        windows::serviceNormalisationWindow = nullptr;
-        delete zrt::reachAdjustmentWindow;
-        zrt::reachAdjustmentWindow = nullptr;
-        delete windows::displayBoard;
-        windows::displayBoard = nullptr;
+        closeProgram();
         platform::SetModalHook({});
         platform::AppPaths::OverrideExe(QString(), QString());
+    }
+
+    // The program's windows made as main() makes them, reading the settings as they are now (a program
+    // started before is closed first).
+    zrt::MainWindow& startProgram()
+    {
+        closeProgram();
+        zrt::createWindows();
+        form = zrt::mainWindow;
+        return *form;
+    }
+
+    // The program's windows destroyed as main() destroys them on exit.
+    void closeProgram()
+    {
+        if (!form)
+            return;
+        zrt::destroyWindows();
+        form = nullptr;
     }
 
     platform::IniFile ini() const { return platform::IniFile(platform::AppPaths::IniPath()); }
@@ -74,7 +88,7 @@ protected:
     // by the tests.
     zrt::MainWindow& makeForm()
     {
-        form = std::make_unique<zrt::MainWindow>();
+        startProgram();
         form->keepAliveTimer->stop();
         form->tcpClient->readTimeoutMs = 300;
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
@@ -89,9 +103,17 @@ protected:
         ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
         zrt::MainWindow& f = makeForm();
         testsupport::Prompts prompts;
-        prompts.answerInput(kTestCode);
+        answerCodePrompt(prompts);
         f.connectOrDisconnect();
         return f;
+    }
+
+    // Queues the right code for the prompt of the next connection, which the program shows only while no
+    // code has been entered in this run (never in the service edition, nor for a privileged adjuster).
+    void answerCodePrompt(testsupport::Prompts& prompts) const
+    {
+        if (!form->AccessGranted())
+            prompts.answerInput(kTestCode);
     }
 
     QList<QByteArray> headers() const
@@ -104,7 +126,7 @@ protected:
 
     QTemporaryDir dir;
     sim::ZrtDevice device{records::TRecorderImage()};
-    std::unique_ptr<zrt::MainWindow> form;
+    zrt::MainWindow* form = nullptr; // zrt::mainWindow while the program runs
     QList<QDialog*> modals;
 };
 

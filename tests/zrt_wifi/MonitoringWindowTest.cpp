@@ -250,10 +250,7 @@ TEST_F(MonitoringWindowTest, TicksWaitWhileTheLinkIsBusyAndDoNothingWhenPollingI
 TEST_F(MonitoringWindowTest, TextLogGetsALinePerDisplayTickWhileSwitchedOn)
 {
     connectedForm();
-    // Made as the program makes it: a child of the monitoring window, so that it can be used while that
-    // window is open.
-    windows::TextLogWindow log(&monitor());
-    windows::textLogWindow = &log;
+    windows::TextLogWindow& log = *windows::textLogWindow;
     device.setStatus(sampleStatus());
     monitor().onShow();
     pollAndShow();
@@ -273,7 +270,6 @@ TEST_F(MonitoringWindowTest, TextLogGetsALinePerDisplayTickWhileSwitchedOn)
     monitor().textLogButton->click();
     EXPECT_TRUE(log.isVisible());
     log.hide();
-    windows::textLogWindow = nullptr;
 }
 
 struct LegendCase {
@@ -287,6 +283,7 @@ class LegendRule : public zrttest::MainWindowFixture, public ::testing::WithPara
 
 TEST_P(LegendRule, LegendShowsWhenAtLeastTwoSeriesAreOn)
 {
+    startProgram();
     windows::MonitoringWindow& m = *windows::monitoringWindow;
     for (int k = 0; k < 4; ++k)
         m.seriesBoxes[k]->setChecked(GetParam().boxes[k]);
@@ -304,6 +301,7 @@ INSTANTIATE_TEST_SUITE_P(Monitoring, LegendRule,
 
 TEST_F(MonitoringWindowTest, SliderCentresTheAxisOnTheMiddleOfTheAdcRange)
 {
+    startProgram();
     monitor().zoomSlider->setValue(2000);
     monitor().zoomSlider->setValue(1000);
     EXPECT_EQ(monitor().chart->valueMin(), 15384);
@@ -370,6 +368,7 @@ TEST_F(MonitoringWindowTest, SaveWritesTheNextFreePictureNumberAsPngAndSvg)
 {
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    startProgram();
     monitor().resize(1100, 700);
     {
         testsupport::Prompts prompts;

@@ -1214,8 +1214,6 @@ namespace
 TEST_F(ParameterEditorTest, ModePageDrawsItsTableAndOpensTheLoadEditorOnIt)
 {
     testsupport::Prompts prompts;
-    windows::loadCharacteristicEditor =
-        new windows::LoadCharacteristicEditor(windows::LoadCharacteristicEditor::Program::ZrtWifi);
     open();
     editor->readMode();
     const records::TModeRecord mode = image.modeRecord(0);
@@ -1226,8 +1224,6 @@ TEST_F(ParameterEditorTest, ModePageDrawsItsTableAndOpensTheLoadEditorOnIt)
     ASSERT_EQ(modals.size(), 1);
     EXPECT_EQ(modals.front(), windows::loadCharacteristicEditor);
     EXPECT_EQ(windows::loadCharacteristicEditor->owner(), editor->modePage);
-    delete windows::loadCharacteristicEditor;
-    windows::loadCharacteristicEditor = nullptr;
 }
 
 } // namespace

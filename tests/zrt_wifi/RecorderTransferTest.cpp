@@ -14,14 +14,15 @@
 #include "device/ZrtLink.h"
 #include "platform/AppPaths.h"
 #include "platform/LinkBusy.h"
-#include "testsupport/RecordingShell.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
 #include "sim/ZrtDevice.h"
-#include "testsupport/TestSupport.h"
 #include "tests/zrt_wifi/TraceListener.h"
-#include "zrt_wifi/RecorderTransfer.h"
+#include "testsupport/RecordingShell.h"
+#include "testsupport/TestSupport.h"
 #include "zrt_wifi/MainWindow.h"
+#include "zrt_wifi/ProgramWindows.h"
+#include "zrt_wifi/RecorderTransfer.h"
 
 using records::TRecorderImage;
 using sim::Fault;
@@ -104,7 +105,8 @@ protected:
         zrt::RecorderImage().clear();
 
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
-        form = std::make_unique<zrt::MainWindow>();
+        zrt::createWindows(); // as main() makes them
+        form = zrt::mainWindow;
         form->tcpClient->readTimeoutMs = 200;
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->portSpin->setValue(device->port());
@@ -112,7 +114,8 @@ protected:
 
     void TearDown() override
     {
-        form.reset();
+        zrt::destroyWindows();
+        form = nullptr;
         device.reset();
         device::linkSettings() = savedLink;
         zrt::readoutSettings() = savedReadout;
@@ -121,10 +124,11 @@ protected:
         platform::AppPaths::OverrideExe(QString(), QString());
     }
 
-    // Connects through the connect button; the first connection of a run asks for the access code.
+    // Connects through the connect button; the first connection of a run asks for the access code, unless
+    // the program entered it at start (the service edition does).
     void connectDevice(bool askCode = true)
     {
-        if (askCode)
+        if (askCode && !form->AccessGranted())
             prompts.answerInput(kCode);
         form->connectOrDisconnect();
         ASSERT_TRUE(form->tcpClient->Connected());
@@ -163,7 +167,7 @@ protected:
     testsupport::Prompts prompts;
     platform::RecordingShell shell;
     std::unique_ptr<sim::ZrtDevice> device;
-    std::unique_ptr<zrt::MainWindow> form;
+    zrt::MainWindow* form = nullptr; // zrt::mainWindow while the program runs
 };
 
 TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInTheSameMinuteReplacesIt)
@@ -336,7 +340,7 @@ TEST_F(RecorderTransferTest, NothingElseRunsWhileAReadoutHoldsTheLink)
     bool busyThen = false;
     bool closeAllowed = true;
     int heightThen = 0;
-    QTimer::singleShot(5, form.get(), [&] {
+    QTimer::singleShot(5, form, [&] {
         busyThen = platform::LinkBusy::held();
         form->readRecorder();
         form->uploadDataFile();

@@ -47,10 +47,6 @@ protected:
     {
         MainWindowFixture::SetUp();
         windows::serviceState() = {};
-        window = windows::serviceNormalisationWindow;
-        ASSERT_NE(zrt::serviceMode, nullptr);
-        window->serviceTimer->setInterval(60 * 60 * 1000); // the tests run the ticks
-        zrt::serviceMode->waits = {0, 0, 0, 0, 0};
         // Every mode configured with capacity 10.0; sensor s of mode m: zero 1000 + 100 m + s,
         // nominal 11000 + 100 m + s.
         records::TRecorderImage image;
@@ -77,12 +73,21 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // Connected, the main window the program's one, the service mode entered and its window shown.
-    zrt::MainWindow& open()
+    // Connected, the service window's ticks and waits left to the tests.
+    zrt::MainWindow& connected()
     {
         zrt::MainWindow& f = connectedForm();
-        zrt::mainWindow = &f;
         f.tcpClient->readTimeoutMs = 150;
+        window = windows::serviceNormalisationWindow;
+        window->serviceTimer->setInterval(60 * 60 * 1000); // the tests run the ticks
+        zrt::serviceMode->waits = {0, 0, 0, 0, 0};
+        return f;
+    }
+
+    // Connected, the service mode entered and its window shown.
+    zrt::MainWindow& open()
+    {
+        zrt::MainWindow& f = connected();
         prompts.emplace();
         EXPECT_FALSE(zrt::serviceMode->EnterServiceMode());
         window->show();
@@ -378,9 +383,7 @@ TEST_F(ServiceModeTest, NineLinkErrorsAndAGoodTickStartTheCountAgain)
 TEST_F(ServiceModeTest, ModeOutsideTheRecordsIsRefusedAndOffersNothing)
 {
     device.setStatus(statusBytes(53, {5000, 6000, 7000, 8000}));
-    connectedForm();
-    zrt::mainWindow = form.get();
-    form->tcpClient->readTimeoutMs = 150;
+    connected();
     prompts.emplace();
     prompts->expectMessage();
     const qsizetype from = mark();
@@ -451,9 +454,7 @@ class ServiceClose : public ServiceModeTest, public ::testing::WithParamInterfac
 TEST_P(ServiceClose, MainButtonEntersAndOpensClosingRestartsTheDeviceUnlessTheEntryFailed)
 {
     const CloseCase& c = GetParam();
-    zrt::MainWindow& f = connectedForm();
-    zrt::mainWindow = &f;
-    f.tcpClient->readTimeoutMs = 150;
+    zrt::MainWindow& f = connected();
     prompts.emplace();
     if (c.entryFails) {
         device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpStatus, -1, 1));

@@ -27,8 +27,7 @@ using SettingsTest = zrttest::MainWindowFixture;
 
 TEST_F(SettingsTest, WithoutAnIniFileTheDesignDefaultsHold)
 {
-    form = std::make_unique<zrt::MainWindow>();
-    zrt::MainWindow& f = *form;
+    zrt::MainWindow& f = startProgram();
     EXPECT_EQ(f.pos(), QPoint(0, 0));
     EXPECT_EQ(f.addressEdit->text(), zrt::kDefaultHost);
     EXPECT_EQ(f.portSpin->value(), 8888);
@@ -59,8 +58,7 @@ TEST_F(SettingsTest, WithoutAnIniFileTheDesignDefaultsHold)
 TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
 {
     {
-        form = std::make_unique<zrt::MainWindow>();
-        zrt::MainWindow& f = *form;
+        zrt::MainWindow& f = startProgram();
         f.move(30, 40);
         f.skinCheck->setChecked(false);
         f.pollIntervalSpin->setValue(1234);
@@ -71,7 +69,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
         f.nextSkin();
         f.nextSkin();
         EXPECT_TRUE(f.saveSettingsOnClose());
-        form.reset();
+        closeProgram();
     }
     const platform::IniFile file = ini();
     EXPECT_EQ(file.ReadSection(kMain),
@@ -81,8 +79,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartInTheirOrder)
     EXPECT_EQ(file.ReadString(kMain, QStringLiteral("NName"), {}), QStringLiteral("Сидоров С.С."));
     EXPECT_FALSE(file.SectionExists(QStringLiteral("Access"))) << "the settings never carry the code";
 
-    form = std::make_unique<zrt::MainWindow>();
-    zrt::MainWindow& f = *form;
+    zrt::MainWindow& f = startProgram();
     EXPECT_EQ(f.pos(), QPoint(30, 40));
     EXPECT_FALSE(f.skinCheck->isChecked());
     EXPECT_FALSE(f.skinManager->Active());
@@ -103,17 +100,18 @@ TEST_F(SettingsTest, PositionIsKeptOnTheDesktopAndOnlyWhenAsked)
     platform::IniFile file = ini();
     file.WriteInteger(kMain, QStringLiteral("Top"), desktop.height() + 3000);
     file.WriteInteger(kMain, QStringLiteral("Left"), desktop.width() + 10);
-    form = std::make_unique<zrt::MainWindow>();
-    EXPECT_EQ(form->pos().y() + form->frameGeometry().height(), desktop.height());
-    EXPECT_EQ(form->pos().x() + form->frameGeometry().width(), desktop.width());
+    startProgram();
+    // Placed when it is made, before it has a frame; the frame it may have by now does not count.
+    EXPECT_EQ(form->pos().y() + form->geometry().height(), desktop.height());
+    EXPECT_EQ(form->pos().x() + form->geometry().width(), desktop.width());
 
     file.WriteInteger(kMain, QStringLiteral("Top"), 100);
     file.WriteInteger(kMain, QStringLiteral("Left"), 50);
-    form = std::make_unique<zrt::MainWindow>();
+    startProgram();
     EXPECT_EQ(form->pos(), QPoint(50, 100));
 
     file.WriteBool(kMain, QStringLiteral("OnMemo"), false);
-    form = std::make_unique<zrt::MainWindow>();
+    startProgram();
     EXPECT_FALSE(form->rememberPositionCheck->isChecked());
     EXPECT_EQ(form->pos(), QPoint(0, 0));
 }
@@ -124,7 +122,7 @@ TEST_F(SettingsTest, DamagedValuesFallBackToTheirDefaultsOrLimits)
     file.WriteString(kMain, QStringLiteral("Port"), QStringLiteral("abc"));
     file.WriteString(kMain, QStringLiteral("Interval"), QStringLiteral("99999"));
     file.WriteString(kMain, QStringLiteral("Host"), QStringLiteral("192.168.100.200-and-more"));
-    form = std::make_unique<zrt::MainWindow>();
+    startProgram();
     EXPECT_EQ(form->portSpin->value(), 8888);
     EXPECT_EQ(form->pollIntervalSpin->value(), 10000);
     EXPECT_EQ(form->addressEdit->text(), QStringLiteral("192.168.100.200")) << "at most 15 characters";
@@ -140,7 +138,7 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
     for (const Case c : {Case{99, 0}, Case{-3, 0}, Case{last, last}, Case{1, 1}}) {
         SCOPED_TRACE(c.numSkin);
         ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), c.numSkin);
-        form = std::make_unique<zrt::MainWindow>();
+        startProgram();
         EXPECT_EQ(form->SkinIndex(), c.expected);
         EXPECT_EQ(form->skinManager->CurrentSkin(), SkinManager::SkinName(c.expected));
     }
@@ -148,7 +146,7 @@ TEST_F(SettingsTest, SkinNumberOutsideTheListSelectsTheFirstAndTheButtonWrapsAro
     EXPECT_EQ(form->SkinIndex(), 2);
 
     ini().WriteInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), last);
-    form = std::make_unique<zrt::MainWindow>();
+    startProgram();
     form->nextSkin();
     EXPECT_EQ(form->SkinIndex(), 0);
     EXPECT_EQ(form->skinManager->CurrentSkin(), SkinManager::SkinName(0));
@@ -209,7 +207,7 @@ TEST_F(SettingsTest, UploadRowOpensOnlyFromTheExpandedWindow)
     f.onShortcut(ctrlAltR);
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_FALSE(f.uploadButton->isVisibleTo(&f));
-    form.reset();
+    closeProgram();
 
     zrt::MainWindow& g = connectedForm();
     ASSERT_EQ(g.Height(), zrt::kHeightExpanded);
@@ -310,7 +308,8 @@ TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
 
     {
         testsupport::Prompts prompts;
-        prompts.answerInput(QStringLiteral("Иванов И.И.")).answerInput(zrttest::kTestCode);
+        prompts.answerInput(QStringLiteral("Иванов И.И."));
+        answerCodePrompt(prompts);
         f.connectOrDisconnect();
     }
     ASSERT_TRUE(f.AccessGranted());
