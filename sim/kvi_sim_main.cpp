@@ -10,16 +10,11 @@
 
 #include "sim/KviReader.h"
 #include "sim/RecorderImageBuilder.h"
+#include "sim/SimOptions.h"
 #include "sim/StopSignals.h"
 
 namespace
 {
-
-int fail(const QString& text)
-{
-    std::fprintf(stderr, "kvi-sim: %s\n", qPrintable(text));
-    return 2;
-}
 
 bool parseSwitch(const QString& text, bool& out)
 {
@@ -63,23 +58,14 @@ bool parseOptions(const QCoreApplication& app, Options& out, QString& error)
             "surplus may carry bytes=HEX, and drop hangs the reader up (NRV's port fails).\n\n") +
         sim::FaultHelp());
     parser.addHelpOption();
-    const QCommandLineOption imageOption(
-        QStringLiteral("image"),
-        QStringLiteral("Recorder data file (.nrv2) to serve; a shorter file leaves the rest zero."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"),
-                                        QStringLiteral("Seed of the generated image (default 1)."),
-                                        QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption imageOption = sim::ImageOption();
+    const QCommandLineOption seedOption = sim::SeedOption();
     const QCommandLineOption speedOption(
         QStringLiteral("real-speed"),
         QStringLiteral("Pace the replies as a 460,800-baud 8N2 line carries them: on or off (default on)."),
         QStringLiteral("on|off"), QStringLiteral("on"));
-    const QCommandLineOption latencyOption(QStringLiteral("latency-ms"),
-                                           QStringLiteral("Pause before every reply, in ms (default 0)."),
-                                           QStringLiteral("L"), QStringLiteral("0"));
-    const QCommandLineOption faultOption(QStringLiteral("fault"),
-                                         QStringLiteral("A fault to inject (repeatable), see above."),
-                                         QStringLiteral("SPEC"));
+    const QCommandLineOption latencyOption = sim::LatencyOption();
+    const QCommandLineOption faultOption = sim::FaultOption(QStringLiteral("SPEC"));
     const QCommandLineOption ackOption(
         QStringLiteral("ack-reply"),
         QStringLiteral("Reply to an accepted block write, hexadecimal (default AABB00)."),
@@ -97,36 +83,20 @@ bool parseOptions(const QCoreApplication& app, Options& out, QString& error)
                        linkOption, saveOption});
     parser.process(app);
 
-    bool ok = false;
-    const quint32 seed = parser.value(seedOption).toUInt(&ok);
-    if (!ok) {
-        error = QStringLiteral("bad seed \"%1\"").arg(parser.value(seedOption));
+    quint32 seed = 0;
+    if (!sim::ReadSeed(parser, seedOption, seed, error))
         return false;
-    }
     if (!parseSwitch(parser.value(speedOption), out.realSpeed)) {
         error = QStringLiteral("bad --real-speed \"%1\" (on or off)").arg(parser.value(speedOption));
         return false;
     }
-    out.latencyMs = parser.value(latencyOption).toInt(&ok);
-    if (!ok || out.latencyMs < 0) {
-        error = QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption));
+    if (!sim::ReadLatency(parser, latencyOption, out.latencyMs, error))
         return false;
-    }
     out.image = sim::RecorderImageBuilder::build(seed);
-    if (parser.isSet(imageOption)) {
-        QFile file(parser.value(imageOption));
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
-            return false;
-        }
-        out.image.fromBytes(file.read(static_cast<qint64>(records::kImageSize)));
-    }
-    for (const QString& spec : parser.values(faultOption)) {
-        sim::FaultRule rule;
-        if (!sim::ParseFaultRule(spec, rule, &error))
-            return false;
-        out.faults.append(rule);
-    }
+    if (parser.isSet(imageOption) && !sim::ReadImageFile(parser.value(imageOption), out.image, error))
+        return false;
+    if (!sim::ReadFaults(parser, faultOption, out.faults, error))
+        return false;
     if (parser.isSet(ackOption)) {
         out.ack = QByteArray::fromHex(parser.value(ackOption).toLatin1());
         if (out.ack.isEmpty()) {
@@ -144,11 +114,9 @@ std::mutex printLock; // the reader's thread prints the written blocks
 void configure(sim::KviReader& reader, const Options& options)
 {
     reader.setRealSpeed(options.realSpeed);
-    reader.setLatencyMs(options.latencyMs);
+    sim::ApplyLatencyAndFaults(reader, options.latencyMs, options.faults);
     if (!options.ack.isEmpty())
         reader.setAckReply(options.ack);
-    for (const sim::FaultRule& rule : options.faults)
-        reader.addFault(rule);
     reader.setWriteObserver([](int block) {
         std::lock_guard lock(printLock);
         std::printf("kvi-sim: block %d written\n", block);
@@ -194,17 +162,14 @@ int main(int argc, char** argv)
     Options options;
     QString error;
     if (!parseOptions(app, options, error))
-        return fail(error);
+        return sim::Fail(error);
 
-    std::unique_ptr<sim::KviReader> reader;
-    try {
-        reader = std::make_unique<sim::KviReader>(options.image);
-    } catch (const std::exception& e) {
-        return fail(QString::fromLocal8Bit(e.what()));
-    }
+    std::unique_ptr<sim::KviReader> reader = sim::StartDevice<sim::KviReader>(error, options.image);
+    if (!reader)
+        return sim::Fail(error);
     configure(*reader, options);
     if (!options.link.isEmpty() && !makeLink(*reader, options.link))
-        return fail(QStringLiteral("cannot make the link %1").arg(options.link));
+        return sim::Fail(QStringLiteral("cannot make the link %1").arg(options.link));
     announce(*reader, options.link);
     stopSignals.wait();
 

@@ -1,22 +1,11 @@
 // luva-sim: a LUVA device on 127.0.0.1 for trying LUVA_WIFI without a crane.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cstdio>
 #include <memory>
 
 #include "sim/LuvaDevice.h"
+#include "sim/SimOptions.h"
 #include "sim/StopSignals.h"
-
-namespace
-{
-
-int fail(const QString& text)
-{
-    std::fprintf(stderr, "luva-sim: %s\n", qPrintable(text));
-    return 2;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,15 +25,9 @@ int main(int argc, char** argv)
             "e.g. --fault bad-crc:op=3,skip=20,times=5 spoils the check byte of five status replies.\n\n") +
         sim::FaultHelp());
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("TCP port (default 8888; 0 picks a free one)."),
-                                        QStringLiteral("N"), QStringLiteral("8888"));
-    const QCommandLineOption latencyOption(QStringLiteral("latency-ms"),
-                                           QStringLiteral("Pause before every reply, in ms (default 0)."),
-                                           QStringLiteral("L"), QStringLiteral("0"));
-    const QCommandLineOption faultOption(QStringLiteral("fault"),
-                                         QStringLiteral("A fault to inject (repeatable), see above."),
-                                         QStringLiteral("SPEC"));
+    const QCommandLineOption portOption = sim::PortOption();
+    const QCommandLineOption latencyOption = sim::LatencyOption();
+    const QCommandLineOption faultOption = sim::FaultOption(QStringLiteral("SPEC"));
     const QCommandLineOption modeOption(QStringLiteral("mode"),
                                         QStringLiteral("Current mode in status byte 5, from 0 (default 0)."),
                                         QStringLiteral("M"), QStringLiteral("0"));
@@ -55,45 +38,33 @@ int main(int argc, char** argv)
     parser.addOptions({portOption, latencyOption, faultOption, modeOption, errorOption});
     parser.process(app);
 
+    QString error;
+    quint16 port = 0;
+    int latency = 0;
+    if (!sim::ReadPort(parser, portOption, port, error) || !sim::ReadLatency(parser, latencyOption, latency, error))
+        return sim::Fail(error);
     bool ok = false;
-    const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port > 65535)
-        return fail(QStringLiteral("bad port \"%1\"").arg(parser.value(portOption)));
-    const int latency = parser.value(latencyOption).toInt(&ok);
-    if (!ok || latency < 0)
-        return fail(QStringLiteral("bad latency \"%1\"").arg(parser.value(latencyOption)));
     const uint mode = parser.value(modeOption).toUInt(&ok);
     if (!ok || mode > 255)
-        return fail(QStringLiteral("bad mode \"%1\"").arg(parser.value(modeOption)));
+        return sim::Fail(QStringLiteral("bad mode \"%1\"").arg(parser.value(modeOption)));
     const QStringList errorParts = parser.value(errorOption).split(QLatin1Char(':'));
     bool codeOk = errorParts.size() == 1;
     const uint errorBits = errorParts.value(0).toUInt(&ok, 0);
     const uint errorCode = errorParts.size() == 2 ? errorParts.value(1).toUInt(&codeOk) : 0;
     if (!ok || !codeOk || errorParts.size() > 2 || errorBits > 255 || errorCode > 255)
-        return fail(QStringLiteral("bad error \"%1\"").arg(parser.value(errorOption)));
+        return sim::Fail(QStringLiteral("bad error \"%1\"").arg(parser.value(errorOption)));
     QList<sim::FaultRule> faults;
-    for (const QString& spec : parser.values(faultOption)) {
-        sim::FaultRule rule;
-        QString error;
-        if (!sim::ParseFaultRule(spec, rule, &error))
-            return fail(error);
-        faults.append(rule);
-    }
+    if (!sim::ReadFaults(parser, faultOption, faults, error))
+        return sim::Fail(error);
 
-    std::unique_ptr<sim::LuvaDevice> device;
-    try {
-        device = std::make_unique<sim::LuvaDevice>(static_cast<quint16>(port));
-    } catch (const std::exception& e) {
-        return fail(QString::fromLocal8Bit(e.what()));
-    }
-    device->setLatencyMs(latency);
+    const std::unique_ptr<sim::LuvaDevice> device = sim::StartDevice<sim::LuvaDevice>(error, port);
+    if (!device)
+        return sim::Fail(error);
+    sim::ApplyLatencyAndFaults(*device, latency, faults);
     device->setMode(static_cast<std::uint8_t>(mode));
     device->setError(static_cast<std::uint8_t>(errorBits), static_cast<std::uint8_t>(errorCode));
-    for (const sim::FaultRule& rule : faults)
-        device->addFault(rule);
 
-    std::printf("luva-sim listening on 127.0.0.1:%u\n", static_cast<unsigned>(device->port()));
-    std::fflush(stdout);
+    sim::AnnounceListening(device->port());
     stopSignals.wait();
     return 0;
 }
