@@ -1,17 +1,11 @@
 #include "luva_wifi/MainWindow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QGridLayout>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,12 +16,13 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/Lamp.h"
 #include "platform/LinkBusy.h"
 #include "platform/Modal.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
 #include "windows/ConfiguratorOptions.h"
+#include "windows/ConfiguratorWindow.h"
+#include "windows/Edition.h"
 #include "windows/MonitoringWindow.h"
 
 namespace luva
@@ -39,29 +34,17 @@ namespace
 const QString kDisconnectCaption = QStringLiteral("Отключиться");
 const QString kConnectCaption = QStringLiteral("Подключиться к ");
 
-constexpr int kRestartPauseMs = 10000; // the device needs this long to come back
 constexpr int kReadTimeoutMs = 1000;
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kWindowWidth = 420;
+constexpr int kButtonHeight = 30;
 
-#ifdef FULL_BUILD
-constexpr bool kFullBuild = true;
-#else
-constexpr bool kFullBuild = false;
-#endif
+using windows::kFullBuild;
+using windows::named;
 
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setMinimumHeight(30);
-    return b;
-}
-
-template <class T> T* named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
+    return windows::makeButton(name, caption, kButtonHeight, parent);
 }
 
 } // namespace
@@ -101,24 +84,12 @@ void MainWindow::buildWindow()
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);
 
-    mainPanel = named(new QWidget(central), QStringLiteral("sPanel2"));
-    auto* panel = new QVBoxLayout(mainPanel);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(3);
-    auto* connectRow = new QHBoxLayout;
-    connectButton = makeButton(QStringLiteral("sBitBtn10"), QStringLiteral("Подключиться"), mainPanel);
-    optionsButton = named(new QToolButton(mainPanel), QStringLiteral("bOptions"));
-    optionsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    optionsButton->setToolTip(QStringLiteral("Настройки программы"));
-    optionsButton->setMinimumHeight(30);
-    connectRow->addWidget(connectButton, 1);
-    connectRow->addWidget(optionsButton);
-    panel->addLayout(connectRow);
-
-    deviceRows_ = new QWidget(mainPanel);
-    auto* rows = new QVBoxLayout(deviceRows_);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(3);
+    const windows::ConnectPanel panel =
+        windows::buildConnectPanel(QStringLiteral("Подключиться"), kButtonHeight, central);
+    mainPanel = panel.panel;
+    connectButton = panel.connectButton;
+    optionsButton = panel.optionsButton;
+    deviceRows_ = panel.deviceRows;
     monitoringButton = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("Мониторинг"), deviceRows_);
     boardButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("Табло"), deviceRows_);
     editorButton =
@@ -126,24 +97,17 @@ void MainWindow::buildWindow()
     serviceButton = makeButton(QStringLiteral("sBitBtn3"),
                                QStringLiteral("Нормировка датчиков (Служебный режим)"), deviceRows_);
     for (QPushButton* b : {monitoringButton, boardButton, editorButton, serviceButton})
-        rows->addWidget(b);
-    panel->addWidget(deviceRows_);
-    panel->addStretch();
+        panel.rows->addWidget(b);
 
     skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
     options = new windows::ConfiguratorOptions(skinManager, central);
     options->setVisible(false);
 
-    // The options panel lies over the main panel in the same place and covers it while shown.
-    auto* stack = new QGridLayout;
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(mainPanel, 0, 0);
-    stack->addWidget(options, 0, 0);
-    column->addLayout(stack, 1);
+    windows::stackPanels(column, mainPanel, options);
     setCentralWidget(central);
 
     restartPauseTimer = named(new QTimer(this), QStringLiteral("Timer1"));
-    restartPauseTimer->setInterval(kRestartPauseMs);
+    restartPauseTimer->setInterval(windows::kRestartPauseMs);
     tcpClient = named(new platform::TcpClient(this), QStringLiteral("IdTCPClient1"));
     tcpClient->connectTimeoutMs = kConnectTimeoutMs;
     tcpClient->readTimeoutMs = kReadTimeoutMs;
@@ -201,26 +165,12 @@ void MainWindow::onCreate()
 
     // Holders of a privileged name, and the service edition, start with the access code entered. The
     // test is made once, here.
-    bool privileged = kFullBuild;
-    for (const QString& name :
-         platform::SplitNameList(platform::ReadAccessSetting(platform::access::PrivilegedAdjusters))) {
-        if (adjusterName_.contains(name, Qt::CaseSensitive))
-            privileged = true;
-    }
-    if (privileged)
+    if (kFullBuild || windows::holdsPrivilegedName(adjusterName_))
         enteredCode_ = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
 
     confirmWrites_ = options->confirmWrites();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->virtualGeometry();
-        QPoint at = pos();
-        if (at.y() > desktop.height())
-            at.setY(desktop.height() - frameGeometry().height());
-        if (at.x() > desktop.width())
-            at.setX(desktop.width() - frameGeometry().width());
-        move(at);
-    }
+    windows::keepOnDesktop(this);
     options->switchSkins();
 }
 
@@ -235,13 +185,7 @@ void MainWindow::onShow()
 
 void MainWindow::onCloseQuery()
 {
-    try {
-        platform::IniFile ini = platform::ProgramIni();
-        options->WriteSettings(ini, pos());
-    } catch (const platform::IniFileError& e) {
-        platform::ShowMessage(QStringLiteral("Не удалось сохранить настройки программы: ") +
-                              QString::fromUtf8(e.what()));
-    }
+    windows::saveProgramSettings(*options, pos());
 }
 
 QString MainWindow::connectCaption() const
@@ -363,20 +307,12 @@ void MainWindow::openBoard()
 
 bool MainWindow::accessGranted() const
 {
-    const QString configured = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
-    // A configured code that is missing would let an empty entry through: it never matches.
-    return !configured.isEmpty() && !enteredCode_.isEmpty() &&
-           platform::SecretsEqual(enteredCode_, configured);
+    return windows::accessCodeMatches(enteredCode_);
 }
 
 bool MainWindow::askAccessCode()
 {
-    if (!accessGranted()) {
-        QString code = enteredCode_;
-        if (platform::InputQuery(QStringLiteral("Введите код доступа"), QString(), code, true))
-            enteredCode_ = code;
-    }
-    return accessGranted();
+    return windows::askAccessCode(enteredCode_);
 }
 
 void MainWindow::openEditor()
@@ -405,14 +341,12 @@ void MainWindow::openServiceMode()
 
 void MainWindow::onBlockReceived()
 {
-    if (windows_.monitoring)
-        windows_.monitoring->receiveLamp->setBrushColor(QColor(0, 128, 0));
+    windows::lightReceiveLamp(windows_.monitoring);
 }
 
 void MainWindow::onBlockSent()
 {
-    if (windows_.monitoring)
-        windows_.monitoring->sendLamp->setBrushColor(QColor(0, 0, 255));
+    windows::lightSendLamp(windows_.monitoring);
 }
 
 void MainWindow::onRestartPauseTick()
@@ -431,12 +365,7 @@ void MainWindow::setHeight(int height)
 {
     height_ = height;
     deviceRows_->setVisible(height_ >= kHeightConnected);
-    // The layouts keep the panels' old size hints until told, and apply the new ones only once they
-    // have handled their requests.
-    mainPanel->updateGeometry();
-    options->updateGeometry();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    setFixedHeight(sizeHint().height());
+    windows::fitHeight(this, mainPanel, options);
 }
 
 platform::TcpClient& MainWindow::client()

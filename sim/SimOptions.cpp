@@ -12,21 +12,22 @@ namespace sim
 
 QCommandLineOption PortOption()
 {
-    return QCommandLineOption(QStringLiteral("port"), QStringLiteral("TCP port (default 8888; 0 picks a free one)."),
+    return QCommandLineOption(QStringLiteral("port"),
+                              QStringLiteral("TCP port (default 8888; 0 picks a free one)."),
                               QStringLiteral("N"), QStringLiteral("8888"));
 }
 
 QCommandLineOption LatencyOption()
 {
     return QCommandLineOption(QStringLiteral("latency-ms"),
-                              QStringLiteral("Pause before every reply, in ms (default 0)."), QStringLiteral("L"),
-                              QStringLiteral("0"));
+                              QStringLiteral("Pause before every reply, in ms (default 0)."),
+                              QStringLiteral("L"), QStringLiteral("0"));
 }
 
 QCommandLineOption FaultOption(const QString& valueName)
 {
-    return QCommandLineOption(QStringLiteral("fault"), QStringLiteral("A fault to inject (repeatable), see above."),
-                              valueName);
+    return QCommandLineOption(QStringLiteral("fault"),
+                              QStringLiteral("A fault to inject (repeatable), see above."), valueName);
 }
 
 QCommandLineOption ImageOption()
@@ -39,11 +40,13 @@ QCommandLineOption ImageOption()
 
 QCommandLineOption SeedOption()
 {
-    return QCommandLineOption(QStringLiteral("seed"), QStringLiteral("Seed of the generated image (default 1)."),
-                              QStringLiteral("N"), QStringLiteral("1"));
+    return QCommandLineOption(QStringLiteral("seed"),
+                              QStringLiteral("Seed of the generated image (default 1)."), QStringLiteral("N"),
+                              QStringLiteral("1"));
 }
 
-bool ReadPort(const QCommandLineParser& parser, const QCommandLineOption& option, quint16& port, QString& error)
+bool ReadPort(const QCommandLineParser& parser, const QCommandLineOption& option, quint16& port,
+              QString& error)
 {
     bool ok = false;
     const uint value = parser.value(option).toUInt(&ok);
@@ -67,7 +70,8 @@ bool ReadLatency(const QCommandLineParser& parser, const QCommandLineOption& opt
     return true;
 }
 
-bool ReadSeed(const QCommandLineParser& parser, const QCommandLineOption& option, quint32& seed, QString& error)
+bool ReadSeed(const QCommandLineParser& parser, const QCommandLineOption& option, quint32& seed,
+              QString& error)
 {
     bool ok = false;
     seed = parser.value(option).toUInt(&ok);

@@ -6,19 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,14 +26,15 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "platform/Lamp.h"
 #include "platform/LinkBusy.h"
 #include "platform/Modal.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "platform/Version.h"
+#include "windows/ConfiguratorWindow.h"
 #include "windows/DisplayBoard.h"
+#include "windows/Edition.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/ServiceNormalisationWindow.h"
 #include "zrt_wifi/ServiceMode.h"
@@ -56,29 +53,17 @@ const QString kDisconnectCaption = QStringLiteral("ОТКЛЮЧИТЬСЯ");
 const QString kConnectCaption = QStringLiteral("ПОДКЛЮЧИТЬСЯ К ");
 const QString kDesignCaption = QStringLiteral("ZRT-4.750 Wi-Fi v2.2");
 
-constexpr int kKeepAliveTicks = 90;    // seconds without a byte on the link
-constexpr int kRestartPauseMs = 10000; // the device needs this long to come back
+constexpr int kKeepAliveTicks = 90; // seconds without a byte on the link
 constexpr int kKeepAliveTickMs = 1000;
 constexpr int kWindowWidth = 600;
+constexpr int kButtonHeight = 26;
 
-#ifdef FULL_BUILD
-constexpr bool kFullBuild = true;
-#else
-constexpr bool kFullBuild = false;
-#endif
+using windows::kFullBuild;
+using windows::named;
 
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setMinimumHeight(26);
-    return b;
-}
-
-template <class T> T* named(T* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
+    return windows::makeButton(name, caption, kButtonHeight, parent);
 }
 
 } // namespace
@@ -118,12 +103,7 @@ void MainWindow::buildWindow()
     buildMainPanel(central);
     buildOptionsPanel(central);
 
-    // The options panel lies over the main panel in the same place and covers it while shown.
-    auto* stack = new QGridLayout;
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(mainPanel, 0, 0);
-    stack->addWidget(optionsPanel, 0, 0);
-    column->addLayout(stack, 1);
+    windows::stackPanels(column, mainPanel, optionsPanel);
 
     // The upload row lies below the expanded window and shows only in the height that makes room for it.
     uploadRow_ = new QWidget(central);
@@ -151,24 +131,12 @@ void MainWindow::buildWindow()
 // The connect row and, below it, the device buttons that show while a device is connected.
 void MainWindow::buildMainPanel(QWidget* central)
 {
-    mainPanel = named(new QWidget(central), QStringLiteral("sPanel2"));
-    auto* panel = new QVBoxLayout(mainPanel);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(3);
-    auto* connectRow = new QHBoxLayout;
-    connectButton = makeButton(QStringLiteral("sBitBtn10"), QStringLiteral("ПОДКЛЮЧИТЬСЯ"), mainPanel);
-    optionsButton = named(new QToolButton(mainPanel), QStringLiteral("bOptions"));
-    optionsButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    optionsButton->setToolTip(QStringLiteral("Настройки программы"));
-    optionsButton->setMinimumHeight(26);
-    connectRow->addWidget(connectButton, 1);
-    connectRow->addWidget(optionsButton);
-    panel->addLayout(connectRow);
-
-    deviceRows_ = new QWidget(mainPanel);
-    auto* rows = new QVBoxLayout(deviceRows_);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(3);
+    const windows::ConnectPanel panel =
+        windows::buildConnectPanel(QStringLiteral("ПОДКЛЮЧИТЬСЯ"), kButtonHeight, central);
+    mainPanel = panel.panel;
+    connectButton = panel.connectButton;
+    optionsButton = panel.optionsButton;
+    deviceRows_ = panel.deviceRows;
     monitoringButton = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("МОНИТОРИНГ"), deviceRows_);
     parametersButton =
         makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("ИЗМЕНЕНИЕ ПАРАМЕТРОВ"), deviceRows_);
@@ -183,9 +151,7 @@ void MainWindow::buildMainPanel(QWidget* central)
     displayBoardButton->setVisible(false);
     for (QPushButton* b : {monitoringButton, parametersButton, serviceNormalisationButton,
                            reachAdjustmentButton, restartButton, readRecorderButton, displayBoardButton})
-        rows->addWidget(b);
-    panel->addWidget(deviceRows_);
-    panel->addStretch();
+        panel.rows->addWidget(b);
 }
 
 // The program options, hidden until the options button opens them.
@@ -224,7 +190,7 @@ void MainWindow::buildStatusBar()
 void MainWindow::createServices()
 {
     restartPauseTimer = named(new QTimer(this), QStringLiteral("Timer1"));
-    restartPauseTimer->setInterval(kRestartPauseMs);
+    restartPauseTimer->setInterval(windows::kRestartPauseMs);
     keepAliveTimer = named(new QTimer(this), QStringLiteral("Timer2"));
     keepAliveTimer->setInterval(kKeepAliveTickMs);
     tcpClient = named(new platform::TcpClient(this), QStringLiteral("IdTCPClient1"));
@@ -283,26 +249,12 @@ void MainWindow::loadSettings()
     otkInspectors_ =
         platform::SplitNameList(ini.ReadString(main, QStringLiteral("OtkInspectors"), QString()));
 
-    for (const QString& privileged :
-         platform::SplitNameList(platform::ReadAccessSetting(platform::access::PrivilegedAdjusters))) {
-        if (adjusterName_.contains(privileged, Qt::CaseSensitive)) {
-            enteredCode_ = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
-            break;
-        }
-    }
+    if (windows::holdsPrivilegedName(adjusterName_))
+        enteredCode_ = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
 
     confirmWrites_ = confirmWritesCheck->isChecked();
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->virtualGeometry();
-        QPoint at = pos();
-        if (at.y() > desktop.height())
-            at.setY(desktop.height() - frameGeometry().height());
-        if (at.x() > desktop.width())
-            at.setX(desktop.width() - frameGeometry().width());
-        move(at);
-    }
-
+    windows::keepOnDesktop(this);
     optionsPanel->switchSkins();
 }
 
@@ -320,13 +272,7 @@ bool MainWindow::saveSettingsOnClose()
 {
     if (platform::LinkBusy::held())
         return false;
-    try {
-        platform::IniFile ini = platform::ProgramIni();
-        optionsPanel->WriteSettings(ini, pos());
-    } catch (const platform::IniFileError& e) {
-        platform::ShowMessage(QStringLiteral("Не удалось сохранить настройки программы: ") +
-                              QString::fromUtf8(e.what()));
-    }
+    windows::saveProgramSettings(*optionsPanel, pos());
     return true;
 }
 
@@ -445,14 +391,7 @@ void MainWindow::onConnected()
             !name.trimmed().isEmpty())
             adjusterEdit->setText(name);
     }
-    const QString configured = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
-    if (!AccessGranted()) {
-        QString code = enteredCode_;
-        if (platform::InputQuery(QStringLiteral("Введите код доступа"), QString(), code, true))
-            enteredCode_ = code;
-    }
-    // A configured code that is missing would let an empty entry through: it never matches.
-    if (enteredCode_.isEmpty() || configured.isEmpty() || !platform::SecretsEqual(enteredCode_, configured)) {
+    if (!windows::askAccessCode(enteredCode_)) {
         if (!enteredCode_.isEmpty())
             platform::ShowMessage(QStringLiteral("Введите правильный код доступа!"));
         runDisconnect(); // the link may have gone while the prompts were open
@@ -468,9 +407,7 @@ void MainWindow::presetServiceAccessCode()
 
 bool MainWindow::AccessGranted() const
 {
-    const QString configured = platform::ReadAccessSetting(platform::access::ServiceAccessCode);
-    return !configured.isEmpty() && !enteredCode_.isEmpty() &&
-           platform::SecretsEqual(enteredCode_, configured);
+    return windows::accessCodeMatches(enteredCode_);
 }
 
 void MainWindow::onDisconnected()
@@ -481,15 +418,13 @@ void MainWindow::onDisconnected()
 
 void MainWindow::onBytesReceived()
 {
-    if (windows::monitoringWindow)
-        windows::monitoringWindow->receiveLamp->setBrushColor(QColor(0, 128, 0));
+    windows::lightReceiveLamp(windows::monitoringWindow);
     idleCount_ = 0;
 }
 
 void MainWindow::onBytesSent()
 {
-    if (windows::monitoringWindow)
-        windows::monitoringWindow->sendLamp->setBrushColor(QColor(0, 0, 255));
+    windows::lightSendLamp(windows::monitoringWindow);
     idleCount_ = 0;
 }
 
@@ -655,12 +590,7 @@ void MainWindow::applyHeight()
 {
     deviceRows_->setVisible(height_ >= kHeightExpanded);
     uploadRow_->setVisible(height_ >= kHeightWithUpload);
-    // The layouts keep the panels' old size hints until told, and apply the new ones only once they
-    // have handled their requests.
-    mainPanel->updateGeometry();
-    optionsPanel->updateGeometry();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    setFixedHeight(sizeHint().height());
+    windows::fitHeight(this, mainPanel, optionsPanel);
 }
 
 QString MainWindow::StatusText(int panel) const

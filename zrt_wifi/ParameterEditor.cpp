@@ -24,6 +24,7 @@
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 #include "records/ParameterRecords.h"
+#include "windows/Edition.h"
 #include "windows/ModePage.h"
 #include "windows/OptionalDateEdit.h"
 #include "zrt_wifi/MainWindow.h"
@@ -36,11 +37,7 @@ ParameterEditor* parameterEditor = nullptr;
 namespace
 {
 
-#ifdef FULL_BUILD
-constexpr bool kFullBuild = true;
-#else
-constexpr bool kFullBuild = false;
-#endif
+using windows::kFullBuild;
 
 constexpr int kMinimumWidth = 800;
 constexpr int kMinimumHeight = 600;

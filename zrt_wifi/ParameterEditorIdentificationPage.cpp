@@ -26,6 +26,7 @@
 #include "records/IdentBlock.h"
 #include "records/RecorderImage.h"
 #include "records/TimeRecords.h"
+#include "windows/Edition.h"
 #include "windows/LoadChart.h"
 #include "windows/NumericEdit.h"
 #include "windows/OptionalDateEdit.h"
@@ -38,11 +39,7 @@ namespace zrt
 namespace
 {
 
-#ifdef FULL_BUILD
-constexpr bool kFullBuild = true;
-#else
-constexpr bool kFullBuild = false;
-#endif
+using windows::kFullBuild;
 
 constexpr int kIdentHalf = 256;
 constexpr int kBetweenHalvesMs = 3;

@@ -26,6 +26,7 @@
 #include "platform/TcpClient.h"
 #include "records/GlobalSettings.h"
 #include "records/RecorderImage.h"
+#include "windows/Edition.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/ParameterEditor.h"
 
@@ -35,11 +36,7 @@ namespace zrt
 namespace
 {
 
-#ifdef FULL_BUILD
-constexpr bool kFullBuild = true;
-#else
-constexpr bool kFullBuild = false;
-#endif
+using windows::kFullBuild;
 
 constexpr int kInputs = 16;
 constexpr int kOutputs = 15;

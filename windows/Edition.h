@@ -1,0 +1,14 @@
+#pragma once
+
+namespace windows
+{
+
+// Whether this is the service edition of the program. Only the programs' own code asks: they alone are
+// built with FULL_BUILD in that edition, the layers below compile the same in both, so here it is false.
+#ifdef FULL_BUILD
+constexpr bool kFullBuild = true;
+#else
+constexpr bool kFullBuild = false;
+#endif
+
+} // namespace windows
