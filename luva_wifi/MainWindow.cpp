@@ -84,12 +84,8 @@ void MainWindow::buildWindow()
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);
 
-    const windows::ConnectPanel panel =
-        windows::buildConnectPanel(QStringLiteral("Подключиться"), kButtonHeight, central);
-    mainPanel = panel.panel;
-    connectButton = panel.connectButton;
-    optionsButton = panel.optionsButton;
-    deviceRows_ = panel.deviceRows;
+    QVBoxLayout* rows = windows::buildConnectPanel(QStringLiteral("Подключиться"), kButtonHeight, central,
+                                                   mainPanel, connectButton, optionsButton, deviceRows_);
     monitoringButton = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("Мониторинг"), deviceRows_);
     boardButton = makeButton(QStringLiteral("sBitBtn5"), QStringLiteral("Табло"), deviceRows_);
     editorButton =
@@ -97,7 +93,7 @@ void MainWindow::buildWindow()
     serviceButton = makeButton(QStringLiteral("sBitBtn3"),
                                QStringLiteral("Нормировка датчиков (Служебный режим)"), deviceRows_);
     for (QPushButton* b : {monitoringButton, boardButton, editorButton, serviceButton})
-        panel.rows->addWidget(b);
+        rows->addWidget(b);
 
     skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
     options = new windows::ConfiguratorOptions(skinManager, central);

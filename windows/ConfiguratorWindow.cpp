@@ -30,30 +30,31 @@ QPushButton* makeButton(const QString& name, const QString& caption, int minimum
     return b;
 }
 
-ConnectPanel buildConnectPanel(const QString& connectCaption, int buttonHeight, QWidget* parent)
+QVBoxLayout* buildConnectPanel(const QString& connectCaption, int buttonHeight, QWidget* parent,
+                               QWidget*& panel, QPushButton*& connectButton, QToolButton*& optionsButton,
+                               QWidget*& deviceRows)
 {
-    ConnectPanel p;
-    p.panel = named(new QWidget(parent), QStringLiteral("sPanel2"));
-    auto* panel = new QVBoxLayout(p.panel);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->setSpacing(3);
+    panel = named(new QWidget(parent), QStringLiteral("sPanel2"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
     auto* connectRow = new QHBoxLayout;
-    p.connectButton = makeButton(QStringLiteral("sBitBtn10"), connectCaption, buttonHeight, p.panel);
-    p.optionsButton = named(new QToolButton(p.panel), QStringLiteral("bOptions"));
-    p.optionsButton->setIcon(p.panel->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    p.optionsButton->setToolTip(QStringLiteral("Настройки программы"));
-    p.optionsButton->setMinimumHeight(buttonHeight);
-    connectRow->addWidget(p.connectButton, 1);
-    connectRow->addWidget(p.optionsButton);
-    panel->addLayout(connectRow);
+    connectButton = makeButton(QStringLiteral("sBitBtn10"), connectCaption, buttonHeight, panel);
+    optionsButton = named(new QToolButton(panel), QStringLiteral("bOptions"));
+    optionsButton->setIcon(panel->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    optionsButton->setToolTip(QStringLiteral("Настройки программы"));
+    optionsButton->setMinimumHeight(buttonHeight);
+    connectRow->addWidget(connectButton, 1);
+    connectRow->addWidget(optionsButton);
+    column->addLayout(connectRow);
 
-    p.deviceRows = new QWidget(p.panel);
-    p.rows = new QVBoxLayout(p.deviceRows);
-    p.rows->setContentsMargins(0, 0, 0, 0);
-    p.rows->setSpacing(3);
-    panel->addWidget(p.deviceRows);
-    panel->addStretch();
-    return p;
+    deviceRows = new QWidget(panel);
+    auto* rows = new QVBoxLayout(deviceRows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(3);
+    column->addWidget(deviceRows);
+    column->addStretch();
+    return rows;
 }
 
 void stackPanels(QVBoxLayout* column, QWidget* mainPanel, QWidget* optionsPanel)

@@ -27,16 +27,12 @@ template <class T> T* named(T* widget, const QString& name)
 // A push button with objectName name, at least minimumHeight high.
 QPushButton* makeButton(const QString& name, const QString& caption, int minimumHeight, QWidget* parent);
 
-// The main panel ("sPanel2"): the connect button with the options button beside it, and below them the
-// rows of device buttons the program adds, shown while a device is connected.
-struct ConnectPanel {
-    QWidget* panel = nullptr;
-    QPushButton* connectButton = nullptr; // "sBitBtn10"
-    QToolButton* optionsButton = nullptr; // "bOptions"
-    QWidget* deviceRows = nullptr;
-    QVBoxLayout* rows = nullptr; // the device buttons' layout
-};
-ConnectPanel buildConnectPanel(const QString& connectCaption, int buttonHeight, QWidget* parent);
+// The main panel ("sPanel2"): the connect button ("sBitBtn10") with the options button ("bOptions") beside
+// it, and below them the rows of device buttons the program adds, shown while a device is connected.
+// Returns the layout of those rows.
+QVBoxLayout* buildConnectPanel(const QString& connectCaption, int buttonHeight, QWidget* parent,
+                               QWidget*& panel, QPushButton*& connectButton, QToolButton*& optionsButton,
+                               QWidget*& deviceRows);
 
 // The options panel lies over the main panel in the same place and covers it while shown.
 void stackPanels(QVBoxLayout* column, QWidget* mainPanel, QWidget* optionsPanel);

@@ -131,12 +131,8 @@ void MainWindow::buildWindow()
 // The connect row and, below it, the device buttons that show while a device is connected.
 void MainWindow::buildMainPanel(QWidget* central)
 {
-    const windows::ConnectPanel panel =
-        windows::buildConnectPanel(QStringLiteral("ПОДКЛЮЧИТЬСЯ"), kButtonHeight, central);
-    mainPanel = panel.panel;
-    connectButton = panel.connectButton;
-    optionsButton = panel.optionsButton;
-    deviceRows_ = panel.deviceRows;
+    QVBoxLayout* rows = windows::buildConnectPanel(QStringLiteral("ПОДКЛЮЧИТЬСЯ"), kButtonHeight, central,
+                                                   mainPanel, connectButton, optionsButton, deviceRows_);
     monitoringButton = makeButton(QStringLiteral("sBitBtn12"), QStringLiteral("МОНИТОРИНГ"), deviceRows_);
     parametersButton =
         makeButton(QStringLiteral("sBitBtn13"), QStringLiteral("ИЗМЕНЕНИЕ ПАРАМЕТРОВ"), deviceRows_);
@@ -151,7 +147,7 @@ void MainWindow::buildMainPanel(QWidget* central)
     displayBoardButton->setVisible(false);
     for (QPushButton* b : {monitoringButton, parametersButton, serviceNormalisationButton,
                            reachAdjustmentButton, restartButton, readRecorderButton, displayBoardButton})
-        panel.rows->addWidget(b);
+        rows->addWidget(b);
 }
 
 // The program options, hidden until the options button opens them.
