@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
+#include "records/RecordBytes.h"
 
 Q_LOGGING_CATEGORY(lcLuvaService, "luva.service", QtWarningMsg)
 
@@ -28,10 +29,6 @@ namespace
 using windows::ServiceButton;
 using windows::serviceState;
 
-constexpr std::uint8_t kConfiguredFlag = 0x80; // settings byte 14 bit 7
-constexpr int kStatusOutputs = 1;
-constexpr int kStatusErrors = 4;
-constexpr int kStatusMode = 5;
 constexpr int kRelays = 2; // the service window switches outputs 1 and 2
 
 const QString kEntryFailed =
@@ -59,9 +56,15 @@ void LuvaServiceMode::setCaption(const QString& caption)
     window_->setWindowTitle(caption);
 }
 
+records::TLuvaStatus LuvaServiceMode::statusRecord() const
+{
+    static_assert(sizeof(records::TLuvaStatus) == device::kLuvaStatusSize);
+    return records::ReadRecord<records::TLuvaStatus>(status.data());
+}
+
 bool LuvaServiceMode::deviceReportsError() const
 {
-    return status[kStatusErrors] != 0;
+    return statusRecord().Errors != 0;
 }
 
 bool LuvaServiceMode::modeUsable() const
@@ -94,9 +97,9 @@ bool LuvaServiceMode::EnterServiceMode()
             return s.entryFailed;
         }
         setCaption(QString());
-        s.currentMode = status[kStatusMode];
+        s.currentMode = statusRecord().Mode;
         s.modeOutOfRange = !modeUsable();
-        if (!(editor_->settings.Flags & kConfiguredFlag)) {
+        if (!(editor_->settings.Flags & records::kLuvaConfiguredFlag)) {
             window_->liveCodeLabel->setText(QStringLiteral("E - 13"));
             timer->start();
             return s.entryFailed;
@@ -107,7 +110,7 @@ bool LuvaServiceMode::EnterServiceMode()
         s.selectedSensor = 0;
         if (!s.skipDisabledSensors())
             return s.entryFailed; // no sensor to normalise: the window stays idle
-        s.outputByte = status[kStatusOutputs];
+        s.outputByte = statusRecord().Outputs;
         for (int k = 0; k < kRelays; ++k)
             window_->outputBoxes[k]->setChecked((s.outputByte >> k) & 1u);
         s.reload = true;
@@ -225,7 +228,7 @@ void LuvaServiceMode::runTick()
         return;
     }
     setCaption(QString());
-    if (status[kStatusMode] != s.currentMode) {
+    if (statusRecord().Mode != s.currentMode) {
         EnterServiceMode();
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "device/LuvaLink.h"
+#include "records/LuvaRecords.h"
 #include "windows/ServiceNormalisationWindow.h"
 
 namespace luva
@@ -52,6 +53,7 @@ private:
     // The recalculation request served; false when the tick is to end without its timer.
     bool recalculate();
     void setCaption(const QString& caption);
+    records::TLuvaStatus statusRecord() const; // the status last read, through its record
     bool deviceReportsError() const;
     bool modeUsable() const;
     platform::TcpClient& client();

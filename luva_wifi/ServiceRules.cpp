@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/Regional.h"
+#include "records/RecordBytes.h"
 #include "windows/ServiceNormalisationWindow.h"
 
 namespace luva
@@ -14,10 +15,6 @@ namespace
 
 constexpr std::uint8_t kPistonRodConfiguration = 1;
 constexpr int kPistonRodSecondSensor = 1;
-constexpr int kStatusErrors = 4;
-constexpr int kStatusMode = 5;
-constexpr int kStatusAdc = 6;
-constexpr int kStatusErrorCode = 16;
 
 const QString kNotRecalculated = QStringLiteral(" Пересчёт не произведён.");
 
@@ -67,11 +64,12 @@ QString CapacityText(float capacity)
 
 QString AdcText(std::span<const std::uint8_t, 32> status, int sensor)
 {
-    if (status[kStatusErrors] != 0)
-        return QStringLiteral("E-") + QString::number(status[kStatusErrorCode]);
-    const int offset = kStatusAdc + 2 * sensor;
-    const int adc = status[offset] | (status[offset + 1] << 8);
-    return QStringLiteral("%1  Д%2:%3").arg(status[kStatusMode] + 1).arg(sensor + 1).arg(adc);
+    static_assert(sizeof(records::TLuvaStatus) == decltype(status)::extent);
+    const auto record = records::ReadRecord<records::TLuvaStatus>(status.data());
+    if (record.Errors != 0)
+        return QStringLiteral("E-") + QString::number(record.ErrorCode);
+    const int adc = record.Adc[sensor];
+    return QStringLiteral("%1  Д%2:%3").arg(record.Mode + 1).arg(sensor + 1).arg(adc);
 }
 
 Recalculation RecalculateNominal(const QString& zeroText, const QString& nominalText, const QString& needText,
@@ -109,9 +107,7 @@ Recalculation RecalculateNominal(const QString& zeroText, const QString& nominal
 void StoreNominal(records::TLuvaNormir& normir, int mode, int sensor, std::uint16_t nominal)
 {
     normir.Modes[mode].Nominal[sensor] = nominal;
-    normir.Marker[0] = 0;
-    normir.Marker[1] = 0;
-    normir.Marker[2] = 1;
+    records::MarkLuvaNormir(normir);
 }
 
 } // namespace luva

@@ -14,10 +14,10 @@ namespace luva
 
 using SensorFlags = std::array<bool, records::kLuvaSensors>;
 
-// Bits 0 to 3 of settings byte 16; in configuration 1 (piston and rod) sensor 2 is never enabled.
+// Bits 0 to 3 of the settings' Sensors; in Configuration 1 (piston and rod) sensor 2 is never enabled.
 SensorFlags EnabledSensors(const records::TLuvaSettings& settings);
 
-// The records hold two modes; status byte 5 outside them has no normalisation and no capacity.
+// The records hold two modes; a status Mode outside them has no normalisation and no capacity.
 bool ModeInRange(int mode);
 QString ModeOutOfRangeText(int mode);  // for the caption and messages
 QString ModeOutOfRangeLabel(int mode); // short enough for the live code's large font
@@ -40,7 +40,7 @@ struct Recalculation {
 Recalculation RecalculateNominal(const QString& zeroText, const QString& nominalText, const QString& needText,
                                  const QString& realText);
 
-// The service mode's "100%" into the record with the marker bytes 40 to 42 set to 0, 0, 1.
+// The service mode's "100%" into the record, its Marker set to 0, 0, 1.
 void StoreNominal(records::TLuvaNormir& normir, int mode, int sensor, std::uint16_t nominal);
 
 } // namespace luva

@@ -127,6 +127,13 @@ void BuildLuvaSettings(const LuvaSettingsValues& v, TLuvaSettings& s)
     s.Porsh_Shtok = toFloat(v.ratio);
 }
 
+void MarkLuvaNormir(TLuvaNormir& normir)
+{
+    normir.Marker[0] = 0;
+    normir.Marker[1] = 0;
+    normir.Marker[2] = 1;
+}
+
 QList<LuvaNormirRow> ShowLuvaNormir(const TLuvaNormir& n)
 {
     QList<LuvaNormirRow> rows;
@@ -169,9 +176,7 @@ QString BuildLuvaNormir(const QList<LuvaNormirRow>& rows, TLuvaNormir& normir)
         built.Modes[m].Zero[s] = codes[0];
         built.Modes[m].Nominal[s] = codes[1];
     }
-    built.Marker[0] = 0;
-    built.Marker[1] = 0;
-    built.Marker[2] = 1;
+    MarkLuvaNormir(built);
     normir = built;
     return {};
 }

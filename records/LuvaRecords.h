@@ -167,6 +167,8 @@ struct LuvaNormirRow {
     QString difference; // "100%" minus "0%", signed
 };
 QList<LuvaNormirRow> ShowLuvaNormir(const TLuvaNormir& normir);
+// Sets the marker to 0, 0, 1, as every record the program builds or recalculates carries it.
+void MarkLuvaNormir(TLuvaNormir& normir);
 // Rows to record, for rows 0 to 7 of the list; the difference column is not read. An empty list
 // changes nothing. A code that is not a whole number from 0 to 65535 changes nothing and is named in
 // the returned message; an empty text means done.
