@@ -21,7 +21,10 @@
 #include "platform/LinkBusy.h"
 #include "platform/Regional.h"
 #include "platform/TcpClient.h"
+#include "records/LiveStatus.h"
+#include "records/ModeRecord.h"
 #include "records/ParameterRecords.h"
+#include "records/RecordBytes.h"
 #include "records/RecorderImage.h"
 #include "windows/MonitoringWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -34,38 +37,19 @@ ReachAdjustmentWindow* reachAdjustmentWindow = nullptr;
 namespace
 {
 
-constexpr int kStatusModeByte = 6;
-constexpr int kMainReachAt = 32;
-constexpr int kArmReachAt = 34;
-constexpr int kTotalReachAt = 24;
-constexpr int kModeCount = 4;
+using records::kModeCount;
 
 const QString kReachFormat = QStringLiteral("0.00");
 const QString kOffsetFormat = QStringLiteral("0.0###");
 
-std::int16_t statusI16(const std::uint8_t* status, int offset)
+// The editor's buffers as the records they hold.
+records::TNormalisationBlock normalisations()
 {
-    std::int16_t value = 0;
-    std::memcpy(&value, status + offset, sizeof value);
-    return value;
+    return records::ReadRecord<records::TNormalisationBlock>(parameterEditor->NormBuffer.data());
 }
-
-std::uint16_t getU16(const std::array<std::uint8_t, 256>& bytes, int offset)
+records::TModeRecord modeRecord()
 {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-void putU16(std::array<std::uint8_t, 256>& bytes, int offset, std::uint16_t value)
-{
-    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-float getFloat(const std::array<std::uint8_t, 256>& bytes, int offset)
-{
-    float value = 0;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
+    return records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data());
 }
 
 QString reachText(std::int16_t raw)
@@ -238,7 +222,7 @@ int ReachAdjustmentWindow::statusMode() const
 {
     if (!windows::monitoringWindow)
         return -1;
-    return windows::monitoringWindow->statusBuffer[kStatusModeByte];
+    return records::DecodeLiveStatus(windows::monitoringWindow->statusBuffer).mode;
 }
 
 void ReachAdjustmentWindow::updateControls()
@@ -264,10 +248,11 @@ void ReachAdjustmentWindow::takePairOfReportedMode()
         updateControls();
         return;
     }
-    const std::array<std::uint8_t, 256>& norm = parameterEditor->NormBuffer;
+    const records::TModeNormalisation pair = normalisations().Modes[mode];
     mode_ = mode;
-    mainBoomNominal_ = getU16(norm, MainBoomNominalOffset(mode));
-    armNominal_ = getU16(norm, ArmNominalOffset(mode));
+    // The device counts the nominals as 16-bit steps; the block stores them signed.
+    mainBoomNominal_ = static_cast<std::uint16_t>(pair.Nominal[kMainBoomSensor]);
+    armNominal_ = static_cast<std::uint16_t>(pair.Nominal[kArmSensor]);
     modeProblemLabel->setVisible(false);
     updateControls();
     sendPreview();
@@ -349,10 +334,9 @@ void ReachAdjustmentWindow::onShow()
             return;
         }
     }
-    axisOffsetEdit->setText(
-        platform::FormatFloat(kOffsetFormat, getFloat(parameterEditor->ModeBuffer, kAxisOffsetAt)));
-    hookOffsetEdit->setText(
-        platform::FormatFloat(kOffsetFormat, getFloat(parameterEditor->ModeBuffer, kHookOffsetAt)));
+    const records::TModeRecord record = modeRecord();
+    axisOffsetEdit->setText(platform::FormatFloat(kOffsetFormat, record.AxisOffset));
+    hookOffsetEdit->setText(platform::FormatFloat(kOffsetFormat, record.AxisKruk));
     readsGood_ = true;
     takePairOfReportedMode();
     pollTimer->start();
@@ -395,12 +379,13 @@ void ReachAdjustmentWindow::onPollTick()
             return;
         }
         setWindowTitle(kReachCaption);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.constData());
-        mainBoomReach->setValue(statusI16(bytes, kMainReachAt) * 0.01);
-        armReach->setValue(statusI16(bytes, kArmReachAt) * 0.01);
-        totalReachEdit->setText(reachText(statusI16(bytes, kTotalReachAt)));
+        const records::TLiveStatus live = records::DecodeLiveStatus(
+            {reinterpret_cast<const std::uint8_t*>(reply.constData()), static_cast<std::size_t>(reply.size())});
+        mainBoomReach->setValue(live.mainReach * 0.01);
+        armReach->setValue(live.armReach * 0.01);
+        totalReachEdit->setText(reachText(live.totalReach));
         // The showing began without a mode; the first valid one the device reports names the pair.
-        if (readsGood_ && mode_ < 0 && bytes[kStatusModeByte] < kModeCount)
+        if (readsGood_ && mode_ < 0 && live.mode < kModeCount)
             takePairOfReportedMode();
     } catch (const platform::LinkError&) {
         setWindowTitle(QStringLiteral("Ошибка связи"));
@@ -462,14 +447,13 @@ void ReachAdjustmentWindow::writeCorrection()
                                   .arg(mode + 1));
         return;
     }
-    std::array<std::uint8_t, 256>& norm = parameterEditor->NormBuffer;
-    putU16(norm, ArmNominalOffset(mode), armNominal_);
-    putU16(norm, MainBoomNominalOffset(mode), mainBoomNominal_);
-    pollTimer->stop();
-    records::TNormalisationBlock block;
-    std::memcpy(&block, norm.data(), sizeof block);
+    records::TNormalisationBlock block = normalisations();
+    block.Modes[mode].Nominal[kArmSensor] = static_cast<std::int16_t>(armNominal_);
+    block.Modes[mode].Nominal[kMainBoomSensor] = static_cast<std::int16_t>(mainBoomNominal_);
     block.SetCurrentDataVersion();
-    std::memcpy(norm.data(), &block, sizeof block);
+    pollTimer->stop();
+    std::array<std::uint8_t, 256>& norm = parameterEditor->NormBuffer;
+    records::WriteRecord(norm.data(), block);
     {
         platform::LinkBusy busy;
         try {

@@ -38,17 +38,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override; // a wheel turned in passing must not move the device
 };
 
-// Offsets in the normalisation block of the pair under adjustment, for mode m (0 to 3).
-constexpr int MainBoomNominalOffset(int mode) // sensor 4
-{
-    return 16 * mode + 14;
-}
-constexpr int ArmNominalOffset(int mode) // sensor 3
-{
-    return 16 * mode + 12;
-}
-constexpr int kAxisOffsetAt = 67; // float in the mode record: horizontal offset of the boom axis
-constexpr int kHookOffsetAt = 75; // float in the mode record: hook offset
+// The sensors whose nominals make the reaches the device computes.
+constexpr int kMainBoomSensor = 3; // sensor 4
+constexpr int kArmSensor = 2;      // sensor 3
 constexpr int kReachPollMs = 1000;
 constexpr int kNormalisationReadPauseMs = 10; // the device needs it before the block comes back
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
@@ -17,6 +18,10 @@
 #include "platform/LinkBusy.h"
 #include "platform/Regional.h"
 #include "platform/TcpClient.h"
+#include "records/ModeRecord.h"
+#include "records/ParameterRecords.h"
+#include "records/RecordBytes.h"
+#include "records/RecorderImage.h"
 #include "windows/MonitoringWindow.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -29,31 +34,16 @@ ServiceMode* serviceMode = nullptr;
 namespace
 {
 
-constexpr int kNormalisationBlock = 0;
-constexpr std::int16_t kFieldMinimum = -32768; // the normalisation fields are signed 16-bit
-constexpr std::int16_t kFieldMaximum = 32767;
+// The normalisation fields are signed 16-bit.
+constexpr int kFieldMinimum = std::numeric_limits<std::int16_t>::min();
+constexpr int kFieldMaximum = std::numeric_limits<std::int16_t>::max();
 
 // Used when the program has no monitoring window (its status buffer is the program's).
 std::array<std::uint8_t, windows::MonitoringWindow::kStatusBufferSize> scratchStatus{};
 
-std::uint16_t u16(const std::uint8_t* bytes, int offset)
+records::TNormalisationBlock normalisations()
 {
-    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-std::int16_t s16(const std::uint8_t* bytes, int offset)
-{
-    return static_cast<std::int16_t>(u16(bytes, offset));
-}
-
-int zeroOffset(int mode, int sensor)
-{
-    return 16 * mode + 2 * sensor;
-}
-
-int nominalOffset(int mode, int sensor)
-{
-    return 16 * mode + 8 + 2 * sensor;
+    return records::ReadRecord<records::TNormalisationBlock>(parameterEditor->NormBuffer.data());
 }
 
 platform::TcpClient& client()
@@ -77,6 +67,11 @@ ServiceMode::~ServiceMode()
 std::uint8_t* ServiceMode::status() const
 {
     return windows::monitoringWindow ? windows::monitoringWindow->statusBuffer.data() : scratchStatus.data();
+}
+
+records::TLiveStatus ServiceMode::liveStatus() const
+{
+    return records::DecodeLiveStatus({status(), windows::MonitoringWindow::kStatusBufferSize});
 }
 
 void ServiceMode::setModeControlsEnabled(bool enabled)
@@ -110,13 +105,14 @@ bool ServiceMode::EnterServiceMode()
             return false;
         }
         window_.setWindowTitle(window_.profile().caption);
-        s.entryOutputByte = st[kStatusOutputs];
-        const int mode = st[kStatusMode];
+        const records::TLiveStatus live = liveStatus();
+        s.entryOutputByte = live.outputs;
+        const int mode = live.mode;
         s.normalisationLoaded = false;
 
         // A mode the device has no record for: nothing of it can be shown, taken or written. The tick
         // goes on polling and enters again when the device reports another mode.
-        if (mode >= kServiceModes) {
+        if (mode >= records::kModeCount) { // no mode record, no normalisations
             s.modeOutOfRange = true;
             s.currentMode = mode;
             s.clearRequests();
@@ -137,7 +133,7 @@ bool ServiceMode::EnterServiceMode()
         setModeControlsEnabled(true);
 
         QByteArray record;
-        switch (device::ReadParamBlock(client(), mode + 1, &record)) {
+        switch (device::ReadParamBlock(client(), records::kFirstModeBlockNo + mode, &record)) {
         case device::BlockCheck::BadCrc:
             window_.setWindowTitle(kServiceCrcCaption);
             parameterEditor->clearOperationInfo();
@@ -156,7 +152,7 @@ bool ServiceMode::EnterServiceMode()
         // The current mode follows the device here as well, so that a mode that is not configured is
         // not entered again on every tick.
         s.currentMode = mode;
-        if (!(parameterEditor->ModeBuffer[kModeFlagsOffset] & 0x80)) {
+        if (!records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()).IsConfigured()) {
             modeConfigured_ = false;
             window_.liveCodeLabel->setText(kModeNotConfiguredText);
             window_.serviceTimer->start();
@@ -165,8 +161,8 @@ bool ServiceMode::EnterServiceMode()
         modeConfigured_ = true;
         s.sensorEnabled.fill(true);
         s.selectedSensor = 0;
-        s.outputByte = st[kStatusOutputs];
-        window_.setOutputBoxes(st[kStatusOutputs]);
+        s.outputByte = live.outputs;
+        window_.setOutputBoxes(live.outputs);
         s.reload = true;
         window_.serviceTimer->start();
         s.entryFailed = false;
@@ -226,7 +222,7 @@ ServiceMode::TickEnd ServiceMode::runTick()
     if (modeUsable && s.reload) {
         QByteArray block;
         const device::BlockCheck check =
-            device::ReadParamBlock(client(), kNormalisationBlock, &block, waits.beforeBlockMs);
+            device::ReadParamBlock(client(), records::kNormalisationBlockNo, &block, waits.beforeBlockMs);
         if (check == device::BlockCheck::BadCrc) {
             window_.setWindowTitle(kServiceCrcCaption + QLatin1Char(' '));
             timer->start();
@@ -284,22 +280,23 @@ ServiceMode::TickEnd ServiceMode::runTick()
     }
     window_.setWindowTitle(window_.profile().caption);
 
-    if (st[kStatusMode] != s.currentMode)
+    const records::TLiveStatus live = liveStatus();
+    if (live.mode != s.currentMode)
         return TickEnd::Reenter;
 
-    QString live;
-    if (u16(st, kStatusErrorWord) != 0)
-        live = QStringLiteral("E-") + QString::number(st[kStatusErrorCode]);
+    QString text;
+    if (records::HasDeviceError(live))
+        text = records::DeviceErrorText(live.errorCode);
     else if (s.modeOutOfRange)
-        live = kModeOutOfRangeText;
+        text = kModeOutOfRangeText;
     else if (!modeConfigured_)
-        live = kModeNotConfiguredText;
+        text = kModeNotConfiguredText;
     else
-        live = QStringLiteral("%1  Д%2:%3")
+        text = QStringLiteral("%1  Д%2:%3")
                    .arg(s.currentMode + 1)
                    .arg(s.selectedSensor + 1)
-                   .arg(u16(st, kStatusAdcCodes + 2 * s.selectedSensor));
-    window_.liveCodeLabel->setText(live);
+                   .arg(live.adc[s.selectedSensor]);
+    window_.liveCodeLabel->setText(text);
 
     timer->start();
     s.tickFailures = 0;
@@ -309,14 +306,13 @@ ServiceMode::TickEnd ServiceMode::runTick()
 void ServiceMode::showSelectedSensor()
 {
     const windows::ServiceState& s = windows::serviceState();
-    const std::uint8_t* norm = parameterEditor->NormBuffer.data();
-    const int zero = s16(norm, zeroOffset(s.currentMode, s.selectedSensor));
-    const int nominal = s16(norm, nominalOffset(s.currentMode, s.selectedSensor));
+    const records::TModeNormalisation values = normalisations().Modes[s.currentMode];
+    const int zero = values.Zero[s.selectedSensor];
+    const int nominal = values.Nominal[s.selectedSensor];
     window_.zeroEdit->setText(QString::number(zero));
     window_.nominalEdit->setText(QString::number(nominal));
     window_.deltaEdit->setText(QString::number(nominal - zero));
-    float capacity = 0;
-    std::memcpy(&capacity, parameterEditor->ModeBuffer.data() + kModeCapacityOffset, sizeof capacity);
+    const float capacity = records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()).SumGruz;
     window_.requiredLoadEdit->setText(
         std::isfinite(capacity) ? platform::FormatFloat(QStringLiteral("0.0"), capacity) : QString());
     window_.modeLabel->setText(QString::number(s.currentMode + 1));
@@ -357,16 +353,13 @@ void ServiceMode::recalculate()
                                   .arg(kFieldMaximum));
         return;
     }
-    std::array<std::uint8_t, 256> block = parameterEditor->NormBuffer;
-    const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(*result));
-    const int at = nominalOffset(s.currentMode, s.selectedSensor);
-    block[at] = static_cast<std::uint8_t>(value & 0xFF);
-    block[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    block[kNormVersionOffset] = 4;
-    block[kNormVersionOffset + 1] = 3;
-    block[kNormVersionOffset + 2] = 0;
+    records::TNormalisationBlock record = normalisations();
+    record.Modes[s.currentMode].Nominal[s.selectedSensor] = static_cast<std::int16_t>(*result);
+    record.SetCurrentDataVersion();
+    std::array<std::uint8_t, sizeof record> block{};
+    records::WriteRecord(block.data(), record);
     try {
-        device::WriteParamBlock(client(), kNormalisationBlock, device::kWriteNormalisation,
+        device::WriteParamBlock(client(), records::kNormalisationBlockNo, device::kWriteNormalisation,
                                 QByteArrayView(reinterpret_cast<const char*>(block.data()), block.size()),
                                 mainWindow->adjusterName());
     } catch (const platform::LinkError&) {
@@ -386,7 +379,7 @@ void ServiceMode::buttonReleased(windows::ServiceButton button)
         window_.requestRecalculation();
         return;
     }
-    window_.requestButton(button, u16(status(), kStatusErrorWord) != 0);
+    window_.requestButton(button, records::HasDeviceError(liveStatus()));
 }
 
 void ServiceMode::buttonClicked(windows::ServiceButton button)

@@ -2,6 +2,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "records/LiveStatus.h"
 #include "windows/ServiceNormalisationWindow.h"
 
 class QWidget;
@@ -17,19 +18,6 @@ struct ServiceModeWaits {
     int afterShowMs = 50;
     int afterStepMs = 10;
 };
-
-// Status bytes the service mode reads.
-constexpr int kStatusOutputs = 1;
-constexpr int kStatusErrorWord = 4; // 16 bits; not zero while the device reports an error
-constexpr int kStatusMode = 6;
-constexpr int kStatusAdcCodes = 7; // 16 bits per sensor
-constexpr int kStatusErrorCode = 19;
-
-// Offsets in the records the service mode works on.
-constexpr int kModeCapacityOffset = 2; // float
-constexpr int kModeFlagsOffset = 21;   // bit 7: the mode is configured
-constexpr int kNormVersionOffset = 72; // data version 4, 3, 0
-constexpr int kServiceModes = 4;
 
 inline const QString kServiceCrcCaption = QStringLiteral("Ошибка CRC!");
 inline const QString kEntryFailedMessage =
@@ -67,6 +55,7 @@ private:
     void recalculate();
     void setModeControlsEnabled(bool enabled);
     std::uint8_t* status() const;
+    records::TLiveStatus liveStatus() const;
 
     windows::ServiceNormalisationWindow& window_;
     bool modeConfigured_ = true;
