@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +20,7 @@
 #include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
-#include "platform/Regional.h"
+#include "windows/NumericEdit.h"
 
 namespace windows
 {
@@ -102,33 +101,6 @@ template <typename W> W* named(W* widget, const QString& name)
     widget->setObjectName(name);
     return widget;
 }
-
-// Decimal edits: "." and "," become the region's separator, other keys that are not digits are dropped.
-class DecimalKeyFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || text.at(0).category() == QChar::Other_Control)
-            return false;
-        const QChar filtered = platform::FilterNumericKey(text.at(0));
-        if (filtered.isNull())
-            return true;
-        if (filtered != text.at(0)) {
-            if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                edit->insert(QString(filtered));
-            return true;
-        }
-        return false;
-    }
-};
 
 QLineEdit* readOnlyEdit(const QString& name, QWidget* parent)
 {
@@ -255,9 +227,8 @@ void ServiceNormalisationWindow::buildWindow()
     actualLoadLabel = named(new QLabel(profile_.actualLoadLabel, correctionGroup), QStringLiteral("sLabel2"));
     requiredLoadEdit = named(new QLineEdit(correctionGroup), QStringLiteral("eNeed"));
     actualLoadEdit = named(new QLineEdit(correctionGroup), QStringLiteral("eFakt"));
-    auto* keys = new DecimalKeyFilter(this);
     for (QLineEdit* edit : {requiredLoadEdit, actualLoadEdit}) {
-        edit->installEventFilter(keys);
+        FilterNumericKeys(edit);
         edit->setMinimumWidth(90);
         edit->setAlignment(Qt::AlignRight);
     }
@@ -403,9 +374,8 @@ namespace
 {
 std::optional<double> numberIn(const QLineEdit* edit)
 {
-    const QString text = edit->text().trimmed();
     double value = 0;
-    if (text.isEmpty() || !platform::TryStrToFloat(text, value))
+    if (!ParseDecimal(edit->text(), value))
         return std::nullopt;
     return value;
 }
