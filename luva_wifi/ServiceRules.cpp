@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/Regional.h"
+#include "records/LiveStatus.h"
 #include "records/RecordBytes.h"
 #include "windows/ServiceNormalisationWindow.h"
 
@@ -67,7 +68,7 @@ QString AdcText(std::span<const std::uint8_t, 32> status, int sensor)
     static_assert(sizeof(records::TLuvaStatus) == decltype(status)::extent);
     const auto record = records::ReadRecord<records::TLuvaStatus>(status.data());
     if (record.Errors != 0)
-        return QStringLiteral("E-") + QString::number(record.ErrorCode);
+        return records::DeviceErrorText(record.ErrorCode);
     const int adc = record.Adc[sensor];
     return QStringLiteral("%1  Д%2:%3").arg(record.Mode + 1).arg(sensor + 1).arg(adc);
 }

@@ -8,6 +8,7 @@
 #include "device/MainWindowLink.h"
 #include "platform/Regional.h"
 #include "platform/TcpClient.h"
+#include "records/LiveStatus.h"
 #include "records/RecordBytes.h"
 
 namespace luva
@@ -30,11 +31,6 @@ constexpr int kBoardSensors = 2;
 QString hundredths(double raw)
 {
     return platform::FloatToStr(raw * 0.01);
-}
-
-QString errorText(const records::TLuvaStatus& status)
-{
-    return QStringLiteral("E-") + QString::number(status.ErrorCode);
 }
 
 QStringList numbered(const QString& word)
@@ -74,7 +70,7 @@ QStringList ValueRowTexts(const records::TLuvaStatus& status, std::uint32_t poll
     return {
         QString::number(status.Mode + 1),
         hundredths(indicator),
-        status.Errors != 0 ? errorText(status) : QStringLiteral("0"),
+        status.Errors != 0 ? records::DeviceErrorText(status.ErrorCode) : QStringLiteral("0"),
         QString::number(polls),
     };
 }
@@ -82,7 +78,7 @@ QStringList ValueRowTexts(const records::TLuvaStatus& status, std::uint32_t poll
 QString BoardFirstIndicatorText(const records::TLuvaStatus& status)
 {
     const std::uint16_t indicator = status.Indicator1;
-    return status.Errors != 0 ? errorText(status)
+    return status.Errors != 0 ? records::DeviceErrorText(status.ErrorCode)
                               : platform::FormatFloat(QStringLiteral("0.0"), indicator * 0.01);
 }
 

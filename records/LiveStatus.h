@@ -70,7 +70,7 @@ TLiveStatus DecodeLiveStatus(std::span<const std::uint8_t> bytes);
 
 // The device reports an error while the 16-bit value at bytes 4-5 is not zero.
 bool HasDeviceError(const TLiveStatus& status);
-// "E-" followed by the error code in decimal.
+// "E-" followed by the error code in decimal (both configurators' devices).
 QString DeviceErrorText(std::uint8_t code);
 
 // Rows of the monitoring window's sensor list: the ADC codes of sensors 1 to 4, unsigned decimal.
