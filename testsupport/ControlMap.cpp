@@ -87,10 +87,17 @@ QString ApplyControlChange(QWidget* root, const ControlMapRow& row)
 
     switch (row.change) {
     case Change::Check:
-    case Change::Uncheck: {
+    case Change::Uncheck:
+    case Change::Toggle: {
         auto* button = qobject_cast<QAbstractButton*>(control);
         if (!button || !button->isCheckable())
             return QStringLiteral("%1 is not a check box").arg(name);
+        if (row.change == Change::Toggle) {
+            const bool was = button->isChecked();
+            button->click();
+            return button->isChecked() != was ? QString()
+                                              : QStringLiteral("%1 did not take the click").arg(name);
+        }
         const bool wanted = row.change == Change::Check;
         if (button->isChecked() != wanted)
             button->click();
@@ -288,10 +295,10 @@ QStringList CheckOnlyFields(const RecordBytes& base, const RecordBytes& changed,
         const QByteArray& after = changed.at(f.record);
         const QString where =
             QStringLiteral("%1 %2+%3: ").arg(QString::fromStdString(f.record)).arg(f.offset).arg(f.length);
-        if (!f.value.empty()) {
+        if (!f.value.empty())
             if (const QString wrong = checkValue(after, f); !wrong.isEmpty())
                 failures << where + wrong;
-        } else if (requireChange) {
+        if (requireChange) {
             bool moved = false;
             for (int i = f.offset; i < f.offset + f.length; ++i)
                 moved |= ((std::uint8_t(before[i]) ^ std::uint8_t(after[i])) & byteMask(f, i)) != 0;

@@ -32,7 +32,9 @@ struct Field {
     std::string value;
 };
 
-enum class Change { Type, Check, Uncheck, ChooseIndex, ChooseText, Date, Time };
+// Toggle clicks a check box once, whatever it showed: a row for a flag whose stored state the row's
+// author does not know gives its field's mask and no value, and the bit must flip.
+enum class Change { Type, Check, Uncheck, Toggle, ChooseIndex, ChooseText, Date, Time };
 
 // One control changed alone. `control` is the control's objectName; `input` is what is typed (as an
 // engineer types it, decimal comma), the index or item text chosen, dd.MM.yyyy or hh:mm:ss. `fields`
@@ -63,8 +65,8 @@ QString ApplyControlChange(QWidget* root, const ControlMapRow& row);
 // Compares the records written after an unchanged apply (base) with those written after a change.
 // Returns readable failures: a record missing from either side or of another size, a changed bit
 // outside the fields, a field whose value differs from its expected value, and, with requireChange, a
-// field without an expected value that did not change at all. The round trip is
-// CheckOnlyFields(read, written, stamps, false).
+// field that did not change at all (a field that already held its expected value tests nothing). The round
+// trip is CheckOnlyFields(read, written, stamps, false).
 QStringList CheckOnlyFields(const RecordBytes& base, const RecordBytes& changed,
                             const std::vector<Field>& fields, bool requireChange);
 

@@ -37,6 +37,8 @@ TEST(ControlMapCheck, ChangesInsideTheFieldsPassAndEveryOtherBitFails)
     // A field that should have moved and did not.
     EXPECT_EQ(CheckOnlyFields(base, base, {{"block2", 0, 2}}, true).size(), 1);
     EXPECT_TRUE(CheckOnlyFields(base, base, {{"block2", 0, 2}}, false).isEmpty());
+    // A value the record already held: the row proves nothing about its control.
+    EXPECT_EQ(CheckOnlyFields(changed, changed, {{"block1", 4, 4, 0, "f32:2.5"}}, true).size(), 1);
 }
 
 TEST(ControlMapCheck, BitMasksAndValueKinds)
@@ -114,6 +116,9 @@ TEST(ControlMapApply, ChangesControlsAsAUserDoes)
     EXPECT_EQ(ApplyControlChange(&root, {"p", "chbFunc", Change::Check}), QString());
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(toggled, 1);
+    EXPECT_EQ(ApplyControlChange(&root, {"p", "chbFunc", Change::Toggle}), QString());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(toggled, 2);
 
     EXPECT_EQ(ApplyControlChange(&root, {"p", "cbType", Change::ChooseText, "В"}), QString());
     EXPECT_EQ(activated, 2);
