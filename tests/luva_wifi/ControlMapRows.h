@@ -17,6 +17,9 @@
 namespace luvatest
 {
 
+// One row a line reads better than the formatter's wrapping.
+// clang-format off
+
 using testsupport::Change;
 using testsupport::ControlMapRow;
 
@@ -83,5 +86,7 @@ inline const std::vector<ControlMapRow> kLuvaNormalisationRows = {
     {"lvCalibr row 5", "Q0", Change::Type, "1234", {{"normalisation", 16 * 1 + 2 * 1, 2, 0, "u16:1234"}}, "ADC code at 0% of sensor 2 in mode 2, u16 at 16 m + 2 s"},
     {"lvCalibr row 5", "Q100", Change::Type, "54321", {{"normalisation", 16 * 1 + 8 + 2 * 1, 2, 0, "u16:54321"}}, "ADC code at 100% of sensor 2 in mode 2, u16 at 16 m + 8 + 2 s"},
 };
+
+// clang-format on
 
 } // namespace luvatest
