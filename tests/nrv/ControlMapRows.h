@@ -128,7 +128,7 @@ inline const std::vector<ControlMapRow> kWriteBackRows = {
     {"tsTools", "chbErase", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x04, "bits:1"}, {"TLongTermBlock", 174, 1, 0x04, "bits:1"}}, "flag 0x04 erase the recorder's data and its copy; no operation record"},
 
     // The clock, with chbSetRTC checked and both pickers at 05.03.2024 14:07:00 in base and change.
-    {"tsTools", "RTCTime", Change::Time, "09:41:00", {{"TLongTermBlock", 5, 1, 0, "u8:41"}, {"TLongTermBlock", 6, 1, 0, "u8:9"}}, "clock record TRPTime: minute and hour of RTCTime (seconds not stored)"},
+    {"tsTools", "RTCTime", Change::Time, "11:41:00", {{"TLongTermBlock", 5, 1, 0, "u8:41"}, {"TLongTermBlock", 6, 1, 0, "u8:11"}}, "clock record TRPTime: minute and hour of RTCTime (seconds not stored)"},
     {"tsTools", "RTCDate", Change::Date, "28.11.2025", {{"TLongTermBlock", 7, 1, 0, "u8:28"}, {"TLongTermBlock", 8, 1, 0, "u8:11"}, {"TLongTermBlock", 9, 1, 0, "u8:25"}}, "clock record TRPTime: day, month and year - 2000 of RTCDate"},
 
     // Passport edits, with chbEditPKR checked in base and change.
@@ -170,7 +170,7 @@ inline const std::vector<ControlMapRow> kFileWriteRows = {
     {"BitBtn1", "chbNormir", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x10, "bits:1"}, {"TLongTermBlock", 174, 1, 0x10, "bits:1"}, {"TLongTermBlock", 121, 32, 0, "text:Наладчик"}, {"TNormalisationBlock", 64, 8, 0, "text:"}, {"TNormalisationBlock", 75, 181, 0, "text:"}}, "flag 0x10 and its copy; normalisation record name; TNormalisationBlock cleared and rebuilt"},
     {"BitBtn1", "chbProgram", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x08, "bits:1"}, {"TLongTermBlock", 174, 1, 0x08, "bits:1"}, {"TLongTermBlock", 84, 32, 0, "text:Наладчик"}}, "flag 0x08 and its copy; program record name"},
     {"BitBtn1", "chbErase", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x04, "bits:1"}, {"TLongTermBlock", 174, 1, 0x04, "bits:1"}}, "flag 0x04 and its copy, the question answered Yes"},
-    {"BitBtn1", "RTCTime", Change::Time, "09:41:00", {{"TLongTermBlock", 5, 1, 0, "u8:41"}, {"TLongTermBlock", 6, 1, 0, "u8:9"}}, "clock record TRPTime: minute and hour of RTCTime"},
+    {"BitBtn1", "RTCTime", Change::Time, "11:41:00", {{"TLongTermBlock", 5, 1, 0, "u8:41"}, {"TLongTermBlock", 6, 1, 0, "u8:11"}}, "clock record TRPTime: minute and hour of RTCTime"},
     {"BitBtn1", "RTCDate", Change::Date, "28.11.2025", {{"TLongTermBlock", 7, 1, 0, "u8:28"}, {"TLongTermBlock", 8, 1, 0, "u8:11"}, {"TLongTermBlock", 9, 1, 0, "u8:25"}}, "clock record TRPTime: day, month and year - 2000 of RTCDate"},
     {"BitBtn1", "eRegType", Change::Type, "РП-5.200 исп. 2", {{"TIdentBlock", 0, 32, 0, "text:РП-5.200 исп. 2"}}, "TIdentBlock 0, text 32: recorder type"},
     {"BitBtn1", "eRegNum", Change::Type, "RP0427-19", {{"TIdentBlock", 32, 16, 0, "text:RP0427-19"}}, "TIdentBlock 32, text 16: recorder serial number"},
