@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cfloat>
 #include <cmath>
 
 #include "platform/Dialogs.h"
@@ -23,6 +22,7 @@
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/LoadChart.h"
 #include "windows/NumericEdit.h"
+#include "windows/StoredValueField.h"
 
 namespace windows
 {
@@ -32,6 +32,10 @@ namespace
 
 constexpr int kZones = 16;
 constexpr int kRollAngles = 6;
+
+const QString kValuePattern = QStringLiteral("0.0###");
+const QString kTablePattern = QStringLiteral("0.0####");
+const QString kCapacityPattern = QStringLiteral("0.0");
 
 const QString kApplyFailed = QStringLiteral("Ошибка при обработке данных!\nПроверьте введёные значения.");
 
@@ -87,16 +91,6 @@ constexpr ThresholdSpec kThresholds[records::TModeRecord::kThresholdCount] = {
     {"NullUp", "Уход нуля вверх", -100, 100, true},
 };
 
-// A float field from an edit; false when the text is not a number a single-precision field can hold.
-bool takeFloat(const QString& text, float& field)
-{
-    double value = 0;
-    if (!ParseDecimal(text, value) || std::fabs(value) > FLT_MAX)
-        return false;
-    field = ToSingle(value);
-    return true;
-}
-
 } // namespace
 
 QStringList ViewerEquipmentNames()
@@ -108,12 +102,12 @@ QStringList ViewerEquipmentNames()
 
 QString ModeValueText(double value)
 {
-    return platform::FormatFloat(QStringLiteral("0.0###"), value);
+    return platform::FormatFloat(kValuePattern, value);
 }
 
 QString ModeTableText(double value)
 {
-    return platform::FormatFloat(QStringLiteral("0.0####"), value);
+    return platform::FormatFloat(kTablePattern, value);
 }
 
 ModePage::ModePage(const ModePageDefaults& defaults, QWidget* parent) : QWidget(parent), defaults_(defaults)
@@ -302,8 +296,8 @@ void ModePage::showRecord(const records::TModeRecord& r)
     slackSoundBox->setChecked(r.FlagsA & records::kModeSound);
     tenzoDirectionCombo->setCurrentIndex(r.FlagsA & records::kModeNaprTenzoDown ? 1 : 0);
     for (int i = 0; i < records::TModeRecord::kThresholdCount; ++i)
-        thresholdSpins[static_cast<std::size_t>(i)]->setValue(r.Threshold(i));
-    tenzoEdit->setText(ModeValueText(r.Tenzo));
+        ShowStoredInt(thresholdSpins[static_cast<std::size_t>(i)], r.Threshold(i));
+    ShowStoredFloat(tenzoEdit, r.Tenzo, kValuePattern);
     const struct {
         QLineEdit* edit;
         float value;
@@ -313,7 +307,6 @@ void ModePage::showRecord(const records::TModeRecord& r)
         {axisOffsetEdit, r.AxisOffset},
         {axisHeightEdit, r.AxisHight},
         {hookOffsetEdit, r.AxisKruk},
-        {capacityEdit, r.SumGruz},
         {modeCoefficientEdit, r.CoefMode},
         {correctionDY1Edit, r.PopravkaDY1},
         {correctionDY2Edit, r.PopravkaDY2},
@@ -325,15 +318,18 @@ void ModePage::showRecord(const records::TModeRecord& r)
         {maxReachEdit, r.Lmax},
     };
     for (const auto& v : values)
-        v.edit->setText(ModeValueText(v.value));
+        ShowStoredFloat(v.edit, v.value, kValuePattern);
+    // The capacity is printed with one decimal in the protocols, so it is shown so; the value in full is
+    // in the tool tip and comes back unchanged while the text is not edited.
+    ShowStoredFloat(capacityEdit, r.SumGruz, kCapacityPattern, true);
     for (int z = 0; z < kZones; ++z) {
         SetGridCell(*loadTable, 0, z + 1, QString::number(z));
-        SetGridCell(*loadTable, 1, z + 1, ModeTableText(r.Vylet[z].Reach));
-        SetGridCell(*loadTable, 2, z + 1, ModeTableText(r.Vylet[z].Load));
+        ShowStoredFloat(loadTable->item(z + 1, 1), r.Vylet[z].Reach, kTablePattern);
+        ShowStoredFloat(loadTable->item(z + 1, 2), r.Vylet[z].Load, kTablePattern);
     }
     drawLoadChart();
     for (int k = 0; k < kRollAngles; ++k)
-        SetGridCell(*deltaTable, 1, k + 1, ModeTableText(r.DeltaL[k]));
+        ShowStoredFloat(deltaTable->item(k + 1, 1), r.DeltaL[k], kTablePattern);
     if (!defaults_.recomputesCorrectionsAlways) {
         correctionsStale_ = false;
         boomCorrectionButton->setEnabled(false);
@@ -370,33 +366,31 @@ bool ModePage::applyTo(records::TModeRecord& record)
         return false;
     records::TModeRecord r = record;
     bool ok = true;
-    // The field's new value, or its old one once a value failed to convert.
-    auto take = [&ok](const QString& text, float current) {
+    // The field's new value (its stored bits while its control is unedited), or its old one once a value
+    // failed to convert.
+    auto take = [&ok](const auto* control, float current) {
         float value = current;
-        ok = ok && takeFloat(text, value);
+        ok = ok && TakeStoredFloat(control, value);
         return ok ? value : current;
     };
+    auto cell = [](const QTableWidget* grid, int col, int row) { return grid->item(row, col); };
 
     // A relay byte the list cannot show stays as it was read.
     r.RelayCnt =
         relayCombo->currentIndex() >= 0 ? static_cast<std::int8_t>(relayCombo->currentIndex()) : relayAsRead_;
     if (equipmentCombo->currentIndex() >= 0)
         r.Equipment = static_cast<std::uint8_t>(equipmentCombo->currentIndex());
-    r.DlinaStr = take(boomLengthEdit->text(), r.DlinaStr);
-    r.DlinaRukoyati = take(armLengthEdit->text(), r.DlinaRukoyati);
-    r.AxisOffset = take(axisOffsetEdit->text(), r.AxisOffset);
-    r.AxisHight = take(axisHeightEdit->text(), r.AxisHight);
-    r.AxisKruk = take(hookOffsetEdit->text(), r.AxisKruk);
-    r.SumGruz = take(capacityEdit->text(), r.SumGruz);
+    r.DlinaStr = take(boomLengthEdit, r.DlinaStr);
+    r.DlinaRukoyati = take(armLengthEdit, r.DlinaRukoyati);
+    r.AxisOffset = take(axisOffsetEdit, r.AxisOffset);
+    r.AxisHight = take(axisHeightEdit, r.AxisHight);
+    r.AxisKruk = take(hookOffsetEdit, r.AxisKruk);
+    r.SumGruz = take(capacityEdit, r.SumGruz);
     if (defaults_.storesModeCoefficient)
-        r.CoefMode = take(modeCoefficientEdit->text(), r.CoefMode);
-    const float dy1 = take(correctionDY1Edit->text(), r.PopravkaDY1);
-    const float dy2 = take(correctionDY2Edit->text(), r.PopravkaDY2);
-    if (defaults_.storesSensorCorrections) {
-        r.PopravkaDY1 = dy1;
-        r.PopravkaDY2 = dy2;
-    }
-    r.PopravkaKren = take(rollCorrectionEdit->text(), r.PopravkaKren);
+        r.CoefMode = take(modeCoefficientEdit, r.CoefMode);
+    r.PopravkaDY1 = take(correctionDY1Edit, r.PopravkaDY1);
+    r.PopravkaDY2 = take(correctionDY2Edit, r.PopravkaDY2);
+    r.PopravkaKren = take(rollCorrectionEdit, r.PopravkaKren);
     auto setBit = [](std::uint8_t& byte, std::uint8_t bit, bool on) {
         byte = static_cast<std::uint8_t>(on ? byte | bit : byte & ~bit);
     };
@@ -409,19 +403,19 @@ bool ModePage::applyTo(records::TModeRecord& record)
     setBit(r.FlagsB, records::kModeFuncAllWork, allWinchesBox->isChecked());
     for (int i = 0; i < records::TModeRecord::kThresholdCount; ++i)
         r.SetThreshold(i, thresholdSpins[static_cast<std::size_t>(i)]->value());
-    r.Tenzo = take(tenzoEdit->text(), r.Tenzo);
+    r.Tenzo = take(tenzoEdit, r.Tenzo);
     setBit(r.FlagsA, records::kModeNaprTenzoDown, tenzoDirectionCombo->currentIndex() & 1);
     for (int z = 0; z < kZones; ++z) {
-        r.Vylet[z].Reach = take(GridCell(*loadTable, 1, z + 1), r.Vylet[z].Reach);
-        r.Vylet[z].Load = take(GridCell(*loadTable, 2, z + 1), r.Vylet[z].Load);
+        r.Vylet[z].Reach = take(cell(loadTable, 1, z + 1), r.Vylet[z].Reach);
+        r.Vylet[z].Load = take(cell(loadTable, 2, z + 1), r.Vylet[z].Load);
     }
     for (int k = 0; k < kRollAngles; ++k)
-        r.DeltaL[k] = take(GridCell(*deltaTable, 1, k + 1), r.DeltaL[k]);
-    r.KGMa = take(coefficientAEdit->text(), r.KGMa);
-    r.KGMb = take(coefficientBEdit->text(), r.KGMb);
-    r.KGMc = take(coefficientCEdit->text(), r.KGMc);
-    r.Lmin = take(minReachEdit->text(), r.Lmin);
-    r.Lmax = take(maxReachEdit->text(), r.Lmax);
+        r.DeltaL[k] = take(cell(deltaTable, 1, k + 1), r.DeltaL[k]);
+    r.KGMa = take(coefficientAEdit, r.KGMa);
+    r.KGMb = take(coefficientBEdit, r.KGMb);
+    r.KGMc = take(coefficientCEdit, r.KGMc);
+    r.Lmin = take(minReachEdit, r.Lmin);
+    r.Lmax = take(maxReachEdit, r.Lmax);
     if (!ok) {
         platform::ShowMessage(kApplyFailed);
         return false;

@@ -33,14 +33,13 @@ struct ModePageDefaults {
     // The apply recomputes the reach corrections every time, or only once the axis offset was edited
     // since the record was shown (the viewer keeps the stored corrections otherwise).
     bool recomputesCorrectionsAlways = true;
-    // Whether the apply stores the mode coefficient (offset 6) and the sensor corrections (79, 83).
+    // Whether the apply stores the mode coefficient (offset 6).
     bool storesModeCoefficient = true;
-    bool storesSensorCorrections = false;
     QStringList (*equipmentNames)() = records::EquipmentNames;
 };
 inline constexpr ModePageDefaults kConfiguratorModeDefaults{125, 120, -2, 5, 4, true};
-inline constexpr ModePageDefaults kViewerModeDefaults{120,   30,    -4,    6,    5,
-                                                      false, false, false, true, ViewerEquipmentNames};
+inline constexpr ModePageDefaults kViewerModeDefaults{
+    120, 30, -4, 6, 5, false, false, false, ViewerEquipmentNames};
 
 // The mode page: one TModeRecord shown in its controls, taken back by an apply, the reach corrections
 // for a rolled platform, the load chart and the load-characteristic editor. The owner reads and writes

@@ -65,10 +65,12 @@ TEST(ModePage, ThresholdsTravelAsSignedBytes)
         int shown;
         std::uint8_t back;
     } cases[] = {
-        {9, 0xFC, -4, 0xFC},                      // "Уход нуля вниз" -4
-        {6, 0xFE, -2, 0xFE},                      // "Запрет по слабине" -2
-        {0, 90, 90, 90},     {2, 0x7F, 125, 125}, // beyond the spin's range: held at its limit
-        {7, 0x90, 0, 0}, // -112 below "Начало цикла регистрации"'s 0
+        {9, 0xFC, -4, 0xFC}, // "Уход нуля вниз" -4
+        {6, 0xFE, -2, 0xFE}, // "Запрет по слабине" -2
+        {0, 90, 90, 90},
+        // Beyond the spin's range: shown in full and written back as read (formerly held at the limit).
+        {2, 0x7F, 127, 0x7F},
+        {7, 0x90, -112, 0x90}, // -112 below "Начало цикла регистрации"'s 0
     };
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
@@ -213,12 +215,69 @@ TEST(ModePage, RelayByteTheListCannotShowIsKept)
     EXPECT_EQ(r.Equipment, 1);
 }
 
+TEST(ModePage, ValuesTheFormatsCannotHoldAreShownInFullAndComeBackUnchanged)
+{
+    testsupport::Prompts prompts;
+    windows::ModePage page(windows::kConfiguratorModeDefaults);
+    records::TModeRecord r = sampleRecord(0xE8, 0x20);
+    r.Tenzo = 0.000123f;          // hidden, "0.0###" would make it 0.0001
+    r.PopravkaDY1 = 123.456789f;  // more decimals than "0.0###"
+    r.Lmax = -0.0000015f;         // shown as "-0,0" by its pattern
+    r.Vylet[1].Load = 21.123456f; // the table keeps five decimals
+    r.DeltaL[3] = -0.0123456f;
+    r.SumGruz = 12.345f;
+    page.showRecord(r);
+    EXPECT_EQ(page.tenzoEdit->text(), QStringLiteral("0,000123"));
+    EXPECT_EQ(page.correctionDY1Edit->text(), QStringLiteral("123,45679"));
+    EXPECT_EQ(page.maxReachEdit->text(), QStringLiteral("-0,0000015"));
+    EXPECT_EQ(GridCell(*page.loadTable, 2, 2), QStringLiteral("21,123455"));
+    // The capacity as the protocols print it, the value in full in the hint.
+    EXPECT_EQ(page.capacityEdit->text(), QStringLiteral("12,3"));
+    EXPECT_EQ(page.capacityEdit->toolTip(), QStringLiteral("В приборе: 12,345"));
+
+    // The configurator recomputes the reach corrections from the axis (here 0: all zero).
+    records::TModeRecord applied = r;
+    ASSERT_TRUE(page.applyTo(applied));
+    records::TModeRecord expected = r;
+    expected.Equipment = 1;
+    for (int k = 0; k < 6; ++k)
+        expected.DeltaL[k] = 0;
+    expected.FlagsA = static_cast<std::uint8_t>(r.FlagsA | 0xE8);
+    EXPECT_EQ(bytesOf(applied).toHex(' '), bytesOf(expected).toHex(' '));
+
+    // An edited field takes its text.
+    page.capacityEdit->setText(QStringLiteral("12,5"));
+    page.tenzoEdit->setText(QStringLiteral("0,0002"));
+    ASSERT_TRUE(page.applyTo(applied));
+    EXPECT_EQ(applied.SumGruz, 12.5f);
+    EXPECT_EQ(applied.Tenzo, 0.0002f);
+    EXPECT_EQ(applied.PopravkaDY1, 123.456789f);
+}
+
+TEST(ModePage, BothProgramsStoreTheSensorCorrections)
+{
+    for (const windows::ModePageDefaults* defaults :
+         {&windows::kConfiguratorModeDefaults, &windows::kViewerModeDefaults}) {
+        testsupport::Prompts prompts;
+        windows::ModePage page(*defaults);
+        records::TModeRecord r = sampleRecord(0, 0);
+        page.showRecord(r);
+        page.correctionDY1Edit->setText(QStringLiteral("2,5"));
+        page.correctionDY2Edit->setText(QStringLiteral("-1,5"));
+        page.rollCorrectionEdit->setText(QStringLiteral("0,7"));
+        ASSERT_TRUE(page.applyTo(r));
+        EXPECT_EQ(r.PopravkaDY1, 2.5f);
+        EXPECT_EQ(r.PopravkaDY2, -1.5f);
+        EXPECT_EQ(r.PopravkaKren, 0.7f);
+    }
+}
+
 TEST(ModePage, ShowsValuesInTheRegionsFormat)
 {
     testsupport::Prompts prompts;
     windows::ModePage page(windows::kConfiguratorModeDefaults);
     page.showRecord(sampleRecord(0, 0));
-    EXPECT_EQ(page.capacityEdit->text(), QStringLiteral("12,25"));
+    EXPECT_EQ(page.capacityEdit->text(), QStringLiteral("12,3")); // one decimal, as printed
     EXPECT_EQ(page.coefficientCEdit->text(), QStringLiteral("-0,125"));
     EXPECT_EQ(GridCell(*page.loadTable, 0, 3), QStringLiteral("2"));
     EXPECT_EQ(GridCell(*page.loadTable, 1, 3), QStringLiteral("11,0"));

@@ -1,0 +1,147 @@
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidgetItem>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "windows/StoredValueField.h"
+
+namespace
+{
+
+std::uint32_t bitsOf(float value)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+TEST(StoredValueField, FloatsAreShownInFullWhereThePatternCannotHoldThem)
+{
+    const struct {
+        float value;
+        const char* pattern;
+        const char* shown;
+    } cases[] = {
+        {12.25f, "0.0###", "12,25"},
+        {0.000123f, "0.0###", "0,000123"},
+        {7.5f, "0.0###", "7,5"},
+        {100.0f, "0.0###", "100,0"},
+        {-1.5f, "0.0###", "-1,5"},
+        {123.456789f, "0.0", "123,45679"},
+        {-0.0123456f, "0.0####", "-0,0123456"},
+        {16777216.0f, "0.0", "16777216,0"},
+        {1e-30f, "0.0", nullptr},
+    };
+    for (const auto& c : cases) {
+        QLineEdit edit;
+        windows::ShowStoredFloat(&edit, c.value, QString::fromLatin1(c.pattern));
+        if (c.shown) {
+            EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown)) << c.value;
+        }
+        float back = 0;
+        ASSERT_TRUE(windows::TakeStoredFloat(&edit, back));
+        EXPECT_EQ(bitsOf(back), bitsOf(c.value)) << c.value;
+        // The shown text itself reads back as the stored value: nothing is hidden from the engineer.
+        edit.setText(edit.text() + QStringLiteral(" "));
+        ASSERT_TRUE(windows::TakeStoredFloat(&edit, back)) << edit.text().toStdString();
+        EXPECT_EQ(bitsOf(back), bitsOf(c.value)) << c.value;
+    }
+}
+
+TEST(StoredValueField, UneditedEditsGiveTheStoredBitsEditedOnesTheirText)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float stored;
+        bool keepPattern;
+        const char* typed; // nullptr: left as shown
+        bool converts;
+        float expected;
+    } cases[] = {
+        {12.345f, true, nullptr, true, 12.345f}, // shown "12,3", the bits kept
+        {12.345f, true, "12,3", true, 12.345f},  // typed what it shows: still unedited
+        {12.345f, true, "12,4", true, 12.4f},    {12.345f, true, "12.4", true, 12.4f},
+        {12.345f, true, "", false, 0},           {12.345f, true, "1e40", false, 0}, // beyond a single
+        {nan, false, nullptr, true, nan},        {nan, false, "3", true, 3.0f},
+    };
+    for (const auto& c : cases) {
+        QLineEdit edit;
+        windows::ShowStoredFloat(&edit, c.stored, QStringLiteral("0.0"), c.keepPattern);
+        if (c.typed)
+            edit.setText(QString::fromLatin1(c.typed));
+        float field = -7;
+        EXPECT_EQ(windows::TakeStoredFloat(&edit, field), c.converts) << (c.typed ? c.typed : "-");
+        EXPECT_EQ(bitsOf(field), bitsOf(c.converts ? c.expected : -7.0f)) << (c.typed ? c.typed : "-");
+    }
+}
+
+TEST(StoredValueField, TextsKeepEveryByteWhileUnedited)
+{
+    QByteArray field("ABC\0garbage\xff", 12);
+    QLineEdit edit;
+    windows::ShowStoredText(&edit, field);
+    EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
+    EXPECT_EQ(windows::TakeStoredText(&edit, 12).toHex(), field.toHex());
+    edit.setText(QStringLiteral("Кран"));
+    EXPECT_EQ(windows::TakeStoredText(&edit, 12).toHex(),
+              QByteArray("\xca\xf0\xe0\xed\0\0\0\0\0\0\0\0", 12).toHex());
+    edit.setText(QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(windows::TakeStoredText(&edit, 12), QByteArray("ABCDEFGHIJKL"));
+    windows::ForgetStored(&edit);
+    edit.setText(QStringLiteral("ABC"));
+    EXPECT_EQ(windows::TakeStoredText(&edit, 12).toHex(), QByteArray("ABC\0\0\0\0\0\0\0\0\0", 12).toHex());
+}
+
+TEST(StoredValueField, GridCellsKeepTheirBitsUntilTheirTextChanges)
+{
+    QTableWidgetItem cell;
+    windows::ShowStoredFloat(&cell, 21.123456f, QStringLiteral("0.0####"));
+    EXPECT_EQ(cell.text(), QStringLiteral("21,123455"));
+    float field = 0;
+    ASSERT_TRUE(windows::TakeStoredFloat(&cell, field));
+    EXPECT_EQ(field, 21.123456f);
+    cell.setText(QStringLiteral("21,1"));
+    ASSERT_TRUE(windows::TakeStoredFloat(&cell, field));
+    EXPECT_EQ(field, 21.1f);
+    cell.setText(QStringLiteral("x"));
+    EXPECT_FALSE(windows::TakeStoredFloat(&cell, field));
+}
+
+TEST(StoredValueField, SpinBoxesShowValuesBeyondTheirRangeAndGetItBackLater)
+{
+    QSpinBox spin;
+    spin.setRange(0, 125);
+    windows::ShowStoredInt(&spin, 127);
+    EXPECT_EQ(spin.value(), 127);
+    windows::ShowStoredInt(&spin, -112);
+    EXPECT_EQ(spin.value(), -112);
+    EXPECT_EQ(spin.maximum(), 125);
+    windows::ShowStoredInt(&spin, 90);
+    EXPECT_EQ(spin.minimum(), 0);
+    EXPECT_EQ(spin.maximum(), 125);
+    EXPECT_EQ(spin.value(), 90);
+}
+
+TEST(StoredValueField, DecimalSpinBoxesKeepTheBitsTheirDecimalsCannotShow)
+{
+    QDoubleSpinBox spin;
+    spin.setDecimals(1);
+    spin.setRange(0, 99);
+    windows::ShowStoredFloat(&spin, 7.45f);
+    EXPECT_DOUBLE_EQ(spin.value(), 7.4); // 7.4499998 rounded to the spin's single decimal
+    EXPECT_EQ(spin.toolTip(), QStringLiteral("В приборе: 7,45"));
+    EXPECT_EQ(windows::TakeStoredFloat(&spin), 7.45f);
+    spin.setValue(8.0);
+    EXPECT_EQ(windows::TakeStoredFloat(&spin), 8.0f);
+    windows::ShowStoredFloat(&spin, 250.25f); // beyond its range
+    EXPECT_GE(spin.maximum(), 250.25);
+    EXPECT_EQ(windows::TakeStoredFloat(&spin), 250.25f);
+    windows::ShowStoredFloat(&spin, 1.0f);
+    EXPECT_DOUBLE_EQ(spin.maximum(), 99.0);
+}
+
+} // namespace

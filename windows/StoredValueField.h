@@ -1,0 +1,67 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QDoubleSpinBox;
+class QLineEdit;
+class QSpinBox;
+class QTableWidgetItem;
+
+namespace windows
+{
+
+// Controls that show a value stored in a device record and, while the engineer has not changed what they
+// show, give the stored bytes back exactly: a page that is applied unchanged writes back what it read,
+// bit for bit, even where the control's format, range or width cannot hold the value.
+//
+// A control counts as edited when its text (or value) differs from what was shown; a text changed by
+// code (a recomputation, the load-characteristic editor) counts as edited as well.
+
+// The text of a single-precision value in full: the fewest decimals (at least minDecimals) that read back
+// as the same value, with the region's decimal separator; non-finite values as the region formats them.
+QString FullFloatText(float value, int minDecimals = 1);
+
+// The text a pattern ("0.0###", "0.0") gives, when it reads back as the stored value; the full text
+// otherwise.
+QString StoredFloatText(float value, const QString& pattern);
+
+// Line edits.
+// Shows text and remembers stored as the bytes behind it.
+void ShowStoredBytes(QLineEdit* edit, const QString& text, const QByteArray& stored);
+// The stored bytes while the edit shows the text it was given; nothing once it was changed (or never
+// shown a stored value).
+std::optional<QByteArray> UneditedBytes(const QLineEdit* edit);
+// Forgets the stored value: the edit is taken as its text reads from now on.
+void ForgetStored(QLineEdit* edit);
+
+// A float field in an edit: shown with the pattern where the pattern reads back exactly, in full otherwise.
+// With keepPatternText the pattern's text is shown even when it is shorter than the value (the value in
+// full goes to the tool tip), for fields the programs print with a fixed number of decimals.
+void ShowStoredFloat(QLineEdit* edit, float stored, const QString& pattern, bool keepPatternText = false);
+// The field from the edit: the stored bits while unedited, the text converted otherwise. False (field
+// untouched) when the text is not a number a single-precision field can hold.
+bool TakeStoredFloat(const QLineEdit* edit, float& field);
+
+// Fixed-width Windows-1251 texts: the bytes up to the first zero shown; while unedited every byte of the
+// field comes back, those after the terminator included.
+void ShowStoredText(QLineEdit* edit, const QByteArray& field);
+// The field's bytes: stored while unedited, otherwise the text encoded, cut to width and zero padded.
+QByteArray TakeStoredText(const QLineEdit* edit, int width);
+
+// Cells of string grids, the same way as line edits.
+void ShowStoredFloat(QTableWidgetItem* cell, float stored, const QString& pattern);
+bool TakeStoredFloat(const QTableWidgetItem* cell, float& field);
+
+// Spin boxes: a stored value outside the spin's range widens the range just enough to show it (the
+// engineer sees what the device holds instead of a value brought to a limit); showing a value inside
+// the range brings back the range the spin was built with.
+void ShowStoredInt(QSpinBox* spin, int stored);
+
+// Decimal spin boxes: the value shown rounded to the spin's decimals (range widened as above); while the
+// value is the one shown, the stored bits come back.
+void ShowStoredFloat(QDoubleSpinBox* spin, float stored);
+float TakeStoredFloat(const QDoubleSpinBox* spin);
+
+} // namespace windows
