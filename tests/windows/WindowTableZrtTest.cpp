@@ -1,0 +1,202 @@
+#include <QPushButton>
+#include <iostream>
+#include <optional>
+
+#include "sim/RecorderImageBuilder.h"
+#include "tests/windows/WindowTableChecks.h"
+#include "tests/zrt_wifi/MainWindowFixture.h"
+#include "windows/ModePage.h"
+
+using windowtable::Finding;
+
+namespace
+{
+
+windowtable::TableRules Rules()
+{
+    windowtable::TableRules rules;
+    rules.latinAllowed = windowtable::CommonLatinAllowed();
+    // The options panel covers the main panel while it is open.
+    rules.overlaps = {{QStringLiteral("sPanel0"), QStringLiteral("*")}};
+    // Faults reported and being mended; each entry goes when its fix lands.
+    rules.expected = {
+        {QStringLiteral("Form11"), QString(), QStringLiteral("is not wholly on the screen"),
+         QStringLiteral("the text log is placed above its owner, off the screen")},
+        {QStringLiteral("Form10"), QStringLiteral("minimum size"),
+         QStringLiteral("sScrollBox2 scrolls sideways"),
+         QStringLiteral("the editor's pages take the largest page's width at 800x600")},
+        {QStringLiteral("fMakeGruz"), QString(), QStringLiteral("bbCancel shows English \"Cancel\""),
+         QStringLiteral("the load editor's cancel button is in English")},
+    };
+    return rules;
+}
+
+class WindowTableZrt;
+
+struct Row {
+    const char* name;
+    std::function<void(WindowTableZrt&)> run;
+    QStringList windows; // objectNames of the windows the row must have looked at
+};
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// The program's windows, made by its own creation code and opened as the engineer opens them, against a
+// simulated device holding a plausible recorder image.
+class WindowTableZrt : public zrttest::MainWindowFixture, public ::testing::WithParamInterface<Row>
+{
+public:
+    using MainWindowFixture::form;
+    using MainWindowFixture::startProgram;
+
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        windows::serviceState() = {};
+        device.setImage(sim::RecorderImageBuilder::build(11));
+        looker.emplace(QStringLiteral("ZRT_WIFI"), Rules());
+        // The windows whose content comes from a timer get one poll, as the timer would run it.
+        looker->fill = [](QDialog* d) {
+            if (d == windows::monitoringWindow) {
+                windows::monitoringWindow->onPollTick();
+                windows::monitoringWindow->onDisplayTick();
+            } else if (d == windows::serviceNormalisationWindow) {
+                windows::serviceNormalisationWindow->onTick();
+            }
+        };
+    }
+
+    void TearDown() override
+    {
+        looker.reset();
+        windows::serviceState() = {};
+        MainWindowFixture::TearDown();
+    }
+
+    void connectAndShow()
+    {
+        connectedForm();
+        form->show();
+        ASSERT_TRUE(windowtable::WaitUntilShown(form));
+        if (zrt::serviceMode)
+            zrt::serviceMode->waits = {0, 0, 0, 0, 0};
+    }
+
+    // The parameter editor's pages, each as its button opens it; the mode page's load editor on top.
+    void lookAtEditorPages(QDialog* editorWindow)
+    {
+        auto* editor = static_cast<zrt::ParameterEditor*>(editorWindow);
+        for (QPushButton* button :
+             {editor->identificationButton, editor->modesButton, editor->normalisationButton,
+              editor->globalSettingsButton, editor->clockButton, editor->limiterInfoButton,
+              editor->lastOperationsButton, editor->powerLogButton, editor->modeLogButton}) {
+            if (!button || !button->isVisible())
+                continue;
+            button->click();
+            windowtable::WaitForLink();
+            looker->look(editor, QStringLiteral("page ") + button->text().simplified());
+            if (button == editor->modesButton)
+                editor->modePage->openLoadEditor();
+        }
+    }
+
+    std::optional<windowtable::WindowLooker> looker;
+};
+
+const Row kRows[] = {
+    {"MainWindowNotConnected",
+     [](WindowTableZrt& t) {
+         t.startProgram().show();
+         ASSERT_TRUE(windowtable::WaitUntilShown(t.form));
+         t.looker->look(t.form, QStringLiteral("not connected"));
+         t.form->openOptions();
+         t.looker->look(t.form, QStringLiteral("options open"));
+         t.form->closeOptions();
+     },
+     {"Form1"}},
+    {"MainWindowConnected",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.looker->look(t.form, QStringLiteral("connected"));
+     },
+     {"Form1"}},
+    {"MonitoringAndTextLog",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.looker->whileShown["Form9"] = [&t](QDialog*) {
+             windows::monitoringWindow->showTextLog();
+             t.looker->showAndLook(windows::textLogWindow,
+                                   QStringLiteral("opened from the monitoring window"));
+         };
+         t.form->openMonitoring();
+     },
+     {"Form9", "Form11"}},
+    {"ParameterEditorPagesAndLoadEditor",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.looker->whileShown["Form10"] = [&t](QDialog* d) { t.lookAtEditorPages(d); };
+         t.form->openParameterEditor();
+     },
+     {"Form10", "fMakeGruz"}},
+    {"DisplayBoard",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.looker->whileShown["fTablo"] = [&t](QDialog*) {
+             windows::displayBoard->restoreNormal();
+             t.looker->look(windows::displayBoard, QStringLiteral("restored to its normal size"));
+             windows::displayBoard->maximise();
+         };
+         t.form->openDisplayBoard();
+     },
+     {"fTablo"}},
+    {"ServiceNormalisation",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.form->openServiceNormalisation();
+     },
+     {"FormNormir"}},
+    {"Reach",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.form->openReachAdjustment();
+     },
+     {"Form2"}},
+    {"ReachAfterMonitoring",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.form->openMonitoring();
+         t.form->openReachAdjustment();
+     },
+     {"Form9", "Form2"}},
+    {"ReachAfterService",
+     [](WindowTableZrt& t) {
+         t.connectAndShow();
+         t.form->openServiceNormalisation();
+         t.form->openReachAdjustment();
+     },
+     {"FormNormir", "Form2"}},
+};
+
+TEST_P(WindowTableZrt, EveryWindowWholeOnTheScreenWithTextUncutRussianAndNoControlsOverlapping)
+{
+    testsupport::Prompts prompts;
+    GetParam().run(*this);
+    for (const QString& name : GetParam().windows)
+        EXPECT_TRUE(looker->seen.contains(name)) << "not looked at: " << name.toStdString();
+    QList<Finding> known;
+    const QList<Finding> faults = windowtable::Unexpected(looker->findings, Rules(), &known);
+    if (!known.isEmpty())
+        std::cout << "Known faults, reported and being mended:" << windowtable::Describe(known).toStdString()
+                  << '\n';
+    EXPECT_TRUE(faults.isEmpty()) << windowtable::Describe(faults).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTableZrt, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                             return std::string(row.param.name);
+                         });
+
+} // namespace
