@@ -430,8 +430,11 @@ void ReachAdjustmentWindow::writeCorrection()
     if (!adjustable() || platform::LinkBusy::held())
         return;
     device::MainWindowLink* link = usableLink();
-    if (!link || !parameterEditor)
+    if (!link || !parameterEditor) {
+        // The link went after the steps were made: they stay unsaved, and the engineer must know it.
+        platform::ShowMessage(QStringLiteral("Коррекция не сохранена: нет связи с прибором!"));
         return;
+    }
     const int mode = statusMode();
     if (mode < 0 || mode >= kModeCount) {
         platform::ShowMessage(QStringLiteral("Прибор не сообщил режим работы (получено значение %1). "

@@ -504,6 +504,29 @@ TEST_F(ReachAdjustmentWindowTest, WriteOnADroppedLinkKeepsTheStepsUnsavedAndSays
     window->close();
 }
 
+TEST_F(ReachAdjustmentWindowTest, WriteAfterTheLinkWasLostSaysTheCorrectionWasNotSaved)
+{
+    testsupport::Prompts prompts;
+    open(2);
+    window->mainBoomDown();
+    // The device goes away; the main window's disconnect follows and the poll reports the link.
+    device.addFault(FaultRule::On(Fault::DropConnection, device::kOpStatus));
+    window->onPollTick();
+    for (int i = 0; i < 1000 && form->deviceReady(); ++i)
+        platform::Delay(5);
+    ASSERT_FALSE(form->deviceReady());
+    window->onPollTick();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка связи"));
+    const qsizetype writesBefore = requestsOf(device::kOpWrite).size();
+    prompts.expectMessage(QStringLiteral("Коррекция не сохранена: нет связи с прибором!"));
+    window->writeCorrection();
+    EXPECT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(requestsOf(device::kOpWrite).size(), writesBefore);
+    EXPECT_TRUE(window->unsaved());
+    prompts.answerBox(platform::MsgResult::Yes);
+    window->close();
+}
+
 TEST_F(ReachAdjustmentWindowTest, MainWindowOpensTheWindowModallyOnlyWithADeviceReady)
 {
     form->reachAdjustmentButton->click();
