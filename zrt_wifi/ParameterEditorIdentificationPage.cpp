@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
@@ -30,6 +31,7 @@
 #include "windows/LoadChart.h"
 #include "windows/NumericEdit.h"
 #include "windows/OptionalDateEdit.h"
+#include "windows/StoredValueField.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/ParameterEditor.h"
 
@@ -74,6 +76,54 @@ bool yearInRange(const QString& text, int low, int high, int& year)
     bool ok = false;
     year = text.trimmed().toInt(&ok);
     return ok && year >= low && year <= high;
+}
+
+constexpr char kBuiltMaxLength[] = "identBuiltMaxLength";
+constexpr char kStoredDay[] = "identStoredDay";
+constexpr char kShownDate[] = "identShownDate";
+
+// An edit shorter than the value the device holds is lengthened to show it whole; typing is limited to the
+// edit's own length again once a value that fits is shown.
+void fitLength(QLineEdit* edit, const QString& text)
+{
+    if (!edit->property(kBuiltMaxLength).isValid())
+        edit->setProperty(kBuiltMaxLength, edit->maxLength());
+    edit->setMaxLength(std::max(edit->property(kBuiltMaxLength).toInt(), static_cast<int>(text.size())));
+}
+
+template <std::size_t N> QByteArray fieldBytes(const std::uint8_t (&field)[N])
+{
+    return QByteArray(reinterpret_cast<const char*>(field), static_cast<qsizetype>(N));
+}
+
+template <std::size_t N> void showText(QLineEdit* edit, const std::uint8_t (&field)[N])
+{
+    windows::ShowStoredText(edit, fieldBytes(field));
+}
+
+// The bytes the device held while the edit shows what it was given: bytes after the terminator and
+// blanks at the ends come back as read.
+template <std::size_t N> void keepUneditedText(const QLineEdit* edit, std::uint8_t (&field)[N])
+{
+    if (const std::optional<QByteArray> stored = windows::UneditedBytes(edit); stored && stored->size() == N)
+        std::memcpy(field, stored->constData(), N);
+}
+
+// A day number the date edit cannot show (outside its calendar) goes back as read while the date is not
+// changed.
+void showDay(windows::OptionalDateEdit* edit, std::int32_t day)
+{
+    edit->setDate(records::DayNumberToDate(day));
+    edit->setProperty(kStoredDay, day);
+    edit->setProperty(kShownDate, edit->date());
+}
+
+std::int32_t takeDay(const windows::OptionalDateEdit* edit)
+{
+    const QVariant stored = edit->property(kStoredDay);
+    if (stored.isValid() && edit->property(kShownDate).toDate() == edit->date())
+        return stored.toInt();
+    return records::DateToDayNumber(edit->date());
 }
 
 } // namespace
@@ -213,25 +263,31 @@ void ParameterEditor::showIdentBlock()
     records::TIdentBlock block;
     std::memcpy(&block, IdentBuffer.data(), sizeof block);
     const records::TIdentInfo info = records::DecodeIdentBlock(block);
-    recorderTypeEdit->setText(info.RegType);
-    recorderSerialEdit->setText(info.RegNum);
-    recorderYearEdit->setText(QString::number(info.RegYear));
-    recorderMakerEdit->setText(info.RegProd);
-    installerEdit->setText(info.RegSetupName);
-    craneTypeEdit->setText(info.Marka);
-    craneSerialEdit->setText(info.Number);
-    craneYearEdit->setText(QString::number(info.Year));
-    craneMakerEdit->setText(info.Prod);
-    craneOwnerEdit->setText(info.Owner);
-    craneGroupEdit->setText(info.Group);
-    serviceLifeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), info.Srok));
-    commissioningEdit->setText(info.Enter);
-    adjusterNameEdit->setText(info.FIO_Naladchika);
-    adjusterWorkplaceEdit->setText(info.MestoRaboty);
-    adjusterCertificateEdit->setText(info.Nomer_Ydostovereniya);
-    adjusterCertificateTermEdit->setText(info.SrokDeistviya);
-    inspectionDateEdit->setDate(records::DayNumberToDate(info.OTK_Setup));
-    installDateEdit->setDate(records::DayNumberToDate(info.RegSetup));
+    showText(recorderTypeEdit, block.RegType);
+    showText(recorderSerialEdit, block.RegNum);
+    const QString recorderYear = QString::number(info.RegYear);
+    fitLength(recorderYearEdit, recorderYear);
+    recorderYearEdit->setText(recorderYear);
+    showText(recorderMakerEdit, block.RegProd);
+    showText(installerEdit, block.RegSetupName);
+    showText(craneTypeEdit, block.Marka);
+    showText(craneSerialEdit, block.Number);
+    const QString craneYear = QString::number(info.Year);
+    fitLength(craneYearEdit, craneYear);
+    craneYearEdit->setText(craneYear);
+    showText(craneMakerEdit, block.Prod);
+    showText(craneOwnerEdit, block.Owner);
+    showText(craneGroupEdit, block.Group);
+    // The service life in full: 7.5 must not read "7," nor 125 "12".
+    fitLength(serviceLifeEdit, windows::StoredFloatText(info.Srok, QStringLiteral("0.0")));
+    windows::ShowStoredFloat(serviceLifeEdit, info.Srok, QStringLiteral("0.0"));
+    showText(commissioningEdit, block.Enter);
+    showText(adjusterNameEdit, block.FIO_Naladchika);
+    showText(adjusterWorkplaceEdit, block.MestoRaboty);
+    showText(adjusterCertificateEdit, block.Nomer_Ydostovereniya);
+    showText(adjusterCertificateTermEdit, block.SrokDeistviya);
+    showDay(inspectionDateEdit, info.OTK_Setup);
+    showDay(installDateEdit, info.RegSetup);
     // The installation is recorded once: the date and the adjuster are offered only while none is set.
     const bool notInstalled = info.RegSetup == 0;
     adjusterGroup->setVisible(notInstalled);
@@ -244,8 +300,8 @@ bool ParameterEditor::buildIdentBlock()
     info.RegType = recorderTypeEdit->text().trimmed();
     info.RegNum = recorderSerialEdit->text().trimmed();
     info.RegProd = recorderMakerEdit->text().trimmed();
-    info.RegSetup = ClearInstallDate ? 0 : records::DateToDayNumber(installDateEdit->date());
-    info.OTK_Setup = records::DateToDayNumber(inspectionDateEdit->date());
+    info.RegSetup = ClearInstallDate ? 0 : takeDay(installDateEdit);
+    info.OTK_Setup = takeDay(inspectionDateEdit);
     // The whole number is checked: a year taken as its low 16 bits would let 67536 pass as 2000.
     if (!yearInRange(recorderYearEdit->text(), 2000, 2050, info.RegYear)) {
         platform::ShowMessage(QStringLiteral("Неправильно указан год изготовления регистратора параметров!"));
@@ -260,12 +316,10 @@ bool ParameterEditor::buildIdentBlock()
     }
     info.Prod = craneMakerEdit->text().trimmed();
     info.Owner = craneOwnerEdit->text().trimmed();
-    double life = 0;
-    if (!windows::ParseDecimal(serviceLifeEdit->text(), life) || std::abs(life) > 1e6) {
+    if (!windows::TakeStoredFloat(serviceLifeEdit, info.Srok)) {
         platform::ShowMessage(QStringLiteral("Неправильно указан нормативный срок службы крана!"));
         return false;
     }
-    info.Srok = windows::ToSingle(life);
     info.Group = craneGroupEdit->text().trimmed();
     info.Enter = commissioningEdit->text().trimmed();
     info.FIO_Naladchika = adjusterNameEdit->text().trimmed();
@@ -275,6 +329,20 @@ bool ParameterEditor::buildIdentBlock()
     records::TIdentBlock block;
     std::memset(&block, 0, sizeof block);
     records::EncodeIdentBlock(info, block);
+    keepUneditedText(recorderTypeEdit, block.RegType);
+    keepUneditedText(recorderSerialEdit, block.RegNum);
+    keepUneditedText(recorderMakerEdit, block.RegProd);
+    keepUneditedText(installerEdit, block.RegSetupName);
+    keepUneditedText(craneTypeEdit, block.Marka);
+    keepUneditedText(craneSerialEdit, block.Number);
+    keepUneditedText(craneMakerEdit, block.Prod);
+    keepUneditedText(craneOwnerEdit, block.Owner);
+    keepUneditedText(craneGroupEdit, block.Group);
+    keepUneditedText(commissioningEdit, block.Enter);
+    keepUneditedText(adjusterNameEdit, block.FIO_Naladchika);
+    keepUneditedText(adjusterWorkplaceEdit, block.MestoRaboty);
+    keepUneditedText(adjusterCertificateEdit, block.Nomer_Ydostovereniya);
+    keepUneditedText(adjusterCertificateTermEdit, block.SrokDeistviya);
     std::memcpy(IdentBuffer.data(), &block, sizeof block);
     ClearInstallDate = false;
     return true;
@@ -360,8 +428,11 @@ void ParameterEditor::prepareNewInstallation()
     if (!kFullBuild)
         return;
     for (QLineEdit* e :
-         {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit})
+         {adjusterNameEdit, adjusterWorkplaceEdit, adjusterCertificateEdit, adjusterCertificateTermEdit}) {
+        // Emptied on purpose: what the device held there must not come back with the next write.
+        windows::ForgetStored(e);
         e->clear();
+    }
     installDateEdit->clear();
     ClearInstallDate = true;
 }

@@ -883,6 +883,39 @@ TEST_F(IdentificationTest, WriteSendsBothHalvesWithFieldsCutToTheirWidth)
     EXPECT_TRUE(editor->passportChangeEdit->text().endsWith(kAdjuster));
 }
 
+TEST_F(IdentificationTest, ServiceLifeIsShownInFullAndAnUnchangedWriteKeepsItsBits)
+{
+    const struct {
+        float stored;
+        QString shown;
+    } cases[] = {
+        {7.5f, QStringLiteral("7,5")},          {25.5f, QStringLiteral("25,5")},
+        {125.25f, QStringLiteral("125,25")},    {12.3457f, QStringLiteral("12,3457")},
+        {-3.0f, QStringLiteral("-3,0")},        {1000.0f, QStringLiteral("1000,0")},
+    };
+    for (const auto& c : cases) {
+        records::TIdentBlock block = image.identBlock();
+        block.Srok = c.stored;
+        image.setIdentBlock(block);
+        device.setImage(image);
+        testsupport::Prompts prompts;
+        open();
+        editor->readIdentification();
+        EXPECT_EQ(editor->serviceLifeEdit->text(), c.shown);
+        editor->writeIdentification();
+        const float written = deviceIdent().Srok;
+        EXPECT_EQ(std::memcmp(&written, &c.stored, sizeof written), 0) << c.shown.toStdString();
+        editor->hide();
+    }
+    // Typed, it is taken as it reads, also past the two characters of the edit as built.
+    testsupport::Prompts prompts;
+    open();
+    editor->readIdentification();
+    editor->serviceLifeEdit->setText(QStringLiteral("30,5"));
+    editor->writeIdentification();
+    EXPECT_EQ(deviceIdent().Srok, 30.5f);
+}
+
 TEST_F(IdentificationTest, InspectionDateOnlyForTheListedInspectors)
 {
     const struct {
