@@ -91,6 +91,11 @@ Recalculation RecalculateNominal(const QString& zeroText, const QString& nominal
                          kNotRecalculated;
         return result;
     }
+    // A structure whose capacity is 0 would make the nominal the zero.
+    if (!windows::RequiredLoadGiven(need)) {
+        result.message = windows::LuvaServiceProfile().zeroRequiredLoadMessage;
+        return result;
+    }
     const std::optional<int> nominalCode =
         windows::RecalculatedNominal(zero, nominal, need, real, 0, std::numeric_limits<std::uint16_t>::max());
     if (!nominalCode) {

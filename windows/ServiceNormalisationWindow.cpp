@@ -35,6 +35,8 @@ ServiceWindowProfile ZrtServiceProfile()
     p.actualLoadLabel = QStringLiteral("Реально нагружено, т");
     p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
                                        "Пересчёт не будет произведён.");
+    p.zeroRequiredLoadMessage = QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                                               "или равно нулю! Пересчёт не будет произведён.");
     p.visibleOutputs = kServiceOutputs;
     return p;
 }
@@ -47,6 +49,8 @@ ServiceWindowProfile LuvaServiceProfile()
     p.actualLoadLabel = QStringLiteral("Реально нагружено");
     p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
                                        "Пересчёт не произведён.");
+    p.zeroRequiredLoadMessage = QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                                               "или равно нулю! Пересчёт не произведён.");
     p.visibleOutputs = 2;
     return p;
 }
@@ -82,6 +86,8 @@ ServiceState& serviceState()
 std::optional<int> RecalculatedNominal(double zero, double nominal, double required, double actual,
                                        int minimum, int maximum)
 {
+    if (!RequiredLoadGiven(required))
+        return std::nullopt;
     // Single-precision variables: each result is rounded once to float after a double evaluation.
     const float ratio = static_cast<float>(required / actual);
     const float result = static_cast<float>(zero + (nominal - zero) * static_cast<double>(ratio));
@@ -91,6 +97,11 @@ std::optional<int> RecalculatedNominal(double zero, double nominal, double requi
     if (whole < minimum || whole > maximum)
         return std::nullopt;
     return static_cast<int>(whole);
+}
+
+bool RequiredLoadGiven(const std::optional<double>& required)
+{
+    return required && *required != 0.0;
 }
 
 namespace

@@ -23,6 +23,7 @@ struct ServiceWindowProfile {
     QString requiredLoadLabel; // label of the nominal load edit
     QString actualLoadLabel;   // label of the real load edit
     QString zeroLoadMessage;   // the recalculation refused for an empty or zero real load
+    QString zeroRequiredLoadMessage; // the recalculation refused for an empty or zero nominal load
     int visibleOutputs = 8;    // output boxes 1 to n are shown
 };
 ServiceWindowProfile ZrtServiceProfile();
@@ -64,9 +65,13 @@ ServiceState& serviceState();
 
 // The new nominal for a test load that differs from the nominal load:
 // zero + (nominal - zero) * required / actual, each step rounded to single precision, the fraction cut.
-// Nothing when the result is not finite or lies outside [minimum, maximum] (the field's range).
+// Nothing when the result is not finite or lies outside [minimum, maximum] (the field's range), and
+// nothing for a nominal load of 0: the nominal would become the zero and the sensor would read no load.
 std::optional<int> RecalculatedNominal(double zero, double nominal, double required, double actual,
                                        int minimum, int maximum);
+
+// Whether a nominal load taken from its edit can be recalculated with: present and not 0.
+bool RequiredLoadGiven(const std::optional<double>& required);
 
 class ServiceNormalisationWindow;
 

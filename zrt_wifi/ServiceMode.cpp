@@ -323,19 +323,24 @@ void ServiceMode::showSelectedSensor()
 void ServiceMode::recalculate()
 {
     windows::ServiceState& s = windows::serviceState();
-    if (!s.normalisationLoaded) {
-        platform::ShowMessage(QStringLiteral("Нормировки не загружены из прибора. Пересчёт не произведён."));
-        return;
-    }
     const std::optional<double> required = window_.requiredLoad();
     const std::optional<double> actual = window_.actualLoad();
     if (!actual || *actual == 0.0) {
         platform::ShowMessage(window_.profile().zeroLoadMessage);
         return;
     }
-    if (!required) {
+    if (!required && !window_.requiredLoadEdit->text().trimmed().isEmpty()) {
         platform::ShowMessage(QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" не является "
                                              "числом! Пересчёт не произведён."));
+        return;
+    }
+    // A mode the device has not configured shows a capacity of 0: the nominal would become the zero.
+    if (!windows::RequiredLoadGiven(required)) {
+        platform::ShowMessage(window_.profile().zeroRequiredLoadMessage);
+        return;
+    }
+    if (!s.normalisationLoaded) {
+        platform::ShowMessage(QStringLiteral("Нормировки не загружены из прибора. Пересчёт не произведён."));
         return;
     }
     bool ok = false;

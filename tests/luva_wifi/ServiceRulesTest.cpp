@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecalculationCase{"RealLoadEmpty", "1000", "21000", "5000", "", -1,
                           "Значение в поле \"Реально нагружено\""},
         RecalculationCase{"NormalisationNotShown", "", "", "5000", "4000", -1, "Нормировки датчика"},
-        RecalculationCase{"CapacityNotShown", "1000", "21000", "", "4000", -1, "Номинальная нагрузка"}),
+        RecalculationCase{"CapacityNotShown", "1000", "21000", "", "4000", -1, "Номинальная нагрузка"},
+        RecalculationCase{"CapacityZero", "1000", "21000", "0", "4000", -1,
+                          "Значение в поле \"Номинальное нагрузка на датчик\" отсутствует или равно нулю!"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ServiceMode, AdcLineShowsModeSensorAndCodeOrTheDevicesError)

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecalculationCase{"AboveUnsigned", 1000, 60000, 2.0, 1.0, 0, 65535, std::nullopt},
                       RecalculationCase{"BelowZero", 1000, 500, 3.0, 1.0, 0, 65535, std::nullopt},
                       RecalculationCase{"ZeroActual", 1000, 11000, 10.0, 0.0, -32768, 32767, std::nullopt},
+                      RecalculationCase{"ZeroRequired", 1000, 11000, 0.0, 8.0, -32768, 32767, std::nullopt},
                       RecalculationCase{"InfiniteLoad", 1000, 11000, kInf, 1.0, -32768, 32767, std::nullopt},
                       RecalculationCase{"NoSpan", 1000, 1000, 10.0, 8.0, -32768, 32767, 1000}),
     [](const ::testing::TestParamInfo<RecalculationCase>& c) { return std::string(c.param.name); });

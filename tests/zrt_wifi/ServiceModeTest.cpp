@@ -229,6 +229,38 @@ INSTANTIATE_TEST_SUITE_P(
                       RecalculationCase{"ResultTooSmall", "-2,0", std::nullopt}),
     [](const ::testing::TestParamInfo<RecalculationCase>& i) { return std::string(i.param.name); });
 
+TEST_F(ServiceModeTest, NominalLoadOfZeroRefusesTheRecalculationAndWritesNothing)
+{
+    const struct {
+        const char* name;
+        std::uint8_t flagsA; // byte 21: bit 7 set when the mode is configured
+    } cases[] = {{"configured", 0x80}, {"not configured", 0x00}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        records::TRecorderImage image = device.image();
+        const std::size_t record = records::TRecorderImage::blockOffset(1);
+        image.put<float>(record + 2, 0.0f);
+        image.put<std::uint8_t>(record + 21, c.flagsA);
+        device.setImage(image);
+        open();
+        tick();
+        ASSERT_EQ(window->requiredLoadEdit->text(), QStringLiteral("0,0"));
+        window->actualLoadEdit->setText(QStringLiteral("8,0"));
+        ASSERT_TRUE(window->recalculateButton->isEnabled());
+        window->onButtonReleased(ServiceButton::Recalculate);
+        prompts->expectMessage(QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует или "
+                                              "равно нулю! Пересчёт не будет произведён."));
+        const qsizetype from = mark();
+        const QByteArray before = device.block(0);
+        tick();
+        EXPECT_TRUE(withOperation(since(from), device::kOpWrite).isEmpty());
+        EXPECT_EQ(prompts->messages().size(), 1);
+        EXPECT_EQ(device.block(0), before);
+        window->hide();
+        windows::serviceState() = {};
+    }
+}
+
 TEST_F(ServiceModeTest, NormalisationWriteWithoutAReplyIsReportedAndNotTaken)
 {
     open();
