@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -162,6 +163,10 @@ QStringList visibleTexts(const QWidget* w, const QWidget* window)
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->isTabVisible(i))
                 out << tabs->tabText(i);
+    } else if (const auto* menus = qobject_cast<const QMenuBar*>(w)) {
+        for (const QAction* action : menus->actions())
+            if (action->isVisible())
+                out << action->text();
     } else if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
         if (header->model() && !header->isHidden())
             for (int i = 0; i < header->count(); ++i)
@@ -281,28 +286,18 @@ void visitPages(QWidget* window, const QString& state, QSet<QTabWidget*>& visite
 
 QList<QRegularExpression> CommonLatinAllowed()
 {
+    // clang-format off
     const char* const words[] = {
         // Units and quantities of the load charts and reach tables.
-        "Mгр",
-        "Lmin",
-        "Lmax",
-        "Qср",
-        "Qmax",
-        "dL",
+        "Mгр", "Lmin", "Lmax", "Qср", "Qmax", "dL",
         // Interfaces, protocols and byte order the settings name.
-        "Wi-Fi",
-        "WiFi",
-        "IP4",
-        "IP",
-        "RS-232",
-        "RS-485",
-        "LIN",
-        "ModBus RTU",
-        "LSB/MSB",
+        "Wi-Fi", "WiFi", "IP4", "IP", "RS-232", "RS-485", "LIN", "ModBus RTU", "LSB/MSB",
         // The programs' own Latin captions: the dialogs' "OK", the display board's close button "X".
-        "OK",
-        "X",
+        "OK", "X",
+        // Models of parts and systems the settings name: converter chips, the phone application's system.
+        "AD7792", "ADS1230", "HX711", "Android",
     };
+    // clang-format on
     QList<QRegularExpression> out;
     for (const char* w : words)
         out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])%1(?![A-Za-z0-9])")
@@ -403,6 +398,7 @@ QList<Finding> InspectWindow(QWidget* window, const QString& program, const QStr
                              const TableRules& rules)
 {
     QList<Finding> out;
+    settle();
     auto check = [&](const QString& s) {
         out << CheckWindow(window, s, rules);
         saveShot(window, program, s);

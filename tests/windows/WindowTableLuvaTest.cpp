@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <iostream>
+#include <optional>
+
+#include "luva_wifi/LuvaServiceMode.h"
+#include "luva_wifi/MainWindow.h"
+#include "luva_wifi/ParameterEditor.h"
+#include "luva_wifi/ProgramWindows.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/TcpClient.h"
+#include "sim/LuvaDevice.h"
+#include "tests/windows/WindowTableChecks.h"
+#include "testsupport/TestSupport.h"
+#include "windows/ConfiguratorOptions.h"
+#include "windows/DisplayBoard.h"
+#include "windows/MonitoringWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
+#include "windows/TextLogWindow.h"
+
+using windowtable::Finding;
+
+namespace
+{
+
+const QString kTestCode = QStringLiteral("luva-code-for-tests");
+
+// The service edition starts every run with the access code entered.
+#ifdef FULL_BUILD
+constexpr bool kServiceEdition = true;
+#else
+constexpr bool kServiceEdition = false;
+#endif
+
+windowtable::TableRules Rules()
+{
+    windowtable::TableRules rules;
+    rules.latinAllowed = windowtable::CommonLatinAllowed();
+    // The options panel covers the main panel while it is open.
+    rules.overlaps = {{QStringLiteral("sPanel0"), QStringLiteral("*")}};
+    // Faults reported and being mended; each entry goes when its fix lands.
+    rules.expected = {
+        {QStringLiteral("Form11"), QString(), QStringLiteral("is not wholly on the screen"),
+         QStringLiteral("the text log is placed above its owner, off the screen")},
+    };
+    return rules;
+}
+
+class WindowTableLuva;
+
+struct Row {
+    const char* name;
+    std::function<void(WindowTableLuva&)> run;
+    QStringList windows; // objectNames of the windows the row must have looked at
+};
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// LUVA_WIFI's windows, made by its own creation code in a program folder of its own and opened as the
+// engineer opens them, against a simulated device.
+class WindowTableLuva : public ::testing::TestWithParam<Row>
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("LUVA_WIFI"));
+        platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
+        defaults.WriteString(QStringLiteral("Access"), QStringLiteral("ServiceAccessCode"), kTestCode);
+        windows::serviceState() = {};
+        looker.emplace(QStringLiteral("LUVA_WIFI"), Rules());
+        // The windows whose content comes from a timer get one poll, as the timer would run it.
+        looker->fill = [](QDialog* d) {
+            if (d == windows::monitoringWindow) {
+                windows::monitoringWindow->onPollTick();
+                windows::monitoringWindow->onDisplayTick();
+            } else if (d == windows::serviceNormalisationWindow) {
+                windows::serviceNormalisationWindow->onTick();
+            }
+        };
+        prompts.emplace();
+        luva::createWindows({});
+        main().tcpClient->readTimeoutMs = 300;
+        main().options->addressEdit->setText(QStringLiteral("127.0.0.1"));
+        main().options->portSpin->setValue(device.port());
+        main().onAddressLeft();
+        if (auto* service =
+                dynamic_cast<luva::LuvaServiceMode*>(windows::serviceNormalisationWindow->behaviour()))
+            service->waits = {1, 1, 0, 0, 0, {0, 1, 5}};
+    }
+
+    void TearDown() override
+    {
+        luva::destroyWindows();
+        looker.reset();
+        prompts.reset();
+        windows::serviceState() = {};
+        platform::AppPaths::OverrideExe(QString(), QString());
+    }
+
+    luva::MainWindow& main() { return *luva::mainWindow; }
+
+    void show()
+    {
+        main().show();
+        ASSERT_TRUE(windowtable::WaitUntilShown(&main()));
+    }
+
+    void connectAndShow()
+    {
+        show();
+        main().connectOrDisconnect();
+        ASSERT_TRUE(main().isConnected());
+        windowtable::WaitForLink();
+    }
+
+    QTemporaryDir dir;
+    sim::LuvaDevice device;
+    std::optional<testsupport::Prompts> prompts;
+    std::optional<windowtable::WindowLooker> looker;
+};
+
+const Row kRows[] = {
+    {"MainWindowNotConnected",
+     [](WindowTableLuva& t) {
+         t.show();
+         t.looker->look(&t.main(), QStringLiteral("not connected"));
+         t.main().openOptions();
+         t.looker->look(&t.main(), QStringLiteral("options open"));
+         t.main().closeOptions();
+     },
+     {"Form1"}},
+    {"MainWindowConnected",
+     [](WindowTableLuva& t) {
+         t.connectAndShow();
+         t.looker->look(&t.main(), QStringLiteral("connected"));
+     },
+     {"Form1"}},
+    {"MonitoringAndTextLog",
+     [](WindowTableLuva& t) {
+         t.connectAndShow();
+         t.looker->whileShown["Form9"] = [&t](QDialog*) {
+             windows::monitoringWindow->showTextLog();
+             t.looker->showAndLook(windows::textLogWindow,
+                                   QStringLiteral("opened from the monitoring window"));
+         };
+         t.main().openMonitoring();
+     },
+     {"Form9", "Form11"}},
+    {"ParameterEditor",
+     [](WindowTableLuva& t) {
+         t.connectAndShow();
+         if (!kServiceEdition)
+             t.prompts->answerInput(kTestCode);
+         t.main().openEditor();
+     },
+     {"Form10"}},
+    {"DisplayBoard",
+     [](WindowTableLuva& t) {
+         t.connectAndShow();
+         t.looker->whileShown["fTablo"] = [&t](QDialog*) {
+             windows::displayBoard->restoreNormal();
+             t.looker->look(windows::displayBoard, QStringLiteral("restored to its normal size"));
+             windows::displayBoard->maximise();
+         };
+         t.main().openBoard();
+     },
+     {"fTablo"}},
+    {"ServiceNormalisation",
+     [](WindowTableLuva& t) {
+         t.connectAndShow();
+         t.main().openServiceMode();
+     },
+     {"FormNormir"}},
+};
+
+TEST_P(WindowTableLuva, EveryWindowWholeOnTheScreenWithTextUncutRussianAndNoControlsOverlapping)
+{
+    GetParam().run(*this);
+    for (const QString& name : GetParam().windows)
+        EXPECT_TRUE(looker->seen.contains(name)) << "not looked at: " << name.toStdString();
+    QList<Finding> known;
+    const QList<Finding> faults = windowtable::Unexpected(looker->findings, Rules(), &known);
+    if (!known.isEmpty())
+        std::cout << "Known faults, reported and being mended:" << windowtable::Describe(known).toStdString()
+                  << '\n';
+    EXPECT_TRUE(faults.isEmpty()) << windowtable::Describe(faults).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTableLuva, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                             return std::string(row.param.name);
+                         });
+
+} // namespace
