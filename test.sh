@@ -21,9 +21,7 @@ build_and_test() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DWARNINGS_AS_ERRORS=ON \
     -DBUILD_TESTS=ON -DBUILD_BENCH=OFF "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  # A test that fails is run once more: a few window tests time real exchanges with the simulators, and
-  # a busy machine can stretch one of them; a second failure fails the run.
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 "${ctest_args[@]}")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 "${ctest_args[@]}")
 }
 
 ctest_args=("$@")

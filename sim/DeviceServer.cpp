@@ -276,6 +276,7 @@ void DeviceServer::deliver(QByteArray reply, const Reply& kind, const FaultRule&
                 return;
             sendAll(reply.mid(at, size));
         }
+        countReply();
         return;
     }
     case Fault::LateReply:
@@ -298,6 +299,15 @@ void DeviceServer::deliver(QByteArray reply, const Reply& kind, const FaultRule&
         return;
     }
     sendAll(reply);
+    countReply();
+}
+
+void DeviceServer::countReply()
+{
+    if (clientFd_ < 0)
+        return; // the client went while it was sent
+    std::lock_guard lock(mutex_);
+    ++repliesSent_;
 }
 
 void DeviceServer::sendAll(const QByteArray& bytes)
@@ -375,6 +385,12 @@ int DeviceServer::connectionCount() const
 {
     std::lock_guard lock(mutex_);
     return connections_;
+}
+
+int DeviceServer::repliesSent() const
+{
+    std::lock_guard lock(mutex_);
+    return repliesSent_;
 }
 
 } // namespace sim

@@ -50,6 +50,7 @@ public:
     QList<Request> requests() const;
     void clearLog();
     int connectionCount() const;
+    int repliesSent() const; // replies sent whole, faults' replies included
 
 protected:
     // Listens on 127.0.0.1:port (0: the system picks). Throws std::runtime_error when it cannot.
@@ -92,6 +93,7 @@ private:
     void dropInput(qsizetype n);
     void deliver(QByteArray reply, const Reply& kind, const FaultRule& fault);
     void sendAll(const QByteArray& bytes);
+    void countReply();
     void closeClient();
 
     quint16 port_ = 0;
@@ -113,6 +115,7 @@ private:
     qsizetype loggedBytes_ = 0;
     QList<Request> requests_;
     int connections_ = 0;
+    int repliesSent_ = 0;
 };
 
 } // namespace sim

@@ -1,5 +1,9 @@
 #include "testsupport/TestSupport.h"
 
+#include <QElapsedTimer>
+
+#include "platform/Delay.h"
+
 namespace testsupport {
 
 QByteArray hex(const char* spaced)
@@ -10,6 +14,18 @@ QByteArray hex(const char* spaced)
 QString toHex(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int boundMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() >= boundMs)
+            return condition();
+        platform::Delay(5);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace testsupport {
 
@@ -9,6 +10,14 @@ namespace testsupport {
 QByteArray hex(const char* spaced);
 // bytes -> "0B 01 00" for readable failure messages.
 QString toHex(const QByteArray& bytes);
+
+// How long a test waits at most for something that should happen at once; a loaded machine with
+// sanitizers can stretch a few milliseconds into seconds, so the bound is generous.
+inline constexpr int kWaitBoundMs = 20000;
+
+// Pumps events until the condition holds or boundMs pass (measured on the clock, not in turns).
+// Returns whether the condition holds.
+bool WaitUntil(const std::function<bool()>& condition, int boundMs = kWaitBoundMs);
 
 } // namespace testsupport
 

@@ -96,7 +96,7 @@ TEST_F(TransferBlockTest, OperativePageTravelsWithBit15AndItsEchoWithout)
 
 TEST_F(TransferBlockTest, WrongEchoIsRetriedAtOnceButBadCrcAfterThePause)
 {
-    const int pauseMs = 300;
+    const int pauseMs = 1500; // long beside an immediate retry even on a loaded machine
     device::linkSettings().retryPauseMs = pauseMs;
     device.addFault(sim::FaultRule::On(sim::Fault::WrongEcho, device::kOpRead, 7, 1));
     device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kOpRead, 9, 1));

@@ -76,8 +76,10 @@ TEST_F(ZrtExchangeTest, LateReplyNeverBecomesTheHeadOfTheNextExchange)
     late.param = 300;
     device.addFault(late);
 
+    const int sent = device.repliesSent();
     EXPECT_THROW(device::StatusRead(client, device::StatusRequest()), platform::LinkError);
-    platform::Delay(600); // the late status reply arrives meanwhile
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return device.repliesSent() > sent; }));
+    platform::Delay(20); // the late status reply arrives meanwhile
     EXPECT_EQ(toHex(device::ShortCommand(client, device::ProbeRequest())), toHex(hex("AA BB 00")));
 }
 

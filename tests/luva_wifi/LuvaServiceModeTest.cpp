@@ -129,8 +129,7 @@ protected:
                 bytes += r.header.size() + r.frame.size();
             return bytes;
         };
-        for (int i = 0; i < 400 && parsed() < sent - sentAtClear; ++i)
-            platform::Delay(5);
+        testsupport::WaitUntil([&] { return parsed() >= sent - sentAtClear; });
         ASSERT_EQ(parsed(), sent - sentAtClear);
     }
 
@@ -564,21 +563,21 @@ TEST_F(LuvaServiceModeTest, ShowingRelaysAndClosingSendTheirTraceWords)
     listener.show();
     device::SendTrace(QStringLiteral("opens")); // dropped: the mirror connection is being made
     QTcpSocket* peer = nullptr;
-    for (int i = 0; i < 400 && !peer; ++i) {
-        platform::Delay(5);
+    testsupport::WaitUntil([&] {
         if (server.hasPendingConnections())
             peer = server.nextPendingConnection();
-    }
+        return peer != nullptr;
+    });
     ASSERT_NE(peer, nullptr);
     open();
     window->outputBoxes[0]->click();
     window->close();
     const QByteArray expected("WiFiServiceOnWiFiRelesWiFiServiceOff");
     QByteArray got;
-    for (int i = 0; i < 400 && !got.endsWith(expected); ++i) {
-        platform::Delay(5);
+    testsupport::WaitUntil([&] {
         got += peer->readAll();
-    }
+        return got.endsWith(expected);
+    });
     // The main window's start word may come first.
     EXPECT_TRUE(got.endsWith(expected)) << got.toStdString();
     EXPECT_EQ(got.count("WiFiServiceOff"), 1);

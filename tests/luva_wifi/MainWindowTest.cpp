@@ -153,8 +153,7 @@ TEST_F(LuvaMainWindowTest, DroppedLinkEndsLikeTheUsersDisconnect)
     luva.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kLuvaOpStatus));
     std::array<std::uint8_t, 32> status{};
     EXPECT_FALSE(device::ReadDeviceStatus(f.client(), status));
-    for (int i = 0; i < 200 && f.isConnected(); ++i)
-        platform::Delay(5);
+    testsupport::WaitUntil([&] { return !f.isConnected(); });
 
     EXPECT_FALSE(f.isConnected());
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
@@ -396,18 +395,18 @@ TEST_F(LuvaMainWindowTest, ClosingTheOptionsAndTheBoardButtonSendTheirTraceWords
     listener.show();
     device::SendTrace(QStringLiteral("opens")); // dropped: the mirror connection is being made
     QTcpSocket* peer = nullptr;
-    for (int i = 0; i < 400 && !peer; ++i) {
-        platform::Delay(5);
+    testsupport::WaitUntil([&] {
         if (server.hasPendingConnections())
             peer = server.nextPendingConnection();
-    }
+        return peer != nullptr;
+    });
     ASSERT_NE(peer, nullptr);
     QByteArray got;
     auto receive = [&](qsizetype size) {
-        for (int i = 0; i < 400 && got.size() < size; ++i) {
-            platform::Delay(5);
+        testsupport::WaitUntil([&] {
             got += peer->readAll();
-        }
+            return got.size() >= size;
+        });
     };
     receive(9);
     f.openOptions();

@@ -273,7 +273,9 @@ TEST_F(LuvaStatusWindows, PollArmsOneDisplayFiveMillisecondsLater)
 
     // Left running, the display follows the polls and never gets ahead of them: a poll that finds a
     // display pending does not put it off.
-    platform::Delay(1900);
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] { return monitor().pollCount() >= 5 && monitor().displayCounter() >= 3; }))
+        << "polls " << monitor().pollCount() << ", displays " << monitor().displayCounter();
     monitor().close();
     const std::uint32_t polls = monitor().pollCount();
     const std::uint32_t displays = monitor().displayCounter();

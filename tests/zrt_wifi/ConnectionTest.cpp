@@ -121,8 +121,7 @@ TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
     zrt::MainWindow& f = makeForm();
     testsupport::Prompts prompts;
     f.connectOrDisconnect();
-    for (int i = 0; i < 200 && (f.tcpClient->Connected() || f.connectButton->text() == kConnected); ++i)
-        platform::Delay(5);
+    testsupport::WaitUntil([&] { return !f.tcpClient->Connected() && f.connectButton->text() != kConnected; });
 
     EXPECT_FALSE(f.tcpClient->Connected());
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
@@ -286,8 +285,7 @@ TEST_F(ConnectionTest, DeviceDroppingTheLinkRunsTheDisconnectAction)
     ASSERT_TRUE(f.DeviceReady());
     device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpStatus));
     EXPECT_THROW(device::StatusRead(f.client(), device::StatusRequest()), platform::LinkError);
-    for (int i = 0; i < 100 && f.connectButton->text() == kConnected; ++i)
-        platform::Delay(5);
+    testsupport::WaitUntil([&] { return f.connectButton->text() != kConnected; });
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
@@ -315,8 +313,8 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
         f.readRecorder();
     }
     device::linkSettings() = saved;
-    for (int i = 0; i < 10; ++i)
-        platform::Delay(2);
+    testsupport::WaitUntil([&] { return counter.closes > 0 && f.connectButton->text() != kConnected; });
+    platform::Delay(20); // a second disconnect action, were one queued, would run meanwhile
 
     EXPECT_EQ(counter.closes, 1);
     EXPECT_EQ(f.connectButton->text(), kNotConnected);

@@ -221,12 +221,13 @@ TEST_F(MonitoringWindowTest, TheStatusOfAWorkingCraneMovesFromPollToPoll)
     ASSERT_FALSE(monitor().pollFailed());
     const QByteArray first = buffer();
     QByteArray later = first;
-    for (int i = 0; i < 10 && later == first; ++i) {
+    testsupport::WaitUntil([&] {
         platform::Delay(50);
         pollAndShow();
-        ASSERT_FALSE(monitor().pollFailed());
         later = buffer();
-    }
+        return monitor().pollFailed() || later != first;
+    });
+    ASSERT_FALSE(monitor().pollFailed());
     EXPECT_NE(later, first);
     EXPECT_EQ(monitor().windowTitle(), QStringLiteral("Прямая связь"));
 }

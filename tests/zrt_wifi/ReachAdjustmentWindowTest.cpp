@@ -124,8 +124,7 @@ protected:
     // The previews get no reply: give the device the time to take the expected number.
     QList<Preview> waitForPreviews(int count) const
     {
-        for (int i = 0; i < 400 && previews().size() < count; ++i)
-            platform::Delay(5);
+        testsupport::WaitUntil([&] { return previews().size() >= count; });
         return previews();
     }
 

@@ -267,21 +267,21 @@ TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
     f.prepareFirstShow(); // "WiFiStart" opens the connection and is itself dropped
     QTcpSocket* peer = nullptr;
     QByteArray got;
-    for (int i = 0; i < 1000 && got.size() < 9; ++i) {
-        platform::Delay(5);
+    testsupport::WaitUntil([&] {
         if (!peer && listener.hasPendingConnections())
             peer = listener.nextPendingConnection();
         if (peer)
             got += peer->readAll();
-    }
+        return got.size() >= 9;
+    });
     ASSERT_EQ(got, QByteArray("WiFiStart"));
     f.openOptions();
     f.resetAddress();
     f.closeOptions();
-    for (int i = 0; i < 1000 && got.size() < 21; ++i) {
-        platform::Delay(5);
+    testsupport::WaitUntil([&] {
         got += peer->readAll();
-    }
+        return got.size() >= 21;
+    });
     EXPECT_EQ(got, QByteArray("WiFiStartIPDefOptions"));
 }
 
@@ -297,13 +297,13 @@ TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
     f.prepareFirstShow();
     QTcpSocket* peer = nullptr;
     QByteArray got;
-    for (int i = 0; i < 1000 && got.size() < 9; ++i) {
-        platform::Delay(5);
+    testsupport::WaitUntil([&] {
         if (!peer && listener.hasPendingConnections())
             peer = listener.nextPendingConnection();
         if (peer)
             got += peer->readAll();
-    }
+        return got.size() >= 9;
+    });
     ASSERT_EQ(got, QByteArray("WiFiStart"));
 
     {
@@ -313,10 +313,10 @@ TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
         f.connectOrDisconnect();
     }
     ASSERT_TRUE(f.AccessGranted());
-    for (int i = 0; i < 1000 && got.size() < 20; ++i) {
-        platform::Delay(5);
+    testsupport::WaitUntil([&] {
         got += peer->readAll();
-    }
+        return got.size() >= 20;
+    });
     EXPECT_EQ(got, QByteArray("WiFiStartWiFiConnect"));
     EXPECT_FALSE(got.contains(zrttest::kTestCode.toLatin1()));
 }

@@ -6,6 +6,7 @@
 
 #include "device/TraceMirror.h"
 #include "platform/Delay.h"
+#include "testsupport/TestSupport.h"
 #include "zrt_wifi/MainWindow.h"
 
 namespace zrttest
@@ -26,21 +27,22 @@ public:
         window_->setWindowTitle(QStringLiteral("Proverka"));
         window_->show();
         device::SendTrace(QStringLiteral("opens"));
-        for (int i = 0; i < 1000 && !peer_; ++i) {
-            platform::Delay(5);
+        testsupport::WaitUntil([&] {
             if (server_.hasPendingConnections())
                 peer_ = server_.nextPendingConnection();
-        }
+            return peer_ != nullptr;
+        });
         return peer_ && received(9) == QByteArray("WiFiStart");
     }
 
     // Everything received so far, waiting a while for at least size bytes.
     QByteArray received(qsizetype size)
     {
-        for (int i = 0; i < 1000 && peer_ && got_.size() < size; ++i) {
-            platform::Delay(5);
-            got_ += peer_->readAll();
-        }
+        if (peer_)
+            testsupport::WaitUntil([&] {
+                got_ += peer_->readAll();
+                return got_.size() >= size;
+            });
         return got_;
     }
 
