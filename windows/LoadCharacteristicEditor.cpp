@@ -201,7 +201,7 @@ LoadCharacteristicEditor::LoadCharacteristicEditor(Program program, LoadTableOwn
     calculateButton = makeButton("bbCalc", QStringLiteral("Вычислить"));
     clearButton = makeButton("bbClear", QStringLiteral("Очистить"));
     okButton = makeButton("bbOk", QStringLiteral("OK"));
-    cancelButton = makeButton("bbCancel", QStringLiteral("Cancel"));
+    cancelButton = makeButton("bbCancel", QStringLiteral("Отмена"));
     calculateButton->setEnabled(program_ == Program::ZrtWifi);
 
     auto* top = new QHBoxLayout;

@@ -200,6 +200,8 @@ TEST_P(MakeGruz, ClearThenOkWritesZeroIntoEveryReachAndLoad)
 
 TEST_P(MakeGruz, CancelCopiesNothingAndTheNextShowReloads)
 {
+    // The engineer reads the dialog in Russian, its cancel button included.
+    EXPECT_EQ(form.cancelButton->text(), QStringLiteral("Отмена"));
     form.loadFromOwner();
     form.clearTable();
     form.coefficientMaEdit->setText("7,0");
