@@ -173,7 +173,7 @@ void MainWindow::buildStatusBar()
 {
     statusLine = named(new QStatusBar(this), QStringLiteral("sStatusBar1"));
     statusLine->setSizeGripEnabled(false);
-    statusPanels_[0] = new QLabel(QStringLiteral("Статус: НЕ ПОДКЛЮЧЕНО"), statusLine);
+    statusPanels_[0] = new QLabel(kNotConnectedStatus, statusLine);
     statusPanels_[0]->setMinimumWidth(180);
     statusPanels_[1] = new QLabel(statusLine);
     statusPanels_[1]->setMinimumWidth(50);
@@ -331,6 +331,7 @@ void MainWindow::DisconnectAction()
     }
     linkConnected_ = false;
     connectButton->setText(connectCaption());
+    setStatus(kNotConnectedStatus);
     SetHeight(kHeightCollapsed);
     // Closing the options panel gives back the height it found; after a disconnect that is the
     // collapsed one, not the device rows of a connection that has gone.
@@ -410,6 +411,10 @@ void MainWindow::onDisconnected()
 {
     if (connected())
         DisconnectAction();
+    // A link lost before the connection was taken up still said connected; a late event of an
+    // earlier link must not overwrite the state of a new one.
+    if (!tcpClient->Connected())
+        setStatus(kNotConnectedStatus);
 }
 
 void MainWindow::onBytesReceived()

@@ -41,6 +41,9 @@ constexpr int kHeightWithUpload = 282;
 // The address at which the device's own access point answers.
 inline const QString kDefaultHost = windows::kDefaultDeviceHost;
 
+// The link status while no device is connected.
+inline const QString kNotConnectedStatus = QStringLiteral("Статус: НЕ ПОДКЛЮЧЕНО");
+
 // The model text of the firmware this program fits.
 inline constexpr char kCompatibleModel[] = "ZRT4-750";
 

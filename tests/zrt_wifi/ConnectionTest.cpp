@@ -1,6 +1,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTcpServer>
+#include <functional>
 
 #include "device/ZrtLink.h"
 #include "platform/Delay.h"
@@ -289,6 +290,65 @@ TEST_F(ConnectionTest, DeviceDroppingTheLinkRunsTheDisconnectAction)
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_FALSE(f.DeviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
+}
+
+TEST_F(ConnectionTest, EveryWayTheLinkEndsShowsNotConnectedInTheStatus)
+{
+    const struct {
+        const char* way;
+        std::function<void(zrt::MainWindow&)> end;
+    } cases[] = {
+        {"the disconnect button", [](zrt::MainWindow& f) { f.connectOrDisconnect(); }},
+        {"the device drops the link",
+         [this](zrt::MainWindow& f) {
+             device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpStatus));
+             EXPECT_THROW(device::StatusRead(f.client(), device::StatusRequest()), platform::LinkError);
+         }},
+        {"a failed keep-alive",
+         [this](zrt::MainWindow& f) {
+             device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpKeepAlive));
+             for (int i = 0; i < 90; ++i)
+                 f.onKeepAliveTick();
+         }},
+        {"the restart",
+         [](zrt::MainWindow& f) {
+             testsupport::Prompts prompts;
+             if (!kServiceEdition)
+                 prompts.answerBox(platform::MsgResult::Yes);
+             f.restartDevice();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        device.clearFaults();
+        zrt::MainWindow& f = connectedForm();
+        ASSERT_EQ(f.StatusText(0), QStringLiteral("Статус: ПОДКЛЮЧЕНО"));
+        c.end(f);
+        for (int i = 0; i < 200 && (f.tcpClient->Connected() || f.connectButton->text() == kConnected ||
+                                    f.StatusText(0) != zrt::kNotConnectedStatus);
+             ++i)
+            platform::Delay(5);
+        EXPECT_FALSE(f.tcpClient->Connected());
+        EXPECT_EQ(f.connectButton->text(), kNotConnected);
+        EXPECT_EQ(f.StatusText(0), zrt::kNotConnectedStatus);
+    }
+}
+
+TEST_F(ConnectionTest, LinkLostBeforeTheConnectionWasTakenUpShowsNotConnected)
+{
+    // The whole identification reply, then the device closes the link.
+    sim::FaultRule rule = sim::FaultRule::On(sim::Fault::DropMidFrame, device::kOpRead);
+    rule.param = device::kIdentificationSize + 1;
+    device.addFault(rule);
+    ini().WriteString(QStringLiteral("Access"), QStringLiteral("PrivilegedAdjusters"),
+                      QStringLiteral("Иванов"));
+    ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
+    zrt::MainWindow& f = makeForm();
+    testsupport::Prompts prompts;
+    f.connectOrDisconnect();
+    for (int i = 0; i < 200 && (f.tcpClient->Connected() || f.StatusText(0) != zrt::kNotConnectedStatus); ++i)
+        platform::Delay(5);
+    EXPECT_EQ(f.StatusText(0), zrt::kNotConnectedStatus);
 }
 
 TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
