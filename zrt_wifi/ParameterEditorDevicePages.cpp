@@ -409,6 +409,8 @@ bool ParameterEditor::readLog(int firstBlock, int blocks, std::uint8_t* buffer)
                 QByteArray received;
                 if (device::ReadParamBlock(link->client(), firstBlock + i, &received) ==
                     device::BlockCheck::Good) {
+                    // A good block shows the link is sound again, whatever an earlier read said.
+                    setWindowTitle(kEditorCaption);
                     QElapsedTimer since;
                     since.start();
                     std::memcpy(buffer + device::kBlockDataSize * i, received.constData(),

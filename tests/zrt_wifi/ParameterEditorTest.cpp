@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstring>
+#include <functional>
 
 #include "device/Crc8.h"
 #include "device/MainWindowLink.h"
@@ -147,6 +148,35 @@ TEST_F(ParameterEditorTest, LastOperationsAfterAFailedReadKeepOrEmptyTheEdits)
     EXPECT_TRUE(editor->normalisationChangeEdit->text().isEmpty());
     EXPECT_EQ(editor->currentPage(), EditorPage::LastOperations);
     EXPECT_EQ(editor->windowTitle(), zrt::kLinkErrorCaption);
+}
+
+TEST_F(ParameterEditorTest, EveryGoodReadPutsTheCaptionBackAfterADamagedOne)
+{
+    const struct {
+        const char* read;
+        std::function<void(zrt::ParameterEditor&)> run;
+    } cases[] = {
+        {"last operations", [](zrt::ParameterEditor& e) { e.readLastOperations(); }},
+        {"identification", [](zrt::ParameterEditor& e) { e.readIdentification(); }},
+        {"mode", [](zrt::ParameterEditor& e) { e.readMode(); }},
+        {"normalisations", [](zrt::ParameterEditor& e) { e.readNormalisations(); }},
+        {"settings", [](zrt::ParameterEditor& e) { e.readSettings(true); }},
+        {"clock", [](zrt::ParameterEditor& e) { e.readDeviceClock(); }},
+        {"limiter text", [](zrt::ParameterEditor& e) { e.readLimiterText(); }},
+        {"power log", [](zrt::ParameterEditor& e) { e.readPowerLog(); }},
+        {"mode log", [](zrt::ParameterEditor& e) { e.readModeLog(); }},
+    };
+    testsupport::Prompts prompts;
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        device.addFault(FaultRule::On(Fault::BadCrc, device::kOpRead, 8));
+        editor->readLastOperations();
+        ASSERT_EQ(editor->windowTitle(), zrt::kLinkErrorCaption);
+        c.run(*editor);
+        EXPECT_EQ(editor->windowTitle(), zrt::kEditorCaption);
+        editor->clockTimer->stop();
+    }
 }
 
 TEST_F(ParameterEditorTest, ClockPageReadsEverySecondAndStopsOnADamagedReply)
