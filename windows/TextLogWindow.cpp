@@ -45,6 +45,8 @@ TextLogWindow::TextLogWindow(QWidget* parent) : QDialog(parent)
     logMemo->setObjectName(QStringLiteral("Memo1"));
     logMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The oldest lines go first.
+    logMemo->setMaximumBlockCount(kMaxLines);
     column->addWidget(logMemo, 1);
 
     auto* bottom = new QHBoxLayout;

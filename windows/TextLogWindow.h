@@ -17,6 +17,9 @@ class TextLogWindow : public QDialog
     Q_OBJECT
 public:
     static constexpr int kMinimumWidth = 550;
+    // The log keeps its newest lines only: a poll of a few milliseconds over a shift would otherwise
+    // hold hundreds of megabytes.
+    static constexpr int kMaxLines = 100000;
 
     explicit TextLogWindow(QWidget* parent = nullptr);
     ~TextLogWindow() override;

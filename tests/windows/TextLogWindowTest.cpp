@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "platform/AppPaths.h"
+#include "platform/Text1251.h"
 #include "testsupport/TestSupport.h"
 #include "windows/TextLogWindow.h"
 
@@ -44,6 +45,22 @@ TEST_F(TextLogWindowTest, StartsEmptyWithLoggingOff)
     EXPECT_GE(log.minimumWidth(), 550);
     log.loggingSwitch->setChecked(true);
     EXPECT_TRUE(log.loggingOn());
+}
+
+TEST_F(TextLogWindowTest, KeepsTheNewestHundredThousandLines)
+{
+    const int surplus = 5;
+    for (int i = 0; i < windows::TextLogWindow::kMaxLines + surplus; ++i)
+        log.appendLine(QStringLiteral("строка ") + QString::number(i));
+    const QStringList kept = log.lines();
+    ASSERT_EQ(kept.size(), 100000);
+    EXPECT_EQ(kept.front(), QStringLiteral("строка ") + QString::number(surplus));
+    EXPECT_EQ(kept.back(), QStringLiteral("строка ") + QString::number(100000 + surplus - 1));
+    // What is saved is what is kept.
+    testsupport::Prompts prompts;
+    prompts.expectMessage(QStringLiteral("Сохранено в ADCLog0.txt"));
+    log.saveToDisk();
+    EXPECT_TRUE(file(QStringLiteral("ADCLog0.txt")).startsWith(platform::ToCp1251(kept.front()) + "\r\n"));
 }
 
 TEST_F(TextLogWindowTest, TwoSavesWriteTheNextNumberEachWithEveryLineEndedByCrLf)
