@@ -232,21 +232,27 @@ bool ProtocolCommands::writeReport(const QString& path, const reports::Lines& li
     return true;
 }
 
-bool ProtocolCommands::moveReport(const QString& from, const QString& to)
+bool ProtocolCommands::moveReport(const QString& from, const QString& to, QString* error)
 {
     std::error_code ec;
     std::filesystem::rename(NativePath(from), NativePath(to), ec);
     if (!ec)
         return true;
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     // Another file system: a complete copy beside the chosen file replaces it, then the report goes.
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return false;
+        return fail(QStringLiteral("не удалось прочитать отчёт %1: %2")
+                        .arg(QDir::toNativeSeparators(from), source.errorString()));
     const QByteArray bytes = source.readAll();
     source.close();
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
-        return false;
+        return fail(QStringLiteral("не удалось записать файл: ") + target.errorString());
     QFile::remove(from);
     return true;
 }
@@ -303,8 +309,10 @@ void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
         // Reports are opened by their extension, so a name typed without one receives it.
         if (QFileInfo(target).suffix().isEmpty())
             target += QStringLiteral(".html");
-        if (!moveReport(path, target))
-            platform::ShowMessage(kNotSaved);
+        QString reason;
+        if (!moveReport(path, target, &reason))
+            platform::ShowMessage(kNotSaved + QStringLiteral("\n") + QDir::toNativeSeparators(target) +
+                                  QStringLiteral("\n") + reason);
         break;
     }
     }

@@ -56,8 +56,9 @@ public:
     static bool askRowLimit(const QString& caption, int proposed, int& rows);
     // Writes the document into the file (Windows-1251, CR LF); false with the reason when it failed.
     static bool writeReport(const QString& path, const reports::Lines& lines, QString& error);
-    // Moves the report file to the chosen file, replacing it; a failure leaves the chosen file as it was.
-    static bool moveReport(const QString& from, const QString& to);
+    // Moves the report file to the chosen file, replacing it; a failure leaves the chosen file as it was
+    // and gives the reason when asked for.
+    static bool moveReport(const QString& from, const QString& to, QString* error = nullptr);
 
 private:
     QMenu* buildMenu(const char* menuName, const char* button, int firstItem, ProtocolOutput output);

@@ -441,13 +441,22 @@ TEST_F(ProtocolCommandsTest, SaveCancelledOrRefusedKeepsTheReport)
         commands().makeProtocol(kProtocol1, ProtocolOutput::Save);
         EXPECT_TRUE(QFile::exists(ProtocolCommands::reportFile()));
     }
-    {
+    // A refused save names the file and says why.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("a folder.html"))));
+    for (const QString& refused : {dir.filePath(QStringLiteral("missing/folder/x.html")),
+                                   dir.filePath(QStringLiteral("a folder.html"))}) {
+        SCOPED_TRACE(refused.toStdString());
         testsupport::Prompts prompts;
-        prompts.answerInput(QStringLiteral("3"))
-            .answerSaveFile(dir.filePath(QStringLiteral("missing/folder/x.html")))
-            .expectMessage(QStringLiteral("Файл не сохранен!"));
+        prompts.answerInput(QStringLiteral("3")).answerSaveFile(refused).expectMessage();
         commands().makeProtocol(kProtocol1, ProtocolOutput::Save);
         EXPECT_TRUE(QFile::exists(ProtocolCommands::reportFile()));
+        ASSERT_EQ(prompts.messages().size(), 1);
+        const QStringList said = prompts.messages()[0].split(QLatin1Char('\n'));
+        ASSERT_EQ(said.size(), 3);
+        EXPECT_EQ(said[0], QStringLiteral("Файл не сохранен!"));
+        EXPECT_EQ(said[1], QDir::toNativeSeparators(refused));
+        EXPECT_TRUE(said[2].startsWith(QStringLiteral("не удалось записать файл: ")));
+        EXPECT_GT(said[2].size(), QStringLiteral("не удалось записать файл: ").size());
     }
     {
         // A name typed without an extension receives ".html".
