@@ -86,16 +86,38 @@ bool QtDialogs::inputQuery(const QString& title, const QString& prompt, QString&
     return ok;
 }
 
+QString QtFileFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QStringList patterns;
+        if (i + 1 < parts.size())
+            for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!pattern.trimmed().isEmpty())
+                    patterns << pattern.trimmed();
+        if (patterns.isEmpty())
+            patterns << QStringLiteral("*");
+        const QString list = patterns.join(QLatin1Char(' '));
+        // Qt takes the patterns from the last parentheses of an entry.
+        entries << (description.isEmpty() ? list : description + QStringLiteral(" (") + list + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
 QString QtDialogs::openFileName(const QString& title, const QString& filter, const QString& dir)
 {
-    return QFileDialog::getOpenFileName(owner(), title, dir, filter);
+    return QFileDialog::getOpenFileName(owner(), title, dir, QtFileFilter(filter));
 }
 
 QString QtDialogs::saveFileName(const QString& title, const QString& filter, const QString& dir,
                                 const QString& proposedName)
 {
     const QString start = proposedName.isEmpty() ? dir : dir + QLatin1Char('/') + proposedName;
-    return QFileDialog::getSaveFileName(owner(), title, start, filter);
+    return QFileDialog::getSaveFileName(owner(), title, start, QtFileFilter(filter));
 }
 
 void QtDialogs::showException(const QString& text)
