@@ -1,5 +1,6 @@
 #include "sim/LuvaDevice.h"
 
+#include <QLoggingCategory>
 #include <algorithm>
 #include <cstring>
 
@@ -17,8 +18,70 @@ using records::TLuvaIdent;
 using records::TLuvaNormir;
 using records::TLuvaSettings;
 
+Q_LOGGING_CATEGORY(lcLuvaSim, "sim.luva", QtWarningMsg)
+
 namespace
 {
+
+// The length field every read or write of a structure carries, by structure number (1, 2, 4).
+int contractLength(std::uint8_t operation, std::uint8_t structure)
+{
+    switch (structure) {
+    case 1:
+        return operation == device::kLuvaOpRead ? 0x30 : 0x31;
+    case 2:
+        return operation == device::kLuvaOpRead ? 0x20 : 0x21;
+    case 4:
+        return 0x181;
+    default:
+        return -1;
+    }
+}
+
+// Why a well-framed request lies outside what the device accepts; empty when it does not. The device
+// answers such a request with nothing, as a real one would.
+QString contractBreach(const QByteArray& r)
+{
+    const auto b = [&r](int i) { return static_cast<std::uint8_t>(r[i]); };
+    const int length = b(5) | (b(6) << 8);
+    switch (b(1)) {
+    case device::kLuvaOpRead:
+    case device::kLuvaOpWrite: {
+        const int expected = contractLength(b(1), b(2));
+        if (expected < 0)
+            return QStringLiteral("unknown structure %1").arg(b(2));
+        const bool recalculation = b(1) == device::kLuvaOpWrite && b(2) == 1 && b(3) == 1 && b(4) == 0;
+        if ((b(3) != 0 || b(4) != 0) && !recalculation)
+            return QStringLiteral("reserved bytes 3, 4 not zero");
+        if (length != expected)
+            return QStringLiteral("length field 0x%1 instead of 0x%2").arg(length, 0, 16).arg(expected, 0, 16);
+        return {};
+    }
+    case device::kLuvaOpStatus:
+        // Three forms: the monitoring poll, the service mode's and the display board's.
+        if (b(3) != 0 || b(4) != 0 || b(5) != 0 || !((b(2) == 1 && (b(6) == 0xA2 || b(6) == 0)) ||
+                                                     (b(2) == 0 && b(6) == 0xA2)))
+            return QStringLiteral("status request outside its three forms");
+        return {};
+    case device::kLuvaOpService:
+        if (b(2) == device::kLuvaServiceOff) {
+            if (b(3) != 0 || b(4) != 0 || b(5) != 0 || b(6) != 0)
+                return QStringLiteral("service off with arguments");
+            return {};
+        }
+        if (b(2) != device::kLuvaServiceOn)
+            return QStringLiteral("unknown service command %1").arg(b(2));
+        if (b(3) >= records::kLuvaSensors)
+            return QStringLiteral("sensor %1").arg(b(3));
+        if (b(4) > device::kLuvaActionTakeNominal)
+            return QStringLiteral("action %1").arg(b(4));
+        if (b(6) != 0)
+            return QStringLiteral("byte 6 not zero");
+        return {};
+    default:
+        return QStringLiteral("unknown operation %1").arg(b(1));
+    }
+}
 
 void putU16(QByteArray& bytes, int offset, std::uint16_t value)
 {
@@ -236,6 +299,11 @@ DeviceServer::Reply LuvaDevice::answer(const QByteArray& request, const QByteArr
                                        const FaultRule&)
 {
     Reply reply;
+    if (const QString breach = contractBreach(request); !breach.isEmpty()) {
+        qCWarning(lcLuvaSim).noquote() << "request" << request.toHex(' ') << "refused:" << breach;
+        reply.none = true;
+        return reply;
+    }
     const auto operation = static_cast<std::uint8_t>(request[1]);
     const auto code = static_cast<std::uint8_t>(request[2]);
     const auto arg3 = static_cast<std::uint8_t>(request[3]);

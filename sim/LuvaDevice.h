@@ -11,7 +11,8 @@ namespace sim
 // A simulated LUVA device on 127.0.0.1: it keeps the three structures, answers reads with them and their
 // Crc8, stores writes whose Crc8 is right, answers the status with live sensor values, and takes the
 // service commands (which it never answers). Sizes follow the operation and the structure number, never
-// the length field. Fault rules match the operation (byte 1) and bytes 2-3 as a little-endian number
+// the length field; a request whose length field, reserved bytes or arguments are not those the device
+// accepts gets no reply and a warning in the log category "sim.luva". Fault rules match the operation (byte 1) and bytes 2-3 as a little-endian number
 // (the structure number for reads and writes). Every accessor is thread-safe.
 class LuvaDevice : public DeviceServer
 {

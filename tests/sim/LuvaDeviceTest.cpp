@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QStringList>
+#include <mutex>
+#include <utility>
 #include <QTcpSocket>
 
 #include "device/Crc8.h"
@@ -36,13 +39,102 @@ protected:
     QTcpSocket socket;
 };
 
-TEST_F(LuvaDeviceTest, ReplySizeFollowsTheStructureNotTheLengthField)
+// Warnings of the simulator's log category, gathered from whichever thread logs them.
+class SimWarnings
 {
-    // Normalisation read with a length field of 0x0181.
-    socket.write(device::LuvaRequest({0x0B, 0x01, 0x01, 0x00, 0x00, 0x81, 0x01}));
-    const QByteArray reply = receive(300);
-    ASSERT_EQ(reply.size(), 49);
-    EXPECT_EQ(static_cast<std::uint8_t>(reply[48]), device::Crc8(reply.left(48)));
+public:
+    SimWarnings() { previous_ = qInstallMessageHandler(&SimWarnings::handle); }
+    ~SimWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList taken()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(lines_, {});
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg && context.category && QByteArray(context.category) == "sim.luva") {
+            std::lock_guard lock(mutex_);
+            lines_ << text;
+        }
+    }
+    static inline std::mutex mutex_;
+    static inline QStringList lines_;
+    QtMessageHandler previous_ = nullptr;
+};
+
+struct ContractCase {
+    const char* name;
+    const char* head; // bytes 0 to 6 of the request
+    int replySize;    // 0: the device answers nothing
+};
+
+// Every request the program sends is answered with the size of its operation and structure; one whose
+// length field, reserved bytes or arguments differ gets nothing and a log line, and does not upset the
+// request after it.
+TEST_F(LuvaDeviceTest, RequestsOutsideTheContractGetNoReplyAndALogLine)
+{
+    const ContractCase cases[] = {
+        {"read identification", "0B 01 04 00 00 81 01", 385},
+        {"read settings", "0B 01 02 00 00 20 00", 33},
+        {"read normalisation", "0B 01 01 00 00 30 00", 49},
+        {"status of the monitoring", "0B 03 01 00 00 00 A2", 32},
+        {"status of the service mode", "0B 03 01 00 00 00 00", 32},
+        {"status of the display board", "0B 03 00 00 00 00 A2", 32},
+        {"settings read with the write's length", "0B 01 02 00 00 21 00", 0},
+        {"normalisation read with the identification's length", "0B 01 01 00 00 81 01", 0},
+        {"identification read one short", "0B 01 04 00 00 80 01", 0},
+        {"read with a reserved byte set", "0B 01 02 01 00 20 00", 0},
+        {"status of another form", "0B 03 00 00 00 00 00", 0},
+        {"status with a reserved byte set", "0B 03 01 00 01 00 A2", 0},
+        {"service off with arguments", "0B 04 02 01 00 00 00", 0},
+        {"service poll of a fifth sensor", "0B 04 01 04 00 00 00", 0},
+        {"service action 3", "0B 04 01 00 03 00 00", 0},
+        {"unknown operation", "0B 05 01 00 00 00 00", 0},
+    };
+    SimWarnings warnings;
+    const QByteArray status = device::LuvaRequest({0x0B, 0x03, 0x01, 0x00, 0x00, 0x00, 0xA2});
+    for (const ContractCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray head = hex(c.head);
+        socket.write(device::LuvaRequest({static_cast<std::uint8_t>(head[0]), static_cast<std::uint8_t>(head[1]),
+                                          static_cast<std::uint8_t>(head[2]), static_cast<std::uint8_t>(head[3]),
+                                          static_cast<std::uint8_t>(head[4]), static_cast<std::uint8_t>(head[5]),
+                                          static_cast<std::uint8_t>(head[6])}) +
+                     status);
+        const QByteArray reply = receive(300, c.replySize + 32);
+        EXPECT_EQ(reply.size(), c.replySize + 32);
+        if (c.replySize > 1 && reply.size() >= c.replySize) {
+            EXPECT_EQ(static_cast<std::uint8_t>(reply[c.replySize - 1]),
+                      device::Crc8(reply.left(c.replySize - 1)));
+        }
+        const QStringList lines = SimWarnings::taken();
+        if (c.replySize == 0) {
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines[0].contains(QStringLiteral("refused"))) << lines[0].toStdString();
+        } else {
+            EXPECT_TRUE(lines.isEmpty());
+        }
+    }
+}
+
+TEST_F(LuvaDeviceTest, AWriteWithTheReadsLengthIsNeitherStoredNorAnswered)
+{
+    SimWarnings warnings;
+    records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+    settings.PsSound = 3;
+    const QByteArray frame =
+        device::LuvaStructureFrame(QByteArrayView(reinterpret_cast<const char*>(&settings), sizeof settings));
+    socket.write(device::LuvaRequest({0x0B, 0x02, 0x02, 0x00, 0x00, 0x20, 0x00}) + frame);
+    EXPECT_EQ(receive(300), QByteArray());
+    EXPECT_EQ(luva.writesStored(), 0);
+    EXPECT_EQ(luva.settings().PsSound, sim::LuvaDevice::DefaultSettings().PsSound);
+    EXPECT_EQ(SimWarnings::taken().size(), 1);
+    // The contract's write right after it is stored and answered.
+    socket.write(device::LuvaWriteRequest(device::LuvaStructure::Settings) + frame);
+    EXPECT_EQ(receive(300, 3).size(), 3);
+    EXPECT_EQ(luva.settings().PsSound, 3);
 }
 
 TEST_F(LuvaDeviceTest, ServiceCommandsAndUnknownStructuresGetNoAnswer)
