@@ -24,6 +24,7 @@
 #include "windows/ConfiguratorWindow.h"
 #include "windows/Edition.h"
 #include "windows/MonitoringWindow.h"
+#include "windows/ServiceNormalisationWindow.h"
 
 namespace luva
 {
@@ -325,7 +326,8 @@ void MainWindow::openServiceMode()
     if (!windows_.service || platform::LinkBusy::held())
         return;
     serviceButton->setEnabled(false);
-    bool failed = false;
+    // Without a connection there is no entry: the window opens only when the last entry did not fail.
+    bool failed = windows::serviceState().entryFailed;
     if (connected_ && windows_.enterServiceMode)
         failed = windows_.enterServiceMode();
     if (failed) {

@@ -618,6 +618,40 @@ TEST_F(LuvaServiceModeTest, FailedEntryKeepsTheWindowClosedAndTheButtonUsable)
     EXPECT_TRUE(windows::serviceState().entryFailed);
 }
 
+TEST_F(LuvaServiceModeTest, WithoutAConnectionTheWindowOpensOnlyWhenTheLastEntryDidNotFail)
+{
+    setDevice(0x03);
+    luva.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kLuvaOpRead));
+    prompts.expectMessage(kEntryFailed);
+    form->openServiceMode();
+    ASSERT_TRUE(windows::serviceState().entryFailed);
+    form->connectOrDisconnect();
+    ASSERT_FALSE(form->isConnected());
+    form->onRestartPauseTick();
+
+    clearLog();
+    form->openServiceMode();
+    EXPECT_EQ(modals, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(form->serviceButton->isEnabled());
+    EXPECT_TRUE(luva.requests().isEmpty());
+
+    // A complete entry clears the flag; without a connection the window then opens.
+    luva.clearFaults();
+    form->connectOrDisconnect();
+    ASSERT_TRUE(form->isConnected());
+    open();
+    ASSERT_FALSE(windows::serviceState().entryFailed);
+    window->close();
+    if (form->isConnected())
+        form->connectOrDisconnect();
+    form->onRestartPauseTick();
+    const int before = modals;
+    form->openServiceMode();
+    EXPECT_EQ(modals, before + 1);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(LuvaServiceModeTest, UnconfiguredSettingsShowE13AndBadChecksNameTheirStructure)
 {
     records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
