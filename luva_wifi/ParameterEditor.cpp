@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,13 +23,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstring>
+#include <optional>
 
 #include "luva_wifi/MainWindow.h"
+#include "platform/AccessSettings.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "platform/Text1251.h"
 #include "platform/TcpClient.h"
 #include "windows/OptionalDateEdit.h"
+#include "windows/StoredValueField.h"
 #include "windows/WriteConfirmation.h"
 
 namespace luva
@@ -70,6 +76,36 @@ QString structureName(device::LuvaStructure structure)
 QString hex2(std::uint8_t value)
 {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+template <std::size_t N> QByteArray fieldBytes(const std::uint8_t (&field)[N])
+{
+    return QByteArray(reinterpret_cast<const char*>(field), static_cast<qsizetype>(N));
+}
+
+template <class T> QByteArray valueBytes(T value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// An unedited text goes back with every byte it was read with.
+template <std::size_t N> void keepText(const QLineEdit* edit, std::uint8_t (&field)[N])
+{
+    if (const std::optional<QByteArray> stored = windows::UneditedBytes(edit);
+        stored && stored->size() == static_cast<qsizetype>(N))
+        std::memcpy(field, stored->constData(), N);
+}
+
+// The same for a number: the value read, or the one built when the edit was changed.
+template <class T> T keptValue(const QLineEdit* edit, T built)
+{
+    if (const std::optional<QByteArray> stored = windows::UneditedBytes(edit);
+        stored && stored->size() == static_cast<qsizetype>(sizeof(T))) {
+        T value{};
+        std::memcpy(&value, stored->constData(), sizeof value);
+        return value;
+    }
+    return built;
 }
 
 QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
@@ -158,11 +194,11 @@ void ParameterEditor::buildControls()
     craneYearEdit = lineEdit("eYear", 6, crane);
     craneMakerEdit = lineEdit("eProd", 64, crane);
     ownerEdit = lineEdit("eOwner", 64, crane);
-    craneForm->addRow(QStringLiteral("Тип:"), craneTypeEdit);
-    craneForm->addRow(QStringLiteral("Заводской номер:"), craneNumberEdit);
-    craneForm->addRow(QStringLiteral("Год изготовления:"), craneYearEdit);
-    craneForm->addRow(QStringLiteral("Изготовитель:"), craneMakerEdit);
-    craneForm->addRow(QStringLiteral("Владелец:"), ownerEdit);
+    craneForm->addRow(QStringLiteral("Тип крана"), craneTypeEdit);
+    craneForm->addRow(QStringLiteral("Зав. номер"), craneNumberEdit);
+    craneForm->addRow(QStringLiteral("Год выпуска"), craneYearEdit);
+    craneForm->addRow(QStringLiteral("Изготовитель"), craneMakerEdit);
+    craneForm->addRow(QStringLiteral("Владелец"), ownerEdit);
     deviceColumn->addWidget(crane);
 
     auto* passport = new QGroupBox(QStringLiteral("Паспорт прибора ЗРТ"), deviceData);
@@ -176,16 +212,19 @@ void ParameterEditor::buildControls()
     installationDateEdit->setObjectName(QStringLiteral("eRegSetup"));
     inspectionDateEdit = new windows::OptionalDateEdit(passport);
     inspectionDateEdit->setObjectName(QStringLiteral("eOTK_Setup"));
+    // A date picked in the calendar is the edit's new date.
+    for (windows::OptionalDateEdit* edit : {installationDateEdit, inspectionDateEdit})
+        connect(edit, &windows::OptionalDateEdit::datePicked, edit, &windows::OptionalDateEdit::setDate);
     versionEdit = lineEdit("EVersion", 64, passport);
     versionEdit->setReadOnly(true);
-    passportForm->addRow(QStringLiteral("Тип:"), deviceTypeEdit);
-    passportForm->addRow(QStringLiteral("Заводской номер:"), deviceNumberEdit);
-    passportForm->addRow(QStringLiteral("Год изготовления:"), deviceYearEdit);
-    passportForm->addRow(QStringLiteral("Изготовитель:"), deviceMakerEdit);
-    passportForm->addRow(QStringLiteral("Установщик:"), installerEdit);
-    passportForm->addRow(QStringLiteral("Дата установки:"), installationDateEdit);
-    passportForm->addRow(QStringLiteral("Дата ОТК:"), inspectionDateEdit);
-    passportForm->addRow(QStringLiteral("Версия:"), versionEdit);
+    passportForm->addRow(QStringLiteral("Тип РП"), deviceTypeEdit);
+    passportForm->addRow(QStringLiteral("Зав. номер"), deviceNumberEdit);
+    passportForm->addRow(QStringLiteral("Год выпуска"), deviceYearEdit);
+    passportForm->addRow(QStringLiteral("Изготовитель"), deviceMakerEdit);
+    passportForm->addRow(QStringLiteral("Установщик"), installerEdit);
+    passportForm->addRow(QStringLiteral("Дата установки"), installationDateEdit);
+    passportForm->addRow(QStringLiteral("Дата проверки в ОТК"), inspectionDateEdit);
+    passportForm->addRow(QStringLiteral("Прошивка"), versionEdit);
     deviceColumn->addWidget(passport);
 
     auto* normirGroup = new QGroupBox(QStringLiteral("Нормировки датчиков"), deviceData);
@@ -232,11 +271,15 @@ void ParameterEditor::buildControls()
     auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), settingsGroup);
     auto* thresholdForm = new QFormLayout(thresholds);
     const char* thresholdNames[] = {"PrevStop", "Stop", "StopMax", "UpEnable", "PerIndFix", "PsSound"};
-    const char* thresholdLabels[] = {"Предупреждение", "Останов", "Останов макс.", "Разрешение подъёма",
-                                     "Фиксация индикации", "Звуковой сигнал"};
+    const char* thresholdLabels[] = {"Предварительный останов",
+                                     "Запрет по значению Qср",
+                                     "Запрет по значению Qмакс",
+                                     "Разрешение подъёма",
+                                     "Отображение нагрузки при снижении",
+                                     "Порог звуковой сигнализации"};
     const int thresholdDefaults[] = {90, 110, 120, 90, 80, 90};
     for (int i = 0; i < records::kLuvaThresholds; ++i) {
-        thresholdSpins[i] = spin(thresholdNames[i], -128, 127, thresholdDefaults[i], thresholds);
+        thresholdSpins[i] = spin(thresholdNames[i], 0, 125, thresholdDefaults[i], thresholds);
         thresholdForm->addRow(QString::fromUtf8(thresholdLabels[i]), thresholdSpins[i]);
     }
     settingsColumn->addWidget(thresholds);
@@ -258,7 +301,7 @@ void ParameterEditor::buildControls()
     sensorsGroup->setObjectName(QStringLiteral("gbDat"));
     auto* sensorRow = new QHBoxLayout(sensorsGroup);
     for (int i = 0; i < records::kLuvaSensors; ++i) {
-        sensorChecks[i] = new QCheckBox(QStringLiteral("Д%1").arg(i + 1), sensorsGroup);
+        sensorChecks[i] = new QCheckBox(QStringLiteral("Датчик нагрузки %1").arg(i + 1), sensorsGroup);
         sensorChecks[i]->setObjectName(QStringLiteral("chbDat%1").arg(i + 1));
         sensorRow->addWidget(sensorChecks[i]);
     }
@@ -273,27 +316,40 @@ void ParameterEditor::buildControls()
     capacity2Spin->setObjectName(QStringLiteral("eGruz2"));
     for (QDoubleSpinBox* box : {capacity1Spin, capacity2Spin}) {
         box->setRange(0, 1000000);
-        box->setDecimals(1);
+        box->setDecimals(0);
         box->setValue(0);
     }
-    capacityForm->addRow(QStringLiteral("Режим 1:"), capacity1Spin);
-    capacityForm->addRow(QStringLiteral("Режим 2:"), capacity2Spin);
+    capacityForm->addRow(QStringLiteral("Режим/Зона 1"), capacity1Spin);
+    capacityForm->addRow(QStringLiteral("Режим/Зона 2"), capacity2Spin);
     settingsColumn->addWidget(capacities);
 
     auto* functions = new QGroupBox(QStringLiteral(" Функции управления программой"), settingsGroup);
     auto* functionColumn = new QVBoxLayout(functions);
-    const char* functionNames[] = {"chbFuncIndFix", "BipPower", "chbShtok", "chbFuncAutoCor",
-                                   "chbFuncPrevStop", "chbIndRegim"};
-    const char* functionLabels[] = {"Фиксация индикации", "Звук при включении", "Шток",
-                                    "Автокоррекция нуля", "Предупреждение", "Индикация режима"};
-    for (int i = 0; i < records::kLuvaFunctions; ++i) {
-        functionChecks[i] = new QCheckBox(QString::fromUtf8(functionLabels[i]), functions);
-        functionChecks[i]->setObjectName(QString::fromLatin1(functionNames[i]));
-        functionColumn->addWidget(functionChecks[i]);
+    // The boxes in their order on screen, each with the bit of the flags byte it stands for.
+    struct FunctionBox {
+        int bit;
+        const char* name;
+        const char* label;
+    };
+    const FunctionBox functionBoxes[] = {
+        {4, "chbFuncIndFix", "Фиксация макс. нагрузки на индикаторе"},
+        {3, "BipPower", "Откл. сигнализацию нагрузки при включении"},
+        {2, "chbShtok", "Датчики давления Поршень/Шток"},
+        {1, "chbFuncAutoCor", "Автокоррекция нормировки"},
+        {0, "chbFuncPrevStop", "Предварительный останов"},
+        {5, "chbIndRegim", "Идикация нагрузки в процентах"},
+    };
+    for (const FunctionBox& box : functionBoxes) {
+        QCheckBox* check = new QCheckBox(QString::fromUtf8(box.label), functions);
+        check->setObjectName(QString::fromLatin1(box.name));
+        functionColumn->addWidget(check);
+        functionChecks[box.bit] = check;
     }
-    functionChecks[1]->hide();
+    functionChecks[3]->hide();
     rodCheck = functionChecks[2];
     rodCheck->setEnabled(false);
+    ratioLabel = new QLabel(QStringLiteral("Отношение площадей Поршень/Шток"), functions);
+    functionColumn->addWidget(ratioLabel);
     ratioSpin = new QDoubleSpinBox(functions);
     ratioSpin->setObjectName(QStringLiteral("ePorsh_Shtok"));
     ratioSpin->setRange(0, 2);
@@ -301,6 +357,7 @@ void ParameterEditor::buildControls()
     ratioSpin->setDecimals(2);
     ratioSpin->setValue(0.5);
     ratioSpin->setEnabled(false);
+    ratioLabel->setBuddy(ratioSpin);
     functionColumn->addWidget(ratioSpin);
     settingsColumn->addWidget(functions);
 
@@ -312,7 +369,8 @@ void ParameterEditor::buildControls()
     accessCodeEdit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), accessCodeEdit));
     accessCodeEdit->setEchoMode(QLineEdit::Password);
-    accessCodeEdit->setText(QStringLiteral("5827"));
+    // The default code of the Android application is a setting, never a literal of the program.
+    accessCodeEdit->setText(platform::ReadAccessSetting(platform::access::PassWord));
     showCodeCheck = new QCheckBox(extra);
     showCodeCheck->setObjectName(QStringLiteral("sCheckBox4"));
     showCodeCheck->setToolTip(QStringLiteral("Показать/Спрятать код"));
@@ -324,10 +382,12 @@ void ParameterEditor::buildControls()
     adcTypeCombo->setObjectName(QStringLiteral("TipACP"));
     adcTypeCombo->addItems({QStringLiteral("Нет"), QStringLiteral("АЦП1 - AD7792 (для данфос)"),
                             QStringLiteral("АЦП2 - ADS1230"), QStringLiteral("АЦП3 - HX711")});
-    extraForm->addRow(QStringLiteral("Фильтр:"), filterSpin);
-    extraForm->addRow(QStringLiteral("Задержка реле, с:"), relayDelaySpin);
-    extraForm->addRow(QStringLiteral("Доступ с Android"), codeRow);
-    extraForm->addRow(QStringLiteral("Тип АЦП:"), adcTypeCombo);
+    extraForm->addRow(QStringLiteral("Коэф. фильтра"), filterSpin);
+    extraForm->addRow(QStringLiteral("Задержка переключения реле, сек"), relayDelaySpin);
+    auto* codeLabel = new QLabel(QStringLiteral("Доступ с Android"), extra);
+    codeLabel->setBuddy(accessCodeEdit);
+    extraForm->addRow(codeLabel, codeRow);
+    extraForm->addRow(QStringLiteral("Тип внутреннего АЦП"), adcTypeCombo);
     settingsColumn->addWidget(extra);
     columns->addWidget(settingsGroup);
 
@@ -398,10 +458,20 @@ void ParameterEditor::onShow()
         }
         setWindowTitle(kCaption);
         showIdent();
+        const records::TLuvaSettings previous = settings;
         settings = {};
         if (!device::ReadLuvaRecord(client, device::LuvaStructure::Settings, settings, &check)) {
             setCheckCaption(check);
             return;
+        }
+        // Settings that cannot be shown whole are neither shown nor kept: nothing of them may reach a
+        // device or a file.
+        if (const QString problem = records::LuvaSettingsProblem(settings); !problem.isEmpty()) {
+            settings = previous;
+            platform::ShowMessage(QStringLiteral("Настройки прибора зав. № ") +
+                                  platform::ReadFixedText(ident.RegNum, sizeof ident.RegNum) +
+                                  QStringLiteral(" не загружены: ") + problem + QLatin1Char('.'));
+            throw std::out_of_range("settings");
         }
         setWindowTitle(kCaption);
         showSettings();
@@ -443,7 +513,7 @@ void ParameterEditor::writeToDevice()
     try {
         platform::TcpClient& client = mainWindow_->client();
         if (writeIdentCheck->isChecked()) {
-            const records::LuvaIdentBuilt built = records::BuildLuvaIdent(identValues());
+            const records::LuvaIdentBuilt built = builtIdent();
             for (const QString& message : built.messages)
                 platform::ShowMessage(message);
             ident = built.ident;
@@ -452,7 +522,7 @@ void ParameterEditor::writeToDevice()
         }
         current = device::LuvaStructure::Settings;
         if (writeSettingsCheck->isChecked()) {
-            records::BuildLuvaSettings(settingsValues(), settings);
+            settings = builtSettings();
             device::WriteLuvaRecord(client, current, 0, settings, device::EditorWriteWaits(current, pause));
             written << structureName(current);
         }
@@ -484,20 +554,22 @@ void ParameterEditor::writeToDevice()
 void ParameterEditor::showIdent()
 {
     const records::LuvaIdentValues v = records::ShowLuvaIdent(ident);
-    deviceTypeEdit->setText(v.regType);
-    deviceNumberEdit->setText(v.regNum);
-    deviceYearEdit->setText(v.regYear);
-    deviceMakerEdit->setText(v.regProd);
+    windows::ShowStoredText(deviceTypeEdit, fieldBytes(ident.RegType));
+    windows::ShowStoredText(deviceNumberEdit, fieldBytes(ident.RegNum));
+    windows::ShowStoredBytes(deviceYearEdit, v.regYear, valueBytes(ident.RegYear));
+    windows::ShowStoredText(deviceMakerEdit, fieldBytes(ident.RegProd));
     installationDateEdit->setDate(v.regSetup);
-    installerEdit->setText(v.regSetupName);
-    craneTypeEdit->setText(v.marka);
-    craneNumberEdit->setText(v.number);
-    craneYearEdit->setText(v.year);
-    craneMakerEdit->setText(v.prod);
-    ownerEdit->setText(v.owner);
+    installationDate_ = {ident.RegSetup, installationDateEdit->date(), true};
+    windows::ShowStoredText(installerEdit, fieldBytes(ident.RegSetupName));
+    windows::ShowStoredText(craneTypeEdit, fieldBytes(ident.Marka));
+    windows::ShowStoredText(craneNumberEdit, fieldBytes(ident.Number));
+    windows::ShowStoredBytes(craneYearEdit, v.year, valueBytes(ident.Year));
+    windows::ShowStoredText(craneMakerEdit, fieldBytes(ident.Prod));
+    windows::ShowStoredText(ownerEdit, fieldBytes(ident.Owner));
     inspectionDateEdit->setDate(v.otkSetup);
+    inspectionDate_ = {ident.OTK_Setup, inspectionDateEdit->date(), true};
     versionEdit->setText(v.version);
-    accessCodeEdit->setText(v.passWord);
+    windows::ShowStoredText(accessCodeEdit, fieldBytes(ident.PassWord));
 }
 
 records::LuvaIdentValues ParameterEditor::identValues() const
@@ -520,41 +592,74 @@ records::LuvaIdentValues ParameterEditor::identValues() const
     return v;
 }
 
+records::LuvaIdentBuilt ParameterEditor::builtIdent() const
+{
+    records::LuvaIdentBuilt built = records::BuildLuvaIdent(identValues());
+    records::TLuvaIdent& i = built.ident;
+    keepText(deviceTypeEdit, i.RegType);
+    keepText(deviceNumberEdit, i.RegNum);
+    i.RegYear = keptValue<std::int16_t>(deviceYearEdit, i.RegYear);
+    keepText(deviceMakerEdit, i.RegProd);
+    keepText(installerEdit, i.RegSetupName);
+    keepText(craneTypeEdit, i.Marka);
+    keepText(craneNumberEdit, i.Number);
+    i.Year = keptValue<std::int16_t>(craneYearEdit, i.Year);
+    keepText(craneMakerEdit, i.Prod);
+    keepText(ownerEdit, i.Owner);
+    keepText(accessCodeEdit, i.PassWord);
+    // A date the edit cannot show (none, or beyond its calendar) goes back as it was read.
+    if (installationDate_.valid && installationDateEdit->date() == installationDate_.shown)
+        i.RegSetup = installationDate_.dayNumber;
+    if (inspectionDate_.valid && inspectionDateEdit->date() == inspectionDate_.shown)
+        i.OTK_Setup = inspectionDate_.dayNumber;
+    return built;
+}
+
 void ParameterEditor::showSettings()
 {
-    const records::LuvaSettingsShown shown = records::ShowLuvaSettings(settings);
-    const records::LuvaSettingsValues& v = shown.values;
-    using StopAt = records::LuvaSettingsShown::StopAt;
-    (v.sensorSource == 1 ? interfaceRadio : internalAdcRadio)->setChecked(true);
+    const records::LuvaSettingsValues v = records::ShowLuvaSettings(settings).values;
+    storedSensorSource_ = settings.PTKInit;
+    if (settings.PTKInit == 0 || settings.PTKInit == 1) {
+        (settings.PTKInit == 1 ? interfaceRadio : internalAdcRadio)->setChecked(true);
+        sensorSourceGroup->setToolTip(QString());
+    } else {
+        // A source the two buttons do not name: neither is on, the byte goes back as read.
+        for (QRadioButton* radio : {internalAdcRadio, interfaceRadio}) {
+            radio->setAutoExclusive(false);
+            radio->setChecked(false);
+            radio->setAutoExclusive(true);
+        }
+        sensorSourceGroup->setToolTip(QStringLiteral("В приборе: ") + QString::number(settings.PTKInit));
+    }
     for (int i = 0; i < records::kLuvaSensors; ++i)
         sensorChecks[i]->setChecked(v.sensorsInUse[i]);
-    if (shown.stopAt == StopAt::Capacity1) {
-        ratioSpin->setValue(1.0);
-        return;
-    }
-    capacity1Spin->setValue(v.capacity1);
-    if (shown.stopAt == StopAt::Capacity2) {
-        ratioSpin->setValue(1.0);
-        return;
-    }
-    capacity2Spin->setValue(v.capacity2);
+    windows::ShowStoredFloat(capacity1Spin, settings.Gruz1);
+    windows::ShowStoredFloat(capacity2Spin, settings.Gruz2);
+    const std::int8_t thresholds[] = {settings.PrevStop, settings.Stop,      settings.StopMax,
+                                      settings.UpEnable, settings.PerIndFix, settings.PsSound};
     for (int i = 0; i < records::kLuvaThresholds; ++i)
-        thresholdSpins[i]->setValue(v.thresholds[i]);
+        windows::ShowStoredInt(thresholdSpins[i], thresholds[i]);
     for (int i = 0; i < records::kLuvaFunctions; ++i)
         functionChecks[i]->setChecked(v.functions[i]);
-    filterSpin->setValue(v.filterCoefficient);
-    relayDelaySpin->setValue(v.relayDelay);
+    windows::ShowStoredInt(filterSpin, settings.FiltrK);
+    windows::ShowStoredInt(relayDelaySpin, settings.ReleDelay);
     for (int i = 0; i < static_cast<int>(configurationActions.size()); ++i)
-        configurationActions[i]->setChecked(i == v.configuration);
-    if (v.adcType >= 0 && v.adcType < adcTypeCombo->count())
-        adcTypeCombo->setCurrentIndex(v.adcType);
-    ratioSpin->setValue(shown.stopAt == StopAt::Ratio ? 1.0 : v.ratio);
+        configurationActions[i]->setChecked(i == settings.Configuration);
+    storedAdcType_ = settings.TipACP;
+    if (settings.TipACP >= 0 && settings.TipACP < adcTypeCombo->count()) {
+        adcTypeCombo->setCurrentIndex(settings.TipACP);
+        adcTypeCombo->setToolTip(QString());
+    } else {
+        adcTypeCombo->setCurrentIndex(-1);
+        adcTypeCombo->setToolTip(QStringLiteral("В приборе: ") + QString::number(settings.TipACP));
+    }
+    windows::ShowStoredFloat(ratioSpin, settings.Porsh_Shtok);
 }
 
 records::LuvaSettingsValues ParameterEditor::settingsValues() const
 {
     records::LuvaSettingsValues v;
-    v.sensorSource = interfaceRadio->isChecked() ? 1 : 0;
+    v.sensorSource = interfaceRadio->isChecked() ? 1 : internalAdcRadio->isChecked() ? 0 : storedSensorSource_;
     for (int i = 0; i < records::kLuvaSensors; ++i)
         v.sensorsInUse[i] = sensorChecks[i]->isChecked();
     v.capacity1 = capacity1Spin->value();
@@ -566,9 +671,20 @@ records::LuvaSettingsValues ParameterEditor::settingsValues() const
     v.filterCoefficient = filterSpin->value();
     v.relayDelay = relayDelaySpin->value();
     v.configuration = settings.Configuration;
-    v.adcType = adcTypeCombo->currentIndex();
+    v.adcType = adcTypeCombo->currentIndex() >= 0 ? adcTypeCombo->currentIndex() : storedAdcType_;
     v.ratio = ratioSpin->value();
     return v;
+}
+
+records::TLuvaSettings ParameterEditor::builtSettings() const
+{
+    records::TLuvaSettings built = settings;
+    records::BuildLuvaSettings(settingsValues(), built);
+    // The spins round what they show; unedited, the stored bits go back.
+    built.Gruz1 = windows::TakeStoredFloat(capacity1Spin);
+    built.Gruz2 = windows::TakeStoredFloat(capacity2Spin);
+    built.Porsh_Shtok = windows::TakeStoredFloat(ratioSpin);
+    return built;
 }
 
 void ParameterEditor::showNormir()
@@ -680,6 +796,7 @@ void ParameterEditor::applyConfiguration()
     rodCheck->setVisible(row.rodVisible);
     ratioSpin->setEnabled(row.ratioOn);
     ratioSpin->setVisible(row.ratioOn);
+    ratioLabel->setVisible(row.ratioOn);
 }
 
 void ParameterEditor::onSensorSourceChanging(bool toInterface)
@@ -700,11 +817,10 @@ void ParameterEditor::onShowCodeToggled()
 
 void ParameterEditor::saveConfigFile()
 {
-    const records::LuvaIdentBuilt built = records::BuildLuvaIdent(identValues());
+    const records::LuvaIdentBuilt built = builtIdent();
     for (const QString& message : built.messages)
         platform::ShowMessage(message);
-    records::TLuvaSettings newSettings = settings;
-    records::BuildLuvaSettings(settingsValues(), newSettings);
+    const records::TLuvaSettings newSettings = builtSettings();
     records::TLuvaNormir newNormir = normir;
     const QString refused = records::BuildLuvaNormir(normirRows(), newNormir);
     if (!refused.isEmpty()) {
@@ -732,6 +848,9 @@ void ParameterEditor::loadConfigFile()
         return;
     try {
         configBuffer.Load(path);
+    } catch (const records::LuvaConfigFileRefused& refused) {
+        platform::ShowMessage(QString::fromUtf8(refused.what()));
+        return;
     } catch (const records::LuvaConfigFileError& error) {
         platform::dialogs().showException(QString::fromUtf8(error.what()));
         return;
@@ -742,6 +861,7 @@ void ParameterEditor::loadConfigFile()
     showIdent();
     showSettings();
     showNormir();
+    setWindowTitle(QStringLiteral("Загружен файл конфигурации: ") + QFileInfo(path).fileName());
     // A loaded file may be written into a device like a good read.
     writeButton->setEnabled(true);
 }

@@ -77,11 +77,12 @@ public:
     std::array<QCheckBox*, records::kLuvaSensors> sensorChecks{};     // chbDat1-4
     QDoubleSpinBox* capacity1Spin = nullptr;                          // eGruz1
     QDoubleSpinBox* capacity2Spin = nullptr;                          // eGruz2
-    // Bits 0-5 of the flags: chbFuncIndFix, BipPower (hidden), chbShtok, chbFuncAutoCor,
-    // chbFuncPrevStop, chbIndRegim.
+    // Indexed by their bit of the flags: chbFuncPrevStop, chbFuncAutoCor, chbShtok, BipPower (hidden),
+    // chbFuncIndFix, chbIndRegim. On screen they stand in another order.
     std::array<QCheckBox*, records::kLuvaFunctions> functionChecks{};
     QCheckBox* rodCheck = nullptr;             // chbShtok
     QDoubleSpinBox* ratioSpin = nullptr;       // ePorsh_Shtok
+    QLabel* ratioLabel = nullptr;
     QSpinBox* filterSpin = nullptr;            // FiltrK
     QSpinBox* relayDelaySpin = nullptr;        // ReleDelay
     QLineEdit* accessCodeEdit = nullptr;       // PassWord
@@ -122,6 +123,10 @@ public:
     void showNormir();
     records::LuvaIdentValues identValues() const;
     records::LuvaSettingsValues settingsValues() const;
+    // The records as they go to a device or a file: built from the controls, and every field whose
+    // control was not edited since it was shown written back as it was read.
+    records::LuvaIdentBuilt builtIdent() const;
+    records::TLuvaSettings builtSettings() const;
     QList<records::LuvaNormirRow> normirRows() const;
 
 protected:
@@ -134,6 +139,17 @@ private:
     void setCheckCaption(const device::LuvaCheck& check);
 
     MainWindow* mainWindow_ = nullptr;
+    // What the date edits, the sensor source and the ADC type were shown from, so that an unedited
+    // control gives back the stored value even where it cannot show it.
+    struct StoredDate {
+        std::uint32_t dayNumber = 0;
+        QDate shown;
+        bool valid = false;
+    };
+    StoredDate installationDate_;
+    StoredDate inspectionDate_;
+    std::int8_t storedSensorSource_ = 0;
+    std::int8_t storedAdcType_ = 0;
 };
 
 extern ParameterEditor* parameterEditor;

@@ -97,7 +97,22 @@ void LuvaConfigBuffer::Load(const QString& path)
     const QByteArray bytes = file.read(kLuvaConfigFileSize);
     if (file.error() != QFileDevice::NoError)
         throw fileError(QStringLiteral("Не удалось прочитать файл"), path, file.errorString());
+    if (const QString problem = LuvaConfigFileProblem(bytes); !problem.isEmpty())
+        throw LuvaConfigFileRefused((QStringLiteral("Файл конфигурации не загружен: ") + path +
+                                     QStringLiteral("\n") + problem + QLatin1Char('.'))
+                                        .toStdString());
     Fill(bytes);
+}
+
+QString LuvaConfigFileProblem(const QByteArray& fileBytes)
+{
+    if (fileBytes.size() < kLuvaConfigMinimumSize)
+        return QStringLiteral("в файле %1 байт, три структуры занимают %2").arg(fileBytes.size()).arg(
+            kLuvaConfigMinimumSize);
+    const TLuvaSettings settings =
+        ReadRecord<TLuvaSettings>(reinterpret_cast<const std::uint8_t*>(fileBytes.constData()) +
+                                  offsetof(TLuvaConfigFile, Settings));
+    return LuvaSettingsProblem(settings);
 }
 
 QString LuvaConfigFileName(const TLuvaIdent& ident, const QDateTime& now)

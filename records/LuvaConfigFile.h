@@ -29,6 +29,8 @@ static_assert(offsetof(TLuvaConfigFile, Normir) == 0 && offsetof(TLuvaConfigFile
 static_assert(std::is_trivially_copyable_v<TLuvaConfigFile>);
 
 constexpr qsizetype kLuvaConfigFileSize = sizeof(TLuvaConfigFile);
+// A file must reach the end of the identification to hold all three structures.
+constexpr qsizetype kLuvaConfigMinimumSize = offsetof(TLuvaConfigFile, Rest);
 inline const QString kLuvaConfigFilter = QStringLiteral("ZRT Data|*.wcf");
 
 // A configuration file that cannot be written or read; the text says which file and why, in Russian.
@@ -37,6 +39,17 @@ class LuvaConfigFileError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A file that was read but does not hold three structures that can be shown and written; the text
+// names the file and what is wrong.
+class LuvaConfigFileRefused : public LuvaConfigFileError
+{
+public:
+    using LuvaConfigFileError::LuvaConfigFileError;
+};
+
+// Why these bytes of a configuration file cannot be loaded; empty when they can.
+QString LuvaConfigFileProblem(const QByteArray& fileBytes);
 
 // The program's one file buffer. Bytes past the identification are zeros, or those of the file loaded
 // last in this run, and go out again with the next save.
@@ -59,8 +72,8 @@ public:
     // Writes the 2048 bytes to path, replacing a file of that name; owner-only, as the identification
     // holds an access code. A file is written whole or not at all. Throws LuvaConfigFileError.
     void Save(const QString& path) const;
-    // Reads up to 2048 bytes of path into the buffer. Throws LuvaConfigFileError; the buffer is then
-    // as it was.
+    // Reads up to 2048 bytes of path into the buffer. Throws LuvaConfigFileError, or
+    // LuvaConfigFileRefused when the bytes fail LuvaConfigFileProblem; the buffer is then as it was.
     void Load(const QString& path);
 
 private:

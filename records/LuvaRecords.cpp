@@ -127,6 +127,20 @@ void BuildLuvaSettings(const LuvaSettingsValues& v, TLuvaSettings& s)
     s.Porsh_Shtok = toFloat(v.ratio);
 }
 
+QString LuvaSettingsProblem(const TLuvaSettings& s)
+{
+    if (s.Configuration < 0 || s.Configuration > 4)
+        return QStringLiteral("номер конфигурации %1, допустимы 0 - 4").arg(s.Configuration);
+    const float capacities[] = {s.Gruz1, s.Gruz2};
+    for (int i = 0; i < 2; ++i)
+        if (!std::isfinite(capacities[i]))
+            return QStringLiteral("грузоподъёмность режима/зоны %1 не является числом").arg(i + 1);
+    const float ratio = s.Porsh_Shtok;
+    if (!std::isfinite(ratio))
+        return QStringLiteral("отношение площадей Поршень/Шток не является числом");
+    return {};
+}
+
 void MarkLuvaNormir(TLuvaNormir& normir)
 {
     normir.Marker[0] = 0;

@@ -158,6 +158,11 @@ LuvaSettingsShown ShowLuvaSettings(const TLuvaSettings& settings);
 // Values outside their bytes' ranges are clamped into them.
 void BuildLuvaSettings(const LuvaSettingsValues& values, TLuvaSettings& settings);
 
+// What keeps a settings record, read from a device or a file, from being shown and written: a
+// configuration without a menu item (outside 0 to 4), a capacity or the piston/rod ratio that is no
+// number. Empty when nothing does.
+QString LuvaSettingsProblem(const TLuvaSettings& settings);
+
 // One row of the normalisation list: mode m + 1, sensor s + 1 at row 4 m + s.
 struct LuvaNormirRow {
     QString mode;       // "Режим №" + mode

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "device/LuvaLink.h"
@@ -30,6 +32,7 @@ namespace
 {
 
 const QString kTestCode = QStringLiteral("luva-code-for-tests");
+const QString kDefaultAndroidCode = QStringLiteral("6130");
 const QString kNotLoaded =
     QStringLiteral("Ошибка прямой связи! Конфигурация не загружена! Перезапустите прибор ЗРТ!");
 const QString kRestart = QStringLiteral("Для применения настроек перезапустите прибор.");
@@ -56,6 +59,7 @@ protected:
         platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("LUVA_WIFI"));
         platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
         defaults.WriteString(QStringLiteral("Access"), QStringLiteral("ServiceAccessCode"), kTestCode);
+        defaults.WriteString(QStringLiteral("Access"), QStringLiteral("PassWord"), kDefaultAndroidCode);
         platform::setShell(&shell);
         form = std::make_unique<luva::MainWindow>();
         form->tcpClient->readTimeoutMs = 200;
@@ -133,16 +137,22 @@ TEST_F(LuvaEditorTest, OpeningReadsTheThreeStructuresAndNamesTheConfiguration)
               QString::number(luva.normir().Modes[1].Zero[1]));
 }
 
-TEST_F(LuvaEditorTest, AConfigurationWithoutMenuItemShowsAllRecordsButSaysNotLoadedAndBeeps)
+TEST_F(LuvaEditorTest, AConfigurationWithoutMenuItemIsRefusedSaysNotLoadedAndBeeps)
 {
     records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
     settings.Configuration = 7;
     luva.setSettings(settings);
     connect();
+    testsupport::Prompts prompts;
+    prompts.expectMessage(QStringLiteral("Настройки прибора зав. № 00417 не загружены: номер конфигурации 7, "
+                                         "допустимы 0 - 4."));
     editor->onShow();
     EXPECT_EQ(editor->windowTitle(), kNotLoaded);
     EXPECT_EQ(shell.beeps, 1);
-    EXPECT_EQ(editor->normirList->topLevelItemCount(), 8);
+    // The identification read before is shown; the refused settings and what follows them are not.
+    EXPECT_EQ(editor->deviceNumberEdit->text(), QStringLiteral("00417"));
+    EXPECT_EQ(bytesOf(editor->settings), bytesOf(records::TLuvaSettings{}));
+    EXPECT_EQ(editor->normirList->topLevelItemCount(), 0);
     EXPECT_FALSE(editor->writeButton->isEnabled());
 }
 
@@ -336,6 +346,304 @@ TEST_F(LuvaEditorTest, SensorConfigurationsSetTheControls)
     EXPECT_TRUE(editor->interfaceRadio->isChecked());
     EXPECT_EQ(editor->windowTitle(),
               QStringLiteral("Выбрана конфигурация: ЗРТ-4... Произвольная конфигурация"));
+}
+
+// The settings written by an unchanged write, from the frame the device received.
+records::TLuvaSettings writtenSettings(const sim::LuvaDevice& luva)
+{
+    for (const auto& request : luva.requests())
+        if (request.header.left(3) == testsupport::hex("0B 02 02")) {
+            records::TLuvaSettings s{};
+            std::memcpy(&s, request.frame.constData(), sizeof s);
+            return s;
+        }
+    ADD_FAILURE() << "no settings written";
+    return {};
+}
+
+TEST_F(LuvaEditorTest, EachFunctionBoxShowsAndWritesItsOwnBitOfTheFlags)
+{
+    struct Case {
+        const char* box;
+        int bit;
+    };
+    const Case cases[] = {{"chbFuncPrevStop", 0}, {"chbFuncAutoCor", 1}, {"chbShtok", 2},
+                          {"BipPower", 3},        {"chbFuncIndFix", 4},  {"chbIndRegim", 5}};
+    records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+    settings.Flags = 0xFA;
+    connect();
+    enterCode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        luva.setSettings(settings);
+        if (!form->isConnected())
+            connect();
+        editor->onShow();
+        auto* box = editor->findChild<QCheckBox*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), ((0xFA >> c.bit) & 1) != 0);
+        box->setChecked(!box->isChecked());
+        luva.clearLog();
+        {
+            testsupport::Prompts prompts;
+            prompts.expectMessage(kRestart);
+            editor->writeToDevice();
+        }
+        EXPECT_EQ(writtenSettings(luva).Flags, 0xFA ^ (1u << c.bit));
+    }
+}
+
+TEST_F(LuvaEditorTest, FunctionBoxesKeepTheirOrderOnScreen)
+{
+    const char* order[] = {"chbFuncIndFix", "BipPower", "chbShtok", "chbFuncAutoCor", "chbFuncPrevStop",
+                           "chbIndRegim"};
+    QWidget* parent = editor->functionChecks[0]->parentWidget();
+    QList<QString> names;
+    for (QCheckBox* box : parent->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+        names << box->objectName();
+    QList<QString> expected;
+    for (const char* name : order)
+        expected << QString::fromLatin1(name);
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(editor->findChild<QCheckBox*>(QStringLiteral("BipPower"))->isHidden());
+}
+
+TEST_F(LuvaEditorTest, ControlsCarryTheTextsOfTheirFields)
+{
+    struct Case {
+        const char* control;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"eMarka", "Тип крана"},
+        {"eNumber", "Зав. номер"},
+        {"eYear", "Год выпуска"},
+        {"eProd", "Изготовитель"},
+        {"eOwner", "Владелец"},
+        {"eRegType", "Тип РП"},
+        {"eRegNum", "Зав. номер"},
+        {"eRegYear", "Год выпуска"},
+        {"eRegProd", "Изготовитель"},
+        {"eRegSetup", "Дата установки"},
+        {"eRegSetupName", "Установщик"},
+        {"eOTK_Setup", "Дата проверки в ОТК"},
+        {"EVersion", "Прошивка"},
+        {"PrevStop", "Предварительный останов"},
+        {"Stop", "Запрет по значению Qср"},
+        {"StopMax", "Запрет по значению Qмакс"},
+        {"UpEnable", "Разрешение подъёма"},
+        {"PerIndFix", "Отображение нагрузки при снижении"},
+        {"PsSound", "Порог звуковой сигнализации"},
+        {"eGruz1", "Режим/Зона 1"},
+        {"eGruz2", "Режим/Зона 2"},
+        {"ePorsh_Shtok", "Отношение площадей Поршень/Шток"},
+        {"FiltrK", "Коэф. фильтра"},
+        {"ReleDelay", "Задержка переключения реле, сек"},
+        {"PassWord", "Доступ с Android"},
+        {"TipACP", "Тип внутреннего АЦП"},
+        {"chbFuncPrevStop", "Предварительный останов"},
+        {"chbFuncAutoCor", "Автокоррекция нормировки"},
+        {"chbShtok", "Датчики давления Поршень/Шток"},
+        {"BipPower", "Откл. сигнализацию нагрузки при включении"},
+        {"chbFuncIndFix", "Фиксация макс. нагрузки на индикаторе"},
+        {"chbIndRegim", "Идикация нагрузки в процентах"},
+        {"chbDat1", "Датчик нагрузки 1"},
+        {"chbDat4", "Датчик нагрузки 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = editor->findChild<QWidget*>(QString::fromLatin1(c.control));
+        ASSERT_NE(control, nullptr);
+        QString text;
+        if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            text = box->text();
+        } else {
+            for (QLabel* label : editor->findChildren<QLabel*>())
+                if (label->buddy() == control)
+                    text = label->text();
+        }
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(LuvaEditorTest, SpinsHaveThePartsRangesAndShowStoredValuesInFullWithoutChangingThem)
+{
+    for (QSpinBox* spin : editor->thresholdSpins) {
+        EXPECT_EQ(spin->minimum(), 0) << spin->objectName().toStdString();
+        EXPECT_EQ(spin->maximum(), 125) << spin->objectName().toStdString();
+    }
+    EXPECT_EQ(editor->capacity1Spin->decimals(), 0);
+    EXPECT_EQ(editor->capacity2Spin->decimals(), 0);
+
+    // Values that the spins can neither hold nor show at their precision, and bytes no control names.
+    records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+    settings.Gruz1 = 12345.67f;
+    settings.Gruz2 = 0.4f;
+    settings.PrevStop = 127;
+    settings.Stop = -5;
+    settings.FiltrK = 200;
+    settings.ReleDelay = 0;
+    settings.TipACP = 9;
+    settings.PTKInit = 5;
+    settings.Porsh_Shtok = 1.23456f;
+    luva.setSettings(settings);
+    connect();
+    enterCode();
+    editor->onShow();
+    ASSERT_TRUE(editor->writeButton->isEnabled());
+    EXPECT_EQ(editor->thresholdSpins[0]->value(), 127);
+    EXPECT_EQ(editor->thresholdSpins[1]->value(), -5);
+    EXPECT_EQ(editor->filterSpin->value(), 200);
+    EXPECT_EQ(editor->relayDelaySpin->value(), 0);
+    EXPECT_EQ(editor->capacity1Spin->text(), QStringLiteral("12346"));
+    luva.clearLog();
+    {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(kRestart);
+        editor->writeToDevice();
+    }
+    records::TLuvaSettings expected = settings;
+    expected.Flags |= records::kLuvaConfiguredFlag;
+    EXPECT_EQ(bytesOf(writtenSettings(luva)), bytesOf(expected));
+
+    // An edited capacity is taken as shown: whole kilograms.
+    connect();
+    editor->onShow();
+    editor->capacity1Spin->setValue(777.4);
+    luva.clearLog();
+    {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(kRestart);
+        editor->writeToDevice();
+    }
+    EXPECT_FLOAT_EQ(writtenSettings(luva).Gruz1, 777.0f);
+}
+
+TEST_F(LuvaEditorTest, TheAndroidCodeStartsWithItsSetting)
+{
+    EXPECT_EQ(editor->accessCodeEdit->text(), kDefaultAndroidCode);
+}
+
+QByteArray withConfigSettings(QByteArray file, std::int8_t configuration, float capacity1)
+{
+    records::TLuvaSettings settings{};
+    std::memcpy(&settings, file.constData() + 80, sizeof settings);
+    settings.Configuration = configuration;
+    settings.Gruz1 = capacity1;
+    file.replace(80, 32, bytesOf(settings));
+    return file;
+}
+
+// What the editor shows and holds, to see that a refused file changed none of it.
+QStringList shownState(const luva::ParameterEditor& e)
+{
+    QStringList state{bytesOf(e.ident).toHex(), bytesOf(e.settings).toHex(), bytesOf(e.normir).toHex(),
+                      e.windowTitle(), e.deviceNumberEdit->text(), e.capacity1Spin->text(),
+                      QString::number(e.normirList->topLevelItemCount()), e.configBuffer.Bytes().toHex()};
+    for (QSpinBox* spin : e.thresholdSpins)
+        state << spin->text();
+    return state;
+}
+
+TEST_F(LuvaEditorTest, RefusedConfigurationFilesChangeNothingAndLeaveTheWriteOff)
+{
+    records::LuvaConfigBuffer good;
+    records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+    settings.Configuration = 2;
+    good.Compose(luva.normir(), settings, luva.ident());
+    const QByteArray goodBytes = good.Bytes();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray random(2048, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 17) >> 3);
+    random[80 + 17] = 12;
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"three bytes", goodBytes.left(3)},
+        {"495 bytes", goodBytes.left(495)},
+        {"random bytes, configuration 12", random},
+        {"configuration 99", withConfigSettings(goodBytes, 99, 1000.0f)},
+        {"capacity not a number", withConfigSettings(goodBytes, 2, std::numeric_limits<float>::quiet_NaN())},
+    };
+    // Offline, as with "/Config": the reads fail and the window serves for files.
+    editor->onShow();
+    ASSERT_EQ(editor->windowTitle(), kNotLoaded);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("bad.wcf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const QStringList before = shownState(*editor);
+        testsupport::Prompts prompts;
+        prompts.answerOpenFile(path);
+        prompts.expectMessage();
+        editor->loadConfigFile();
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("Файл конфигурации не загружен: ") + path))
+            << prompts.messages()[0].toStdString();
+        EXPECT_EQ(shownState(*editor), before);
+        EXPECT_FALSE(editor->writeButton->isEnabled());
+    }
+
+    // A file of 5 MB whose first 2,048 bytes are good loads them, and the caption names it.
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Configfile_00417 big.wcf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(goodBytes);
+    file.write(QByteArray(5 * 1024 * 1024 - goodBytes.size(), '\x55'));
+    file.close();
+    {
+        testsupport::Prompts prompts;
+        prompts.answerOpenFile(path);
+        editor->loadConfigFile();
+    }
+    EXPECT_EQ(bytesOf(editor->settings), bytesOf(settings));
+    EXPECT_EQ(bytesOf(editor->ident), bytesOf(luva.ident()));
+    EXPECT_EQ(editor->configBuffer.Bytes(), goodBytes);
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Загружен файл конфигурации: Configfile_00417 big.wcf"));
+    EXPECT_TRUE(editor->writeButton->isEnabled());
+}
+
+TEST_F(LuvaEditorTest, DeviceSettingsThatCannotBeShownAreRefusedAndTheWriteStaysOff)
+{
+    struct Case {
+        const char* name;
+        std::int8_t configuration;
+        float capacity2;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"configuration 7", 7, 500.0f, "номер конфигурации 7"},
+        {"capacity not a number", 1, std::numeric_limits<float>::quiet_NaN(), "грузоподъёмность режима/зоны 2"},
+    };
+    connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+        settings.Configuration = c.configuration;
+        settings.Gruz2 = c.capacity2;
+        luva.setSettings(settings);
+        const QByteArray held = bytesOf(editor->settings);
+        const QString capacity = editor->capacity2Spin->text();
+        const int beeps = shell.beeps;
+        testsupport::Prompts prompts;
+        prompts.expectMessage();
+        editor->onShow();
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("Настройки прибора зав. № 00417 не загружены: ")))
+            << prompts.messages()[0].toStdString();
+        EXPECT_TRUE(prompts.messages()[0].contains(QString::fromUtf8(c.reason)));
+        EXPECT_EQ(editor->windowTitle(), kNotLoaded);
+        EXPECT_EQ(shell.beeps, beeps + 1);
+        EXPECT_EQ(bytesOf(editor->settings), held);
+        EXPECT_EQ(editor->capacity2Spin->text(), capacity);
+        EXPECT_FALSE(editor->writeButton->isEnabled());
+    }
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <limits>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -90,7 +93,8 @@ TEST(LuvaConfigFile, ShortFileLeavesTheRestZeroAndTheTailOfTheLastLoadGoesOutAga
     QByteArray bytes(2048, '\0');
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 13 + 1);
-    for (const auto& [path, size] : {std::pair{full, 2048}, std::pair{shorter, 100}}) {
+    bytes.replace(80, 32, bytesOf(sim::LuvaDevice::DefaultSettings())); // settings that can be loaded
+    for (const auto& [path, size] : {std::pair{full, 2048}, std::pair{shorter, 600}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes.left(size));
@@ -105,8 +109,8 @@ TEST(LuvaConfigFile, ShortFileLeavesTheRestZeroAndTheTailOfTheLastLoadGoesOutAga
     EXPECT_EQ(readAll(saved).mid(496), bytes.mid(496)) << "the bytes of the file loaded last";
 
     buffer.Load(shorter);
-    EXPECT_EQ(buffer.Bytes().left(100), bytes.left(100));
-    EXPECT_EQ(buffer.Bytes().mid(100), QByteArray(2048 - 100, '\0'));
+    EXPECT_EQ(buffer.Bytes().left(600), bytes.left(600));
+    EXPECT_EQ(buffer.Bytes().mid(600), QByteArray(2048 - 600, '\0'));
 }
 
 TEST(LuvaConfigFile, AFileThatCannotBeOpenedOrWrittenSaysSoAndChangesNothing)
@@ -164,6 +168,107 @@ TEST(LuvaConfigFile, SavingTwiceUnderOneNameReplacesTheFirstFile)
     buffer.Save(path);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("same.wcf")});
     EXPECT_EQ(readAll(path).mid(80, 32), bytesOf(settings));
+}
+
+// A file whose three structures are those of a plausible device, the rest zero.
+QByteArray goodFile()
+{
+    records::LuvaConfigBuffer buffer;
+    buffer.Compose(sim::LuvaDevice::DefaultNormir(), sim::LuvaDevice::DefaultSettings(),
+                   sim::LuvaDevice::DefaultIdent());
+    return buffer.Bytes();
+}
+
+QByteArray withSettings(QByteArray file, const std::function<void(TLuvaSettings&)>& change)
+{
+    TLuvaSettings settings{};
+    std::memcpy(&settings, file.constData() + 80, sizeof settings);
+    change(settings);
+    file.replace(80, 32, bytesOf(settings));
+    return file;
+}
+
+struct BadFile {
+    const char* name;
+    std::function<QByteArray()> bytes;
+    const char* reason; // a part of the message that says what is wrong
+};
+
+TEST(LuvaConfigFile, FilesThatDoNotHoldThreeShowableStructuresAreRefusedAndChangeNothing)
+{
+    const BadFile cases[] = {
+        {"empty", [] { return QByteArray(); }, "в файле 0 байт"},
+        {"three bytes", [] { return goodFile().left(3); }, "в файле 3 байт"},
+        {"495 bytes", [] { return goodFile().left(495); }, "в файле 495 байт"},
+        {"random, configuration outside 0..4",
+         [] {
+             QByteArray file(2048, '\0');
+             std::uint32_t x = 0x2545F491u;
+             for (char& c : file) {
+                 x ^= x << 13;
+                 x ^= x >> 17;
+                 x ^= x << 5;
+                 c = static_cast<char>(x >> 24);
+             }
+             file[80 + 17] = static_cast<char>(-3);
+             return file;
+         },
+         "номер конфигурации -3"},
+        {"configuration 99", [] { return withSettings(goodFile(), [](TLuvaSettings& s) { s.Configuration = 99; }); },
+         "номер конфигурации 99"},
+        {"capacity not a number",
+         [] {
+             return withSettings(goodFile(),
+                                 [](TLuvaSettings& s) { s.Gruz2 = std::numeric_limits<float>::quiet_NaN(); });
+         },
+         "грузоподъёмность режима/зоны 2"},
+        {"ratio infinite",
+         [] {
+             return withSettings(goodFile(),
+                                 [](TLuvaSettings& s) { s.Porsh_Shtok = std::numeric_limits<float>::infinity(); });
+         },
+         "Поршень/Шток"},
+    };
+    QTemporaryDir dir;
+    records::LuvaConfigBuffer buffer;
+    buffer.Compose(sim::LuvaDevice::DefaultNormir(), sim::LuvaDevice::DefaultSettings(),
+                   sim::LuvaDevice::DefaultIdent());
+    const QByteArray before = buffer.Bytes();
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("bad.wcf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes());
+        f.close();
+        QString message;
+        try {
+            buffer.Load(path);
+        } catch (const records::LuvaConfigFileRefused& refused) {
+            message = QString::fromUtf8(refused.what());
+        }
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+        EXPECT_EQ(buffer.Bytes(), before);
+    }
+}
+
+TEST(LuvaConfigFile, ALongFileIsReadUpToItsFirst2048Bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.wcf"));
+    QByteArray file = goodFile();
+    for (int i = 496; i < file.size(); ++i)
+        file[i] = static_cast<char>(i * 7 + 3);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.write(QByteArray(5 * 1024 * 1024 - file.size(), '\x7F'));
+    f.close();
+    ASSERT_EQ(QFileInfo(path).size(), 5 * 1024 * 1024);
+    records::LuvaConfigBuffer buffer;
+    buffer.Load(path);
+    EXPECT_EQ(buffer.Bytes(), file);
 }
 
 } // namespace
