@@ -289,7 +289,7 @@ QList<QRegularExpression> CommonLatinAllowed()
     // clang-format off
     const char* const words[] = {
         // Units and quantities of the load charts and reach tables.
-        "Mгр", "Lmin", "Lmax", "Qср", "Qmax", "dL",
+        "Mгр", "Lmin", "Lmax", "Qср", "Qмакс", "Qmax", "dL",
         // Interfaces, protocols and byte order the settings name.
         "Wi-Fi", "WiFi", "IP4", "IP", "RS-232", "RS-485", "LIN", "ModBus RTU", "LSB/MSB",
         // The programs' own Latin captions: the dialogs' "OK", the display board's close button "X".
