@@ -2,9 +2,11 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTranslator>
 #include <exception>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -22,6 +24,18 @@ std::vector<QPointer<QTranslator>>& installedTranslators()
 {
     static std::vector<QPointer<QTranslator>> translators;
     return translators;
+}
+
+Q_LOGGING_CATEGORY(lcException, "platform.exception", QtWarningMsg)
+
+// The texts meant for the user are Russian; an English one is a guard inside the program.
+bool meantForTheUser(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.script() == QChar::Script_Cyrillic)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -74,17 +88,23 @@ bool UseRussianLanguage()
     return complete;
 }
 
+void ShowException(const std::exception& e)
+{
+    const QString text = QString::fromUtf8(e.what());
+    qCCritical(lcException).noquote() << "exception" << typeid(e).name() << ":" << text;
+    dialogs().showException(meantForTheUser(text) ? text : kInternalErrorText);
+}
+
 void ShowCurrentException()
 {
-    QString text;
     try {
         throw;
     } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
+        ShowException(e);
     } catch (...) {
-        // Anything thrown that is not an exception object is shown with an empty message.
+        qCCritical(lcException) << "a value that is not an exception object was thrown";
+        dialogs().showException(kInternalErrorText);
     }
-    dialogs().showException(text);
 }
 
 } // namespace platform

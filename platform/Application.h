@@ -1,5 +1,7 @@
 #pragma once
 #include <QApplication>
+#include <QString>
+#include <exception>
 
 namespace platform
 {
@@ -21,7 +23,16 @@ public:
 // replaces the catalogues it installed before.
 bool UseRussianLanguage();
 
-// Shows the exception currently being handled (call from a catch block).
+// What the exception box says of a failure inside the program itself, whose own text is for its developers.
+inline const QString kInternalErrorText =
+    QStringLiteral("В программе произошла внутренняя ошибка; выполняемое действие прервано.\n"
+                   "Подробности записаны в журнал программы.");
+
+// Shows an exception with the application's exception box: a text meant for the user as it is, anything
+// else as an internal error; the exception's type and own text go to the log (category
+// "platform.exception").
+void ShowException(const std::exception& e);
+// The same for the exception currently being handled (call from a catch block).
 void ShowCurrentException();
 
 } // namespace platform

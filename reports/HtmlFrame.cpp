@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Text1251.h"
 
@@ -151,7 +152,7 @@ void WriteDocument(Lines& lines, const ReportSource& source, const QString& titl
         body();
         WriteFoot(lines);
     } catch (const std::exception& e) {
-        platform::dialogs().showException(QString::fromUtf8(e.what()));
+        platform::ShowException(e);
     }
 }
 

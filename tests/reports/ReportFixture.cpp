@@ -95,7 +95,7 @@ QString FixtureSource::text(const QString& control) const
 {
     const auto it = texts.constFind(control);
     if (it == texts.constEnd())
-        throw reports::ReportError("no control " + control.toStdString());
+        throw reports::ReportError("В окне нет элемента \"" + control.toStdString() + "\" с текстом");
     return *it;
 }
 
@@ -103,7 +103,7 @@ QDate FixtureSource::date(const QString& control) const
 {
     const auto it = dates.constFind(control);
     if (it == dates.constEnd())
-        throw reports::ReportError("no date edit " + control.toStdString());
+        throw reports::ReportError("В окне нет поля даты \"" + control.toStdString() + "\"");
     return *it;
 }
 
@@ -111,7 +111,7 @@ int FixtureSource::rowCount(const QString& list) const
 {
     const auto it = lists.constFind(list);
     if (it == lists.constEnd())
-        throw reports::ReportError("no list " + list.toStdString());
+        throw reports::ReportError("В окне нет списка \"" + list.toStdString() + "\"");
     return static_cast<int>(it->size());
 }
 
@@ -119,21 +119,22 @@ reports::ListRow FixtureSource::row(const QString& list, int index) const
 {
     const auto it = lists.constFind(list);
     if (it == lists.constEnd() || index < 0 || index >= it->size())
-        throw reports::ReportError("no row " + std::to_string(index) + " in " + list.toStdString());
+        throw reports::ReportError("Список \"" + list.toStdString() + "\" не содержит строки " +
+                                   std::to_string(index));
     return (*it)[index];
 }
 
 std::uint8_t FixtureSource::imageByte(std::size_t offset) const
 {
     if (offset >= image.size())
-        throw reports::ReportError("image offset out of range");
+        throw reports::ReportError("Смещение вне образа регистратора");
     return image[offset];
 }
 
 double FixtureSource::mechanismHours(int mechanism) const
 {
     if (mechanism < 1 || mechanism > 4)
-        throw reports::ReportError("no mechanism " + std::to_string(mechanism));
+        throw reports::ReportError("Нет механизма с номером " + std::to_string(mechanism));
     return mechanisms[static_cast<std::size_t>(mechanism - 1)];
 }
 
