@@ -159,8 +159,7 @@ void ProtocolCommands::openPeriodReport()
         showFailure(title, error);
         return;
     }
-    if (!platform::OpenDocument(path))
-        showFailure(title, QStringLiteral("Не удалось открыть файл %1").arg(QDir::toNativeSeparators(path)));
+    platform::OpenDocument(path, this, [this, title](const QString& reason) { showFailure(title, reason); });
 }
 
 QMenu* ProtocolCommands::buildMenu(const char* menuName, const char* buttonName, int firstItem,
@@ -292,8 +291,8 @@ void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
 
     switch (output) {
     case ProtocolOutput::View:
-        if (!platform::OpenDocument(path))
-            showFailure(title, QStringLiteral("Не удалось открыть файл %1").arg(QDir::toNativeSeparators(path)));
+        platform::OpenDocument(path, this,
+                               [this, title](const QString& reason) { showFailure(title, reason); });
         break;
     case ProtocolOutput::Print:
         // False also when the user cancelled the print dialog: nothing to report then.

@@ -166,9 +166,9 @@ void ViewerActions::showHelp()
         platform::ShowMessage(QStringLiteral("Файл справки не найден: ") + QDir::toNativeSeparators(path));
         return;
     }
-    if (!platform::OpenDocument(path))
-        platform::ShowMessage(QStringLiteral("Не удалось открыть файл справки: ") +
-                              QDir::toNativeSeparators(path));
+    platform::OpenDocument(path, this, [](const QString& reason) {
+        platform::ShowMessage(QStringLiteral("Справка не открыта.\n") + reason);
+    });
 }
 
 void ViewerActions::exitProgram()

@@ -1,9 +1,10 @@
 #include "platform/Shell.h"
 
 #include <QApplication>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
-#include <QUrl>
+#include <QPointer>
+#include <QProcess>
 
 namespace platform
 {
@@ -25,20 +26,63 @@ void setShell(ShellService* service)
     installed = service;
 }
 
-bool OpenDocument(const QString& path)
+void OpenDocument(const QString& path, QObject* context, OpenFailed failed)
 {
-    return shell().openDocument(path);
+    shell().openDocument(path, context, std::move(failed));
 }
 void Beep()
 {
     shell().beep();
 }
 
-bool QtShell::openDocument(const QString& path)
+void QtShell::openDocument(const QString& path, QObject* context, OpenFailed failed)
 {
-    if (!QFileInfo::exists(path))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QString shown = QDir::toNativeSeparators(path);
+    const QPointer<QObject> guard(context);
+    const auto report = [guard, hasContext = context != nullptr, failed](const QString& reason) {
+        if (failed && (!hasContext || guard))
+            failed(reason);
+    };
+    if (!QFileInfo::exists(path)) {
+        report(QStringLiteral("Файл не найден: ") + shown);
+        return;
+    }
+    // The opener may stay until the document's program closes: its answer comes from the event loop, so
+    // the window goes on meanwhile. The process object is never destroyed while the opener runs, since
+    // destroying it would end the opener and with it the program it started.
+    auto* process = new QProcess;
+    ++*running_;
+    const auto judged = [process, running = running_] {
+        --*running;
+        process->deleteLater();
+    };
+    process->setProgram(opener);
+    process->setArguments({QFileInfo(path).absoluteFilePath()});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, report, judged, shown, program = opener](QProcess::ProcessError e) {
+                         if (e != QProcess::FailedToStart)
+                             return;
+                         report(QStringLiteral("Не удалось открыть %1: программа %2 не запускается (%3)")
+                                    .arg(shown, program, process->errorString()));
+                         judged();
+                     });
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, report, judged, shown, program = opener](int code, QProcess::ExitStatus status) {
+            const QString said = QString::fromLocal8Bit(process->readAllStandardError())
+                                     .trimmed()
+                                     .section(QLatin1Char('\n'), 0, 0);
+            if (status != QProcess::NormalExit)
+                report(QStringLiteral("Не удалось открыть %1: программа %2 прервана").arg(shown, program));
+            else if (code != 0)
+                report(QStringLiteral("Не удалось открыть %1: программа %2 завершилась с кодом %3%4")
+                           .arg(shown, program, QString::number(code),
+                                said.isEmpty() ? QString() : QStringLiteral(" (") + said + QLatin1Char(')')));
+            judged();
+        });
+    process->start();
 }
 
 void QtShell::beep()

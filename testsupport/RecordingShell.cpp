@@ -1,5 +1,8 @@
 #include "testsupport/RecordingShell.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 namespace platform
 {
 
@@ -12,10 +15,12 @@ RecordingShell::~RecordingShell()
     setShell(previous_);
 }
 
-bool RecordingShell::openDocument(const QString& path)
+void RecordingShell::openDocument(const QString& path, QObject* context, OpenFailed failed)
 {
     opened << path;
-    return result;
+    if (failure.isEmpty() || !failed)
+        return;
+    QTimer::singleShot(0, context ? context : qApp, [failed, reason = failure] { failed(reason); });
 }
 
 void RecordingShell::beep()

@@ -6,8 +6,8 @@
 namespace platform
 {
 
-// Records every request and answers with `result`; installs itself for its lifetime and restores the
-// service it replaced.
+// Records every request and, while `failure` is not empty, reports it from the event loop as the desktop
+// would; installs itself for its lifetime and restores the service it replaced.
 class RecordingShell : public ShellService
 {
 public:
@@ -16,12 +16,12 @@ public:
     RecordingShell(const RecordingShell&) = delete;
     RecordingShell& operator=(const RecordingShell&) = delete;
 
-    bool openDocument(const QString& path) override;
+    void openDocument(const QString& path, QObject* context, OpenFailed failed) override;
     void beep() override;
 
     QStringList opened;
     int beeps = 0;
-    bool result = true;
+    QString failure;
 
 private:
     ShellService* previous_;

@@ -275,7 +275,9 @@ ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderIma
         result.outcome = TransferOutcome::SaveFailed;
         return result;
     }
-    platform::OpenDocument(dir);
+    platform::OpenDocument(dir, nullptr, [](const QString& why) {
+        platform::ShowMessage(QStringLiteral("Папка файлов данных не открыта.\n") + why);
+    });
     window.setReadButtonEnabled(true);
     window.setPanelEnabled(true);
     device::SendTrace(QStringLiteral("WiFiReadRegistr"));

@@ -25,17 +25,18 @@
 #include <memory>
 
 #include "nrv/DataFiles.h"
+#include "nrv/InstallerDialog.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
+#include "nrv/WriteBack.h"
 #include "platform/AppPaths.h"
+#include "platform/Delay.h"
 #include "platform/FileTypes.h"
-#include "testsupport/RecordingShell.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
-#include "nrv/InstallerDialog.h"
-#include "nrv/WriteBack.h"
 #include "sim/RecorderImageBuilder.h"
+#include "testsupport/RecordingShell.h"
 #include "testsupport/TestSupport.h"
 
 using records::TRecorderImage;
@@ -804,6 +805,14 @@ TEST_F(MainFormTest, HelpOpensTheHelpFileBesideTheProgram)
     file.close();
     actions().showHelp();
     EXPECT_EQ(shell.opened, QStringList{help});
+
+    // A desktop without a program for the file says so, later.
+    shell.failure = QStringLiteral("нет программы для этого файла");
+    prompts.expectMessage(QStringLiteral("Справка не открыта.\n") + shell.failure);
+    actions().showHelp();
+    for (int i = 0; i < 2000 && prompts.messages().size() < 2; ++i)
+        platform::Delay(5);
+    EXPECT_EQ(prompts.messages().size(), 2);
 }
 
 TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)

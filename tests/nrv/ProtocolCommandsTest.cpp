@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <sys/stat.h>
 
 #include "nrv/DataFiles.h"
@@ -22,6 +23,7 @@
 #include "nrv/ProtocolCommands.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
+#include "platform/Delay.h"
 #include "platform/FileTypes.h"
 #include "platform/Printing.h"
 #include "platform/Text1251.h"
@@ -518,6 +520,38 @@ TEST_F(ProtocolCommandsTest, UnwritableTemporaryFolderIsReported)
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("Ошибка формирования:\n ПРОТОКОЛ №2 от ")));
     EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+TEST_F(ProtocolCommandsTest, DocumentTheDesktopDoesNotOpenIsReportedWithItsTitle)
+{
+    loadBuiltImage();
+    platform::RecordingShell shell;
+    shell.failure = QStringLiteral("Не удалось открыть файл: нет программы просмотра");
+    const struct {
+        const char* command;
+        std::function<void(ProtocolCommands&)> run;
+        QString titleStart;
+    } cases[] = {
+        {"view", [](ProtocolCommands& c) { c.makeProtocol(kProtocol2, ProtocolOutput::View); },
+         QStringLiteral("ПРОТОКОЛ №2 от ")},
+        {"period report", [](ProtocolCommands& c) { c.openPeriodReport(); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("1")).expectMessage();
+        c.run(commands());
+        // The desktop answers later; the window goes on meanwhile.
+        for (int i = 0; i < 2000 && prompts.messages().isEmpty(); ++i)
+            platform::Delay(5);
+        ASSERT_EQ(prompts.messages().size(), 1);
+        const QStringList said = prompts.messages()[0].split(QLatin1Char('\n'));
+        ASSERT_EQ(said.size(), 3);
+        EXPECT_EQ(said[0], QStringLiteral("Ошибка формирования:"));
+        EXPECT_TRUE(said[1].startsWith(QStringLiteral(" ") + c.titleStart)) << said[1].toStdString();
+        EXPECT_EQ(said[2], shell.failure);
+    }
+    EXPECT_EQ(shell.opened.size(), 2);
 }
 
 TEST_F(ProtocolCommandsTest, ProposedNamesCannotLeaveTheFolder)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -68,13 +70,120 @@ TEST(Shell, RequestsGoToTheInstalledServiceAndItsPredecessorReturns)
     ShellService* before = &shell();
     {
         RecordingShell recorder;
-        recorder.result = false;
-        EXPECT_FALSE(OpenDocument("/tmp/a.html"));
+        recorder.failure = QStringLiteral("нет программы");
+        QStringList reasons;
+        OpenDocument("/tmp/a.html", nullptr, [&reasons](const QString& reason) { reasons << reason; });
         Beep();
         EXPECT_EQ(recorder.opened, QStringList{"/tmp/a.html"});
         EXPECT_EQ(recorder.beeps, 1);
+        for (int i = 0; i < 1000 && reasons.isEmpty(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_EQ(reasons, QStringList{QStringLiteral("нет программы")});
     }
     EXPECT_EQ(&shell(), before);
+}
+
+// The desktop's opener as the real service runs it, played by a script: it waits until the test lets it
+// go (or gives up after a few seconds), then says something on its error output and ends with the given
+// status.
+TEST(Shell, OpenIsJudgedByTheOpenersExitStatusWithoutWaitingForIt)
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("$temp$.html"));
+    put(document, "<HTML></HTML>\r\n");
+    const QString release = dir.filePath(QStringLiteral("go"));
+    const auto opener = [&](int status) {
+        const QString script = dir.filePath(QStringLiteral("opener%1.sh").arg(status));
+        put(script,
+            QStringLiteral(
+                "#!/bin/sh\nn=0\nwhile [ ! -e '%1' ] && [ $n -lt 500 ]; do sleep 0.01; n=$((n+1)); done\n"
+                "echo 'no method available for opening' >&2\nexit %2\n")
+                .arg(release)
+                .arg(status)
+                .toUtf8());
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return script;
+    };
+    const struct {
+        const char* name;
+        QString opener;
+        QString path;
+        bool starts;
+        bool fails;
+        QStringList reasonHolds;
+    } cases[] = {
+        {"opened", opener(0), document, true, false, {}},
+        {"no program for the type",
+         opener(3),
+         document,
+         true,
+         true,
+         {QStringLiteral("Не удалось открыть"), QStringLiteral("кодом 3"),
+          QStringLiteral("no method available")}},
+        {"no opener",
+         dir.filePath(QStringLiteral("absent-opener")),
+         document,
+         false,
+         true,
+         {QStringLiteral("не запускается")}},
+        {"no document",
+         opener(0),
+         dir.filePath(QStringLiteral("absent.html")),
+         false,
+         true,
+         {QStringLiteral("Файл не найден")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(release);
+        QtShell desktop;
+        desktop.opener = c.opener;
+        QStringList reasons;
+        QObject context;
+        desktop.openDocument(c.path, &context, [&](const QString& reason) { reasons << reason; });
+        // The call came back while the opener still waits: nothing is judged yet.
+        if (c.starts) {
+            EXPECT_EQ(desktop.openersRunning(), 1);
+            EXPECT_TRUE(reasons.isEmpty());
+        }
+        put(release, "");
+        // The opener's end is seen from the event loop; give it ample time.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000 && desktop.openersRunning() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_EQ(desktop.openersRunning(), 0);
+        ASSERT_EQ(reasons.size(), c.fails ? 1 : 0);
+        for (const QString& part : c.reasonHolds)
+            EXPECT_TRUE(reasons[0].contains(part)) << reasons[0].toStdString();
+    }
+}
+
+TEST(Shell, AnOpenerEndingAfterItsWindowHasGoneReportsToNobody)
+{
+    QTemporaryDir dir;
+    const QString document = dir.filePath(QStringLiteral("a.html"));
+    put(document, "x");
+    const QString script = dir.filePath(QStringLiteral("opener.sh"));
+    put(script, "#!/bin/sh\nexit 4\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QtShell desktop;
+    desktop.opener = script;
+    int reports = 0;
+    {
+        QObject context;
+        desktop.openDocument(document, &context, [&reports](const QString&) { ++reports; });
+    }
+    QObject live;
+    int liveReports = 0;
+    desktop.openDocument(document, &live, [&liveReports](const QString&) { ++liveReports; });
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && desktop.openersRunning() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(desktop.openersRunning(), 0);
+    EXPECT_EQ(liveReports, 1);
+    EXPECT_EQ(reports, 0);
 }
 
 TEST(Printing, DocumentFilesGoToThePrintServiceDecoded)

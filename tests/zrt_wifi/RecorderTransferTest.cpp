@@ -13,6 +13,7 @@
 
 #include "device/ZrtLink.h"
 #include "platform/AppPaths.h"
+#include "platform/Delay.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 #include "sim/RecorderImageBuilder.h"
@@ -210,6 +211,19 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     form->readRecorder();
     ASSERT_EQ(dataFiles(), QStringList{kSerialName});
     EXPECT_TRUE(fileBytes(dataFile(kSerialName)).left(kFilled) == bytesOf(device->image()).left(kFilled));
+}
+
+TEST_F(RecorderTransferTest, DataFolderTheDesktopDoesNotOpenIsReportedAfterTheSavedReadout)
+{
+    connectDevice();
+    shell.failure = QStringLiteral("нет программы для папок");
+    prompts.expectMessage(QStringLiteral("Папка файлов данных не открыта.\n") + shell.failure);
+    form->readRecorderButton->click();
+    ASSERT_EQ(dataFiles(), QStringList{kSerialName});
+    for (int i = 0; i < 2000 && prompts.messages().isEmpty(); ++i)
+        platform::Delay(5);
+    EXPECT_EQ(prompts.messages().size(), 1);
+    expectControlsBack();
 }
 
 TEST_F(RecorderTransferTest, OnlyASavedReadoutIsTraced)
