@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -216,6 +217,12 @@ void DeviceServer::processInput()
             dropInput(1); // look for the next start byte
             continue;
         }
+        if (f.kind == Framing::Kind::Refused) {
+            log(QStringLiteral("request %1 refused: %2")
+                    .arg(QString::fromLatin1(in_.left(requestSize).toHex(' ').toUpper()), f.why));
+            dropInput(requestSize);
+            continue;
+        }
         const qsizetype whole = f.requestSize + f.frameSize;
         if (f.frameSize > 0 && !waitForBytes(whole)) {
             dropInput(std::min(in_.size(), whole));
@@ -274,7 +281,8 @@ void DeviceServer::deliver(QByteArray reply, const Reply& kind, const FaultRule&
         for (qsizetype at = 0; at < reply.size(); at += size) {
             if (at > 0 && !pause(kPieceGapMs))
                 return;
-            sendAll(reply.mid(at, size));
+            if (!sendAll(reply.mid(at, size)))
+                return;
         }
         countReply();
         return;
@@ -298,31 +306,64 @@ void DeviceServer::deliver(QByteArray reply, const Reply& kind, const FaultRule&
         closeClient();
         return;
     }
-    sendAll(reply);
-    countReply();
+    if (sendAll(reply))
+        countReply();
 }
 
 void DeviceServer::countReply()
 {
-    if (clientFd_ < 0)
-        return; // the client went while it was sent
     std::lock_guard lock(mutex_);
     ++repliesSent_;
 }
 
-void DeviceServer::sendAll(const QByteArray& bytes)
+bool DeviceServer::sendAll(const QByteArray& bytes)
 {
     qsizetype at = 0;
-    while (clientFd_ >= 0 && at < bytes.size()) {
-        const ssize_t n = ::send(clientFd_, bytes.constData() + at, bytes.size() - at, MSG_NOSIGNAL);
+    std::int64_t deadline = now() + std::int64_t{kBlockedSendMs} * 1000000;
+    while (clientFd_ >= 0 && at < bytes.size() && !stop_) {
+        const ssize_t n =
+            ::send(clientFd_, bytes.constData() + at, bytes.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            at += n;
+            deadline = now() + std::int64_t{kBlockedSendMs} * 1000000;
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             closeClient();
-            return;
+            return false;
         }
-        at += n;
+        // The client does not read: wait for room, a stop, or a client taking its place.
+        const std::int64_t left = deadline - now();
+        if (left <= 0) {
+            log(QStringLiteral("client dropped: it has not read its replies for %1 ms").arg(kBlockedSendMs));
+            closeClient();
+            return false;
+        }
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLOUT, 0}, {listenFd_, POLLIN, 0}};
+        if (::poll(fds, 3, static_cast<int>(left / 1000000) + 1) < 0 && errno != EINTR) {
+            closeClient();
+            return false;
+        }
+        if (fds[0].revents)
+            return false;
+        if (fds[2].revents & POLLIN) {
+            log(QStringLiteral("client dropped: it did not read its replies and another client connected"));
+            acceptClient();
+            return false;
+        }
     }
+    return clientFd_ >= 0 && at == bytes.size();
+}
+
+void DeviceServer::log(const QString& line)
+{
+    std::fprintf(stderr, "sim: %s\n", qPrintable(line));
+    std::lock_guard lock(mutex_);
+    logLines_.append(line);
+    while (logLines_.size() > kMaxLogLines)
+        logLines_.removeFirst();
 }
 
 void DeviceServer::closeClient()
@@ -385,6 +426,12 @@ int DeviceServer::connectionCount() const
 {
     std::lock_guard lock(mutex_);
     return connections_;
+}
+
+QStringList DeviceServer::logLines() const
+{
+    std::lock_guard lock(mutex_);
+    return logLines_;
 }
 
 int DeviceServer::repliesSent() const

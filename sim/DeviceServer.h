@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -14,11 +15,16 @@ namespace sim
 // The logs of received bytes and requests keep only their newest entries beyond these sizes.
 constexpr qsizetype kMaxLoggedBytes = 16 * 1024 * 1024;
 constexpr qsizetype kMaxLoggedRequests = 100000;
+constexpr qsizetype kMaxLogLines = 1000;
+constexpr int kBlockedSendMs = 2000;
 
 // A simulated device's TCP side: one client at a time on 127.0.0.1, served on a thread of its own,
 // every received byte logged with its arrival time, requests cut out of the byte stream and answered
 // with the faults that apply. A device derives from it, says how requests are framed and what they
 // answer, calls start() at the end of its constructor and stop() first in its destructor.
+// A request outside the device's contract gets no reply and a log line. A client that does not read
+// its replies is dropped after kBlockedSendMs of blocked sending, and a client connecting meanwhile
+// takes its place at once: one such client never stops the device for the others.
 class DeviceServer
 {
 public:
@@ -51,6 +57,7 @@ public:
     void clearLog();
     int connectionCount() const;
     int repliesSent() const; // replies sent whole, faults' replies included
+    QStringList logLines() const; // refused requests and dropped clients, newest last
 
 protected:
     // Listens on 127.0.0.1:port (0: the system picks). Throws std::runtime_error when it cannot.
@@ -60,11 +67,13 @@ protected:
 
     // How a request starting at the head of the input is framed.
     struct Framing {
-        enum class Kind { NotARequest, Request } kind = Kind::NotARequest;
+        // Refused: a request with a right check byte that the contract does not allow (why says how).
+        enum class Kind { NotARequest, Request, Refused } kind = Kind::NotARequest;
         int requestSize = 0; // bytes of the request itself
         int frameSize = 0;   // bytes that follow it (a write's frame)
         int operation = -1;  // for fault rules
         int block = -1;
+        QString why;
     };
     // Called with at least requestBytes() bytes that start with the request start byte.
     virtual int requestBytes() const = 0;
@@ -92,8 +101,9 @@ private:
     void processInput();
     void dropInput(qsizetype n);
     void deliver(QByteArray reply, const Reply& kind, const FaultRule& fault);
-    void sendAll(const QByteArray& bytes);
+    bool sendAll(const QByteArray& bytes); // false when the client went before all was sent
     void countReply();
+    void log(const QString& line);
     void closeClient();
 
     quint16 port_ = 0;
@@ -116,6 +126,7 @@ private:
     QList<Request> requests_;
     int connections_ = 0;
     int repliesSent_ = 0;
+    QStringList logLines_;
 };
 
 } // namespace sim

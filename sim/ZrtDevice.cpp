@@ -19,8 +19,6 @@ using namespace records;
 namespace
 {
 
-constexpr int kMaxFrameLength = kPageFrameLength;
-
 QByteArray withCrc(QByteArray bytes)
 {
     bytes.append(static_cast<char>(Crc8(bytes)));
@@ -31,6 +29,108 @@ std::uint16_t getU16(const QByteArray& bytes, int offset)
 {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[offset]) |
                                       (static_cast<std::uint8_t>(bytes[offset + 1]) << 8));
+}
+
+bool isParamBlock(std::uint16_t block)
+{
+    return (block & kPageFlag) == 0 && block < kParamBlockCount;
+}
+
+bool isPageBlock(std::uint16_t block)
+{
+    const int number = block & kBlockMask;
+    return (block & kPageFlag) != 0 && number >= kFirstPageBlock && number < kFirstPageBlock + kOperativePageCount;
+}
+
+// What the device's command table does not allow in a request with a right check byte; empty when
+// the request is one of the table's. The device answers such a request with nothing.
+QString contractBreach(const TRequestHeader& h)
+{
+    const auto number = [](std::uint16_t v) { return QString::number(v); };
+    switch (h.operation) {
+    case kOpRead:
+        switch (h.subCommand) {
+        case kReadBlock:
+            if (isParamBlock(h.block)) {
+                // The long-term block is also taken with its own length.
+                const bool fits = h.length == kBlockFrameLength ||
+                                  (h.block == kLongTermBlock && h.length == kLongTermReadLength);
+                return fits ? QString()
+                            : QStringLiteral("block %1 is read with length %2").arg(number(h.block), number(h.length));
+            }
+            if (isPageBlock(h.block))
+                return h.length == kPageFrameLength
+                           ? QString()
+                           : QStringLiteral("a page is read with length %1, not %2")
+                                 .arg(number(h.length), number(kPageFrameLength));
+            return QStringLiteral("no block or page %1").arg(number(h.block));
+        case kReadProbe:
+        case kReadIdentification:
+            return h.block == 0 && h.length == 0 ? QString()
+                                                 : QStringLiteral("reserved block or length field not zero");
+        case kReadClock:
+            return h.block == 0 && h.length == kClockReadArg
+                       ? QString()
+                       : QStringLiteral("a clock read has block 0 and argument %1").arg(number(kClockReadArg));
+        default:
+            return QStringLiteral("no read command %1").arg(h.subCommand);
+        }
+    case kOpWrite:
+        switch (h.subCommand) {
+        case kWriteRaw:
+            if (isParamBlock(h.block))
+                return h.length == kBlockFrameLength
+                           ? QString()
+                           : QStringLiteral("a block is written with length %1, not %2")
+                                 .arg(number(h.length), number(kBlockFrameLength));
+            if (isPageBlock(h.block))
+                return h.length == kPageFrameLength
+                           ? QString()
+                           : QStringLiteral("a page is written with length %1, not %2")
+                                 .arg(number(h.length), number(kPageFrameLength));
+            return QStringLiteral("no block or page %1").arg(number(h.block));
+        case kWriteNormalisation:
+        case kWriteRecord:
+        case kWriteIdentification:
+            if (!isParamBlock(h.block))
+                return QStringLiteral("no block %1").arg(number(h.block));
+            return h.length == kNamedFrameLength ? QString()
+                                                 : QStringLiteral("a named write has length %1, not %2")
+                                                       .arg(number(h.length), number(kNamedFrameLength));
+        case kWriteClock:
+            return h.block == 0 && h.length == kClockWriteLength
+                       ? QString()
+                       : QStringLiteral("a clock write has block 0 and length %1").arg(number(kClockWriteLength));
+        case kWriteWifiKey:
+            return h.block == 0 && h.length == kWifiKeyWriteLength
+                       ? QString()
+                       : QStringLiteral("a key write has block 0 and length %1").arg(number(kWifiKeyWriteLength));
+        default:
+            return QStringLiteral("no write command %1").arg(h.subCommand);
+        }
+    case kOpStatus:
+        return h.block == 0 && h.subCommand == 0 && (h.length == kStatusPollArg || h.length == kStatusPlainArg)
+                   ? QString()
+                   : QStringLiteral("a status request has block 0, command 0 and argument %1 or %2")
+                         .arg(number(kStatusPollArg), number(kStatusPlainArg));
+    case kOpService:
+        if (h.block == kRestartArg)
+            return h.subCommand == 0 && h.length == 0 ? QString()
+                                                      : QStringLiteral("a restart has command and length 0");
+        if (h.block == kServiceArg)
+            return h.subCommand <= 3 && (h.length & 0xFF) <= kServiceTakeNominal
+                       ? QString()
+                       : QStringLiteral("a service command names sensor 0 to 3 and action 0 to 2");
+        return QStringLiteral("no service argument %1").arg(number(h.block));
+    case kOpReachPreview:
+        return h.subCommand == 0 ? QString() : QStringLiteral("a reach preview has command 0");
+    case kOpKeepAlive:
+        return h.block == 0 && h.subCommand == 0 && h.length == 0
+                   ? QString()
+                   : QStringLiteral("reserved fields of a keep-alive not zero");
+    default:
+        return QStringLiteral("no operation %1").arg(h.operation);
+    }
 }
 
 } // namespace
@@ -192,11 +292,13 @@ DeviceServer::Framing ZrtDevice::frame(const QByteArray& head)
         head[8] != '\r' || head[9] != '\n')
         return f;
     const TRequestHeader h = ParseRequest(head);
-    if (h.operation == kOpWrite) {
-        if (h.length == 0 || h.length > kMaxFrameLength)
-            return f;
-        f.frameSize = h.length + 2; // the frame as its length field counts it, then CR LF
+    f.why = contractBreach(h);
+    if (!f.why.isEmpty()) {
+        f.kind = Framing::Kind::Refused;
+        return f;
     }
+    if (h.operation == kOpWrite)
+        f.frameSize = h.length + 2; // the frame as its length field counts it, then CR LF
     f.kind = Framing::Kind::Request;
     f.requestSize = kRequestSize;
     f.operation = h.operation;
