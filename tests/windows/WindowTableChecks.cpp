@@ -296,12 +296,20 @@ QList<QRegularExpression> CommonLatinAllowed()
         "OK", "X",
         // Models of parts and systems the settings name: converter chips, the phone application's system.
         "AD7792", "ADS1230", "HX711", "Android",
+        // The viewer's loads, classification symbols, status "Ok", report format and chart view.
+        "Qo", "Qnom", "(Kp)", "(Q)", "(U)", "(A)", "Ok", "HTML", "3D",
     };
     // clang-format on
     QList<QRegularExpression> out;
     for (const char* w : words)
         out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])%1(?![A-Za-z0-9])")
                                       .arg(QRegularExpression::escape(QString::fromUtf8(w))));
+    // Loads named by a Latin Q and a Russian index: "Qном", "Qтек", "Qср", "Qо".
+    out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])Q(?=[а-яё])"));
+    // File and port names: "/dev/ttyS0", "отчёт.html".
+    out << QRegularExpression(QStringLiteral("(?<!\\S)/\\S+"))
+        << QRegularExpression(
+               QStringLiteral("\\S+\\.(nrv2|Nrv2|txt|html|htm|ini|INI|png|svg|csv)(?![A-Za-z0-9])"));
     // Model names and versions: "ZRT-4.750 Wi-Fi v2.2", "ZRT4-750 (1.2.10.0)".
     out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])ZRT[-0-9.]*W?(?![A-Za-z0-9])"))
         << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])v[0-9]+(\\.[0-9]+)*(?![A-Za-z0-9])"));
@@ -496,22 +504,32 @@ void WindowLooker::showAndLook(QWidget* window, const QString& state)
 
 int WindowLooker::modal(QDialog* dialog)
 {
+    // A window opened in the middle of an exchange (a port to choose for a transfer) is looked at while
+    // the exchange waits for it; only exchanges of its own are waited for.
+    const bool openedInExchange = platform::LinkBusy::held();
+    auto waitForOwnExchanges = [openedInExchange] {
+        if (!openedInExchange)
+            WaitForLink();
+    };
+    dialog->setResult(QDialog::Rejected);
     dialog->show();
     if (!WaitUntilShown(dialog)) {
         findings << Finding{dialog->objectName(), QStringLiteral("opened"), QStringLiteral("never shown")};
         return QDialog::Rejected;
     }
-    WaitForLink();
+    waitForOwnExchanges();
     if (fill)
         fill(dialog);
-    WaitForLink();
+    waitForOwnExchanges();
     look(dialog, QStringLiteral("opened"));
     if (const auto inside = whileShown.find(dialog->objectName()); inside != whileShown.end())
         inside->second(dialog);
-    dialog->close();
-    WaitForLink();
+    // Closed as the engineer closes it, unless what the row did inside closed it with its answer.
+    if (dialog->isVisible())
+        dialog->close();
+    waitForOwnExchanges();
     before << dialog->objectName();
-    return QDialog::Rejected;
+    return dialog->result();
 }
 
 } // namespace windowtable

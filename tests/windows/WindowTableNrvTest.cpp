@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <iostream>
+#include <optional>
+
+#include "nrv/DataFiles.h"
+#include "nrv/IdentificationDialog.h"
+#include "nrv/InstallerDialog.h"
+#include "nrv/RecordLists.h"
+#include "nrv/ViewerWindow.h"
+#include "platform/Modal.h"
+#include "tests/nrv/ReaderFixture.h"
+#include "tests/windows/WindowTableChecks.h"
+#include "windows/LoadCharacteristicEditor.h"
+#include "windows/ModePage.h"
+#include "windows/PortDialog.h"
+
+using windowtable::Finding;
+
+namespace
+{
+
+windowtable::TableRules Rules()
+{
+    windowtable::TableRules rules;
+    rules.latinAllowed = windowtable::CommonLatinAllowed();
+    // Faults reported and being mended; each entry goes when its fix lands.
+    rules.expected = {
+        {QStringLiteral("fMakeGruz"), QString(), QStringLiteral("bbCancel shows English \"Cancel\""),
+         QStringLiteral("the load editor's cancel button is in English")},
+    };
+    return rules;
+}
+
+class WindowTableNrv;
+
+struct Row {
+    const char* name;
+    std::function<void(WindowTableNrv&)> run;
+    QStringList windows; // objectNames of the windows the row must have looked at
+};
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+// NRV's windows, made by the program's own creation code and opened as the engineer opens them, the
+// recorder image coming from a reader simulator on a pseudo-terminal.
+class WindowTableNrv : public nrvtest::ReaderFixture, public ::testing::WithParamInterface<Row>
+{
+public:
+    using ReaderFixture::actions;
+    using ReaderFixture::prompts;
+    using ReaderFixture::viewer;
+
+    void SetUp() override
+    {
+        nrvtest::ReaderFixture::SetUp();
+        looker.emplace(QStringLiteral("NRV"), Rules());
+        // The port dialog picks the simulator's port, the identification dialog is filled and accepted,
+        // as the engineer does once they have been looked at.
+        looker->whileShown["Form8"] = [this](QDialog* d) {
+            auto* ports = static_cast<windows::PortDialog*>(d);
+            ports->selectItem(ports->items().indexOf(reader->portPath()));
+            ports->chooseButton->click();
+        };
+        looker->whileShown["fIdent"] = [](QDialog* d) {
+            auto* ident = static_cast<nrv::IdentificationDialog*>(d);
+            ident->operatorEdit->setText(QStringLiteral("Иванов И.И."));
+            ident->okButton->click();
+        };
+    }
+
+    void TearDown() override
+    {
+        looker.reset();
+        nrvtest::ReaderFixture::TearDown();
+    }
+
+    void showViewer()
+    {
+        viewer().show();
+        ASSERT_TRUE(windowtable::WaitUntilShown(&viewer()));
+    }
+
+    // The simulator's image opened from a data file, as "Открыть" opens it.
+    void openDataFile()
+    {
+        showViewer();
+        const QString path = dir.filePath(QStringLiteral("sample.nrv2"));
+        QString error;
+        ASSERT_TRUE(nrv::WriteDataFile(path, image, error)) << error.toStdString();
+        prompts.answerOpenFile(path);
+        actions().openDataFile();
+        ASSERT_TRUE(nrv::ImageLoaded);
+    }
+
+    void loadFromReader()
+    {
+        showViewer();
+        actions().loadFromReader();
+        ASSERT_TRUE(nrv::ImageLoaded);
+        windowtable::WaitForLink();
+    }
+
+    // A work cycle whose operative data the image holds, as a click on its row opens it.
+    void openOperativeViewer()
+    {
+        QTreeWidget* list = viewer().workCycleList;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = list->topLevelItem(row);
+            if (item->data(0, nrv::kStateImageRole).toInt() == nrv::kStateImageOperative &&
+                !item->text(0).isEmpty()) {
+                list->setCurrentItem(item);
+                viewer().openOperativeData(list);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no work cycle with operative data";
+    }
+
+    std::optional<windowtable::WindowLooker> looker;
+};
+
+const Row kRows[] = {
+    {"ViewerEmpty",
+     [](WindowTableNrv& t) {
+         t.showViewer();
+         t.looker->look(&t.viewer(), QStringLiteral("started without data"));
+     },
+     {"fMain"}},
+    {"ViewerOpenedFileEveryPage",
+     [](WindowTableNrv& t) {
+         t.openDataFile();
+         t.looker->look(&t.viewer(), QStringLiteral("data file opened"));
+     },
+     {"fMain"}},
+    {"ViewerLoadedFromReaderEveryPage",
+     [](WindowTableNrv& t) {
+         t.loadFromReader();
+         t.looker->look(&t.viewer(), QStringLiteral("loaded from the reader"));
+     },
+     {"Form8", "fMain"}},
+    {"OperativeViewer",
+     [](WindowTableNrv& t) {
+         t.openDataFile();
+         t.openOperativeViewer();
+     },
+     {"fOper"}},
+    {"LoadEditor",
+     [](WindowTableNrv& t) {
+         t.openDataFile();
+         t.viewer().modeSettings->openLoadEditor();
+     },
+     {"fMakeGruz"}},
+    {"NormalisationCorrection",
+     [](WindowTableNrv& t) {
+         t.openDataFile();
+         t.viewer().normalisationCheck->setChecked(true);
+     },
+     {"fNormir"}},
+    {"Installer",
+     [](WindowTableNrv& t) {
+         t.openDataFile();
+         platform::ShowModal(nrv::installerDialog);
+     },
+     {"fYstanovcshik"}},
+    {"WriteToReader",
+     [](WindowTableNrv& t) {
+         t.openDataFile();
+         t.viewer().adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
+         t.prompts.expectMessage();
+         t.actions().writeToReader();
+     },
+     {"Form8", "fIdent"}},
+};
+
+TEST_P(WindowTableNrv, EveryWindowWholeOnTheScreenWithTextUncutRussianAndNoControlsOverlapping)
+{
+    GetParam().run(*this);
+    for (const QString& name : GetParam().windows)
+        EXPECT_TRUE(looker->seen.contains(name)) << "not looked at: " << name.toStdString();
+    QList<Finding> known;
+    const QList<Finding> faults = windowtable::Unexpected(looker->findings, Rules(), &known);
+    if (!known.isEmpty())
+        std::cout << "Known faults, reported and being mended:" << windowtable::Describe(known).toStdString()
+                  << '\n';
+    EXPECT_TRUE(faults.isEmpty()) << windowtable::Describe(faults).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowTableNrv, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& row) {
+                             return std::string(row.param.name);
+                         });
+
+} // namespace
