@@ -487,8 +487,9 @@ void ParameterEditor::applyWifiKey()
         platform::ShowMessage(QStringLiteral("Ключ не должен быть пустым!"));
         return;
     }
-    // Blanks at the ends are not sent, so they do not count towards the length either.
-    if (key.size() < device::kWifiKeySize || repeat.size() < device::kWifiKeySize) {
+    // The length is that of what was typed; blanks at the ends are dropped only when the key is sent.
+    if (newKeyEdit->text().size() < device::kWifiKeySize ||
+        repeatKeyEdit->text().size() < device::kWifiKeySize) {
         platform::ShowMessage(QStringLiteral("Минимальная длина ключа 8 символов!"));
         return;
     }

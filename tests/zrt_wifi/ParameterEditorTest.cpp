@@ -505,10 +505,8 @@ TEST_F(ParameterEditorTest, WifiKeyIsCheckedThenSentAndTheReplyJudged)
          QStringLiteral("abcdefg"),
          QStringLiteral("Минимальная длина ключа 8 символов!"),
          {}},
-        {QStringLiteral(" abcdef "),
-         QStringLiteral(" abcdef "),
-         QStringLiteral("Минимальная длина ключа 8 символов!"),
-         {}},
+        // Eight characters typed: the blanks at the ends are dropped and zeros sent in their place.
+        {QStringLiteral(" abcdef "), QStringLiteral(" abcdef "), ok, hex("61 62 63 64 65 66 00 00 10 0D 0A")},
         {QStringLiteral("abcdefgh"), QStringLiteral("abcdefgH"), QStringLiteral("Ключи не совпадают!"), {}},
         {QStringLiteral("ab cdefg"), QStringLiteral("ab cdefg"), ok, hex("61 62 20 63 64 65 66 67 B6 0D 0A")},
         {QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh"), ok, hex("61 62 63 64 65 66 67 68 E9 0D 0A")},
