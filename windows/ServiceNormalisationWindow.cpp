@@ -35,8 +35,9 @@ ServiceWindowProfile ZrtServiceProfile()
     p.actualLoadLabel = QStringLiteral("Реально нагружено, т");
     p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
                                        "Пересчёт не будет произведён.");
-    p.zeroRequiredLoadMessage = QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
-                                               "или равно нулю! Пересчёт не будет произведён.");
+    p.zeroRequiredLoadMessage =
+        QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                       "или равно нулю! Пересчёт не будет произведён.");
     p.visibleOutputs = kServiceOutputs;
     return p;
 }
@@ -49,8 +50,9 @@ ServiceWindowProfile LuvaServiceProfile()
     p.actualLoadLabel = QStringLiteral("Реально нагружено");
     p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
                                        "Пересчёт не произведён.");
-    p.zeroRequiredLoadMessage = QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
-                                               "или равно нулю! Пересчёт не произведён.");
+    p.zeroRequiredLoadMessage =
+        QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                       "или равно нулю! Пересчёт не произведён.");
     p.visibleOutputs = 2;
     return p;
 }
