@@ -298,12 +298,16 @@ QList<QRegularExpression> CommonLatinAllowed()
         "AD7792", "ADS1230", "HX711", "Android",
         // The viewer's loads, classification symbols, status "Ok", report format and chart view.
         "Qo", "Qnom", "(Kp)", "(Q)", "(U)", "(A)", "Ok", "HTML", "3D",
+        // The inputs and outputs of the device's boards, its memory, hexadecimal addresses.
+        "IN1", "IN2", "IN3", "IN4", "IN5", "IN6", "IN7", "IN8", "Out", "Eeprom", "HEX",
     };
     // clang-format on
     QList<QRegularExpression> out;
     for (const char* w : words)
         out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])%1(?![A-Za-z0-9])")
                                       .arg(QRegularExpression::escape(QString::fromUtf8(w))));
+    // Hexadecimal numbers: the columns of the memory image "0A" .. "0F".
+    out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])(?=[0-9A-F]*[0-9])[0-9A-F]+(?![A-Za-z0-9])"));
     // Loads named by a Latin Q and a Russian index: "Qном", "Qтек", "Qср", "Qо".
     out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])Q(?=[а-яё])"));
     // File and port names: "/dev/ttyS0", "отчёт.html".
