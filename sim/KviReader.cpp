@@ -71,6 +71,8 @@ struct KviReader::State {
     QList<Request> requests;
     int hangUps = 0;
     std::function<void(int)> writeObserver;
+    QStringList refusals;
+    std::function<void(const QString&)> refusalSink;
 };
 
 KviReader::KviReader(const records::TRecorderImage& image) : s_(std::make_unique<State>())
@@ -172,7 +174,67 @@ void KviReader::clearLog()
 {
     std::lock_guard lock(mutex_);
     s_->requests.clear();
+    s_->refusals.clear();
 }
+
+QStringList KviReader::refusals() const
+{
+    std::lock_guard lock(mutex_);
+    return s_->refusals;
+}
+
+void KviReader::setRefusalSink(std::function<void(const QString&)> sink)
+{
+    std::lock_guard lock(mutex_);
+    s_->refusalSink = std::move(sink);
+}
+
+void KviReader::refuse(const QByteArray& header, std::int64_t atNs, const QString& why)
+{
+    const QString line = QStringLiteral("refused request %1: %2, no reply")
+                             .arg(QString::fromLatin1(header.toHex(' ')), why);
+    std::function<void(const QString&)> sink;
+    {
+        std::lock_guard lock(mutex_);
+        State& s = *s_;
+        if (s.requests.size() >= kMaxLog)
+            s.requests.remove(0, s.requests.size() - kMaxLog + 1);
+        s.requests.append({atNs, header, QByteArray(), Fault::None});
+        if (s.refusals.size() >= kMaxLog)
+            s.refusals.remove(0, s.refusals.size() - kMaxLog + 1);
+        s.refusals.append(line);
+        sink = s.refusalSink;
+    }
+    if (sink)
+        sink(line);
+}
+
+namespace
+{
+
+// Why the contract refuses a request header whose check byte is right; empty when it is allowed.
+QString RefusalOf(const QByteArray& header)
+{
+    const std::uint8_t operation = static_cast<std::uint8_t>(header[1]);
+    const std::uint16_t block = getU16(header, 2);
+    const std::uint16_t length = getU16(header, 5);
+    if (operation != kOpRead && operation != kOpWrite)
+        return QStringLiteral("unknown operation %1").arg(operation);
+    if (header[4] != 0)
+        return QStringLiteral("reserved byte 4 is %1, not 0").arg(static_cast<std::uint8_t>(header[4]));
+    const int blocks = operation == kOpRead ? kTotalBlocks : kParamBlocks;
+    if (block >= blocks)
+        return QStringLiteral("block %1 is outside the recorder (%2 blocks for this operation)")
+            .arg(block)
+            .arg(blocks);
+    const std::uint16_t expected =
+        operation == kOpWrite || block < kParamBlocks ? kParamFrameLength : kPageFrameLength;
+    if (length != expected)
+        return QStringLiteral("length field %1 for block %2, not %3").arg(length).arg(block).arg(expected);
+    return {};
+}
+
+} // namespace
 
 records::TRecorderImage KviReader::image() const
 {
@@ -275,14 +337,21 @@ void KviReader::processInput()
             inTimes_.remove(0, 1);
             continue;
         }
+        const QString refusal = RefusalOf(header);
+        // A write's frame follows a header whose length field is the frame's: it is taken off the line
+        // with its header, refused or not, so that its bytes are not read as requests.
+        const bool writeWithFrame =
+            static_cast<std::uint8_t>(header[1]) == kOpWrite && getU16(header, 5) == kParamFrameLength;
+        if (!refusal.isEmpty() && !writeWithFrame) {
+            const std::int64_t at = inTimes_.front();
+            in_.remove(0, kHeaderSize);
+            inTimes_.remove(0, kHeaderSize);
+            refuse(header, at, refusal);
+            continue;
+        }
         qsizetype frameSize = 0;
-        if (static_cast<std::uint8_t>(header[1]) == kOpWrite) {
-            frameSize = getU16(header, 5);
-            if (frameSize != kParamFrameLength) {
-                in_.remove(0, kHeaderSize);
-                inTimes_.remove(0, kHeaderSize);
-                continue;
-            }
+        if (writeWithFrame) {
+            frameSize = kParamFrameLength;
             if (!waitForBytes(kHeaderSize + frameSize)) {
                 const qsizetype drop = std::min(in_.size(), kHeaderSize + frameSize);
                 in_.remove(0, drop);
@@ -294,7 +363,10 @@ void KviReader::processInput()
         const QByteArray frame = in_.mid(kHeaderSize, frameSize);
         in_.remove(0, kHeaderSize + frameSize);
         inTimes_.remove(0, kHeaderSize + frameSize);
-        handle(header, frame, at, kHeaderSize + frameSize);
+        if (!refusal.isEmpty())
+            refuse(header, at, refusal);
+        else
+            handle(header, frame, at, kHeaderSize + frameSize);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -56,6 +57,12 @@ public:
 
     QList<Request> requests() const; // the newest kMaxLog requests
     void clearLog();
+    // Requests the contract does not allow (a length field that does not fit the operation and block,
+    // a reserved byte that is not 0, a block outside the recorder, an unknown operation) get no reply:
+    // each gives one line here, the newest kMaxLog kept, and to the refusal sink when one is set (called
+    // on the reader's thread).
+    QStringList refusals() const;
+    void setRefusalSink(std::function<void(const QString&)> sink);
     records::TRecorderImage image() const;
     int hangUps() const;
 
@@ -70,6 +77,7 @@ private:
     bool sleepUntil(std::int64_t atNs);
     void processInput();
     void handle(const QByteArray& header, const QByteArray& frame, std::int64_t atNs, qsizetype lineBytes);
+    void refuse(const QByteArray& header, std::int64_t atNs, const QString& why);
     void deliver(const QByteArray& reply, const FaultRule& fault, bool isFrame, std::int64_t startNs);
     void send(const QByteArray& bytes, std::int64_t startNs);
     void hangUp();

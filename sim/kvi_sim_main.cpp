@@ -122,6 +122,10 @@ void configure(sim::KviReader& reader, const Options& options)
         std::printf("kvi-sim: block %d written\n", block);
         std::fflush(stdout);
     });
+    reader.setRefusalSink([](const QString& line) {
+        std::lock_guard lock(printLock);
+        std::fprintf(stderr, "kvi-sim: %s\n", qPrintable(line));
+    });
 }
 
 // A symbolic link named link to the reader's terminal; an existing link of that name is replaced.

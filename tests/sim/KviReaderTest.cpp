@@ -70,6 +70,73 @@ TEST(KviReaderSim, StoresAnIntactWriteAndRefusesADamagedOne)
     EXPECT_EQ(written, QList<int>{5});
 }
 
+// A header with a right check byte that asks what the contract does not allow.
+QByteArray header(std::uint8_t operation, std::uint16_t block, std::uint8_t reserved, std::uint16_t length)
+{
+    QByteArray h(8, '\0');
+    h[0] = '\x0B';
+    h[1] = static_cast<char>(operation);
+    h[2] = static_cast<char>(block & 0xFF);
+    h[3] = static_cast<char>(block >> 8);
+    h[4] = static_cast<char>(reserved);
+    h[5] = static_cast<char>(length & 0xFF);
+    h[6] = static_cast<char>(length >> 8);
+    h[7] = static_cast<char>(device::Crc8(QByteArrayView(h).first(7)));
+    return h;
+}
+
+// A write frame for any block number, its check byte fitting.
+QByteArray frameOfBlock(std::uint16_t block, const QByteArray& data)
+{
+    QByteArray f = device::KviWriteFrame(0, data);
+    f[0] = static_cast<char>(block & 0xFF);
+    f[1] = static_cast<char>(block >> 8);
+    f.back() = static_cast<char>(device::Crc8(QByteArrayView(f).first(f.size() - 1)));
+    return f;
+}
+
+// The reader refuses what a real one refuses: no reply, one log line; an allowed request right after it is
+// answered as usual (nothing of the refused one is left on the line).
+TEST(KviReaderSim, RefusesRequestsOutsideTheContract)
+{
+    const QByteArray data(256, '\x42');
+    const struct {
+        const char* what;
+        QByteArray request;
+        const char* because;
+    } cases[] = {
+        {"read of block 0 with the page length", header(1, 0, 0, 533), "length field 533"},
+        {"read of a page with the block length", header(1, 600, 0, 261), "length field 261"},
+        {"read with byte 4 set", header(1, 0, 1, 261), "reserved byte 4"},
+        {"read beyond the recorder", header(1, 1412, 0, 533), "outside the recorder"},
+        {"unknown operation", header(3, 0, 0, 261), "unknown operation"},
+        {"write with byte 4 set", header(2, 5, 1, 261) + device::KviWriteFrame(5, data), "reserved byte 4"},
+        {"write beyond the parameter area", header(2, 512, 0, 261) + frameOfBlock(512, data),
+         "outside the recorder"},
+        {"write with the page length", header(2, 5, 0, 533), "length field 533"},
+    };
+    for (const auto& c : cases) {
+        sim::KviReader reader(sample());
+        reader.setRealSpeed(false);
+        QStringList sunk;
+        reader.setRefusalSink([&](const QString& line) { sunk << line; });
+        platform::SerialPort port;
+        ASSERT_TRUE(device::OpenKviPort(port, reader.portPath()));
+        port.SetReadTimeout(300);
+        port.Write(c.request);
+        EXPECT_TRUE(port.Read(600).isEmpty()) << c.what << ": no reply";
+        port.SetReadTimeout(2000);
+        port.Write(device::KviReadRequest(2));
+        EXPECT_EQ(port.Read(261).size(), 261) << c.what << ": the next request is answered";
+        const QStringList refusals = reader.refusals();
+        ASSERT_EQ(refusals.size(), 1) << c.what;
+        EXPECT_TRUE(refusals.front().contains(QLatin1String(c.because))) << refusals.front().toStdString();
+        EXPECT_EQ(sunk, refusals) << c.what;
+        const records::TRecorderImage stored = reader.image();
+        EXPECT_TRUE(stored == sample()) << c.what << ": nothing stored";
+    }
+}
+
 TEST(KviReaderSim, RealSpeedPacesAReplyAsTheLineWould)
 {
     sim::KviReader reader(sample());
