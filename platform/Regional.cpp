@@ -24,8 +24,7 @@ struct Decimal {
     int pointPos = 0;
 };
 
-// Digits of |value| to `significant` places, rounded by the C library (to nearest). 17 places give the
-// exact shortest-enough text of a double, on which the half-away-from-zero rounding then works.
+// Digits of |value| to `significant` places, rounded by the C library (to nearest).
 Decimal ToDecimal(double value, int significant)
 {
     Decimal d;
@@ -47,6 +46,11 @@ Decimal ToDecimal(double value, int significant)
         d.digits.chop(1);
     return d;
 }
+
+// Numbers are shown from their decimal value, as the engineer reads it, not from their binary one: the
+// value is first taken to 15 significant digits, and the half-away-from-zero rounding to the digits shown
+// works on those. 29 859 / 60 (497.6499999999999773 in binary) thus shows 497,7 with one decimal.
+constexpr int kFormatDigits = 15;
 
 // Keeps `keep` leading digits, rounding half away from zero (the magnitude is rounded up on a 5).
 void RoundDigits(Decimal& d, int keep)
@@ -192,7 +196,7 @@ QString FractionText(const Decimal& d, int firstIndex, const Section& s)
 // Formats a non-negative magnitude with one section; `isZero` reports whether the rounded text is zero.
 QString FormatMagnitude(const Section& s, double magnitude, bool& isZero)
 {
-    Decimal d = ToDecimal(magnitude, 17);
+    Decimal d = ToDecimal(magnitude, kFormatDigits);
     QString body;
     if (s.scientific) {
         const int intDigits = std::max(1, s.intPlaceholders);

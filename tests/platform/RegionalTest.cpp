@@ -47,8 +47,16 @@ TEST_F(Regional, FormatFloatPatterns)
         {"0.00", 0.125, "0,13"},
         {"0.00", -0.125, "-0,13"},
         {"0.00", 0.135, "0,14"},
-        // 2.675 is stored as 2.67499999999999982...: the stored value is rounded, not its short text.
-        {"0.00", 2.675, "2,67"},
+        // Rounded from the value's 15 significant digits, as the engineer reads it: 2.675 (stored as
+        // 2.67499999999999982...) shows 2,68, and 29 859 minutes, 497.65 hours (497.649999999999977...
+        // in binary), shows 497,7.
+        {"0.00", 2.675, "2,68"},
+        {"0.00", 1.005, "1,01"},
+        {"0.0", 29859.0 / 60, "497,7"},
+        {"0.0", 29859 / 60.0, "497,7"},
+        // A single widened exactly to double keeps its own digits: 0.45 as a single is 0.449999988...
+        {"0.0", static_cast<double>(0.45f), "0,4"},
+        {"0.0", static_cast<double>(12.35f), "12,4"},
         {"0.00", 999.995, "1000,00"},
         {"0.00", 0, "0,00"},
         {"0.000", 1.0 / 3, "0,333"},
