@@ -129,6 +129,7 @@ NormalisationCorrectionDialog::NormalisationCorrectionDialog(QTreeWidget& calibr
     side->addStretch();
     auto* buttons = new QHBoxLayout;
     updateButton = named(new QPushButton(QStringLiteral("Ввод"), this), QStringLiteral("bbUpdate"));
+    updateButton->setDefault(true); // Enter anywhere in the dialog confirms it
     cancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), QStringLiteral("bbCancel"));
     buttons->addWidget(updateButton);
     buttons->addWidget(cancelButton);
@@ -247,6 +248,10 @@ void NormalisationCorrectionDialog::rescale()
 
 void NormalisationCorrectionDialog::returnRows()
 {
+    // Enter in Qо or Qном presses "Ввод" while the edit still has the focus, before it is left: the
+    // typed value is stored first, or it would be lost. A value that is refused keeps the dialog open.
+    if (!storeEdits())
+        return;
     struct Row {
         QString sensor, zero, nominal, difference;
     };

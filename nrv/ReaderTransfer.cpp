@@ -135,6 +135,7 @@ bool ReaderTransfer::writeBlocks(std::size_t startOffset, int count, std::span<c
     blocksWritten_ = 0;
     writeFailure_.clear();
     const QString before = window_.panelText(0);
+    const QString countBefore = window_.panelText(2);
     showProgress(count);
     setLoadActionEnabled(false);
     window_.setPanelText(0, kWritingText);
@@ -150,7 +151,9 @@ bool ReaderTransfer::writeBlocks(std::size_t startOffset, int count, std::span<c
     endProgress();
     setLoadActionEnabled(true);
     if (!result.done) {
+        // A refused write shows no count of blocks: the message says which of them were written.
         window_.setPanelText(0, before);
+        window_.setPanelText(2, countBefore);
         return false;
     }
     window_.setPanelText(2, QStringLiteral("Ok"));
@@ -186,6 +189,7 @@ void ReaderTransfer::loadFromReader()
     }
     window_.image = scratch;
     ImageLoaded = true;
+    window_.imageFromReader = true;
     window_.periodStartDate = window_.image.get<std::int32_t>(kInstallDayOffset);
     window_.showIdentification();
     window_.classifyCrane();

@@ -30,6 +30,7 @@
 #include "records/ParameterRecords.h"
 #include "records/RecorderImage.h"
 #include "records/TimeRecords.h"
+#include "windows/StoredValueField.h"
 
 namespace nrv
 {
@@ -116,7 +117,7 @@ ProgramSettingsSheet::ProgramSettingsSheet(ViewerWindow& window, QWidget* sheet)
     setObjectName(QStringLiteral("ProgramSettingsSheet"));
     auto* column = new QVBoxLayout(sheet);
     auto* form = new QFormLayout;
-    pollIntervalSpin = spin(sheet, "Interval_Oprosa", 5, 10000);
+    pollIntervalSpin = spin(sheet, "Interval_Oprosa", 5, 65535);
     prevStopTimeSpin = spin(sheet, "sePredvarTime", 1, 255);
     firstFilterSpin = spin(sheet, "FirstFiltr", 1, 255);
     secondFilterSpin = spin(sheet, "SecondFiltr", 1, 255);
@@ -179,18 +180,19 @@ bool ProgramSettingsSheet::eventFilter(QObject* watched, QEvent* event)
 void ProgramSettingsSheet::show()
 {
     const records::TGlobalSettings g = window_.image.globalSettings();
-    prevStopTimeSpin->setValue(g.PredvarTime);
-    firstFilterSpin->setValue(g.FirstFiltr);
-    secondFilterSpin->setValue(g.SecondFiltr);
-    pollIntervalSpin->setValue(g.Interval_Oprosa);
+    // A stored value outside a spin's range is shown as it is and comes back unchanged on an apply.
+    windows::ShowStoredInt(prevStopTimeSpin, g.PredvarTime);
+    windows::ShowStoredInt(firstFilterSpin, g.FirstFiltr);
+    windows::ShowStoredInt(secondFilterSpin, g.SecondFiltr);
+    windows::ShowStoredInt(pollIntervalSpin, g.Interval_Oprosa);
     const auto showPort = [](Port& port, std::uint8_t flags, std::uint8_t interval, std::uint8_t address,
                              std::uint8_t protocol) {
         port.onBox->setChecked(flags & records::kPortOn);
         // The highest set speed bit; bits the list has no item for show no speed.
         const int speed = records::PortSpeedIndex(flags);
         port.speedList->setCurrentIndex(speed < port.speedList->count() ? speed : -1);
-        port.intervalSpin->setValue(records::IntervalMilliseconds(interval));
-        port.addressSpin->setValue(address);
+        windows::ShowStoredInt(port.intervalSpin, records::IntervalMilliseconds(interval));
+        windows::ShowStoredInt(port.addressSpin, address);
         port.protocolList->setCurrentIndex(protocol < port.protocolList->count() ? protocol : -1);
     };
     showPort(comPort, g.COMFlags, g.COMInterval, g.COMAddr, g.COMProtokol);
@@ -597,7 +599,7 @@ SetupDateRules::SetupDateRules(ViewerWindow& window) : QObject(&window), window_
     setObjectName(QStringLiteral("SetupDateRules"));
     watch(window_.inspectionDateEdit, &SetupDateRules::acceptInspectionDate);
     watch(window_.installationDateEdit, &SetupDateRules::acceptInstallationDate);
-    window_.bindKeyPress(window_.serviceLifeEdit, &ViewerWindow::filterNumberKey);
+    window_.bindKeyPress(window_.serviceLifeEdit, &ViewerWindow::filterServiceLifeKey);
 }
 
 void SetupDateRules::watch(QDateEdit* edit, bool (SetupDateRules::*rule)(const QDate&))

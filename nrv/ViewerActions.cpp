@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -59,6 +60,9 @@ ViewerActions::ViewerActions(ViewerWindow* main, QObject* parent) : QObject(pare
     bindButton(main_->loadFromReaderButton, loadFromReaderAction);
     bindButton(main_->openFileButton, openFileAction);
     bindButton(main_->saveButton, saveDataAction);
+    bindButton(main_->writeToReaderToolButton, writeToReaderAction);
+    main_->writeToReaderButton->setToolTip(writeToReaderAction->toolTip());
+    connect(main_->writeToReaderButton, &QPushButton::clicked, writeToReaderAction, &QAction::trigger);
     bindButton(main_->periodStartButton, periodStartAction);
     bindButton(main_->exitButton, exitAction);
 }
@@ -154,6 +158,7 @@ void ViewerActions::writeToReader()
         // Nothing is written without the adjuster's name; show where it is entered.
         main_->pageControl->setCurrentWidget(main_->servicePage);
         main_->servicePages->setCurrentWidget(main_->adjusterSheet);
+        main_->adjusterNameEdit->setFocus();
         return;
     }
     main_->writeToReader();

@@ -220,7 +220,7 @@ void ViewerWindow::buildCranePassportGroup(QWidget* content)
     info->addRow(QStringLiteral("Год выпуска"), craneYearEdit);
     info->addRow(QStringLiteral("Изготовитель"), craneMakerEdit);
     info->addRow(QStringLiteral("Владелец"), craneOwnerEdit);
-    info->addRow(QStringLiteral("Нормативный срок службы, лет"), serviceLifeEdit);
+    info->addRow(QStringLiteral("Нормативный срок службы крана, лет"), serviceLifeEdit);
     info->addRow(QStringLiteral("Группа классификации (режима) крана"), craneGroupEdit);
     info->addRow(QStringLiteral("Группа классификации (режима) лебёдок         Млеб"), winchGroupEdit);
     info->addRow(QStringLiteral("Группа классификации (режима) механизмов  Ммех"), mechanismGroupEdit);
@@ -339,6 +339,16 @@ void ViewerWindow::filterYearKey(QObject*, QChar& key)
 void ViewerWindow::filterNumberKey(QObject*, QChar& key)
 {
     key = platform::FilterNumericKey(key);
+}
+
+void ViewerWindow::filterServiceLifeKey(QObject* sender, QChar& key)
+{
+    key = platform::FilterNumericKey(key);
+    // At most four characters are typed; a longer value read from the recorder is still shown whole.
+    const auto* edit = qobject_cast<const QLineEdit*>(sender);
+    if (edit && !key.isNull() && key.unicode() >= 0x20 &&
+        edit->text().size() - edit->selectedText().size() >= kServiceLifeTypedLength)
+        key = QChar();
 }
 
 bool ViewerWindow::showIdentification()

@@ -37,12 +37,16 @@ void ViewerWindow::buildServicePage()
         makeCheckBox(operationsSheet, "chbProgram", QStringLiteral("Изменить параметры программы"));
     eraseRecorderCheck =
         makeCheckBox(operationsSheet, "chbErase", QStringLiteral("Удалить данные регистратора параметров"));
+    writeToReaderButton = new QPushButton(QStringLiteral("Записать в КВИ"), operationsSheet);
+    writeToReaderButton->setObjectName(QStringLiteral("bPkrSave"));
+    writeToReaderButton->setEnabled(false);
     writeToFileButton = new QPushButton(QStringLiteral("Записать в файл"), operationsSheet);
     writeToFileButton->setObjectName(QStringLiteral("BitBtn1"));
     writeToFileButton->setVisible(false);
     for (QWidget* w :
          std::initializer_list<QWidget*>{setClockCheck, editIdentificationCheck, normalisationCheck,
-                                         programParametersCheck, eraseRecorderCheck, writeToFileButton})
+                                         programParametersCheck, eraseRecorderCheck, writeToReaderButton,
+                                         writeToFileButton})
         ops->addWidget(w);
     ops->addStretch(1);
 

@@ -195,6 +195,7 @@ void ViewerWindow::buildToolBar()
     loadFromReaderButton = button("tbGetCopyr", QString(), QStyle::SP_DriveHDIcon);
     openFileButton = button("tbGetFile", QString(), QStyle::SP_DialogOpenButton);
     saveButton = button("tbSave", QString(), QStyle::SP_DialogSaveButton);
+    writeToReaderToolButton = button("tbPkrSave", QString(), QStyle::SP_DriveFDIcon);
     toolBar->addSeparator();
     periodStartButton = button("tbStartReport", QString(), QStyle::SP_FileDialogStart);
     previewButton = button("tbPreview", QStringLiteral("Просмотр"), QStyle::SP_FileDialogContentsView);
@@ -351,6 +352,12 @@ void ViewerWindow::prepareShownWindow()
         if (loadDataFile(path)) {
             showOpenedFile(path);
             setFileButtonsEnabled(true);
+        } else {
+            // The refused file leaves the window as it was before the file was named: no path shown
+            // and no file buttons, nothing having been opened.
+            setPanelText(0, QString());
+            statusPanels[0]->setToolTip(QString());
+            setFileButtonsEnabled(false);
         }
         StartupFile.clear();
         pageControl->setCurrentWidget(mainPage);
@@ -501,6 +508,7 @@ bool ViewerWindow::loadDataFile(const QString& path)
     image = read;
     openedFileSize_ = size;
     ImageLoaded = true;
+    imageFromReader = false;
     periodStartDate = image.get<std::int32_t>(kInstallDayOffset);
     runDecodingChain(true);
     return true;
@@ -634,6 +642,14 @@ void ViewerWindow::setFileButtonsEnabled(bool enabled)
         b->setEnabled(enabled);
     // Only an accepted image is written to a file.
     saveButton->setEnabled(enabled && ImageLoaded);
+    updateWriteButtons();
+}
+
+void ViewerWindow::updateWriteButtons()
+{
+    for (QWidget* b : {static_cast<QWidget*>(writeToReaderToolButton), static_cast<QWidget*>(writeToReaderButton)})
+        if (b)
+            b->setEnabled(ImageLoaded);
 }
 
 void ViewerWindow::showFileName(const QString& path, const QString& note)

@@ -99,6 +99,8 @@ public:
     int sensorCount = 0;
     double periodStartDate = 0; // days since 30.12.1899
     bool portChosen = false;
+    // The shown recorder was read through the reader in this run (not opened from a data file).
+    bool imageFromReader = false;
     std::int8_t portIndex = -1;
     QByteArray identOperator;
     QByteArray identAccessCode;
@@ -108,6 +110,7 @@ public:
     QToolButton* loadFromReaderButton = nullptr;
     QToolButton* openFileButton = nullptr;
     QToolButton* saveButton = nullptr;
+    QToolButton* writeToReaderToolButton = nullptr; // "Записать в КВИ"
     QToolButton* periodStartButton = nullptr;
     QToolButton* previewButton = nullptr;
     QToolButton* printButton = nullptr;
@@ -211,6 +214,7 @@ public:
     QCheckBox* programParametersCheck = nullptr;
     QCheckBox* eraseRecorderCheck = nullptr;
     QPushButton* writeToFileButton = nullptr;
+    QPushButton* writeToReaderButton = nullptr; // "Записать в КВИ", beside the operations it writes
     QLineEdit* adjusterNameEdit = nullptr;
     QLineEdit* adjusterWorkplaceEdit = nullptr;
     QLineEdit* adjusterCertificateEdit = nullptr;
@@ -295,6 +299,9 @@ public:
     // Key filters; a key set to a null QChar is dropped.
     void filterYearKey(QObject* sender, QChar& key);
     void filterNumberKey(QObject* sender, QChar& key);
+    // The crane's service life: a number of at most kServiceLifeTypedLength typed characters.
+    static constexpr int kServiceLifeTypedLength = 4;
+    void filterServiceLifeKey(QObject* sender, QChar& key);
     // Runs handler on every typed character of the widget.
     void bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&));
 
@@ -307,6 +314,8 @@ public:
 
     // Shell helpers.
     void setFileButtonsEnabled(bool enabled);
+    // "Записать в КВИ" is offered only while an accepted recorder is shown.
+    void updateWriteButtons();
     // Status panel 0: the path shortened to fit, then the note whole.
     void showFileName(const QString& path, const QString& note = QString());
     // The path of the file loadDataFile accepted last, with its size when it was shorter than an image.

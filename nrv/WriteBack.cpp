@@ -178,6 +178,13 @@ void WriteBack::writeToReader()
         platform::ShowMessage(kNothingToWriteMessage);
         return;
     }
+    // A recorder opened from a file may be another one than the reader holds: the engineer confirms it,
+    // seeing which recorder the file belongs to.
+    if (!window_.imageFromReader &&
+        platform::MessageBox(FileWriteQuestion(window_.image.recorderSerial()), QStringLiteral("Подтверждение"),
+                             platform::MsgButtons::YesNo,
+                             platform::MsgIcon::Question) != platform::MsgResult::Yes)
+        return;
     platform::LinkBusy busy;
     if (!busy)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QCheckBox;
@@ -62,6 +63,13 @@ inline const QString kEraseQuestion = QStringLiteral(
     "Выбрана очистка регистратора параметров. Данные будут уничтожены!\nПродолжить выполнение?");
 inline const QString kWriteFailedMessage = QStringLiteral("Ошибка при записи кода доступа!");
 inline const QString kWrittenMessage = QStringLiteral("Данные успешно записаны в память!");
+// Asked before a recorder opened from a data file is written to the reader.
+inline const QString kFileWriteQuestion = QStringLiteral("Записать в регистратор данные из файла?");
+inline QString FileWriteQuestion(const QString& serial)
+{
+    return kFileWriteQuestion + QStringLiteral("\nЗаводской номер регистратора в файле: ") +
+           (serial.isEmpty() ? QStringLiteral("не указан") : serial);
+}
 inline const QString kNothingToWriteMessage =
     QStringLiteral("Нет данных регистратора для записи: загрузите их из КВИ или откройте файл данных.");
 

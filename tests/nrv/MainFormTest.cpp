@@ -291,6 +291,43 @@ TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
     EXPECT_EQ(m.periodStartDate, 44380.0);
 }
 
+// A named file that is refused when the window is shown leaves no path in the status bar and the file
+// buttons disabled, as before the file was named.
+TEST_F(MainFormTest, ARefusedStartupFileLeavesTheStatusBarAndButtonsAsBefore)
+{
+    TRecorderImage wrongVersion = goodImage();
+    wrongVersion.data()[kDataVersionOffset] = 3;
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) & 0xFF);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"random", random},
+        {"wrong data version",
+         QByteArray(reinterpret_cast<const char*>(wrongVersion.data()), static_cast<int>(wrongVersion.size()))},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("refused-%1.nrv2").arg(QLatin1String(c.what)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        ObservedMain& m = make({path});
+        EXPECT_EQ(m.panelText(0), path) << c.what;
+        prompts.expectMessage();
+        m.prepareShownWindow();
+        EXPECT_TRUE(m.panelText(0).isEmpty()) << c.what;
+        EXPECT_TRUE(m.statusPanels[0]->toolTip().isEmpty()) << c.what;
+        EXPECT_TRUE(fileButtons(m, false)) << c.what;
+        EXPECT_FALSE(ImageLoaded) << c.what;
+        EXPECT_TRUE(m.steps.isEmpty()) << c.what;
+        EXPECT_TRUE(StartupFile.isEmpty()) << c.what;
+    }
+}
+
 TEST_F(MainFormTest, StartupFileWithAnotherExtensionIsRefused)
 {
     const QString file = writeImage(QStringLiteral("start.bak"), goodImage());

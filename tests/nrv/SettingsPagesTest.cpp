@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -293,8 +295,9 @@ TEST_F(SettingsPagesTest, UnchangedSettingsWithinTheirRangesComeBackUnchanged)
     EXPECT_EQ(extra().comPort.speedList->currentText(), QStringLiteral("19200"));
 }
 
-// The bytes a control's range or list forces on an apply of the unchanged sheet.
-TEST_F(SettingsPagesTest, BytesTheControlsCannotShowAreForcedByTheApply)
+// An apply of the unchanged sheet: a number outside its spin's range comes back as stored; a port flags
+// byte whose rate the list cannot show is normalised as the sheet's rule says (no rate bit, one rate bit).
+TEST_F(SettingsPagesTest, AnUnchangedApplyKeepsNumbersOutsideTheSpinsAndNormalisesPortFlags)
 {
     const struct {
         const char* what;
@@ -303,16 +306,17 @@ TEST_F(SettingsPagesTest, BytesTheControlsCannotShowAreForcedByTheApply)
         unsigned stored;
         unsigned written;
     } cases[] = {
-        {"poll interval below 5", 0, 2, 3, 5},
-        {"poll interval above 10000", 0, 2, 20000, 10000},
-        {"preliminary stop 0", 40, 1, 0, 1},
+        {"poll interval below 5", 0, 2, 3, 3},
+        {"poll interval 20000", 0, 2, 20000, 20000},
+        {"poll interval 65535", 0, 2, 65535, 65535},
+        {"preliminary stop 0", 40, 1, 0, 0},
         {"preliminary stop 255", 40, 1, 255, 255},
-        {"filter 0", 77, 1, 0, 1},
+        {"filter 0", 77, 1, 0, 0},
         {"port interval 7", 79, 1, 7, 7},
-        {"port interval 0", 79, 1, 0, 1},
-        {"port interval 60", 79, 1, 60, 50},
-        {"port address 0", 81, 1, 0, 1},
-        {"port address 255", 81, 1, 255, 254},
+        {"port interval 0", 79, 1, 0, 0},
+        {"port interval 60", 79, 1, 60, 60},
+        {"port address 0", 81, 1, 0, 0},
+        {"port address 255", 81, 1, 255, 255},
         {"protocol 7 kept", 80, 1, 7, 7},
         {"port on, bit 6", 82, 1, 0x41, 0x01},
         {"port off, bits 7 and 2", 82, 1, 0x84, 0x00},
@@ -573,6 +577,55 @@ TEST_F(SettingsPagesTest, TheServiceLifeTakesDigitsAndTheRegionsSeparator)
     EXPECT_EQ(viewer().serviceLifeEdit->text(), QStringLiteral("1,5"));
 }
 
+// At most four characters are typed into the service life; a longer stored value is shown whole and typing
+// into it adds nothing.
+TEST_F(SettingsPagesTest, TheServiceLifeTypesAtMostFourCharactersAndShowsLongerValuesWhole)
+{
+    viewer().editIdentificationCheck->setChecked(true);
+    QLineEdit* edit = viewer().serviceLifeEdit;
+    const auto type = [edit](const QString& keys) {
+        for (const QChar ch : keys) {
+            QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(edit, &press);
+        }
+    };
+    const struct {
+        const char* start;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"", "123456", "1234"},
+        {"", "12,55", "12,5"},
+        {"1234,5", "7", "1234,5"},
+        {"12", "345", "1234"},
+    };
+    for (const auto& c : cases) {
+        edit->setText(QString::fromUtf8(c.start));
+        edit->setFocus();
+        edit->end(false);
+        type(QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << c.start << " + " << c.typed;
+    }
+    // A selection is replaced: typing over it stays within four characters.
+    edit->setText(QStringLiteral("99,5"));
+    edit->selectAll();
+    type(QStringLiteral("30"));
+    EXPECT_EQ(edit->text(), QStringLiteral("30"));
+
+    // A stored value longer than four characters is shown whole.
+    records::TIdentBlock ident = viewer().image.identBlock();
+    ident.Srok = 1234.5f;
+    viewer().image.setIdentBlock(ident);
+    ASSERT_TRUE(viewer().showIdentification());
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
+
+    auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout());
+    ASSERT_NE(form, nullptr);
+    auto* label = qobject_cast<QLabel*>(form->labelForField(edit));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Нормативный срок службы крана, лет"));
+}
+
 // ---- Normalisation correction ------------------------------------------------------------------------
 
 TEST_F(SettingsPagesTest, RescaledNominalTable)
@@ -634,6 +687,46 @@ TEST_F(SettingsPagesTest, TheCorrectionDialogEditsACopyAndReturnsItWithInput)
     for (int i = 0; i < rows; ++i)
         EXPECT_EQ(main.topLevelItem(i)->text(4).toInt(),
                   main.topLevelItem(i)->text(3).toInt() - main.topLevelItem(i)->text(2).toInt());
+}
+
+// Enter in Qо or Qном presses "Ввод" while the edit has the focus: the typed value is returned too.
+TEST_F(SettingsPagesTest, EnterInTheCorrectionEditsReturnsTheTypedValue)
+{
+    QTreeWidget& main = *viewer().calibrationList;
+    ASSERT_GE(main.topLevelItemCount(), 4);
+    const struct {
+        const char* what;
+        bool zero; // typed into Qо, else into Qном
+        const char* typed;
+        const char* zeroAfter;
+        const char* nominalAfter;
+    } cases[] = {
+        {"Qо", true, "0123", "123", "800"},
+        {"Qном", false, "4321", "100", "4321"},
+    };
+    for (const auto& c : cases) {
+        main.topLevelItem(3)->setText(2, QStringLiteral("100"));
+        main.topLevelItem(3)->setText(3, QStringLiteral("800"));
+        bool closed = false;
+        correct = [&](NormalisationCorrectionDialog& d) {
+            d.activateWindow();
+            d.sensorList->topLevelItem(3)->setSelected(true);
+            QLineEdit* edit = c.zero ? d.zeroEdit : d.nominalEdit;
+            edit->setFocus();
+            edit->setText(QString::fromLatin1(c.typed));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(edit, &enter);
+            closed = !d.isVisible() || d.result() == QDialog::Accepted;
+            if (d.isVisible())
+                d.cancelButton->click();
+        };
+        viewer().normalisationCheck->setChecked(true);
+        EXPECT_TRUE(closed) << c.what << ": Enter closes the dialog with \"Ввод\"";
+        EXPECT_TRUE(viewer().normalisationCheck->isChecked()) << c.what;
+        EXPECT_EQ(main.topLevelItem(3)->text(2), QString::fromLatin1(c.zeroAfter)) << c.what;
+        EXPECT_EQ(main.topLevelItem(3)->text(3), QString::fromLatin1(c.nominalAfter)) << c.what;
+        viewer().normalisationCheck->setChecked(false);
+    }
 }
 
 TEST_F(SettingsPagesTest, RefusedValuesAndCancelLeaveTheMainListAlone)

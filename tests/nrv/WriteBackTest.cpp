@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cstring>
 
@@ -214,9 +216,13 @@ TEST_F(WriteBackTest, AWriteRefusedPartWaySaysWhichBlocksWereWritten)
     refuse.bytes = testsupport::hex("AA BC 00");
     reader->addFault(refuse);
     viewer().programParametersCheck->setChecked(true);
+    const QString panel0 = panel(0);
+    const QString panel2 = panel(2);
     prompts.expectMessage(kWriteFailedMessage +
                           QStringLiteral("\nЗаписаны в КВИ блоки 0–3, не записаны блоки 4–8."));
     viewer().writeToReader();
+    EXPECT_EQ(panel(0), panel0);
+    EXPECT_EQ(panel(2), panel2) << "no count of blocks is left after a refused write";
     EXPECT_EQ(writeRequests(), 5);
     const records::TRecorderImage stored = reader->image();
     EXPECT_EQ(bytesAt(stored, 0, 1024), bytesAt(viewer().image, 0, 1024));
@@ -353,6 +359,118 @@ TEST_F(WriteBackTest, TheInstallerDialogClosesOnlyWithEveryFieldOrByCancel)
     for (QLineEdit* e : {d.nameEdit, d.workplaceEdit, d.certificateEdit, d.validityEdit})
         EXPECT_TRUE(e->text().isEmpty());
     EXPECT_EQ(d.clearDateButton->isHidden(), viewer().eraseRecorderCheck->isHidden());
+}
+
+} // namespace
+
+namespace
+{
+
+// "Записать в КВИ" as the engineer starts it: from its button on the service page or on the tool bar.
+class WriteButtonTest : public WriteBackTest
+{
+protected:
+    QAbstractButton* button(bool toolBar)
+    {
+        return toolBar ? static_cast<QAbstractButton*>(viewer().writeToReaderToolButton)
+                       : static_cast<QAbstractButton*>(viewer().writeToReaderButton);
+    }
+};
+
+TEST_F(WriteButtonTest, BothButtonsWriteTheHeadThroughTheReader)
+{
+    for (const bool toolBar : {false, true}) {
+        reader->clearLog();
+        ASSERT_TRUE(button(toolBar)->isEnabled());
+        EXPECT_EQ(button(toolBar)->text(), QStringLiteral("Записать в КВИ"));
+        EXPECT_EQ(button(toolBar)->toolTip(), QStringLiteral("Записать данные в Модуль КВИ"));
+        viewer().setClockCheck->setChecked(true);
+        prompts.expectMessage(kWrittenMessage);
+        button(toolBar)->click();
+        EXPECT_EQ(writeRequests(), 9) << (toolBar ? "tool bar" : "service page");
+        // The reader holds the head as written: the shown image's flags were cleared with the boxes since.
+        records::TRecorderImage written = viewer().image;
+        written.data()[kFlags] = written.data()[kFlagsCopy] = records::kOperationClock;
+        EXPECT_EQ(bytesAt(reader->image(), 0, 2304), bytesAt(written, 0, 2304));
+        EXPECT_FALSE(viewer().setClockCheck->isChecked());
+    }
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
+TEST_F(WriteButtonTest, TheToolBarButtonFollowsSave)
+{
+    const QList<QAction*> items = viewer().toolBar->actions();
+    const auto at = [&](QWidget* w) {
+        for (int i = 0; i < items.size(); ++i)
+            if (viewer().toolBar->widgetForAction(items[i]) == w)
+                return i;
+        return -1;
+    };
+    ASSERT_GE(at(viewer().saveButton), 0);
+    EXPECT_EQ(at(viewer().writeToReaderToolButton), at(viewer().saveButton) + 1);
+    EXPECT_EQ(viewer().writeToReaderButton->parentWidget(), viewer().operationsSheet);
+}
+
+TEST_F(WriteButtonTest, AnEmptyAdjusterNameWritesNothingAndShowsWhereItIsEntered)
+{
+    viewer().show();
+    for (const bool toolBar : {false, true}) {
+        viewer().adjusterNameEdit->clear();
+        viewer().pageControl->setCurrentWidget(viewer().mainPage);
+        viewer().servicePages->setCurrentWidget(viewer().operationsSheet);
+        button(toolBar)->click();
+        EXPECT_TRUE(reader->requests().isEmpty());
+        EXPECT_EQ(identQuestions, 0);
+        EXPECT_TRUE(prompts.records().isEmpty()) << "no message";
+        EXPECT_EQ(viewer().pageControl->currentWidget(), viewer().servicePage);
+        EXPECT_EQ(viewer().servicePages->currentWidget(), viewer().adjusterSheet);
+        EXPECT_EQ(viewer().focusWidget(), viewer().adjusterNameEdit);
+    }
+}
+
+TEST_F(WriteButtonTest, ARecorderOpenedFromAFileIsWrittenOnlyAfterTheQuestion)
+{
+    records::TRecorderImage fromFile = image;
+    std::memcpy(fromFile.data() + kIdent + 32, "RP-5071\0\0\0\0\0\0\0\0\0", 16);
+    const QString path = dir.filePath(QStringLiteral("other.nrv2"));
+    QString error;
+    ASSERT_TRUE(WriteDataFile(path, fromFile, error)) << error.toStdString();
+    ASSERT_TRUE(viewer().loadDataFile(path));
+    const QString question = QStringLiteral(
+        "Записать в регистратор данные из файла?\nЗаводской номер регистратора в файле: RP-5071");
+
+    prompts.answerBox(platform::MsgResult::No);
+    button(false)->click();
+    ASSERT_EQ(prompts.records().size(), 1);
+    EXPECT_EQ(prompts.records().back().text, question);
+    EXPECT_TRUE(reader->requests().isEmpty());
+    EXPECT_EQ(identQuestions, 0);
+
+    prompts.answerBox(platform::MsgResult::Yes).expectMessage(kWrittenMessage);
+    button(true)->click();
+    EXPECT_EQ(prompts.records().at(1).text, question);
+    EXPECT_EQ(writeRequests(), 9);
+    EXPECT_EQ(bytesAt(reader->image(), kIdent + 32, 7), QByteArray("RP-5071"));
+    expectReaderHoldsTheHead();
+
+    // Read through the reader again: no question any more.
+    loadThroughReader();
+    reader->clearLog();
+    prompts.expectMessage(kWrittenMessage);
+    button(false)->click();
+    EXPECT_EQ(writeRequests(), 9);
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
+TEST_F(ReaderFixture, TheWriteButtonsWaitForAnAcceptedRecorder)
+{
+    QAbstractButton* const buttons[] = {viewer().writeToReaderButton, viewer().writeToReaderToolButton};
+    for (QAbstractButton* b : buttons)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    actions().loadFromReader();
+    ASSERT_TRUE(ImageLoaded);
+    for (QAbstractButton* b : buttons)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }
 
 } // namespace
