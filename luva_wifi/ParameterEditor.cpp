@@ -242,7 +242,10 @@ void ParameterEditor::buildControls()
     normirColumn->addWidget(normirList);
     normirPanel = new QWidget(normirGroup);
     normirPanel->setObjectName(QStringLiteral("sPanel53"));
-    auto* panelRow = new QHBoxLayout(normirPanel);
+    // The row's name above its values, so that the panel is no wider than the list above it.
+    auto* panelRows = new QVBoxLayout(normirPanel);
+    panelRows->setContentsMargins(0, 0, 0, 0);
+    auto* panelRow = new QHBoxLayout;
     normirRowLabel = new QLabel(normirPanel);
     normirRowLabel->setObjectName(QStringLiteral("sLabel10"));
     zeroSpin = spin("Q0", 0, 65535, 0, normirPanel);
@@ -251,7 +254,8 @@ void ParameterEditor::buildControls()
     applyRowButton->setObjectName(QStringLiteral("sBitBtn24"));
     cancelRowButton = new QPushButton(QStringLiteral("Отмена"), normirPanel);
     cancelRowButton->setObjectName(QStringLiteral("sBitBtn25"));
-    panelRow->addWidget(normirRowLabel);
+    panelRows->addWidget(normirRowLabel);
+    panelRows->addLayout(panelRow);
     panelRow->addWidget(new QLabel(QStringLiteral("0%"), normirPanel));
     panelRow->addWidget(zeroSpin);
     panelRow->addWidget(new QLabel(QStringLiteral("100%"), normirPanel));
