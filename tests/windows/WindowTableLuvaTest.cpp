@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <iostream>
 #include <optional>
 
@@ -160,6 +161,16 @@ const Row kRows[] = {
          t.connectAndShow();
          if (!kServiceEdition)
              t.prompts->answerInput(kTestCode);
+         // A row of the normalisation list opened for editing, as a double click opens it.
+         t.looker->whileShown["Form10"] = [&t](QDialog*) {
+             QTreeWidget* list = luva::parameterEditor->normirList;
+             ASSERT_GT(list->topLevelItemCount(), 0);
+             list->setCurrentItem(list->topLevelItem(0));
+             luva::parameterEditor->editNormirRow();
+             EXPECT_TRUE(luva::parameterEditor->normirPanel->isVisible());
+             t.looker->look(luva::parameterEditor, QStringLiteral("normalisation row being edited"));
+             luva::parameterEditor->cancelNormirRow();
+         };
          t.main().openEditor();
      },
      {"Form10"}},

@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <QTreeWidget>
 #include <iostream>
 #include <optional>
 
@@ -100,7 +101,24 @@ public:
             looker->look(editor, QStringLiteral("page ") + button->text().simplified());
             if (button == editor->modesButton)
                 editor->modePage->openLoadEditor();
+            if (button == editor->normalisationButton)
+                lookAtCalibrationRowEdit(editor);
         }
+    }
+
+    // A row of the normalisation list opened for editing, as a double click opens it.
+    void lookAtCalibrationRowEdit(zrt::ParameterEditor* editor)
+    {
+        QTreeWidget* list = editor->calibrationList;
+        if (!list->isVisible() || list->topLevelItemCount() == 0) {
+            ADD_FAILURE() << "the normalisation list shows no row";
+            return;
+        }
+        list->setCurrentItem(list->topLevelItem(0));
+        editor->editCalibrationRow();
+        EXPECT_TRUE(editor->calibrationRowPanel->isVisible());
+        looker->look(editor, QStringLiteral("normalisation row being edited"));
+        editor->cancelCalibrationRow();
     }
 
     std::optional<windowtable::WindowLooker> looker;
