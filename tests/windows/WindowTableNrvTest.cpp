@@ -175,6 +175,8 @@ const Row kRows[] = {
      [](WindowTableNrv& t) {
          t.openDataFile();
          t.viewer().adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
+         // A recorder opened from a file is written only once the engineer confirms its serial number.
+         t.prompts.answerBox(platform::MsgResult::Yes);
          t.prompts.expectMessage();
          t.actions().writeToReader();
      },
