@@ -133,6 +133,9 @@ ReachAdjustmentWindow::ReachAdjustmentWindow(QWidget* parent) : QDialog(parent)
     connect(armReach, &ReachStepField::stepDownRequested, this, &ReachAdjustmentWindow::armDown);
     connect(writeButton, &QPushButton::clicked, this, &ReachAdjustmentWindow::writeCorrection);
     updateControls();
+    // Its size before the first showing: a window sized only once shown would be drawn as a sliver
+    // while the opening reads hold the event loop.
+    resize(sizeHint().expandedTo(minimumSizeHint()));
 }
 
 ReachAdjustmentWindow::~ReachAdjustmentWindow() = default;
@@ -509,8 +512,24 @@ void ReachAdjustmentWindow::done(int result)
 void ReachAdjustmentWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        onShow();
+    if (event->spontaneous() || openingPending_)
+        return;
+    // Nothing of an earlier showing may be used before this showing's reads.
+    readsGood_ = false;
+    mode_ = -1;
+    modeProblemLabel->setVisible(false);
+    updateControls();
+    pollTimer->stop();
+    // The reads wait for the device: the window first comes on the screen whole, then they run.
+    openingPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            openingPending_ = false;
+            if (isVisible())
+                onShow();
+        },
+        Qt::QueuedConnection);
 }
 
 void ReachAdjustmentWindow::changeEvent(QEvent* event)

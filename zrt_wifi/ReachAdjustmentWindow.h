@@ -94,6 +94,9 @@ public:
     bool adjustable() const { return readsGood_ && mode_ >= 0; }
     // Steps not yet written into the device; stays over closing until a write succeeds.
     bool unsaved() const { return unsaved_; }
+    // Shown, and the opening reads not yet run: they run from the event loop once the window is on the
+    // screen.
+    bool openingPending() const { return openingPending_; }
 
 public slots:
     void done(int result) override;
@@ -117,6 +120,7 @@ private:
     std::uint16_t mainBoomNominal_ = 0;
     std::uint16_t armNominal_ = 0;
     bool unsaved_ = false;
+    bool openingPending_ = false;
 };
 
 extern ReachAdjustmentWindow* reachAdjustmentWindow;

@@ -100,12 +100,22 @@ protected:
         windows::monitoringWindow->statusBuffer[6] = static_cast<std::uint8_t>(mode);
     }
 
-    // Shown in mode m, the device reporting the same mode with known reaches.
+    // Shown in mode m, the device reporting the same mode with known reaches; returns once the opening
+    // reads have run.
     void open(int mode)
     {
         device.setStatus(statusOf(mode, 1234, -56, 2000));
         reportMode(mode);
         window->show();
+        waitForOpening();
+    }
+
+    // The opening reads run from the event loop once the window is on the screen.
+    void waitForOpening() const
+    {
+        for (int i = 0; i < 1000 && window->openingPending(); ++i)
+            platform::Delay(5);
+        ASSERT_FALSE(window->openingPending());
     }
 
     QList<sim::ZrtDevice::Request> requestsOf(int operation) const
@@ -170,6 +180,38 @@ TEST_F(ReachAdjustmentWindowTest, OpeningReadsBothBlocksShowsTheOffsetsAndPrevie
               device.block(0));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(zrt::parameterEditor->ModeBuffer.data()), 256),
               device.block(1));
+}
+
+TEST_F(ReachAdjustmentWindowTest, ComesOnTheScreenWholeBeforeItsReadsAndStaysWhole)
+{
+    // A status read before, as the monitoring or the service window leaves it.
+    testsupport::Prompts prompts;
+    device.setStatus(statusOf(2, 1234, -56, 2000));
+    reportMode(2);
+    const auto wholeOnScreen = [this](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_GE(window->width(), window->minimumSizeHint().width());
+        EXPECT_GE(window->height(), window->minimumSizeHint().height());
+        EXPECT_TRUE(window->rect().contains(window->adjustmentGroup->geometry()));
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w)))
+                continue;
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+        }
+    };
+    window->show();
+    // Shown at its size, and nothing asked of the device yet.
+    EXPECT_TRUE(window->openingPending());
+    EXPECT_TRUE(device.requests().isEmpty());
+    EXPECT_GE(window->width(), window->sizeHint().width());
+    EXPECT_GE(window->height(), window->sizeHint().height());
+    wholeOnScreen("shown");
+    waitForOpening();
+    EXPECT_EQ(requestsOf(device::kOpRead).size(), 2);
+    EXPECT_TRUE(window->adjustable());
+    EXPECT_EQ(window->windowTitle(), zrt::kReachCaption);
+    wholeOnScreen("after the opening reads");
 }
 
 TEST_F(ReachAdjustmentWindowTest, WriteCarriesThePairOfTheModeAtItsOffsetsWithDataVersionAndName)
@@ -302,6 +344,7 @@ TEST_F(ReachAdjustmentWindowTest, ModeByteThatIsNoModeOffersNoStepAndNoWrite)
     ASSERT_EQ(windows::monitoringWindow->statusBuffer[6], 53);
     device.setStatus(statusOf(53));
     window->show();
+    waitForOpening();
 
     EXPECT_EQ(requestsOf(device::kOpRead).size(), 2);
     settle();
