@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class QPoint;
 class QWindow;
 class QWidget;
 
@@ -11,6 +12,13 @@ namespace platform
 // without a border. Returns whether the window system took the move (it cannot without a window
 // manager).
 bool StartSystemMove(QWidget* widget);
+
+// Moves a window to the given top-left corner, or as near to it as keeps the whole window on the screen
+// of `owner` (the window's own screen without an owner). A window larger than the screen keeps its top
+// left corner on it, so that its caption and first controls can be reached.
+void MoveOntoScreen(QWidget* window, const QPoint& topLeft, const QWidget* owner = nullptr);
+// Places a window over the middle of its owner, wholly on the owner's screen.
+void PlaceOverOwner(QWidget* window, const QWidget* owner);
 
 // Replaces the request to the window system (tests record it); an empty hook restores it.
 using SystemMoveHook = std::function<bool(QWindow*)>;

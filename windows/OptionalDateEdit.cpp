@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "platform/Regional.h"
+#include "platform/WindowMove.h"
 
 namespace windows
 {
@@ -47,7 +48,9 @@ void OptionalDateEdit::openCalendar()
     if (!isEnabled())
         return;
     calendar_->setSelectedDate(date_.isValid() ? date_ : QDate::currentDate());
-    calendar_->move(mapToGlobal(QPoint(0, height())));
+    // Below the edit, as far as the screen allows.
+    calendar_->adjustSize();
+    platform::MoveOntoScreen(calendar_, mapToGlobal(QPoint(0, height())), this);
     calendar_->show();
 }
 

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/WindowMove.h"
+
 namespace windows
 {
 
@@ -103,13 +105,14 @@ void PortDialog::showEvent(QShowEvent* event)
 void PortDialog::onShow()
 {
     chosenIndex_ = -1;
-    if (anchor_)
-        move(anchor_->mapToGlobal(QPoint(0, anchor_->height())));
     layout()->activate();
     const int designed = kItemHeight * static_cast<int>(radios_.size()) + choosePanel->sizeHint().height() +
                          cancelPanel->sizeHint().height() + kExtraHeight;
     // Never smaller than the items need, so that no port name is cut off under a large font.
     resize(std::max(sizeHint().width(), 180), std::max(designed, sizeHint().height()));
+    // Below the button that opened it, as far as the screen allows.
+    if (anchor_)
+        platform::MoveOntoScreen(this, anchor_->mapToGlobal(QPoint(0, anchor_->height())), anchor_);
     selectItem(0);
 }
 

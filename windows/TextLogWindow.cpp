@@ -17,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Text1251.h"
+#include "platform/WindowMove.h"
 
 namespace windows
 {
@@ -147,11 +148,8 @@ void TextLogWindow::showEvent(QShowEvent* event)
     QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
     while (owner && owner->parentWidget())
         owner = owner->parentWidget()->window();
-    if (owner && owner != this) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(owner->frameGeometry().center());
-        move(frame.topLeft());
-    }
+    if (owner && owner != this)
+        platform::PlaceOverOwner(this, owner);
     placed_ = true;
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 
@@ -43,6 +45,22 @@ TEST(PortDialog, ListsThePortsAndPlacesItselfBelowTheButton)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.chosenIndex(), 2);
     EXPECT_TRUE(dialog.items().isEmpty()) << "each choice lists the ports anew";
+}
+
+TEST(PortDialog, ButtonNearTheScreensEdgeKeepsTheListOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(screen.right() - 100, screen.bottom() - 60, 100, 60);
+    auto* button = new QToolButton(&owner);
+    button->setGeometry(30, 10, 60, 40);
+    owner.show();
+    PortDialog dialog(&owner);
+    dialog.setPorts({QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/ttyUSB1")});
+    dialog.setAnchor(button);
+    dialog.show();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()));
+    dialog.cancelButton->click();
 }
 
 TEST(PortDialog, CancelAndAnEmptyListChooseNothing)

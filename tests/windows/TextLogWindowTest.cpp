@@ -5,7 +5,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCursor>
 
@@ -45,6 +47,39 @@ TEST_F(TextLogWindowTest, StartsEmptyWithLoggingOff)
     EXPECT_GE(log.minimumWidth(), 550);
     log.loggingSwitch->setChecked(true);
     EXPECT_TRUE(log.loggingOn());
+}
+
+TEST_F(TextLogWindowTest, OpensOverTheMiddleOfItsOwnerAndWhollyOnTheOwnersScreen)
+{
+    // Owners the size of a collapsed main window, in the corners and the middle of the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize ownerSize(420, 86);
+    const struct {
+        const char* where;
+        QPoint at;
+    } cases[] = {
+        {"top left", screen.topLeft()},
+        {"bottom right", screen.bottomRight() - QPoint(ownerSize.width(), ownerSize.height()) + QPoint(1, 1)},
+        {"middle", screen.center() - QPoint(ownerSize.width() / 2, ownerSize.height() / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QWidget owner;
+        owner.resize(ownerSize);
+        owner.move(c.at);
+        owner.show();
+        windows::TextLogWindow over(&owner);
+        over.show();
+        const QRect placed = over.frameGeometry();
+        EXPECT_TRUE(screen.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        // As near the owner's middle as the screen allows.
+        const QPoint offset = placed.center() - owner.frameGeometry().center();
+        if (screen.contains(placed.translated(-offset))) {
+            EXPECT_LE(offset.manhattanLength(), 1);
+        }
+        over.hide();
+    }
 }
 
 TEST_F(TextLogWindowTest, KeepsTheNewestHundredThousandLines)

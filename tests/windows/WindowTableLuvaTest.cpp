@@ -45,10 +45,7 @@ windowtable::TableRules Rules()
     // The options panel covers the main panel while it is open.
     rules.overlaps = {{QStringLiteral("sPanel0"), QStringLiteral("*")}};
     // Faults reported and being mended; each entry goes when its fix lands.
-    rules.expected = {
-        {QStringLiteral("Form11"), QString(), QStringLiteral("is not wholly on the screen"),
-         QStringLiteral("the text log is placed above its owner, off the screen")},
-    };
+    rules.expected = {};
     return rules;
 }
 

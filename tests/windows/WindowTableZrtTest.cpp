@@ -21,13 +21,9 @@ windowtable::TableRules Rules()
     rules.overlaps = {{QStringLiteral("sPanel0"), QStringLiteral("*")}};
     // Faults reported and being mended; each entry goes when its fix lands.
     rules.expected = {
-        {QStringLiteral("Form11"), QString(), QStringLiteral("is not wholly on the screen"),
-         QStringLiteral("the text log is placed above its owner, off the screen")},
         {QStringLiteral("Form10"), QStringLiteral("minimum size"),
          QStringLiteral("sScrollBox2 scrolls sideways"),
          QStringLiteral("the editor's pages take the largest page's width at 800x600")},
-        {QStringLiteral("fMakeGruz"), QString(), QStringLiteral("bbCancel shows English \"Cancel\""),
-         QStringLiteral("the load editor's cancel button is in English")},
     };
     return rules;
 }
