@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -75,7 +76,11 @@ ImageHexPage::ImageHexPage(records::TRecorderImage& image, QWidget* parent) : QW
         ++row;
     }
     legendLayout->setRowStretch(row, 1);
+    legendLayout->setVerticalSpacing(2);
     legendArea->setWidget(legend);
+    legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendArea_ = legendArea;
+    fitLegendWidth();
 
     auto* jumpGroup = new QGroupBox(QStringLiteral("Прыгнуть к адресу, HEX"), this);
     addressEdit = new QLineEdit(QStringLiteral("0"), jumpGroup);
@@ -86,19 +91,28 @@ ImageHexPage::ImageHexPage(records::TRecorderImage& image, QWidget* parent) : QW
     jumpLayout->addWidget(addressEdit);
     jumpLayout->addWidget(jumpButton);
     addressEdit->installEventFilter(this);
+    // Room for any address of the image; the rest of the row is the legend's.
+    addressEdit->setMaximumWidth(addressEdit->fontMetrics().horizontalAdvance(QStringLiteral("0FFFFFFF")) +
+                                 16);
 
     editDataButton = new QPushButton(QStringLiteral("Редактировать данные"), this);
     editDataButton->setObjectName(QStringLiteral("sBitBtn11"));
     editDataButton->setCheckable(true);
 
-    auto* side = new QVBoxLayout;
-    side->addWidget(legendArea, 1);
-    side->addWidget(jumpGroup);
-    side->addWidget(editDataButton);
+    // The jump and edit controls sit under the grid, so that the legend has the page's whole height for
+    // its sixteen rows.
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(jumpGroup, 1);
+    controls->addWidget(editDataButton, 0, Qt::AlignBottom);
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->addWidget(grid, 1);
+    gridColumn->addLayout(controls);
     auto* layout = new QHBoxLayout(this);
-    // The byte columns are always whole; the legend gives way and scrolls.
-    layout->addWidget(grid);
-    layout->addLayout(side, 1);
+    // The sheet around the page keeps the margins.
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The byte columns are always whole; the legend scrolls only on a page lower than its rows.
+    layout->addLayout(gridColumn);
+    layout->addWidget(legendArea, 1);
 
     connect(jumpButton, &QPushButton::clicked, this, &ImageHexPage::jumpToAddress);
     // The button's own state is set by toggleEditing, so a click only asks for the change.
@@ -106,6 +120,27 @@ ImageHexPage::ImageHexPage(records::TRecorderImage& image, QWidget* parent) : QW
         editDataButton->setChecked(!editDataButton->isChecked());
         toggleEditing();
     });
+}
+
+void ImageHexPage::fitLegendWidth()
+{
+    // The labels are never cut: the legend is as wide as its longest label. From the window's smallest
+    // size up all its rows fit, so no room is kept for a scroll bar.
+    QWidget* legend = legendArea_->widget();
+    legendArea_->setMinimumWidth(legend->sizeHint().width() + 2 * legendArea_->frameWidth());
+}
+
+void ImageHexPage::showEvent(QShowEvent* event)
+{
+    fitLegendWidth();
+    QWidget::showEvent(event);
+}
+
+void ImageHexPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (legendArea_ && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+        fitLegendWidth();
 }
 
 void ImageHexPage::fill(std::size_t start, const std::uint8_t* bytes, std::size_t length)

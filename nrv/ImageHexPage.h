@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTableView;
 
 namespace nrv
@@ -61,9 +62,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The legend as wide as its longest label in the fonts and style in use.
+    void fitLegendWidth();
+
     records::TRecorderImage& image_;
+    QScrollArea* legendArea_ = nullptr;
 };
 
 } // namespace nrv

@@ -29,7 +29,10 @@ void ViewerWindow::buildExtendedPage()
     dataImageSheet = addSheet(extendedPages, "sTabSheetImage", QStringLiteral("Образ данных"));
     extendedPages->setTabVisible(extendedPages->indexOf(globalSettingsSheet), false);
     imageHexPage = new ImageHexPage(image, dataImageSheet);
-    (new QVBoxLayout(dataImageSheet))->addWidget(imageHexPage);
+    auto* imageLayout = new QVBoxLayout(dataImageSheet);
+    // Narrow margins: at the window's smallest size the byte columns and the whole legend just fit.
+    imageLayout->setContentsMargins(2, 2, 2, 2);
+    imageLayout->addWidget(imageHexPage);
 
     portConfiguration = new PortConfigurationSheet(*this, portConfigurationSheet);
     std::copy(portConfiguration->inputs.begin(), portConfiguration->inputs.end(), inputPortBoxes.begin());

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 #include <memory>
 
 #include "nrv/DataFiles.h"
+#include "nrv/ImageHexPage.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/ViewerActions.h"
@@ -267,6 +269,50 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
         EXPECT_EQ(m.skinManager->SkinIndex(), skins[i++]) << what;
         windows.reset();
     }
+}
+
+TEST_F(MainFormTest, HexLegendShowsAllItsEntriesWholeAtTheSmallestWindow)
+{
+    ObservedMain& m = make({QStringLiteral("/ext")});
+    ASSERT_EQ(m.minimumSize(), QSize(880, 480));
+    m.show();
+    m.resize(m.minimumSize());
+    m.pageControl->setCurrentWidget(m.extendedPage);
+    m.extendedPages->setCurrentWidget(m.dataImageSheet);
+    // The layouts and the scroll area settle from the event loop.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(m.size(), QSize(880, 480));
+
+    ASSERT_EQ(m.imageHexPage->legendShapes.size(), 16);
+    QWidget* legend = m.imageHexPage->legendShapes.front()->parentWidget();
+    auto* area = qobject_cast<QScrollArea*>(legend->parentWidget()->parentWidget());
+    ASSERT_NE(area, nullptr);
+    const QList<QLabel*> labels = legend->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 16);
+    const QRect seen = area->viewport()->rect();
+    for (QLabel* label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        const QRect at(label->mapTo(area->viewport(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(seen.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                                       << " in " << seen.width() << "x" << seen.height();
+    }
+    for (QWidget* shape : m.imageHexPage->legendShapes) {
+        const QRect at(shape->mapTo(area->viewport(), QPoint(0, 0)), shape->size());
+        EXPECT_TRUE(seen.contains(at)) << shape->objectName().toStdString();
+    }
+    // The jump box and the edit button stay on the page too.
+    const QRect page = m.imageHexPage->rect();
+    for (QWidget* w : {static_cast<QWidget*>(m.imageHexPage->addressEdit),
+                       static_cast<QWidget*>(m.imageHexPage->jumpButton),
+                       static_cast<QWidget*>(m.imageHexPage->editDataButton)}) {
+        const QRect at(w->mapTo(m.imageHexPage, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(page.contains(at)) << w->objectName().toStdString();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+    }
+    m.hide();
 }
 
 TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
