@@ -28,12 +28,7 @@ windowtable::TableRules Rules()
     windowtable::TableRules rules;
     rules.latinAllowed = windowtable::CommonLatinAllowed();
     // Faults reported and being mended; each entry goes when its fix lands.
-    rules.expected = {
-        {QStringLiteral("fMain"), QStringLiteral("Образ данных"), QStringLiteral("scrolls sideways"),
-         QStringLiteral("the hex view's legend shows half its entries and cuts the first at 880x480")},
-        {QStringLiteral("fMakeGruz"), QString(), QStringLiteral("bbCancel shows English \"Cancel\""),
-         QStringLiteral("the load editor's cancel button is in English")},
-    };
+    rules.expected = {};
     return rules;
 }
 
