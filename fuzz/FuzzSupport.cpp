@@ -37,6 +37,14 @@ QString ScratchDir()
     return dir->path();
 }
 
+// Windows lay out text, and the system's font configuration keeps what it loaded to the end of a
+// process whose application object is never destroyed (libFuzzer's loop never returns). The library
+// never calls our code, so no leak of ours can have it on its stack.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 void Broken(const char* what, const QString& detail)
 {
     std::fprintf(stderr, "fuzz: broken promise: %s %s\n", what, qPrintable(detail));

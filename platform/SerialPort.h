@@ -26,7 +26,8 @@ public:
     static constexpr int DefaultTimeoutMs = 500;
 
     SerialPort();
-    ~SerialPort();
+    // The link operations are virtual so that a reader held in memory can answer instead of a port.
+    virtual ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
@@ -34,16 +35,16 @@ public:
     // ErrorString) when it cannot be opened or set up.
     bool Open(const QString& path, int baudRate = DefaultBaudRate);
     void Close(); // idempotent
-    bool IsOpen() const;
+    virtual bool IsOpen() const;
     QString ErrorString() const { return error_; }
 
     // Reads up to n bytes, waiting at most the read time-out in total; returns how many arrived.
-    int Read(char* data, int n);
+    virtual int Read(char* data, int n);
     QByteArray Read(int n);
     // Writes the bytes, waiting at most the write time-out in total; returns how many left.
-    int Write(const QByteArray& bytes);
+    virtual int Write(const QByteArray& bytes);
     // Drops whatever waits in either direction.
-    void Purge();
+    virtual void Purge();
 
     void SetReadTimeout(int ms) { readTimeoutMs_ = ms; }
     void SetWriteTimeout(int ms) { writeTimeoutMs_ = ms; }

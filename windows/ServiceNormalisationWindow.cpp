@@ -156,10 +156,13 @@ ServiceNormalisationWindow::ServiceNormalisationWindow(ServiceWindowProfile prof
                    Qt::WindowTitleHint);
     buildWindow();
 
-    for (auto [button, which] : {std::pair{selectSensorButton, ServiceButton::SelectSensor},
-                                 std::pair{takeZeroButton, ServiceButton::TakeZero},
-                                 std::pair{takeNominalButton, ServiceButton::TakeNominal},
-                                 std::pair{recalculateButton, ServiceButton::Recalculate}}) {
+    for (const auto& entry : {std::pair{selectSensorButton, ServiceButton::SelectSensor},
+                              std::pair{takeZeroButton, ServiceButton::TakeZero},
+                              std::pair{takeNominalButton, ServiceButton::TakeNominal},
+                              std::pair{recalculateButton, ServiceButton::Recalculate}}) {
+        // Named apart from the pair: clang 14 cannot capture a structured binding.
+        QToolButton* button = entry.first;
+        const ServiceButton which = entry.second;
         connect(button, &QToolButton::released, this, [this, which] { onButtonReleased(which); });
         connect(button, &QToolButton::clicked, this, [this, which] { onButtonClicked(which); });
     }

@@ -1,0 +1,65 @@
+// The label files of the monitoring window's check lists (LUVA_WIFI keeps one per group): any bytes
+// in any of them when the window is shown. A label never holds a line break, a missing file leaves
+// the group's design labels, and what the window saves on closing loads back as the same labels.
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSupport.h"
+#include "luva_wifi/StatusViews.h"
+#include "windows/MonitoringWindow.h"
+
+using fuzzing::Expect;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzing::StartApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzzing::FuzzInput in(data, size);
+    const QString folder = QDir(fuzzing::ScratchDir()).filePath(QStringLiteral("labels"));
+    QDir().mkpath(folder);
+    const windows::MonitoringProfile profile = luva::statusMonitoringProfile(folder);
+    QList<bool> present;
+    for (const windows::CheckListGroupSpec& group : profile.groups) {
+        const QString path = QDir(folder).filePath(group.labelFile);
+        QFile::remove(path);
+        const bool written = !group.labelFile.isEmpty() && (in.byte() & 1);
+        if (written) {
+            QFile file(path);
+            Expect(file.open(QIODevice::WriteOnly), "scratch label file");
+            file.write(in.piece(255));
+        }
+        present << written;
+    }
+
+    windows::MonitoringWindow window(profile);
+    window.loadLabelFiles();
+    QList<QStringList> loaded;
+    for (int g = 0; g < profile.groups.size(); ++g) {
+        const QStringList labels = window.items(g);
+        if (!present[g])
+            Expect(labels == profile.groups[g].items, "a missing label file leaves the design labels");
+        for (const QString& label : labels)
+            Expect(!label.contains(QLatin1Char('\n')) && !label.contains(QLatin1Char('\r')),
+                   "a label holds no line break", label);
+        loaded << labels;
+    }
+
+    window.saveLabelFiles();
+    windows::MonitoringWindow again(profile);
+    again.loadLabelFiles();
+    for (int g = 0; g < profile.groups.size(); ++g) {
+        if (!profile.groups[g].labelFile.isEmpty())
+            Expect(again.items(g) == loaded[g], "saved labels load back the same",
+                   loaded[g].join(QLatin1Char('|')));
+    }
+    return 0;
+}
