@@ -1,12 +1,11 @@
 // The label files of the monitoring window's check lists (LUVA_WIFI keeps one per group): any bytes
 // in any of them when the window is shown. A label never holds a line break, a missing file leaves
-// the group's design labels, and what the window saves on closing loads back as the same labels.
+// the group's labels as they were, and what the window saves on closing loads back as the same labels.
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSupport.h"
@@ -24,11 +23,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzzing::FuzzInput in(data, size);
-    const QString folder = QDir(fuzzing::ScratchDir()).filePath(QStringLiteral("labels"));
-    QDir().mkpath(folder);
-    const windows::MonitoringProfile profile = luva::statusMonitoringProfile(folder);
+    static const QString folder = [] {
+        const QString path = QDir(fuzzing::ScratchDir()).filePath(QStringLiteral("labels"));
+        QDir().mkpath(path);
+        return path;
+    }();
+    static const windows::MonitoringProfile profile = luva::statusMonitoringProfile(folder);
+    // One window for the whole run, as the program keeps its monitoring window.
+    static windows::MonitoringWindow* window = new windows::MonitoringWindow(profile);
+
     QList<bool> present;
-    for (const windows::CheckListGroupSpec& group : profile.groups) {
+    QList<QStringList> before;
+    for (int g = 0; g < profile.groups.size(); ++g) {
+        const windows::CheckListGroupSpec& group = profile.groups[g];
+        before << window->items(g);
         const QString path = QDir(folder).filePath(group.labelFile);
         QFile::remove(path);
         const bool written = !group.labelFile.isEmpty() && (in.byte() & 1);
@@ -40,26 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         present << written;
     }
 
-    windows::MonitoringWindow window(profile);
-    window.loadLabelFiles();
+    window->loadLabelFiles();
     QList<QStringList> loaded;
     for (int g = 0; g < profile.groups.size(); ++g) {
-        const QStringList labels = window.items(g);
+        const QStringList labels = window->items(g);
         if (!present[g])
-            Expect(labels == profile.groups[g].items, "a missing label file leaves the design labels");
+            Expect(labels == before[g], "a missing label file leaves the group's labels as they are");
         for (const QString& label : labels)
             Expect(!label.contains(QLatin1Char('\n')) && !label.contains(QLatin1Char('\r')),
                    "a label holds no line break", label);
         loaded << labels;
     }
 
-    window.saveLabelFiles();
-    windows::MonitoringWindow again(profile);
-    again.loadLabelFiles();
-    for (int g = 0; g < profile.groups.size(); ++g) {
-        if (!profile.groups[g].labelFile.isEmpty())
-            Expect(again.items(g) == loaded[g], "saved labels load back the same",
-                   loaded[g].join(QLatin1Char('|')));
-    }
+    window->saveLabelFiles();
+    window->loadLabelFiles();
+    for (int g = 0; g < profile.groups.size(); ++g)
+        Expect(window->items(g) == loaded[g], "saved labels load back the same", loaded[g].join(QLatin1Char('|')));
+    window->saveLabelFiles(); // as on closing: the next input finds the window as it was left
     return 0;
 }
