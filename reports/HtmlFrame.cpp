@@ -30,7 +30,10 @@ const Cp1251Table& Cp1251()
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             const QString decoded = platform::FromCp1251(QByteArray(&byte, 1));
-            if (decoded.size() != 1 || decoded[0] == QChar::ReplacementCharacter || decoded[0].isSurrogate())
+            // 0x98 is the one byte Windows-1251 leaves unassigned; the text layer reads it as U+0098 to
+            // keep bytes round-tripping, but a document must not hold it.
+            if (b == 0x98 || decoded.size() != 1 || decoded[0] == QChar::ReplacementCharacter ||
+                decoded[0].isSurrogate())
                 continue;
             t->holds.set(decoded[0].unicode());
             t->byteOf[decoded[0].unicode()] = static_cast<std::uint8_t>(b);

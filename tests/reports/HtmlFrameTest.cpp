@@ -26,6 +26,8 @@ TEST(HtmlText, ControlTextsAreEscapedAndKeptOnOneLine)
         {QStringLiteral("Иванов") + QChar(0x200B) + QStringLiteral("И.И."), QStringLiteral("Иванов?И.И.")},
         {QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b"), QStringLiteral("a?b")},
         {QStringLiteral("€ ё Ё « »"), QStringLiteral("€ ё Ё « »")},
+        // The control character the text layer keeps for the one byte the code page leaves unassigned.
+        {QStringLiteral("a") + QChar(0x98) + QStringLiteral("b"), QStringLiteral("a?b")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentText(c.in), c.out) << c.in.toStdString();
