@@ -27,6 +27,7 @@
 #include "records/RecordBytes.h"
 #include "records/RecorderImage.h"
 #include "windows/MonitoringWindow.h"
+#include "windows/StoredValueField.h"
 #include "zrt_wifi/ParameterEditor.h"
 
 namespace zrt
@@ -338,8 +339,9 @@ void ReachAdjustmentWindow::onShow()
         }
     }
     const records::TModeRecord record = modeRecord();
-    axisOffsetEdit->setText(platform::FormatFloat(kOffsetFormat, record.AxisOffset));
-    hookOffsetEdit->setText(platform::FormatFloat(kOffsetFormat, record.AxisKruk));
+    // In full where four decimals would cut the offset the device computes with.
+    axisOffsetEdit->setText(windows::StoredFloatText(record.AxisOffset, kOffsetFormat));
+    hookOffsetEdit->setText(windows::StoredFloatText(record.AxisKruk, kOffsetFormat));
     readsGood_ = true;
     takePairOfReportedMode();
     pollTimer->start();

@@ -214,6 +214,32 @@ TEST_F(ReachAdjustmentWindowTest, ComesOnTheScreenWholeBeforeItsReadsAndStaysWho
     wholeOnScreen("after the opening reads");
 }
 
+TEST_F(ReachAdjustmentWindowTest, OffsetsThatFourDecimalsWouldCutAreShownInFull)
+{
+    const struct {
+        float axis, hook;
+        const char* axisText;
+        const char* hookText;
+    } cases[] = {
+        {1.23457f, 0.456789f, "1,23457", "0,456789"},
+        {-0.000123f, 12.5f, "-0,000123", "12,5"},
+        {2.0f, -3.1416f, "2,0", "-3,1416"},
+    };
+    for (const auto& c : cases) {
+        records::TModeRecord mode1 = image.modeRecord(0);
+        mode1.AxisOffset = c.axis;
+        mode1.AxisKruk = c.hook;
+        image.setModeRecord(0, mode1);
+        device.setImage(image);
+        testsupport::Prompts prompts;
+        open(0);
+        EXPECT_EQ(window->axisOffsetEdit->text(), QString::fromUtf8(c.axisText));
+        EXPECT_EQ(window->hookOffsetEdit->text(), QString::fromUtf8(c.hookText));
+        window->pollTimer->stop();
+        window->hide();
+    }
+}
+
 TEST_F(ReachAdjustmentWindowTest, WriteCarriesThePairOfTheModeAtItsOffsetsWithDataVersionAndName)
 {
     const struct {
