@@ -144,7 +144,9 @@ records::TRecorderImage VariedImage()
     image.put<std::uint8_t>(g + 84, 2);
     image.put<std::uint8_t>(g + 85, 233);
     image.put<std::uint8_t>(g + 86, 0x40); // off, 230400
-    const std::uint8_t inputs[16] = {4, 3, 1, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 4};
+    // Every function once (an apply leaves a function held twice to the lower input only); the external
+    // unit's inputs hold numbers beyond the list.
+    const std::uint8_t inputs[16] = {4, 3, 1, 2, 0, 0, 0, 0, 5, 6, 7, 9, 17, 33, 65, 127};
     for (int k = 0; k < 16; ++k)
         image.put<std::uint8_t>(g + 87 + static_cast<std::size_t>(k), inputs[k]);
     const std::uint8_t outputs[15] = {0x04, 0x01, 0x80, 0x02, 0x10, 0x20, 0x40, 0x08,
@@ -249,7 +251,13 @@ const std::vector<RoundTripCase>& RoundTripCases()
            "\"for i = 0 to 5 ... write dL = x cos φ + h sin φ − x into sgDeltaL\", stored at 35 + 4 k"}}},
         {"Normalisations", "tsNormir/1", false, {kNameStamp, kDataVersion}},
         {"SettingsSheet", "sTabSheet2", false, {kNameStamp}},
-        {"InputsOutputs", "tsInputOut", true, {kNameStamp}},
+        {"InputsOutputs",
+         "tsInputOut",
+         true,
+         {kNameStamp,
+          {{"TGlobalSettings", 95, 8, 0, "hex:FF FF FF FF FF FF FF FF"},
+           "\"a value that a list cannot show leaves it without a selection\"; \"Byte 87 + k − 1 := the item of "
+           "input row k (no selection gives 0xFF)\" (inputs 9 to 16 hold 5 and more)"}}},
         {"Identification",
          "tsIndent",
          false,
