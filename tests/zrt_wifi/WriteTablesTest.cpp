@@ -17,6 +17,7 @@
 
 #include "device/ZrtLink.h"
 #include "platform/AppPaths.h"
+#include "platform/Delay.h"
 #include "platform/IniFile.h"
 #include "platform/Text1251.h"
 #include "sim/RecorderImageBuilder.h"
@@ -583,6 +584,11 @@ protected:
         auto* window = zrt::reachAdjustmentWindow;
         windows::monitoringWindow->statusBuffer[6] = 0;
         window->show();
+        // The window reads the device once it is on the screen.
+        for (int i = 0; i < 1000 && window->openingPending(); ++i)
+            platform::Delay(5);
+        if (window->openingPending())
+            return QStringLiteral("the reach window did not read the device");
         if (row) {
             auto* step = window->findChild<QPushButton*>(QString::fromStdString(row->control));
             if (!step || !step->isEnabled())
