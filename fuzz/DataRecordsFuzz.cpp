@@ -65,7 +65,11 @@ void IdentBlock(fuzzing::FuzzInput& in)
     records::EncodeIdentBlock(info, again);
     Expect(records::DecodeIdentBlock(again) == info, "an identification encoded back decodes the same");
     const int years = nrv::ServiceLifeYears(block);
-    Expect(years >= 0 && years <= 255, "service life in whole years", QString::number(years));
+    if (block.SrokYears == 0)
+        Expect(years >= 0 && years <= 127, "a service life from the float is 0 or 1 to 127 whole years",
+               QString::number(years));
+    else
+        Expect(years == block.SrokYears, "a service life byte that is set is the life", QString::number(years));
 }
 
 void Normalisation(fuzzing::FuzzInput& in)
