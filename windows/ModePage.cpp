@@ -37,8 +37,6 @@ const QString kValuePattern = QStringLiteral("0.0###");
 const QString kTablePattern = QStringLiteral("0.0####");
 const QString kCapacityPattern = QStringLiteral("0.0");
 
-const QString kApplyFailed = QStringLiteral("Ошибка при обработке данных!\nПроверьте введёные значения.");
-
 template <class T> T* named(T* widget, const QString& name)
 {
     widget->setObjectName(name);
@@ -83,7 +81,7 @@ constexpr ThresholdSpec kThresholds[records::TModeRecord::kThresholdCount] = {
     {"StopMax", "Запрет по значению Qmax", 0, 125, true},
     {"UpEnable", "Разрешение подъёма", 0, 125, true},
     {"LowSpeed", "Пониженная скорость", 0, 125, true},
-    {"Perekos", "Второй стоп стрела", 0, 125, false},
+    {"Perekos", nullptr, 0, 125, false}, // its hidden label is the program's own
     {"StopUnload", "Запрет по слабине", -100, 100, true},
     {"CycleStart", "Начало цикла регистрации", 0, 70, true},
     {"CycleEnd", "Конец цикла регистрации", 0, 70, true},
@@ -201,7 +199,7 @@ void ModePage::build(const ModePageDefaults& defaults)
     for (int k = 0; k < kRollAngles; ++k)
         SetGridCell(*deltaTable, 0, k + 1, QString::number(3 * k));
     deltaColumn->addWidget(deltaTable);
-    tableSheets->addTab(deltaSheet, QStringLiteral("Поправка крена платформы к вылету"));
+    tableSheets->addTab(deltaSheet, QString::fromUtf8(defaults.texts.correctionSheet));
     left->addWidget(tableSheets, 1);
     row->addWidget(leftPanel, 3);
 
@@ -228,14 +226,20 @@ void ModePage::build(const ModePageDefaults& defaults)
         spin->setRange(spec.minimum, spec.maximum);
         spin->setValue(initial[i]);
         thresholdSpins[static_cast<std::size_t>(i)] = spin;
-        if (spec.shown)
+        if (spec.shown) {
             thresholdForm->addRow(QString::fromUtf8(spec.label), spin);
-        else
+        } else {
+            hiddenPerekosLabel = new QLabel(QString::fromUtf8(defaults.texts.hiddenPerekosLabel), thresholds);
+            hiddenPerekosLabel->setBuddy(spin);
+            thresholdForm->addRow(hiddenPerekosLabel, spin);
+            hiddenPerekosLabel->setVisible(false);
             spin->setVisible(false);
+        }
     }
     right->addWidget(thresholds);
 
-    auto* functions = new QGroupBox(QStringLiteral(" Функции управления программой"), this);
+    auto* functions = new QGroupBox(QString::fromUtf8(defaults.texts.functionsGroup), this);
+    functionsGroup = functions;
     auto* functionColumn = new QVBoxLayout(functions);
     slackSoundBox = named(new QCheckBox(QStringLiteral("Звуковая сигнализация слабины"), functions),
                           QStringLiteral("Sound"));
@@ -250,7 +254,8 @@ void ModePage::build(const ModePageDefaults& defaults)
         hidden->setVisible(false);
     right->addWidget(functions);
 
-    auto* geometry = new QGroupBox(QStringLiteral("Геометрия стрелы, м"), this);
+    auto* geometry = new QGroupBox(QString::fromUtf8(defaults.texts.geometryGroup), this);
+    geometryGroup = geometry;
     auto* geometryForm = new QFormLayout(geometry);
     boomLengthEdit = decimalEdit(QStringLiteral("eDlinaStr"), geometry);
     armLengthEdit = decimalEdit(QStringLiteral("eDlinaRukoyati"), geometry);
@@ -417,7 +422,7 @@ bool ModePage::applyTo(records::TModeRecord& record)
     r.Lmin = take(minReachEdit, r.Lmin);
     r.Lmax = take(maxReachEdit, r.Lmax);
     if (!ok) {
-        platform::ShowMessage(kApplyFailed);
+        platform::ShowMessage(QString::fromUtf8(defaults_.texts.applyFailed));
         return false;
     }
     setBit(r.FlagsA, records::kModeConfigured, true);

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -21,6 +22,21 @@ class LoadChartView;
 
 // The items of the load-handling device list as the viewer names them.
 QStringList ViewerEquipmentNames();
+
+// The texts in which the two programs' mode pages differ.
+struct ModePageTexts {
+    const char* correctionSheet;    // TabSheet4
+    const char* functionsGroup;     // the group of the function boxes
+    const char* geometryGroup;      // the group of the boom geometry
+    const char* hiddenPerekosLabel; // the label of the hidden threshold Perekos
+    const char* applyFailed;        // an apply whose field does not convert
+};
+inline constexpr ModePageTexts kConfiguratorModeTexts{
+    "Поправка крена платформы к вылету", " Функции управления программой", "Геометрия стрелы, м",
+    "Второй стоп стрела", "Ошибка при обработке данных!\nПроверьте введёные значения."};
+inline constexpr ModePageTexts kViewerModeTexts{
+    "Поправка на вылет", " Функции управления реле Р1, Р2, Р3 ,P4", "Стрела, м", "Запрет по значению Qmax",
+    "Ошибка при обработке данных!\nПроверьте введенные значения."};
 
 // The values the threshold spins start with; the two programs' mode pages differ in five of them.
 struct ModePageDefaults {
@@ -36,10 +52,11 @@ struct ModePageDefaults {
     // Whether the apply stores the mode coefficient (offset 6).
     bool storesModeCoefficient = true;
     QStringList (*equipmentNames)() = records::EquipmentNames;
+    ModePageTexts texts = kConfiguratorModeTexts;
 };
 inline constexpr ModePageDefaults kConfiguratorModeDefaults{125, 120, -2, 5, 4, true};
 inline constexpr ModePageDefaults kViewerModeDefaults{
-    120, 30, -4, 6, 5, false, false, false, ViewerEquipmentNames};
+    120, 30, -4, 6, 5, false, false, false, ViewerEquipmentNames, kViewerModeTexts};
 
 // The mode page: one TModeRecord shown in its controls, taken back by an apply, the reach corrections
 // for a rolled platform, the load chart and the load-characteristic editor. The owner reads and writes
@@ -87,6 +104,9 @@ public:
     QLineEdit* axisHeightEdit = nullptr;         // eAxisHight
     QPushButton* boomCorrectionButton = nullptr; // bbCalcCorrForBoom
     QLineEdit* capacityEdit = nullptr;           // eSumGruz
+    QWidget* functionsGroup = nullptr;           // the group of the function boxes
+    QWidget* geometryGroup = nullptr;            // the group of the boom geometry
+    QLabel* hiddenPerekosLabel = nullptr;        // the hidden label of Perekos
 
     // The record into the controls, the load chart drawn.
     void showRecord(const records::TModeRecord& record);

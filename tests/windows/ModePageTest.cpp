@@ -1,6 +1,10 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <cstring>
@@ -198,6 +202,52 @@ TEST(ModePage, AnApplyThatFailsChangesNothing)
         prompts.expectMessage(c.message);
         EXPECT_FALSE(page.applyTo(r)) << c.name;
         EXPECT_EQ(bytesOf(r), bytesOf(read)) << c.name;
+    }
+}
+
+// Each program's mode page carries its own texts; the configurator's stay as they were.
+TEST(ModePage, EachProgramShowsItsOwnTexts)
+{
+    const struct {
+        const char* program;
+        const windows::ModePageDefaults& defaults;
+        const char* correctionSheet;
+        const char* functions;
+        const char* geometry;
+        const char* hiddenLabel;
+        const char* applyFailed;
+    } cases[] = {
+        {"viewer", windows::kViewerModeDefaults, "Поправка на вылет", " Функции управления реле Р1, Р2, Р3 ,P4",
+         "Стрела, м", "Запрет по значению Qmax", "Ошибка при обработке данных!\nПроверьте введенные значения."},
+        {"configurator", windows::kConfiguratorModeDefaults, "Поправка крена платформы к вылету",
+         " Функции управления программой", "Геометрия стрелы, м", "Второй стоп стрела",
+         "Ошибка при обработке данных!\nПроверьте введёные значения."},
+    };
+    for (const auto& c : cases) {
+        testsupport::Prompts prompts;
+        windows::ModePage page(c.defaults);
+        EXPECT_EQ(page.tableSheets->tabText(page.tableSheets->indexOf(page.deltaSheet)),
+                  QString::fromUtf8(c.correctionSheet))
+            << c.program;
+        EXPECT_EQ(qobject_cast<QGroupBox*>(page.functionsGroup)->title(), QString::fromUtf8(c.functions))
+            << c.program;
+        EXPECT_EQ(qobject_cast<QGroupBox*>(page.geometryGroup)->title(), QString::fromUtf8(c.geometry))
+            << c.program;
+        ASSERT_NE(page.hiddenPerekosLabel, nullptr) << c.program;
+        EXPECT_EQ(page.hiddenPerekosLabel->text(), QString::fromUtf8(c.hiddenLabel)) << c.program;
+        EXPECT_EQ(page.hiddenPerekosLabel->buddy(), page.thresholdSpins[5]) << c.program;
+        EXPECT_TRUE(page.hiddenPerekosLabel->isHidden()) << c.program;
+        EXPECT_TRUE(page.thresholdSpins[5]->isHidden()) << c.program;
+        // The texts of the controls both programs share stay the same.
+        EXPECT_EQ(page.boomCorrectionButton->toolTip(), QStringLiteral("Расчет поправки на вылет")) << c.program;
+
+        const records::TModeRecord read = sampleRecord(0, 0);
+        page.showRecord(read);
+        page.minReachEdit->clear();
+        records::TModeRecord r = read;
+        prompts.expectMessage(QString::fromUtf8(c.applyFailed));
+        EXPECT_FALSE(page.applyTo(r)) << c.program;
+        EXPECT_EQ(bytesOf(r), bytesOf(read)) << c.program;
     }
 }
 

@@ -27,6 +27,8 @@ windowtable::TableRules Rules()
 {
     windowtable::TableRules rules;
     rules.latinAllowed = windowtable::CommonLatinAllowed();
+    // The mode page's relay group is captioned " Функции управления реле Р1, Р2, Р3 ,P4", its last P Latin.
+    rules.latinAllowed << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9]),P4(?![A-Za-z0-9])"));
     // Faults reported and being mended; each entry goes when its fix lands.
     rules.expected = {};
     return rules;
