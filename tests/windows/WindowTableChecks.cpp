@@ -313,7 +313,7 @@ QList<QRegularExpression> CommonLatinAllowed()
     // File and port names: "/dev/ttyS0", "отчёт.html".
     out << QRegularExpression(QStringLiteral("(?<!\\S)/\\S+"))
         << QRegularExpression(
-               QStringLiteral("\\S+\\.(nrv2|Nrv2|txt|html|htm|ini|INI|png|svg|csv)(?![A-Za-z0-9])"));
+               QStringLiteral("\\S+\\.(nrv2|Nrv2|wcf|WCF|txt|html|htm|ini|INI|png|svg|csv)(?![A-Za-z0-9])"));
     // Model names and versions: "ZRT-4.750 Wi-Fi v2.2", "ZRT4-750 (1.2.10.0)".
     out << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])ZRT[-0-9.]*W?(?![A-Za-z0-9])"))
         << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])v[0-9]+(\\.[0-9]+)*(?![A-Za-z0-9])"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/TcpClient.h"
+#include "records/LuvaConfigFile.h"
 #include "sim/LuvaDevice.h"
 #include "tests/windows/WindowTableChecks.h"
 #include "testsupport/TestSupport.h"
@@ -169,6 +171,24 @@ const Row kRows[] = {
              luva::parameterEditor->cancelNormirRow();
          };
          t.main().openEditor();
+     },
+     {"Form10"}},
+    {"OfflineEditorWithConfigurationFile",
+     [](WindowTableLuva& t) {
+         // "/Config" among the parameters opens the editor at start, without a device.
+         luva::destroyWindows();
+         luva::createWindows({QStringLiteral("/Config")});
+         t.show();
+         ASSERT_TRUE(windowtable::WaitUntilShown(luva::parameterEditor));
+         records::LuvaConfigBuffer buffer;
+         buffer.Compose(t.device.normir(), t.device.settings(), t.device.ident());
+         const QString path = QDir(t.dir.path()).filePath(QStringLiteral("crane.wcf"));
+         buffer.Save(path);
+         t.prompts->answerOpenFile(path);
+         luva::parameterEditor->loadConfigFile();
+         t.looker->look(luva::parameterEditor,
+                        QStringLiteral("opened without a device, a configuration file loaded"));
+         luva::parameterEditor->close();
      },
      {"Form10"}},
     {"DisplayBoard",
