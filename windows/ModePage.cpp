@@ -113,6 +113,25 @@ ModePage::ModePage(const ModePageDefaults& defaults, QWidget* parent) : QWidget(
     build(defaults);
 }
 
+void ModePage::setPanelsStacked(bool stacked)
+{
+    if (auto* row = qobject_cast<QBoxLayout*>(layout()))
+        row->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+bool ModePage::panelsStacked() const
+{
+    const auto* row = qobject_cast<const QBoxLayout*>(layout());
+    return row && row->direction() == QBoxLayout::TopToBottom;
+}
+
+int ModePage::sideBySideWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return leftPanel->minimumSizeHint().width() + layout()->spacing() +
+           rightPanel->minimumSizeHint().width() + margins.left() + margins.right();
+}
+
 void ModePage::build(const ModePageDefaults& defaults)
 {
     auto* row = new QHBoxLayout(this);

@@ -67,6 +67,13 @@ class ModePage : public QWidget, public LoadTableOwner
 public:
     explicit ModePage(const ModePageDefaults& defaults, QWidget* parent = nullptr);
 
+    // The two panels side by side, or the right one below the left where the page is too narrow for
+    // both.
+    void setPanelsStacked(bool stacked);
+    bool panelsStacked() const;
+    // The width the page needs for its panels side by side.
+    int sideBySideWidth() const;
+
     QWidget* leftPanel = nullptr;             // Panel14
     QWidget* rightPanel = nullptr;            // Panel15
     QPushButton* applyButton = nullptr;       // bbRegSet

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -187,7 +188,15 @@ EditorPage ParameterEditor::currentPage() const
 
 void ParameterEditor::showPage(EditorPage page)
 {
-    pages->setCurrentIndex(static_cast<int>(page));
+    // The scroll box takes the size of the page shown, not that of the largest page: a page that fits
+    // the window needs no scrolling.
+    const int shown = static_cast<int>(page);
+    for (int i = 0; i < pages->count(); ++i) {
+        const QSizePolicy::Policy policy = i == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pages->widget(i)->setSizePolicy(policy, policy);
+    }
+    pages->setCurrentIndex(shown);
+    pages->updateGeometry();
 }
 
 device::MainWindowLink* ParameterEditor::usableLink() const
@@ -315,8 +324,21 @@ void ParameterEditor::hideEvent(QHideEvent* event)
     clearOperationInfo();
 }
 
+void ParameterEditor::fitModePanels()
+{
+    // Judged on the room with a scroll bar taken, so that the bar coming or going never flips the panels.
+    const QScrollBar* bar = pageScroll->verticalScrollBar();
+    const int room = pageScroll->viewport()->width() + (bar->isVisible() ? bar->width() : 0) -
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool stacked = room < modePage->sideBySideWidth();
+    if (stacked != modePage->panelsStacked())
+        modePage->setPanelsStacked(stacked);
+}
+
 bool ParameterEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == pageScroll->viewport() && event->type() == QEvent::Resize)
+        fitModePanels();
     // The wheel steps the pages by a fixed distance wherever no control under the mouse takes it.
     if (watched == pageScroll->viewport() && event->type() == QEvent::Wheel) {
         onWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());

@@ -293,6 +293,8 @@ protected:
 
 private:
     void buildWindow();
+    // The mode page's panels side by side where the pages have the room, else one below the other.
+    void fitModePanels();
     QWidget* buildLastOperationsPage();
     QWidget* buildClockPage();
     QWidget* buildLimiterInfoPage();

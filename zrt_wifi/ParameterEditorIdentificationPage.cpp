@@ -132,11 +132,15 @@ QWidget* ParameterEditor::buildIdentificationPage()
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
+    // The group's own frame is margin enough; the page fits the editor's smallest size.
+    column->setContentsMargins(2, 2, 2, 2);
     auto* group = new QGroupBox(QStringLiteral("ИДЕНТИФИКАЦИОННАЯ ИНФОРМАЦИЯ"), page);
     auto* grid = new QGridLayout(group);
 
     auto* crane = new QGroupBox(QStringLiteral(" Паспорт крана "), group);
     auto* craneForm = new QFormLayout(crane);
+    // A long label goes above its field where the page is too narrow for both side by side.
+    craneForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     craneTypeEdit = limitedEdit(QStringLiteral("eMarka"), 32, crane);
     craneSerialEdit = limitedEdit(QStringLiteral("eNumber"), 16, crane);
     craneYearEdit = limitedEdit(QStringLiteral("eYear"), 4, crane);
@@ -158,6 +162,7 @@ QWidget* ParameterEditor::buildIdentificationPage()
 
     auto* recorder = new QGroupBox(QStringLiteral(" Регистратор параметров "), group);
     auto* recorderForm = new QFormLayout(recorder);
+    recorderForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     recorderTypeEdit = limitedEdit(QStringLiteral("eRegType"), 32, recorder);
     recorderSerialEdit = limitedEdit(QStringLiteral("eRegNum"), 16, recorder);
     recorderYearEdit = limitedEdit(QStringLiteral("eRegYear"), 4, recorder);
@@ -181,6 +186,7 @@ QWidget* ParameterEditor::buildIdentificationPage()
         QStringLiteral("Идентификация наладчика производившего установку прибора на кран"), group);
     adjusterGroup->setObjectName(QStringLiteral("sGroupBox5"));
     auto* adjusterForm = new QFormLayout(adjusterGroup);
+    adjusterForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     adjusterNameEdit = limitedEdit(QStringLiteral("eFIO_Naladchika"), 32, adjusterGroup);
     adjusterWorkplaceEdit = limitedEdit(QStringLiteral("eMestoRaboty"), 32, adjusterGroup);
     adjusterCertificateEdit = limitedEdit(QStringLiteral("eNomer_Ydostovereniya"), 45, adjusterGroup);

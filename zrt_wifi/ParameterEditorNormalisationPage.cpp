@@ -76,7 +76,13 @@ QWidget* ParameterEditor::buildNormalisationPage()
     sheetColumn->addWidget(calibrationList);
 
     calibrationRowPanel = named(new QWidget(sheet), QStringLiteral("sPanel8"));
-    auto* rowEditor = new QHBoxLayout(calibrationRowPanel);
+    // The values on one line, the buttons under them: in one line they would not fit the editor's
+    // smallest size.
+    auto* rowEditorLines = new QVBoxLayout(calibrationRowPanel);
+    auto* rowEditor = new QHBoxLayout;
+    auto* rowButtons = new QHBoxLayout;
+    rowEditorLines->addLayout(rowEditor);
+    rowEditorLines->addLayout(rowButtons);
     calibrationRowLabel = named(new QLabel(calibrationRowPanel), QStringLiteral("sLabel8"));
     zeroSpin = adcSpin(QStringLiteral("Q0"), calibrationRowPanel);
     nominalSpin = adcSpin(QStringLiteral("Q100"), calibrationRowPanel);
@@ -89,9 +95,10 @@ QWidget* ParameterEditor::buildNormalisationPage()
     rowEditor->addWidget(zeroSpin);
     rowEditor->addWidget(new QLabel(QStringLiteral("\"100%\""), calibrationRowPanel));
     rowEditor->addWidget(nominalSpin);
-    rowEditor->addWidget(applyRowButton);
-    rowEditor->addWidget(cancelRowButton);
     rowEditor->addStretch();
+    rowButtons->addWidget(applyRowButton);
+    rowButtons->addWidget(cancelRowButton);
+    rowButtons->addStretch();
     calibrationRowPanel->setVisible(false);
     sheetColumn->addWidget(calibrationRowPanel);
 
@@ -107,15 +114,19 @@ QWidget* ParameterEditor::buildNormalisationPage()
 
     settingsSheet = named(new QWidget, QStringLiteral("sTabSheet2"));
     auto* settingsColumn = new QVBoxLayout(settingsSheet);
+    // The settings above the Wi-Fi group: side by side they would not fit the editor's smallest size.
     auto* settingsRow = new QHBoxLayout;
     settingsColumn->addLayout(settingsRow);
-    settingsColumn->addStretch();
     settingsRow->addWidget(buildSettingsSheet(settingsSheet));
+    settingsRow->addStretch();
     auto* wifiGroup = new QGroupBox(QStringLiteral("Настройки подключения Wi-Fi"), settingsSheet);
     auto* wifiColumn = new QVBoxLayout(wifiGroup);
     wifiColumn->addWidget(buildKeyGroup(wifiGroup));
-    settingsRow->addWidget(wifiGroup);
-    settingsRow->addStretch();
+    auto* wifiRow = new QHBoxLayout;
+    wifiRow->addWidget(wifiGroup);
+    wifiRow->addStretch();
+    settingsColumn->addLayout(wifiRow);
+    settingsColumn->addStretch();
     normalisationSheets->addTab(settingsSheet, QStringLiteral("Настройки"));
 
     connect(normalisationButton, &QPushButton::clicked, this, &ParameterEditor::readNormalisations);

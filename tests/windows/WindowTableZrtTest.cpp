@@ -20,11 +20,7 @@ windowtable::TableRules Rules()
     // The options panel covers the main panel while it is open.
     rules.overlaps = {{QStringLiteral("sPanel0"), QStringLiteral("*")}};
     // Faults reported and being mended; each entry goes when its fix lands.
-    rules.expected = {
-        {QStringLiteral("Form10"), QStringLiteral("minimum size"),
-         QStringLiteral("sScrollBox2 scrolls sideways"),
-         QStringLiteral("the editor's pages take the largest page's width at 800x600")},
-    };
+    rules.expected = {};
     return rules;
 }
 

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -699,6 +700,62 @@ TEST_F(ParameterEditorTest, WheelStepsThePagesByTwentyPixels)
     editor->onWheel(120);
     editor->onWheel(120);
     EXPECT_EQ(bar->value(), 80);
+}
+
+TEST_F(ParameterEditorTest, EveryPageIsReadableAtTheSmallestSizeAndScrollsOnlyWhenItCannotFit)
+{
+    testsupport::Prompts prompts;
+    open();
+    editor->setWindowState(Qt::WindowNoState);
+    editor->resize(800, 600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QPushButton* button :
+         {editor->lastOperationsButton, editor->identificationButton, editor->modesButton,
+          editor->normalisationButton, editor->globalSettingsButton, editor->clockButton,
+          editor->limiterInfoButton, editor->powerLogButton, editor->modeLogButton}) {
+        if (!button->isVisibleTo(editor))
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->click();
+        editor->clockTimer->stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(editor->size(), QSize(800, 600));
+        QWidget* page = editor->pages->currentWidget();
+        const QSize needed = page->minimumSizeHint();
+        const QSize room = editor->pageScroll->viewport()->size();
+        // Nothing scrolls sideways: every page fits the width left beside the page buttons.
+        EXPECT_LE(needed.width(), room.width()) << page->objectName().toStdString();
+        EXPECT_FALSE(editor->pageScroll->horizontalScrollBar()->isVisible());
+        // Downwards only a page that needs more than the height scrolls; a page whose rows wrap needs the
+        // height of its rows wrapped at the width it has without a scroll bar.
+        const QScrollBar* bar = editor->pageScroll->verticalScrollBar();
+        const int width = room.width() + (bar->isVisible() ? bar->width() : 0);
+        const int height = page->hasHeightForWidth() ? page->heightForWidth(width) : needed.height();
+        EXPECT_EQ(bar->isVisible(), height > room.height())
+            << page->objectName().toStdString() << " needs " << height << " of " << room.height();
+        // The page is laid out at the room it has, at least at its minimum.
+        EXPECT_GE(page->width(), needed.width());
+    }
+    // A normalisation row being edited fits as well.
+    editor->normalisationButton->click();
+    ASSERT_GT(editor->calibrationList->topLevelItemCount(), 0);
+    editor->calibrationList->setCurrentItem(editor->calibrationList->topLevelItem(0));
+    editor->editCalibrationRow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_TRUE(editor->calibrationRowPanel->isVisible());
+    EXPECT_LE(editor->pages->currentWidget()->minimumSizeHint().width(),
+              editor->pageScroll->viewport()->width());
+    EXPECT_FALSE(editor->pageScroll->horizontalScrollBar()->isVisible());
+    editor->cancelCalibrationRow();
+
+    // The mode page's panels go one below the other only while they cannot stand side by side.
+    editor->modesButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(editor->modePage->panelsStacked());
+    editor->resize(1400, 900);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_FALSE(editor->modePage->panelsStacked());
+    EXPECT_LE(editor->modePage->sideBySideWidth(), editor->pageScroll->viewport()->width());
 }
 
 TEST_F(ParameterEditorTest, EditorIsModalMaximisedAndAtLeast800By600)
