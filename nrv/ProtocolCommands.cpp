@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QWidget>
@@ -261,6 +263,30 @@ void ProtocolCommands::showFailure(const QString& title, const QString& reason)
     platform::ShowMessage(QStringLiteral("Ошибка формирования:\n ") + title + QStringLiteral("\n") + reason);
 }
 
+void ProtocolCommands::printReport(const QString& path)
+{
+    // A long protocol takes a while to lay out: the status bar's progress bar shows how far it has come
+    // and the window repaints in between; clicks and keys wait until the print is done.
+    QPointer<QProgressBar> bar =
+        window_ ? window_->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")) : nullptr;
+    const int maximum = bar ? bar->maximum() : 0;
+    const auto progress = [bar](int percent) {
+        if (bar) {
+            bar->setMaximum(100);
+            bar->setValue(percent);
+            bar->setVisible(true);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    // False also when the user cancelled the print dialog: nothing to report then.
+    platform::PrintDocument(path, progress);
+    if (bar) {
+        bar->setVisible(false);
+        bar->setValue(0);
+        bar->setMaximum(maximum);
+    }
+}
+
 void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
 {
     const Kind* k = FindKind(kind);
@@ -295,8 +321,7 @@ void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
                                [this, title](const QString& reason) { showFailure(title, reason); });
         break;
     case ProtocolOutput::Print:
-        // False also when the user cancelled the print dialog: nothing to report then.
-        platform::PrintDocument(path);
+        printReport(path);
         break;
     case ProtocolOutput::Save: {
         QString target = platform::dialogs().saveFileName(QStringLiteral("Сохранение протокола РП"),

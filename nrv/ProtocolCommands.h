@@ -63,6 +63,8 @@ public:
 private:
     QMenu* buildMenu(const char* menuName, const char* button, int firstItem, ProtocolOutput output);
     void showFailure(const QString& title, const QString& reason);
+    // Prints the report file, with the progress in the status bar.
+    void printReport(const QString& path);
     void buildPeriodControls();
 
     QPointer<QWidget> window_;

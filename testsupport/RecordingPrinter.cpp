@@ -27,13 +27,16 @@ RecordingPrinter::~RecordingPrinter()
     setPrinting(previous_);
 }
 
-bool RecordingPrinter::printHtml(const QString& html, const QString& documentName)
+bool RecordingPrinter::printHtml(const QString& html, const QString& documentName,
+                                 const PrintProgress& progress)
 {
     jobs.append(Job{documentName, html, QSize(), QPageLayout::Portrait});
     if (!pdfPath.isEmpty()) {
         QPrinter printer(QPrinter::HighResolution);
-        ToPdf(printer, pdfPath, QPageLayout::Portrait);
-        if (!PrintHtml(html, printer))
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        SetDocumentPage(printer);
+        if (!PrintHtml(html, printer, progress))
             return false;
     }
     return result;

@@ -26,7 +26,7 @@ public:
     RecordingPrinter(const RecordingPrinter&) = delete;
     RecordingPrinter& operator=(const RecordingPrinter&) = delete;
 
-    bool printHtml(const QString& html, const QString& documentName) override;
+    bool printHtml(const QString& html, const QString& documentName, const PrintProgress& progress) override;
     bool printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
                       const QString& documentName) override;
 

@@ -1,0 +1,336 @@
+// Printing the protocols and the journal of a full recorder image: the pages as a printer gets them,
+// read back from the PDF as text (pdftotext) and measured in the layout.
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <memory>
+
+#include "nrv/DataFiles.h"
+#include "nrv/ProgramWindows.h"
+#include "nrv/ProtocolCommands.h"
+#include "nrv/ViewerWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/FileTypes.h"
+#include "platform/Printing.h"
+#include "sim/RecorderImageBuilder.h"
+#include "testsupport/RecordingPrinter.h"
+#include "testsupport/TestSupport.h"
+
+using namespace nrv;
+
+namespace
+{
+
+// The words of a text: runs between blanks, non-breaking ones included.
+QStringList Words(const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{00A0}]+"));
+    return text.split(blanks, Qt::SkipEmptyParts);
+}
+
+bool HasDigit(const QString& word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+}
+
+QString CellText(const QTextTableCell& cell)
+{
+    QString text;
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+        text += it.currentBlock().text() + QLatin1Char(' ');
+    return text;
+}
+
+QList<QTextTable*> Tables(const QTextDocument& document)
+{
+    QList<QTextTable*> tables;
+    QList<QTextFrame*> frames{document.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeFirst();
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            tables << table;
+        frames = frame->childFrames() + frames;
+    }
+    return tables;
+}
+
+// Pages of a PDF as pdftotext reads them, keeping each line where it stands on the page.
+QStringList PdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString PdfInfo(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class PrintFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        savedData = qgetenv("XDG_DATA_HOME");
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        qputenv("TMPDIR", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
+        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
+        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+        platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
+        ResetProgramState();
+        program = std::make_unique<ProgramWindows>(QStringList());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        platform::AppPaths::OverrideExe(QString(), QString());
+        platform::SetCacheRefresher({});
+        restore("XDG_DATA_HOME", savedData);
+        restore("TMPDIR", savedTmp);
+        ResetProgramState();
+    }
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    ViewerWindow& viewer() { return program->viewer(); }
+
+    void loadImage(const sim::RecorderImageBuilder::Options& options, quint32 seed)
+    {
+        viewer().show();
+        const QString path = dir.filePath(QStringLiteral("image.nrv2"));
+        QString error;
+        ASSERT_TRUE(WriteDataFile(path, sim::RecorderImageBuilder::build(seed, options), error))
+            << error.toStdString();
+        ASSERT_TRUE(viewer().loadDataFile(path));
+        ASSERT_TRUE(ImageLoaded);
+    }
+
+    // Prints a document through the "Печать" command (into the recording printer that the test has
+    // installed), answering the row prompt as proposed.
+    void print(int kind, const QString& rows = QStringLiteral("2909"))
+    {
+        testsupport::Prompts prompts;
+        prompts.answerInput(rows);
+        viewer().protocolCommands->makeProtocol(kind, ProtocolOutput::Print);
+    }
+
+    QTemporaryDir dir;
+    QByteArray savedData, savedTmp;
+    std::unique_ptr<ProgramWindows> program;
+};
+
+class ProtocolPrintTest : public PrintFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+// Records what the status bar's progress bar shows and how often it is painted.
+class ProgressWatch : public QObject
+{
+public:
+    explicit ProgressWatch(QProgressBar* bar) : bar_(bar)
+    {
+        bar->installEventFilter(this);
+        connect(bar, &QProgressBar::valueChanged, this, [this](int value) {
+            values << value;
+            shown << bar_->isVisible();
+        });
+    }
+    QList<int> values;
+    int paints = 0;
+    QList<bool> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == bar_ && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QProgressBar* bar_;
+};
+
+TEST_P(ProtocolPrintTest, FullImagePrintsWithWholeNumbersWholeRowsAndRepeatedHeaders)
+{
+    ASSERT_NO_FATAL_FAILURE(loadImage(sim::RecorderImageBuilder::full(), 1));
+    platform::RecordingPrinter printer;
+    print(GetParam());
+    ASSERT_EQ(printer.jobs.size(), 1);
+
+    // The document the command handed to the printer, laid out and printed as the printer does, and
+    // measured in that layout.
+    const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(pdf);
+    platform::SetDocumentPage(device);
+    platform::DocumentPrintLayout layout(printer.jobs[0].html, device);
+    ASSERT_TRUE(layout.print());
+    const QTextDocument& document = layout.document();
+    QAbstractTextDocumentLayout* docLayout = document.documentLayout();
+    const qreal pageHeight = layout.pageHeight();
+    const auto pageOf = [pageHeight](qreal y) { return static_cast<int>(y / pageHeight); };
+
+    EXPECT_TRUE(PdfInfo(pdf).contains(QStringLiteral("(A4)"))) << PdfInfo(pdf).toStdString();
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), layout.pageCount());
+    ASSERT_GT(pages.size(), 1);
+
+    const QList<QTextTable*> tables = Tables(document);
+    ASSERT_FALSE(tables.isEmpty());
+    QHash<QString, int> tableNumbers, repeatedNumbers;
+    int continuedPages = 0;
+    for (QTextTable* table : tables) {
+        // Across the page, and not past it.
+        const qreal width = docLayout->frameBoundingRect(table).width();
+        EXPECT_GE(width, 0.95 * layout.pageWidth());
+        EXPECT_LE(width, layout.pageWidth() + 1);
+
+        const int headerRows = table->format().headerRowCount();
+        QStringList headerWords;
+        QList<int> rowPages;
+        for (int row = 0; row < table->rows(); ++row) {
+            int first = -1, last = -1;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                const QStringList words = Words(CellText(cell));
+                if (row < headerRows)
+                    headerWords += words;
+                for (const QString& w : words) {
+                    if (HasDigit(w))
+                        ++tableNumbers[w];
+                }
+                for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                    const QRectF r = docLayout->blockBoundingRect(it.currentBlock());
+                    const int top = pageOf(r.top()), bottom = pageOf(r.bottom() - 1);
+                    first = first < 0 ? top : std::min(first, top);
+                    last = std::max(last, bottom);
+                }
+            }
+            // A row never splits across pages.
+            ASSERT_EQ(first, last) << "row " << row << " of a table with " << table->rows() << " rows";
+            if (row >= headerRows)
+                rowPages << first;
+        }
+        if (rowPages.isEmpty() || rowPages.first() == rowPages.last())
+            continue;
+        // Every page a table continues on starts with its header row.
+        ASSERT_GT(headerRows, 0) << CellText(table->cellAt(0, 0)).toStdString();
+        for (int page = rowPages.first() + 1; page <= rowPages.last(); ++page) {
+            ASSERT_LT(page, pages.size());
+            const QStringList pageWords = Words(pages[page]);
+            QStringList start = pageWords.mid(0, headerWords.size()), header = headerWords;
+            start.sort();
+            header.sort();
+            EXPECT_EQ(start, header) << "page " << page + 1 << ": " << pages[page].left(300).toStdString();
+            ++continuedPages;
+            for (const QString& w : headerWords) {
+                if (HasDigit(w))
+                    ++repeatedNumbers[w];
+            }
+        }
+    }
+    EXPECT_GT(continuedPages, 0);
+
+    // Every number, date and time of the document appears whole, once for each time it is written (the
+    // header rows' once more on each page they are repeated on), and the tables' among them; the page
+    // number ends each page.
+    QHash<QString, int> documentNumbers = repeatedNumbers, printedNumbers;
+    for (const QString& w : Words(document.toPlainText())) {
+        if (HasDigit(w))
+            ++documentNumbers[w];
+    }
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        QStringList words = Words(pages[page]);
+        ASSERT_FALSE(words.isEmpty());
+        EXPECT_EQ(words.takeLast(), QString::number(page + 1));
+        for (const QString& w : words) {
+            if (HasDigit(w))
+                ++printedNumbers[w];
+        }
+    }
+    for (auto it = tableNumbers.cbegin(); it != tableNumbers.cend(); ++it)
+        ASSERT_GE(printedNumbers.value(it.key()), it.value()) << it.key().toStdString();
+    for (auto it = documentNumbers.cbegin(); it != documentNumbers.cend(); ++it)
+        EXPECT_EQ(printedNumbers.value(it.key()), it.value()) << it.key().toStdString();
+    for (auto it = printedNumbers.cbegin(); it != printedNumbers.cend(); ++it)
+        EXPECT_TRUE(documentNumbers.contains(it.key())) << it.key().toStdString();
+}
+
+TEST_F(PrintFixture, PrintShowsItsProgressAndTheWindowRepaints)
+{
+    ASSERT_NO_FATAL_FAILURE(loadImage(sim::RecorderImageBuilder::Options{}, 7));
+    auto* bar = viewer().findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    ASSERT_NE(bar, nullptr);
+    bar->setMaximum(1412);
+    ProgressWatch watch(bar);
+    platform::RecordingPrinter printer;
+    printer.pdfPath = dir.filePath(QStringLiteral("printed.pdf"));
+    print(kProtocol1, QStringLiteral("40"));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    ASSERT_GE(watch.values.size(), 3);
+    EXPECT_TRUE(std::is_sorted(watch.values.begin(), watch.values.end() - 1)) << watch.values.size();
+    EXPECT_EQ(watch.values.at(watch.values.size() - 2), 100);
+    // Shown from the first step on; set back to rest after it was hidden.
+    EXPECT_TRUE(std::all_of(watch.shown.begin() + 1, watch.shown.end() - 1, [](bool b) { return b; }));
+    EXPECT_EQ(watch.values.last(), 0);
+    EXPECT_FALSE(watch.shown.last());
+    // Painted while the print ran; hidden and back at rest afterwards.
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->maximum(), 1412);
+
+    // A cancelled print dialog shows no progress at all.
+    watch.values.clear();
+    printer.result = false;
+    printer.pdfPath.clear();
+    print(kProtocol1, QStringLiteral("10"));
+    EXPECT_EQ(printer.jobs.size(), 2);
+    EXPECT_TRUE(watch.values.isEmpty());
+    EXPECT_FALSE(bar->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ProtocolPrintTest,
+                         ::testing::Values(kProtocol1, kProtocol2, kProtocol3, kProtocol4, kJournal),
+                         [](const ::testing::TestParamInfo<int>& document) {
+                             return document.param == kJournal ? std::string("Journal")
+                                                               : "Protocol" + std::to_string(document.param);
+                         });
+
+} // namespace
