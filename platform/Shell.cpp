@@ -15,6 +15,9 @@ namespace
 QtShell qtShell;
 ShellService* installed = nullptr;
 
+// How much of an opener's error output is kept for the message.
+constexpr qsizetype kKeptErrorOutput = 4096;
+
 } // namespace
 
 ShellService& shell()
@@ -68,18 +71,27 @@ void QtShell::openDocument(const QString& path, QObject* context, OpenFailed fai
                                     .arg(shown, program, process->errorString()));
                          judged();
                      });
+    // The error output is drained as it comes and only its start kept: a program the opener waits for may
+    // write to it for hours. Its first line says why an open failed.
+    auto said = std::make_shared<QByteArray>();
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, said] {
+        const QByteArray more = process->readAllStandardError();
+        if (said->size() < kKeptErrorOutput)
+            said->append(more.left(kKeptErrorOutput - said->size()));
+    });
     QObject::connect(
         process, &QProcess::finished, process,
-        [process, report, judged, shown, program = opener](int code, QProcess::ExitStatus status) {
-            const QString said = QString::fromLocal8Bit(process->readAllStandardError())
-                                     .trimmed()
-                                     .section(QLatin1Char('\n'), 0, 0);
+        [process, report, judged, shown, said, program = opener](int code, QProcess::ExitStatus status) {
+            said->append(process->readAllStandardError().left(kKeptErrorOutput));
+            const QString firstLine =
+                QString::fromLocal8Bit(*said).trimmed().section(QLatin1Char('\n'), 0, 0);
             if (status != QProcess::NormalExit)
                 report(QStringLiteral("Не удалось открыть %1: программа %2 прервана").arg(shown, program));
             else if (code != 0)
                 report(QStringLiteral("Не удалось открыть %1: программа %2 завершилась с кодом %3%4")
                            .arg(shown, program, QString::number(code),
-                                said.isEmpty() ? QString() : QStringLiteral(" (") + said + QLatin1Char(')')));
+                                firstLine.isEmpty() ? QString()
+                                                    : QStringLiteral(" (") + firstLine + QLatin1Char(')')));
             judged();
         });
     process->start();
