@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -129,6 +131,12 @@ TEST(WindowTableChecksScreen, AWindowAboveTheScreenIsReported)
     ASSERT_EQ(found.size(), 1) << windowtable::Describe(found).toStdString();
     EXPECT_TRUE(found[0].what.contains(QStringLiteral("not wholly on the screen")));
     EXPECT_EQ(window.screen()->geometry(), QRect(0, 0, 1280, 1024)); // the table's screen
+}
+
+TEST(WindowTableChecksScreen, TextIsMeasuredInTheFontTheSetUpInstalls)
+{
+    // Sizes of texts are the same on every machine only in the same font: the one scripts/setup installs.
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
 }
 
 TEST(WindowTableChecksExpected, AKnownFaultIsSetApartFromTheOthers)
