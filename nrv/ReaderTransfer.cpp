@@ -192,6 +192,7 @@ void ReaderTransfer::loadFromReader()
     window_.imageFromReader = true;
     window_.periodStartDate = window_.image.get<std::int32_t>(kInstallDayOffset);
     window_.showIdentification();
+    window_.showCraneCapacity();
     window_.classifyCrane();
     window_.showSummaryAndRecords();
     window_.fillImageGrid(0, window_.image.data(), records::TRecorderImage::size());

@@ -273,6 +273,8 @@ public:
     virtual void showSummaryAndRecords();
     virtual void fillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
     virtual bool checkSetupDate();
+    // The mode page filled from the image: the protocols take the crane's capacity from it.
+    void showCraneCapacity();
 
     // Classification of crane, winches and mechanisms (classifyCrane); cycle stamps with operative data
     // (indexed once per decoded image).
@@ -349,7 +351,6 @@ private:
     void applySwitches();
     void registerFileType();
     void runDecodingChain(bool fromFile);
-    void showCraneCapacity();
 
     QStringList args_;
     CommandLine switches_;

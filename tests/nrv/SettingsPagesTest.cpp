@@ -27,6 +27,7 @@
 #include "platform/IniFile.h"
 #include "records/TimeRecords.h"
 #include "windows/ModePage.h"
+#include "windows/StoredValueField.h"
 
 using namespace nrv;
 using nrvtest::ReaderFixture;
@@ -277,6 +278,30 @@ TEST_F(SettingsPagesTest, TheModePageIsFilledWhenItsTabIsShown)
     viewer().pageControl->setCurrentWidget(viewer().modesPage);
     EXPECT_EQ(modes().capacityEdit->text(), QStringLiteral("40,0"));
     EXPECT_EQ(modes().loadTable->item(2, 1)->text(), QStringLiteral("6,0"));
+}
+
+// A recorder read through the reader fills the mode page as a file's does, before any visit (the
+// protocols take the crane's capacity from it): the load curve's coefficients included.
+TEST_F(SettingsPagesTest, TheModePageShowsTheRecorderReadThroughTheReader)
+{
+    for (const bool visit : {false, true}) {
+        records::TRecorderImage other = image;
+        records::TModeRecord m = other.modeRecord(0);
+        m.KGMa = visit ? 41.5f : 37.25f;
+        m.KGMb = -0.625f;
+        m.KGMc = visit ? 0.0625f : 0.125f;
+        m.SumGruz = visit ? 16.5f : 12.5f;
+        other.setModeRecord(0, m);
+        reader->setImage(other);
+        loadThroughReader();
+        if (visit)
+            viewer().pageControl->setCurrentWidget(viewer().modesPage);
+        EXPECT_EQ(modes().coefficientAEdit->text(), windows::StoredFloatText(m.KGMa, QStringLiteral("0.0###")));
+        EXPECT_EQ(modes().coefficientBEdit->text(), QStringLiteral("-0,625"));
+        EXPECT_EQ(modes().coefficientCEdit->text(), windows::StoredFloatText(m.KGMc, QStringLiteral("0.0###")));
+        EXPECT_EQ(modes().capacityEdit->text(), windows::StoredFloatText(m.SumGruz, QStringLiteral("0.0")));
+        viewer().pageControl->setCurrentWidget(viewer().mainPage);
+    }
 }
 
 // ---- Sheet "Дополнительно" ------------------------------------------------------------------------------
