@@ -29,7 +29,8 @@ struct ExpectedFault {
     QString reason;
 };
 
-// A designed overlap: the two controls (objectNames) may cover each other.
+// A designed overlap: the two controls (objectNames) may cover each other, and so may the controls inside
+// them; "*" stands for any control (a panel laid over the whole window while it is open).
 struct AllowedOverlap {
     QString first;
     QString second;
@@ -38,8 +39,8 @@ struct AllowedOverlap {
 struct TableRules {
     QList<ExpectedFault> expected;
     QList<AllowedOverlap> overlaps;
-    // Latin texts of the programs themselves that stay as they are (units, model names, file names...),
-    // matched as whole words.
+    // Latin texts of the programs themselves that stay as they are (units, model names, file names...);
+    // a text is Russian when no Latin letter is left once these are taken out.
     QList<QRegularExpression> latinAllowed;
 };
 
