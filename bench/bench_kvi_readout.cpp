@@ -3,12 +3,16 @@
 // the line and the protocol cost: 1,412 requests of 8 bytes and their frames (624,628 bytes of 11 bits)
 // plus the 10 ms pause after each of the 512 parameter-area requests. The reader answers at once, so a
 // parameter block's frame travels during that pause: a read can take a little less than the floor.
+// It also gives the time from the last block to the pages shown, with "--accessible" as under a desktop's
+// accessibility layer.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -62,14 +66,26 @@ int main(int argc, char** argv)
         return ports->result();
     });
 
+    // With "--accessible" the read runs as under a desktop's accessibility layer: every change of a
+    // control becomes an accessibility event (an assistive tool or a test driver listening).
+    const bool accessible = QCoreApplication::arguments().contains(QStringLiteral("--accessible"));
+    if (accessible)
+        QAccessible::setActive(true);
+
     nrv::ResetProgramState();
     nrv::ProgramWindows windows({});
     windows.viewer().show();
+    QCoreApplication::processEvents();
 
     QElapsedTimer clock;
     clock.start();
     windows.actions().loadFromReader();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    // The pages are shown once what the load posted has been painted.
+    QCoreApplication::processEvents();
+    const std::int64_t shownNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
     platform::SetModalHook({});
 
     if (!nrv::ImageLoaded || !dialogs.messages().isEmpty())
@@ -88,6 +104,11 @@ int main(int argc, char** argv)
     std::printf("line_bytes %.0f\n", lineBytes);
     std::printf("time_s %.3f\n", seconds);
     std::printf("floor_s %.3f\n", floor);
+    // From the last block's request on the line to the pages shown: the decoding and the filling of the
+    // pages, which the engineer waits for after the transfer's progress has ended.
+    const std::int64_t lastRequestNs = reader.requests().isEmpty() ? shownNs : reader.requests().back().atNs;
+    std::printf("accessible %d\n", accessible ? 1 : 0);
+    std::printf("last_block_to_pages_s %.3f\n", static_cast<double>(shownNs - lastRequestNs) / 1e9);
     std::printf("ratio %.3f\n", seconds / floor);
     return 0;
 }
