@@ -248,6 +248,26 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     EXPECT_TRUE(prompts.records().isEmpty());
 }
 
+// Hours are rounded from their decimal value, as the engineer works them out: 29 859 minutes are
+// 497.65 hours and show 497,7 (497.649999... in binary would give 497,6).
+TEST_F(DecodePagesTest, WorkingHoursAreRoundedAsTheEngineerExpects)
+{
+    const struct {
+        std::uint32_t minutes;
+        const char* shown;
+    } cases[] = {{29859, "497,7"}, {29853, "497,6"}, {3, "0,1"}, {9, "0,2"}, {0, "0,0"}};
+    for (const auto& c : cases) {
+        TRecorderImage image = sim::RecorderImageBuilder::build(5);
+        TCounterBlock counters = image.counterBlock();
+        counters.WorkMinutes = c.minutes;
+        counters.LoadMinutes[0] = c.minutes;
+        image.setCounterBlock(counters);
+        load(image);
+        EXPECT_EQ(form->workTimeEdit->text(), QString::fromLatin1(c.shown)) << c.minutes;
+        EXPECT_EQ(form->loadedTimeEdit->text(), QString::fromLatin1(c.shown)) << c.minutes;
+    }
+}
+
 TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
 {
     load(FullImage());
