@@ -156,6 +156,12 @@ const Row kRows[] = {
          t.viewer().modeSettings->openLoadEditor();
      },
      {"fMakeGruz"}},
+    {"LoadEditorAfterReaderLoad",
+     [](WindowTableNrv& t) {
+         t.loadFromReader();
+         t.viewer().modeSettings->openLoadEditor();
+     },
+     {"Form8", "fMakeGruz"}},
     {"NormalisationCorrection",
      [](WindowTableNrv& t) {
          t.openDataFile();
