@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "ViewerBench.h"
@@ -14,6 +15,20 @@
 #include "nrv/ViewerReportSource.h"
 #include "platform/Printing.h"
 #include "reports/Documents.h"
+
+namespace
+{
+
+// Processor time of the whole process, in milliseconds: what the print costs on a machine of its own,
+// however busy this one is.
+double ProcessorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,17 +53,23 @@ int main(int argc, char** argv)
 
     constexpr int kWarmUp = 1;
     constexpr int kRuns = 5;
-    std::vector<double> times;
+    std::vector<double> times, processor;
     int pages = 0;
     for (int run = -kWarmUp; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const double processorStart = ProcessorMs();
         const QString html = platform::ReadHtmlFile(report);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         platform::SetDocumentPage(printer);
-        platform::DocumentPrintLayout layout(html, printer);
+        // Where the time goes: read, parsed (15 %), fitted to the page (25 %), laid out (50 %).
+        std::vector<double> steps;
+        platform::DocumentPrintLayout layout(html, printer, [&](int percent) {
+            if (percent <= 50)
+                steps.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        });
         const double laidOut = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (!layout.print()) {
             std::fprintf(stderr, "the printer could not be used\n");
@@ -56,9 +77,14 @@ int main(int argc, char** argv)
         }
         const double total = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         pages = layout.pageCount();
+        const double used = ProcessorMs() - processorStart;
         if (run >= 0) {
             times.push_back(total);
-            std::printf("run %d: laid out in %.0f ms, printed in %.0f ms\n", run, laidOut, total);
+            processor.push_back(used);
+            std::printf("run %d: read %.0f ms, parsed %.0f, fitted %.0f, laid out %.0f, printed %.0f "
+                        "(processor %.0f ms)\n",
+                        run, steps.empty() ? 0.0 : steps.front(), steps.size() > 1 ? steps[1] : 0.0,
+                        steps.size() > 2 ? steps[2] : 0.0, laidOut, total, used);
         }
     }
     const double m = bench::ViewerBench::Median(times);

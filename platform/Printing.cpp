@@ -69,7 +69,6 @@ public:
     {
         return formatOf(fragment.charFormatIndex(), fragment.charFormat()).space;
     }
-    void clear() { formats_.clear(); }
 
 private:
     struct Format {
@@ -283,10 +282,11 @@ void FitTable(QTextTable& table, qreal pageWidth, qreal devicePerPixel, TextWidt
         }
         const qreal points = TablePoints(table);
         qreal wanted = points;
+        // A hundredth to spare: widths follow the type size closely, not exactly.
         if (headerRows > 0 && lines > available)
-            wanted = std::max(points * available / lines, kSmallestTablePoints);
+            wanted = std::max(0.99 * points * available / lines, kSmallestTablePoints);
         if (words > available)
-            wanted = std::min(wanted, std::max(points * available / words, kSmallestTablePoints));
+            wanted = std::min(wanted, std::max(0.99 * points * available / words, kSmallestTablePoints));
         wanted = std::floor(wanted * 2) / 2;
         if (!(wanted < points))
             break;
@@ -303,8 +303,10 @@ void FitTable(QTextTable& table, qreal pageWidth, qreal devicePerPixel, TextWidt
                 cursor.mergeCharFormat(size);
             }
         }
-        widths.clear();
-        MeasureColumns(table, headerRows, widths, columns);
+        for (Need& c : columns) {
+            c.word *= wanted / points;
+            c.line *= wanted / points;
+        }
     }
     const std::vector<qreal> shares = ShareWidth(columns, std::max<qreal>(available, 0));
     const qreal total = std::accumulate(shares.begin(), shares.end(), 0.0) + perColumn * columnCount;
@@ -524,6 +526,8 @@ DocumentPrintLayout::DocumentPrintLayout(const QString& html, QPagedPaintDevice&
     // Measured and laid out for the device's resolution from the start.
     document.documentLayout()->setPaintDevice(&device);
     document.setDocumentMargin(0);
+    // Nothing is laid out before the page is known: every change until then would lay it all out anew.
+    document.setPageSize(QSizeF(0, 0));
     Report(progress, 0);
     document.setHtml(html);
     Report(progress, 15);

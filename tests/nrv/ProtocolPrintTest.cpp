@@ -138,8 +138,9 @@ protected:
     }
 
     // Prints a document through the "Печать" command (into the recording printer that the test has
-    // installed), answering the row prompt as proposed.
-    void print(int kind, const QString& rows = QStringLiteral("2909"))
+    // installed), answering the row prompt. Four hundred rows run over several pages, which is all the
+    // checks need; the whole ring (2909 rows) is timed by the benchmark.
+    void print(int kind, const QString& rows = QStringLiteral("400"))
     {
         testsupport::Prompts prompts;
         prompts.answerInput(rows);
