@@ -1,6 +1,7 @@
 #include "nrv/Identification.h"
 #include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
+#include "windows/StoredValueField.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -212,8 +213,8 @@ void ViewerWindow::buildCranePassportGroup(QWidget* content)
     craneOwnerEdit = makeLineEdit(cranePassportGroup, "eOwner", false);
     serviceLifeEdit = makeLineEdit(cranePassportGroup, "eSrok", false);
     craneGroupEdit = makeLineEdit(cranePassportGroup, "eGroup", false);
-    winchGroupEdit = makeLineEdit(cranePassportGroup, "eGroupL");
-    mechanismGroupEdit = makeLineEdit(cranePassportGroup, "eGroupM");
+    winchGroupEdit = makeLineEdit(cranePassportGroup, "eGroupL", false);
+    mechanismGroupEdit = makeLineEdit(cranePassportGroup, "eGroupM", false);
     commissioningDateEdit = makeLineEdit(cranePassportGroup, "eEnter", false);
     info->addRow(QStringLiteral("Тип крана"), craneTypeEdit);
     info->addRow(QStringLiteral("Заводской номер"), craneSerialEdit);
@@ -362,7 +363,8 @@ bool ViewerWindow::showIdentification()
         craneYearEdit->setText(t.craneYear);
         craneMakerEdit->setText(t.craneMaker);
         craneOwnerEdit->setText(t.craneOwner);
-        serviceLifeEdit->setText(t.serviceLife);
+        // One decimal as the protocols print it; the value read is kept for the write while unedited.
+        windows::ShowStoredFloat(serviceLifeEdit, image.identBlock().Srok, QStringLiteral("0.0"), true);
         craneGroupEdit->setText(t.craneGroup);
         winchGroupEdit->setText(t.winchGroup);
         mechanismGroupEdit->setText(t.mechanismGroup);

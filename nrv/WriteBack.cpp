@@ -25,6 +25,7 @@
 #include "platform/Modal.h"
 #include "platform/Regional.h"
 #include "platform/Text1251.h"
+#include "windows/StoredValueField.h"
 
 namespace nrv
 {
@@ -238,6 +239,9 @@ WriteBackRequest WriteBack::request(bool fileVariant) const
     p.prod = window_.craneMakerEdit->text();
     p.owner = window_.craneOwnerEdit->text();
     p.srok = window_.serviceLifeEdit->text();
+    float storedLife = 0;
+    if (windows::UneditedBytes(window_.serviceLifeEdit) && windows::TakeStoredFloat(window_.serviceLifeEdit, storedLife))
+        p.srokStored = storedLife;
     p.group = window_.craneGroupEdit->text();
     p.groupL = window_.winchGroupEdit->text();
     p.groupM = window_.mechanismGroupEdit->text();

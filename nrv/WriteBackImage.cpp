@@ -77,11 +77,15 @@ TIdentBlock buildPassport(const PassportTexts& p, bool fileVariant)
     b.Year = yearValue(p.year, 1900, 2050, kCraneYearMessage);
     writeText(b.Prod, sizeof b.Prod, text(p.prod));
     writeText(b.Owner, sizeof b.Owner, text(p.owner));
+    // An unedited service life goes back as it was read: its edit shows one decimal only.
     double srok = 0;
-    if (!platform::TryStrToFloat(p.srok.trimmed(), srok) || !std::isfinite(srok) ||
-        std::fabs(srok) > std::numeric_limits<float>::max())
+    if (p.srokStored)
+        b.Srok = *p.srokStored;
+    else if (!platform::TryStrToFloat(p.srok.trimmed(), srok) || !std::isfinite(srok) ||
+             std::fabs(srok) > std::numeric_limits<float>::max())
         throw StepFailure{kServiceLifeMessage};
-    b.Srok = static_cast<float>(srok);
+    else
+        b.Srok = static_cast<float>(srok);
     writeText(b.Group, sizeof b.Group, text(p.group));
     writeText(b.GroupL, sizeof b.GroupL, text(p.groupL));
     writeText(b.GroupM, sizeof b.GroupM, text(p.groupM));

@@ -31,6 +31,7 @@ struct PassportTexts {
     QString prod;         // crane maker
     QString owner;
     QString srok;  // normative service life, years, a decimal number
+    std::optional<float> srokStored; // the value read, while the engineer has not edited it
     QString group; // classification groups: crane, winches, mechanisms
     QString groupL;
     QString groupM;

@@ -269,8 +269,10 @@ void ModePage::build(const ModePageDefaults& defaults)
     allWinchesBox = named(new QCheckBox(QStringLiteral("Одновременная работа лебёдок"), functions),
                           QStringLiteral("chbFuncAllWork"));
     functionColumn->addWidget(slackSoundBox);
-    for (QCheckBox* hidden : {prevStopBox, autoCorrectionBox, allWinchesBox})
+    functionColumn->addWidget(autoCorrectionBox);
+    for (QCheckBox* hidden : {prevStopBox, allWinchesBox})
         hidden->setVisible(false);
+    autoCorrectionBox->setVisible(defaults.showsAutoCorrection);
     right->addWidget(functions);
 
     auto* geometry = new QGroupBox(QString::fromUtf8(defaults.texts.geometryGroup), this);

@@ -53,10 +53,11 @@ struct ModePageDefaults {
     bool storesModeCoefficient = true;
     QStringList (*equipmentNames)() = records::EquipmentNames;
     ModePageTexts texts = kConfiguratorModeTexts;
+    bool showsAutoCorrection = false; // the box "Автокоррекция нормировки" is shown
 };
 inline constexpr ModePageDefaults kConfiguratorModeDefaults{125, 120, -2, 5, 4, true};
 inline constexpr ModePageDefaults kViewerModeDefaults{
-    120, 30, -4, 6, 5, false, false, false, ViewerEquipmentNames, kViewerModeTexts};
+    120, 30, -4, 6, 5, false, false, false, ViewerEquipmentNames, kViewerModeTexts, true};
 
 // The mode page: one TModeRecord shown in its controls, taken back by an apply, the reach corrections
 // for a rolled platform, the load chart and the load-characteristic editor. The owner reads and writes
@@ -102,7 +103,7 @@ public:
     std::array<QSpinBox*, records::TModeRecord::kThresholdCount> thresholdSpins{};
     QCheckBox* slackSoundBox = nullptr;          // Sound
     QCheckBox* prevStopBox = nullptr;            // chbFuncPrevStop, not shown
-    QCheckBox* autoCorrectionBox = nullptr;      // chbFuncAutoCor, not shown
+    QCheckBox* autoCorrectionBox = nullptr;      // chbFuncAutoCor, shown on the viewer's page only
     QCheckBox* allWinchesBox = nullptr;          // chbFuncAllWork, not shown
     QLineEdit* boomLengthEdit = nullptr;         // eDlinaStr
     QLineEdit* armLengthEdit = nullptr;          // eDlinaRukoyati

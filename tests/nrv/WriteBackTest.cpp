@@ -13,6 +13,7 @@
 #include "nrv/InstallerDialog.h"
 #include "nrv/WriteBack.h"
 #include "nrv/WriteBackImage.h"
+#include "platform/Regional.h"
 #include "platform/Text1251.h"
 #include "records/TimeRecords.h"
 
@@ -208,6 +209,40 @@ TEST_F(WriteBackTest, APassportWriteRebuildsTheIdentificationRecord)
     EXPECT_EQ(platform::ReadFixedText(b.FIO_Naladchika, 32), QStringLiteral("Ким"));
     EXPECT_EQ(platform::ReadFixedText(b.RegNum, 16), image.recorderSerial());
     EXPECT_EQ(reader->image().data()[kFlags], records::kOperationPassport);
+}
+
+// A passport write takes what the passport edits show: the service life, shown with one decimal, goes back
+// as read while it is not edited, and as typed once it is; the groups of the winches and mechanisms are
+// typed like the other passport texts.
+TEST_F(WriteBackTest, APassportWriteKeepsAnUneditedServiceLifeAndTakesTheGroupsTyped)
+{
+    const struct {
+        float stored;
+        const char* typed; // nullptr: the edit is left alone
+        float written;
+    } cases[] = {{12.345678f, nullptr, 12.345678f}, {7.25f, nullptr, 7.25f}, {12.345678f, "30", 30.0f}};
+    for (const auto& c : cases) {
+        records::TRecorderImage stored = image;
+        records::TIdentBlock ident = stored.identBlock();
+        ident.Srok = c.stored;
+        stored.setIdentBlock(ident);
+        reader->setImage(stored);
+        loadThroughReader();
+        EXPECT_EQ(viewer().serviceLifeEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), c.stored));
+        viewer().editIdentificationCheck->setChecked(true);
+        if (c.typed)
+            viewer().serviceLifeEdit->setText(QString::fromLatin1(c.typed));
+        viewer().winchGroupEdit->setText(QStringLiteral("М6 М5 М4 М3"));
+        viewer().mechanismGroupEdit->setText(QStringLiteral("М2 М2"));
+        EXPECT_FALSE(viewer().winchGroupEdit->isReadOnly());
+        EXPECT_FALSE(viewer().mechanismGroupEdit->isReadOnly());
+        prompts.expectMessage(kWrittenMessage);
+        viewer().writeToReader();
+        const records::TIdentBlock written = reader->image().identBlock();
+        EXPECT_EQ(written.Srok, c.written) << c.stored;
+        EXPECT_EQ(platform::ReadFixedText(written.GroupL, 9), QStringLiteral("М6 М5 М4 "));
+        EXPECT_EQ(platform::ReadFixedText(written.GroupM, 9), QStringLiteral("М2 М2"));
+    }
 }
 
 TEST_F(WriteBackTest, AWriteRefusedPartWaySaysWhichBlocksWereWritten)

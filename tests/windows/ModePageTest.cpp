@@ -238,6 +238,8 @@ TEST(ModePage, EachProgramShowsItsOwnTexts)
         EXPECT_EQ(page.hiddenPerekosLabel->buddy(), page.thresholdSpins[5]) << c.program;
         EXPECT_TRUE(page.hiddenPerekosLabel->isHidden()) << c.program;
         EXPECT_TRUE(page.thresholdSpins[5]->isHidden()) << c.program;
+        // "Автокоррекция нормировки" is a box of the viewer's page; the configurator's hides it.
+        EXPECT_EQ(page.autoCorrectionBox->isHidden(), std::string(c.program) == "configurator") << c.program;
         // The texts of the controls both programs share stay the same.
         EXPECT_EQ(page.boomCorrectionButton->toolTip(), QStringLiteral("Расчет поправки на вылет")) << c.program;
 
