@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -84,9 +86,16 @@ TEST_F(TextLogWindowTest, OpensOverTheMiddleOfItsOwnerAndWhollyOnTheOwnersScreen
 
 TEST_F(TextLogWindowTest, KeepsTheNewestHundredThousandLines)
 {
+    // Appended a thousand lines a call: line by line takes minutes under the sanitizers, and the limit
+    // counts lines however they arrive.
     const int surplus = 5;
-    for (int i = 0; i < windows::TextLogWindow::kMaxLines + surplus; ++i)
-        log.appendLine(QStringLiteral("строка ") + QString::number(i));
+    const int total = windows::TextLogWindow::kMaxLines + surplus;
+    for (int first = 0; first < total; first += 1000) {
+        QStringList batch;
+        for (int i = first; i < std::min(first + 1000, total); ++i)
+            batch << QStringLiteral("строка ") + QString::number(i);
+        log.appendLine(batch.join(QLatin1Char('\n')));
+    }
     const QStringList kept = log.lines();
     ASSERT_EQ(kept.size(), 100000);
     EXPECT_EQ(kept.front(), QStringLiteral("строка ") + QString::number(surplus));
