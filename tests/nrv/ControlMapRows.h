@@ -54,10 +54,10 @@ inline const std::vector<ControlMapRow> kModePageRows = {
     {"tsRegim", "eDlinaStr", Change::Type, "14,25", {{"TModeRecord1", 59, 4, 0, "f32:14.25"}}, "f32 59: Длина стрелы, m"},
     {"tsRegim", "eDlinaRukoyati", Change::Type, "2,35", {{"TModeRecord1", 63, 4, 0, "f32:2.35"}}, "f32 63: Длина рукояти, m"},
     // A changed axis offset enables the reach-correction button, so the apply first recomputes
-    // dL = d cos a + h sin a - d for a = 3, 6, 9, 12, 15 degrees into the corrections at 39..55 (h is the
-    // shown axis height). The 0-degree correction at 35 is recomputed as 0: the sample image already holds
-    // 0 there, so it is not listed (a varied image with a non-zero value there would move it as well).
-    {"tsRegim", "eAxisOffset", Change::Type, "1,45", {{"TModeRecord1", 67, 4, 0, "f32:1.45"}, {"TModeRecord1", 39, 4}, {"TModeRecord1", 43, 4}, {"TModeRecord1", 47, 4}, {"TModeRecord1", 51, 4}, {"TModeRecord1", 55, 4}}, "f32 67: Смещение оси по горизонтали; its change recomputes dL for 3..15 degrees, f32 39..55"},
+    // dL = d cos a + h sin a - d for a = 0, 3, 6, 9, 12, 15 degrees into the corrections at 35..55 (h is
+    // the shown axis height). "Row 1 (0 degrees) is therefore always 0": the varied image holds another
+    // value there, so the correction at 35 moves to 0.
+    {"tsRegim", "eAxisOffset", Change::Type, "1,45", {{"TModeRecord1", 67, 4, 0, "f32:1.45"}, {"TModeRecord1", 35, 4, 0, "f32:0"}, {"TModeRecord1", 39, 4}, {"TModeRecord1", 43, 4}, {"TModeRecord1", 47, 4}, {"TModeRecord1", 51, 4}, {"TModeRecord1", 55, 4}}, "f32 67: Смещение оси по горизонтали; its change recomputes dL for 0..15 degrees, f32 35..55"},
     // Only a change of the horizontal offset arms the recomputation; the height alone stores itself.
     {"tsRegim", "eAxisHight", Change::Type, "0,65", {{"TModeRecord1", 71, 4, 0, "f32:0.65"}}, "f32 71: Смещение оси по вертикали, m"},
     {"tsRegim", "eAxisKruk", Change::Type, "0,45", {{"TModeRecord1", 75, 4, 0, "f32:0.45"}}, "f32 75: Смещение крюка, m"},
@@ -97,6 +97,9 @@ inline const std::vector<ControlMapRow> kPortsSheetRows = {
     {"sTabSheet2", "out2", Change::ChooseText, "Out 8", {{"TGlobalSettings", 104, 1, 0, "u8:128"}}, "u8 104: output of Реле 2, mask of Out 8"},
     {"sTabSheet2", "out3", Change::ChooseText, "Out 1", {{"TGlobalSettings", 105, 1, 0, "u8:1"}}, "u8 105: output of Реле 3, mask of Out 1; out1 keeps its own"},
     {"sTabSheet2", "out4", Change::ChooseText, "Out 7", {{"TGlobalSettings", 106, 1, 0, "u8:64"}}, "u8 106: output of Реле 4, mask of Out 7"},
+    // "each of the rows out9..out12 other than the changed one that holds the same output is cleared":
+    // relies on out11 holding Out 4 (the varied image of the write tables).
+    {"sTabSheet2", "out1", Change::ChooseText, "Out 4", {{"TGlobalSettings", 103, 1, 0, "u8:8"}, {"TGlobalSettings", 113, 1, 0, "u8:0"}}, "u8 103: output of Запрет подъёма Л1, mask of Out 4; out11, which held Out 4, is cleared"},
 };
 
 // "Записать в КВИ" through kvi-sim, operator "Наладчик". Operation flags: TLongTermBlock 173 and its
