@@ -202,7 +202,6 @@ const std::set<std::string> kKnownFaults = {
     "tsTools/chbEditPKR/",           // an unedited service life is written as shown, one decimal
     "BitBtn1/chbEditPKR/",
     "round trip/DateRules",          // the same: the service life comes back with one decimal
-    "round trip/ExtraSheet",         // a poll interval above 10000 comes back as 10000
 };
 
 std::string RowKey(const ControlMapRow& row)
@@ -416,7 +415,7 @@ protected:
         }
     }
 
-    // "Записать в КВИ" (through kvi-sim) or "Записать в файл"; page "dates" picks the shown dates
+    // "Записать в КВИ" (the service page's button, through kvi-sim) or "Записать в файл"; page "dates" picks the shown dates
     // again through the date rules before a write to the reader.
     QString runWriteBack(const std::string& page, const ControlMapRow* row, QByteArray& written)
     {
@@ -458,7 +457,9 @@ protected:
         }
         reader->clearLog();
         prompts.expectMessage(nrv::kWrittenMessage);
-        actions().writeToReader();
+        if (!viewer().writeToReaderButton->isEnabled())
+            return QStringLiteral("\"Записать в КВИ\" is disabled");
+        viewer().writeToReaderButton->click();
         if (writeRequests() == 0)
             return QStringLiteral("nothing was written to the reader");
         const records::TRecorderImage stored = reader->image();
@@ -636,5 +637,119 @@ INSTANTIATE_TEST_SUITE_P(Nrv, ControlMap, ::testing::Range<std::size_t>(0, AllRo
                          [](const ::testing::TestParamInfo<std::size_t>& i) {
                              return TestName(AllRows()[i.param], i.param);
                          });
+
+} // namespace
+
+namespace
+{
+
+// ---------------------------------------------------------------------------------------------------
+// "Записать в КВИ" from its buttons: the adjuster's name first, then, for a recorder opened from a file,
+// the question naming the file's recorder.
+
+class WriteButtons : public WriteTables
+{
+protected:
+    QAbstractButton* button(const std::string& which)
+    {
+        if (which == "tool bar")
+            return viewer().writeToReaderToolButton;
+        return viewer().writeToReaderButton;
+    }
+    QByteArray head(const records::TRecorderImage& shown) const
+    {
+        return QByteArray(reinterpret_cast<const char*>(shown.data()), 9 * 256);
+    }
+};
+
+TEST_F(WriteButtons, WithoutTheAdjustersNameNothingIsWrittenAndTheNameTakesTheFocus)
+{
+    for (const std::string which : {"service page", "tool bar"}) {
+        SCOPED_TRACE(which);
+        startProgram();
+        actions().loadFromReader();
+        ASSERT_TRUE(nrv::ImageLoaded);
+        viewer().adjusterNameEdit->clear();
+        viewer().pageControl->setCurrentWidget(viewer().mainPage);
+        viewer().activateWindow();
+        const int identBefore = identQuestions;
+        reader->clearLog();
+        ASSERT_TRUE(button(which)->isEnabled());
+        button(which)->click();
+        EXPECT_EQ(writeRequests(), 0);
+        EXPECT_EQ(identQuestions, identBefore) << "no identification is asked";
+        EXPECT_EQ(viewer().pageControl->currentWidget(), viewer().servicePage);
+        EXPECT_EQ(viewer().servicePages->currentWidget(), viewer().adjusterSheet);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return viewer().adjusterNameEdit->hasFocus(); }))
+            << "the focus is in the adjuster's name";
+        EXPECT_TRUE(reader->image() == varied) << "the reader holds what it held";
+    }
+}
+
+TEST_F(WriteButtons, NothingLoadedLeavesTheButtonsDisabled)
+{
+    startProgram();
+    EXPECT_FALSE(viewer().writeToReaderButton->isEnabled());
+    EXPECT_FALSE(viewer().writeToReaderToolButton->isEnabled());
+}
+
+struct FileWriteCase {
+    const char* name;
+    platform::MsgResult answer;
+    bool written;
+};
+
+TEST_F(WriteButtons, ARecorderOpenedFromAFileIsWrittenOnlyWhenTheQuestionNamingItIsAnsweredYes)
+{
+    const FileWriteCase cases[] = {
+        {"answered No", platform::MsgResult::No, false},
+        {"answered Yes", platform::MsgResult::Yes, true},
+    };
+    for (const FileWriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram();
+        // The reader holds another recorder than the file: the write must not be taken for a re-write.
+        records::TRecorderImage other = sim::RecorderImageBuilder::build(5, sim::RecorderImageBuilder::full());
+        reader->setImage(other);
+        openVariedFile();
+        ASSERT_TRUE(nrv::ImageLoaded);
+        viewer().adjusterNameEdit->setText(kOperator);
+        const int identBefore = identQuestions;
+        const int promptsBefore = static_cast<int>(prompts.records().size());
+        reader->clearLog();
+        prompts.answerBox(c.answer);
+        if (c.written)
+            prompts.expectMessage(nrv::kWrittenMessage);
+        viewer().writeToReaderButton->click();
+        ASSERT_GT(static_cast<int>(prompts.records().size()), promptsBefore);
+        const QString question = prompts.records().at(promptsBefore).text;
+        EXPECT_TRUE(question.startsWith(nrv::kFileWriteQuestion)) << question.toStdString();
+        EXPECT_TRUE(question.contains(QStringLiteral("НРВ-1999-0000123"))) << question.toStdString();
+        if (c.written) {
+            EXPECT_EQ(writeRequests(), 9);
+            EXPECT_EQ(identQuestions, identBefore + 1);
+            EXPECT_EQ(head(reader->image()), head(viewer().image)) << "blocks 0 to 8 of the shown image";
+            EXPECT_EQ(reader->image().identBlock().RegYear, 2049) << "the file's recorder, not the reader's";
+        } else {
+            EXPECT_EQ(writeRequests(), 0);
+            EXPECT_EQ(identQuestions, identBefore) << "no identification is asked";
+            EXPECT_TRUE(reader->image() == other) << "the reader holds what it held";
+        }
+    }
+}
+
+TEST_F(WriteButtons, ARecorderReadThroughTheReaderIsWrittenFromTheToolBarWithoutAQuestion)
+{
+    startProgram();
+    actions().loadFromReader();
+    ASSERT_TRUE(nrv::ImageLoaded);
+    viewer().adjusterNameEdit->setText(kOperator);
+    reader->clearLog();
+    prompts.expectMessage(nrv::kWrittenMessage);
+    viewer().writeToReaderToolButton->click();
+    EXPECT_EQ(writeRequests(), 9);
+    EXPECT_EQ(prompts.messages(), QStringList{nrv::kWrittenMessage}) << "no question before the write";
+    EXPECT_EQ(head(reader->image()), head(viewer().image));
+}
 
 } // namespace
