@@ -191,17 +191,10 @@ RecordBytes Records(const QByteArray& bytes)
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Rows that fail because of the program, each with its note in /work/briefs/NRV-ROWS.md; the test
-// expects them to fail until the program is mended (a row of this list that passes fails the test).
+// Rows and round trips known to fail because of the program, keyed "<page>/<control>/<input>" or
+// "round trip/<name>": the test expects them to fail until the program is mended (one that passes fails
+// the test, so that it is taken off). Empty: every row and round trip holds.
 const std::set<std::string> kKnownFaults = {
-    "tsRegim/chbFuncAutoCor/",        // the box is hidden on the viewer's mode page
-    "tsTools/eGroupL/М6 М5 М4 М3",   // the winches' groups cannot be typed (read-only)
-    "tsTools/eGroupM/М2 М2",         // the mechanisms' groups cannot be typed (read-only)
-    "BitBtn1/eGroupL/М6 М5 М4 М3",
-    "BitBtn1/eGroupM/М2 М2",
-    "tsTools/chbEditPKR/",           // an unedited service life is written as shown, one decimal
-    "BitBtn1/chbEditPKR/",
-    "round trip/DateRules",          // the same: the service life comes back with one decimal
 };
 
 std::string RowKey(const ControlMapRow& row)
