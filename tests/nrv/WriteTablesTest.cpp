@@ -324,7 +324,7 @@ protected:
             return runPortsSheet(row, written);
         if (page == "sTabSheet8")
             return runLogs(written);
-        if (page == "tsTools" || page == "BitBtn1" || page == "dates")
+        if (page == "tsTools" || page == "BitBtn1" || page == "dates" || page == "fNormir")
             return runWriteBack(page, row, written);
         return QStringLiteral("no such page %1").arg(QString::fromStdString(page));
     }
@@ -395,6 +395,11 @@ protected:
                                                     "chbErase"};
         if (page == "dates") {
             viewer().editIdentificationCheck->setChecked(true);
+            return;
+        }
+        if (page == "fNormir") {
+            // The correction dialog opens with the box; the row's edit is made in it.
+            viewer().normalisationCheck->setChecked(true);
             return;
         }
         if (!row || boxes.count(row->control) || row->control == "eRegSetup")
@@ -468,7 +473,11 @@ protected:
         if (const QString failed = runPage(row.page, nullptr, baseBytes); !failed.isEmpty())
             return {QStringLiteral("base: ") + failed};
         QByteArray changedBytes;
-        if (const QString failed = runPage(row.page, &row, changedBytes); !failed.isEmpty())
+        const bool inDialog = row.page == "fNormir";
+        normalisationChange = inDialog ? &row : nullptr;
+        const QString failed = runPage(row.page, inDialog ? nullptr : &row, changedBytes);
+        normalisationChange = nullptr;
+        if (!failed.isEmpty())
             return {failed};
         return testsupport::CheckOnlyFields(Records(baseBytes), Records(changedBytes), row.fields,
                                             !row.fields.empty());
@@ -507,7 +516,8 @@ const std::vector<ControlMapRow>& AllRows()
     static const std::vector<ControlMapRow> rows = [] {
         std::vector<ControlMapRow> all;
         for (const auto* table : {&nrvtest::kModePageRows, &nrvtest::kExtraSheetRows, &nrvtest::kPortsSheetRows,
-                                  &nrvtest::kWriteBackRows, &nrvtest::kFileWriteRows})
+                                  &nrvtest::kWriteBackRows, &nrvtest::kFileWriteRows,
+                                  &nrvtest::kNormalisationDialogRows})
             all.insert(all.end(), table->begin(), table->end());
         return all;
     }();
