@@ -25,6 +25,7 @@
 #include "tests/nrv/ControlMapRows.h"
 #include "tests/nrv/ReaderFixture.h"
 #include "tests/nrv/WritePagesFixture.h"
+#include "windows/LoadCharacteristicEditor.h"
 #include "windows/ModePage.h"
 
 namespace
@@ -243,6 +244,18 @@ protected:
                 normir->reject();
             return normir->result();
         }
+        if (auto* editor = qobject_cast<windows::LoadCharacteristicEditor*>(d)) {
+            editor->show();
+            if (loadEditorChange) {
+                const QString failed = testsupport::ApplyControlChange(editor, *loadEditorChange);
+                if (!failed.isEmpty())
+                    ADD_FAILURE() << failed.toStdString();
+            }
+            editor->okButton->click();
+            if (editor->isVisible())
+                editor->reject();
+            return editor->result();
+        }
         return answerModal(d);
     }
 
@@ -316,7 +329,7 @@ protected:
     QString runPage(const std::string& page, const ControlMapRow* row, QByteArray& written)
     {
         startProgram();
-        if (page == "tsRegim")
+        if (page == "tsRegim" || page == "fMakeGruz")
             return runModePage(row, written);
         if (page == "sTabSheet7")
             return runExtraSheet(row, written);
@@ -336,6 +349,9 @@ protected:
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().modesPage);
         viewer().programParametersCheck->setChecked(true);
+        // The load-characteristic editor's rows: "Редактор", the change in it, "OK".
+        if (boxesRow && boxesRow->page == "fMakeGruz")
+            viewer().modeSettings->loadEditorButton->click();
         if (const QString failed = change(viewer().modeSettings, row); !failed.isEmpty())
             return failed;
         prompts.answerBox(platform::MsgResult::Ok);
@@ -473,10 +489,12 @@ protected:
         if (const QString failed = runPage(row.page, nullptr, baseBytes); !failed.isEmpty())
             return {QStringLiteral("base: ") + failed};
         QByteArray changedBytes;
-        const bool inDialog = row.page == "fNormir";
-        normalisationChange = inDialog ? &row : nullptr;
+        const bool inDialog = row.page == "fNormir" || row.page == "fMakeGruz";
+        normalisationChange = row.page == "fNormir" ? &row : nullptr;
+        loadEditorChange = row.page == "fMakeGruz" ? &row : nullptr;
         const QString failed = runPage(row.page, inDialog ? nullptr : &row, changedBytes);
         normalisationChange = nullptr;
+        loadEditorChange = nullptr;
         if (!failed.isEmpty())
             return {failed};
         return testsupport::CheckOnlyFields(Records(baseBytes), Records(changedBytes), row.fields,
@@ -499,6 +517,7 @@ protected:
     QString dataFile;
     int saves = 0;
     const ControlMapRow* normalisationChange = nullptr;
+    const ControlMapRow* loadEditorChange = nullptr;
     const ControlMapRow* boxesRow = nullptr; // the row whose boxes both passes open
 };
 
@@ -517,7 +536,7 @@ const std::vector<ControlMapRow>& AllRows()
         std::vector<ControlMapRow> all;
         for (const auto* table : {&nrvtest::kModePageRows, &nrvtest::kExtraSheetRows, &nrvtest::kPortsSheetRows,
                                   &nrvtest::kWriteBackRows, &nrvtest::kFileWriteRows,
-                                  &nrvtest::kNormalisationDialogRows})
+                                  &nrvtest::kNormalisationDialogRows, &nrvtest::kLoadEditorRows})
             all.insert(all.end(), table->begin(), table->end());
         return all;
     }();
