@@ -60,10 +60,14 @@ void CycleRecord(fuzzing::FuzzInput& in)
 void IdentBlock(fuzzing::FuzzInput& in)
 {
     const auto block = RecordFrom<records::TIdentBlock>(in);
-    const records::TIdentInfo info = records::DecodeIdentBlock(block);
+    records::TIdentInfo info = records::DecodeIdentBlock(block);
     records::TIdentBlock again = block;
     records::EncodeIdentBlock(info, again);
-    Expect(records::DecodeIdentBlock(again) == info, "an identification encoded back decodes the same");
+    records::TIdentInfo back = records::DecodeIdentBlock(again);
+    // A service life that is no number never equals itself; it must come back as no number.
+    if (std::isnan(info.Srok) && std::isnan(back.Srok))
+        back.Srok = info.Srok = 0;
+    Expect(back == info, "an identification encoded back decodes the same");
     const int years = nrv::ServiceLifeYears(block);
     if (block.SrokYears == 0)
         Expect(years >= 0 && years <= 127, "a service life from the float is 0 or 1 to 127 whole years",
