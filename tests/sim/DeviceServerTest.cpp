@@ -55,6 +55,9 @@ public:
         std::int64_t lastArrival = -1;
         QElapsedTimer still;
         still.start();
+        // Filling the loopback buffers takes thousands of replies; with the sanitizers on a loaded
+        // machine that outlasts the usual bound.
+        constexpr int kFloodBoundMs = 120000;
         return testsupport::WaitUntil([&] {
             bool full = false;
             for (int i = 0; i < 64 && !full; ++i) {
@@ -69,7 +72,7 @@ public:
                 return false;
             }
             return still.elapsed() >= 300;
-        });
+        }, kFloodBoundMs);
     }
 
 private:
