@@ -33,9 +33,12 @@
 #include "platform/Shell.h"
 #include "platform/Text1251.h"
 #include "platform/TcpClient.h"
+#include "windows/Edition.h"
 #include "windows/OptionalDateEdit.h"
 #include "windows/StoredValueField.h"
 #include "windows/WriteConfirmation.h"
+
+using windows::kFullBuild;
 
 namespace luva
 {
@@ -137,15 +140,10 @@ ParameterEditor::ParameterEditor(MainWindow* owner, QWidget* parent)
     setWindowTitle(QStringLiteral("Изменение папаметров"));
     buildControls();
     // The service edition lets the sensor configuration be chosen; the customer's does not.
-#ifdef FULL_BUILD
-    constexpr bool serviceEdition = true;
-#else
-    constexpr bool serviceEdition = false;
-#endif
-    configurationMenu->setEnabled(serviceEdition);
-    sensorSourceGroup->setEnabled(serviceEdition);
-    adcTypeCombo->setEnabled(serviceEdition);
-    inspectionDateEdit->setEnabled(serviceEdition);
+    configurationMenu->setEnabled(kFullBuild);
+    sensorSourceGroup->setEnabled(kFullBuild);
+    adcTypeCombo->setEnabled(kFullBuild);
+    inspectionDateEdit->setEnabled(kFullBuild);
 }
 
 void ParameterEditor::buildControls()
@@ -443,11 +441,6 @@ void ParameterEditor::onShow()
 {
     // Nothing read in this showing may be written yet.
     writeButton->setEnabled(false);
-#ifdef FULL_BUILD
-    constexpr bool serviceEdition = true;
-#else
-    constexpr bool serviceEdition = false;
-#endif
     try {
         if (!mainWindow_ || !mainWindow_->isConnected())
             throw platform::LinkError("not connected");
@@ -456,7 +449,7 @@ void ParameterEditor::onShow()
         ident = {};
         if (!device::ReadLuvaRecord(client, device::LuvaStructure::Ident, ident, &check)) {
             setCheckCaption(check);
-            if (!serviceEdition)
+            if (!kFullBuild)
                 close();
             return;
         }

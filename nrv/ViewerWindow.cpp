@@ -49,6 +49,7 @@
 #include "platform/FileTypes.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
+#include "windows/Edition.h"
 
 namespace nrv
 {
@@ -229,8 +230,8 @@ void ViewerWindow::buildStatusBar()
 void ViewerWindow::initialise()
 {
     sensorCount = 4;
-    pageControl->setTabVisible(pageControl->indexOf(extendedPage), FullBuild);
-    eraseRecorderCheck->setVisible(FullBuild);
+    pageControl->setTabVisible(pageControl->indexOf(extendedPage), windows::kFullBuild);
+    eraseRecorderCheck->setVisible(windows::kFullBuild);
 
     const ViewerSettings settings = ReadViewerSettings(platform::AppPaths::IniPath());
     FallbackOperator = settings.fallbackOperator;

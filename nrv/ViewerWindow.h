@@ -52,11 +52,6 @@ extern QString StartupFile;        // a data file named on the command line
 extern QString FallbackOperator;   // operator of the hidden identification shortcut
 extern bool ImageLoaded;           // the image passed the data-version test
 extern bool SkipVersionCheck;      // "/try"
-#ifdef FULL_BUILD
-constexpr bool FullBuild = true;
-#else
-constexpr bool FullBuild = false;
-#endif
 // Back to the values the program starts with (the entry, and tests between cases).
 void ResetProgramState();
 

@@ -3,8 +3,9 @@
 namespace windows
 {
 
-// Whether this is the service edition of the program. Only the programs' own code asks: they alone are
-// built with FULL_BUILD in that edition, the layers below compile the same in both, so here it is false.
+// Whether this is the service edition of the program: the one flag every program asks. Only the programs'
+// own code includes it: they alone are built with FULL_BUILD in that edition, the layers below compile the
+// same in both, so there it is false.
 #ifdef FULL_BUILD
 constexpr bool kFullBuild = true;
 #else

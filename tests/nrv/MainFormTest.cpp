@@ -40,8 +40,10 @@
 #include "sim/RecorderImageBuilder.h"
 #include "testsupport/RecordingShell.h"
 #include "testsupport/TestSupport.h"
+#include "windows/Edition.h"
 
 using records::TRecorderImage;
+using windows::kFullBuild;
 using namespace nrv;
 
 namespace
@@ -185,8 +187,8 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
         EXPECT_EQ(m.pageControl->widget(i)->objectName(), QLatin1String(names[i]));
         EXPECT_EQ(m.pageControl->tabText(i), QString::fromUtf8(captions[i]));
     }
-    EXPECT_EQ(extendedVisible(m), FullBuild);
-    EXPECT_EQ(!m.eraseRecorderCheck->isHidden(), FullBuild);
+    EXPECT_EQ(extendedVisible(m), kFullBuild);
+    EXPECT_EQ(!m.eraseRecorderCheck->isHidden(), kFullBuild);
     EXPECT_TRUE(m.writeToFileButton->isHidden());
     EXPECT_EQ(m.minimumSize(), QSize(880, 480));
     EXPECT_EQ(m.sensorCount, 4);
@@ -248,12 +250,12 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
         QStringList args;
         bool fileButton, extended, erase, skip;
     } cases[] = {
-        {{QStringLiteral("/debug")}, true, FullBuild, FullBuild, false},
-        {{QStringLiteral("/D")}, false, FullBuild, FullBuild, false},
+        {{QStringLiteral("/debug")}, true, kFullBuild, kFullBuild, false},
+        {{QStringLiteral("/D")}, false, kFullBuild, kFullBuild, false},
         {{QStringLiteral("/Jgoblin")}, false, true, true, false},
-        {{QStringLiteral("/ext")}, false, true, FullBuild, false},
-        {{QStringLiteral("/alt"), QStringLiteral("/try")}, false, FullBuild, FullBuild, true},
-        {{file}, false, FullBuild, FullBuild, false},
+        {{QStringLiteral("/ext")}, false, true, kFullBuild, false},
+        {{QStringLiteral("/alt"), QStringLiteral("/try")}, false, kFullBuild, kFullBuild, true},
+        {{file}, false, kFullBuild, kFullBuild, false},
     };
     const int skins[] = {0, 0, 0, 0, 1, 0};
     int i = 0;
