@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "nrv/WindowProfiles.h"
 #include "platform/Dialogs.h"
 #include "windows/ModePage.h"
 
@@ -49,7 +50,7 @@ void ViewerWindow::buildModesPage()
     auto* scroll = new QScrollArea(modesPage);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    modeSettings = new windows::ModePage(windows::kViewerModeDefaults, scroll);
+    modeSettings = new windows::ModePage(kModePageProfile, scroll);
     scroll->setWidget(modeSettings);
     layout->addWidget(scroll);
     reachZonesGrid = modeSettings->loadTable;

@@ -91,13 +91,6 @@ constexpr ThresholdSpec kThresholds[records::TModeRecord::kThresholdCount] = {
 
 } // namespace
 
-QStringList ViewerEquipmentNames()
-{
-    QStringList names = records::EquipmentNames();
-    names[1] = QStringLiteral("1 - Крюк");
-    return names;
-}
-
 QString ModeValueText(double value)
 {
     return platform::FormatFloat(kValuePattern, value);
@@ -108,9 +101,9 @@ QString ModeTableText(double value)
     return platform::FormatFloat(kTablePattern, value);
 }
 
-ModePage::ModePage(const ModePageDefaults& defaults, QWidget* parent) : QWidget(parent), defaults_(defaults)
+ModePage::ModePage(const ModePageProfile& profile, QWidget* parent) : QWidget(parent), profile_(profile)
 {
-    build(defaults);
+    build();
 }
 
 void ModePage::setPanelsStacked(bool stacked)
@@ -132,7 +125,7 @@ int ModePage::sideBySideWidth() const
            rightPanel->minimumSizeHint().width() + margins.left() + margins.right();
 }
 
-void ModePage::build(const ModePageDefaults& defaults)
+void ModePage::build()
 {
     auto* row = new QHBoxLayout(this);
 
@@ -162,7 +155,7 @@ void ModePage::build(const ModePageDefaults& defaults)
 
     auto* devices = new QFormLayout;
     equipmentCombo = named(new QComboBox(this), QStringLiteral("chbEquipment"));
-    equipmentCombo->addItems(defaults.equipmentNames());
+    equipmentCombo->addItems(profile_.equipmentNames());
     equipmentCombo->setEnabled(false);
     relayCombo = named(new QComboBox(this), QStringLiteral("cbRelayCnt"));
     relayCombo->addItems({QStringLiteral("Своим реле"), QStringLiteral("Всеми реле")});
@@ -218,7 +211,7 @@ void ModePage::build(const ModePageDefaults& defaults)
     for (int k = 0; k < kRollAngles; ++k)
         SetGridCell(*deltaTable, 0, k + 1, QString::number(3 * k));
     deltaColumn->addWidget(deltaTable);
-    tableSheets->addTab(deltaSheet, QString::fromUtf8(defaults.texts.correctionSheet));
+    tableSheets->addTab(deltaSheet, QString::fromUtf8(profile_.correctionSheetCaption));
     left->addWidget(tableSheets, 1);
     row->addWidget(leftPanel, 3);
 
@@ -230,13 +223,13 @@ void ModePage::build(const ModePageDefaults& defaults)
     auto* thresholdForm = new QFormLayout(thresholds);
     const int initial[records::TModeRecord::kThresholdCount] = {90,
                                                                 110,
-                                                                defaults.stopMax,
+                                                                profile_.stopMaxStart,
                                                                 90,
                                                                 90,
-                                                                defaults.perekos,
-                                                                defaults.stopUnload,
-                                                                defaults.cycleStart,
-                                                                defaults.cycleEnd,
+                                                                profile_.perekosStart,
+                                                                profile_.stopUnloadStart,
+                                                                profile_.cycleStartStart,
+                                                                profile_.cycleEndStart,
                                                                 -4,
                                                                 5};
     for (int i = 0; i < records::TModeRecord::kThresholdCount; ++i) {
@@ -248,7 +241,7 @@ void ModePage::build(const ModePageDefaults& defaults)
         if (spec.shown) {
             thresholdForm->addRow(QString::fromUtf8(spec.label), spin);
         } else {
-            hiddenPerekosLabel = new QLabel(QString::fromUtf8(defaults.texts.hiddenPerekosLabel), thresholds);
+            hiddenPerekosLabel = new QLabel(QString::fromUtf8(profile_.hiddenPerekosCaption), thresholds);
             hiddenPerekosLabel->setBuddy(spin);
             thresholdForm->addRow(hiddenPerekosLabel, spin);
             hiddenPerekosLabel->setVisible(false);
@@ -257,7 +250,7 @@ void ModePage::build(const ModePageDefaults& defaults)
     }
     right->addWidget(thresholds);
 
-    auto* functions = new QGroupBox(QString::fromUtf8(defaults.texts.functionsGroup), this);
+    auto* functions = new QGroupBox(QString::fromUtf8(profile_.functionsGroupTitle), this);
     functionsGroup = functions;
     auto* functionColumn = new QVBoxLayout(functions);
     slackSoundBox = named(new QCheckBox(QStringLiteral("Звуковая сигнализация слабины"), functions),
@@ -272,10 +265,10 @@ void ModePage::build(const ModePageDefaults& defaults)
     functionColumn->addWidget(autoCorrectionBox);
     for (QCheckBox* hidden : {prevStopBox, allWinchesBox})
         hidden->setVisible(false);
-    autoCorrectionBox->setVisible(defaults.showsAutoCorrection);
+    autoCorrectionBox->setVisible(profile_.showsAutoCorrection);
     right->addWidget(functions);
 
-    auto* geometry = new QGroupBox(QString::fromUtf8(defaults.texts.geometryGroup), this);
+    auto* geometry = new QGroupBox(QString::fromUtf8(profile_.geometryGroupTitle), this);
     geometryGroup = geometry;
     auto* geometryForm = new QFormLayout(geometry);
     boomLengthEdit = decimalEdit(QStringLiteral("eDlinaStr"), geometry);
@@ -356,7 +349,7 @@ void ModePage::showRecord(const records::TModeRecord& r)
     drawLoadChart();
     for (int k = 0; k < kRollAngles; ++k)
         ShowStoredFloat(deltaTable->item(k + 1, 1), r.DeltaL[k], kTablePattern);
-    if (!defaults_.recomputesCorrectionsAlways) {
+    if (!profile_.recomputesCorrectionsAlways) {
         correctionsStale_ = false;
         boomCorrectionButton->setEnabled(false);
     }
@@ -387,7 +380,7 @@ void ModePage::showReachCorrections()
 
 bool ModePage::applyTo(records::TModeRecord& record)
 {
-    const bool recompute = defaults_.recomputesCorrectionsAlways || correctionsStale_;
+    const bool recompute = profile_.recomputesCorrectionsAlways || correctionsStale_;
     if (recompute && !calculateReachCorrections())
         return false;
     records::TModeRecord r = record;
@@ -412,7 +405,7 @@ bool ModePage::applyTo(records::TModeRecord& record)
     r.AxisHight = take(axisHeightEdit, r.AxisHight);
     r.AxisKruk = take(hookOffsetEdit, r.AxisKruk);
     r.SumGruz = take(capacityEdit, r.SumGruz);
-    if (defaults_.storesModeCoefficient)
+    if (profile_.storesModeCoefficient)
         r.CoefMode = take(modeCoefficientEdit, r.CoefMode);
     r.PopravkaDY1 = take(correctionDY1Edit, r.PopravkaDY1);
     r.PopravkaDY2 = take(correctionDY2Edit, r.PopravkaDY2);
@@ -443,15 +436,15 @@ bool ModePage::applyTo(records::TModeRecord& record)
     r.Lmin = take(minReachEdit, r.Lmin);
     r.Lmax = take(maxReachEdit, r.Lmax);
     if (!ok) {
-        platform::ShowMessage(QString::fromUtf8(defaults_.texts.applyFailed));
+        platform::ShowMessage(QString::fromUtf8(profile_.applyFailedMessage));
         return false;
     }
     setBit(r.FlagsA, records::kModeConfigured, true);
-    if (!defaults_.recomputesCorrectionsAlways && recompute) {
+    if (!profile_.recomputesCorrectionsAlways && recompute) {
         correctionsStale_ = false;
         boomCorrectionButton->setEnabled(false);
     }
-    if (defaults_.setsFlagB5)
+    if (profile_.setsFlagB5)
         setBit(r.FlagsB, records::kModeFlagB5, true);
     record = r;
     return true;

@@ -20,44 +20,30 @@ namespace windows
 
 class LoadChartView;
 
-// The items of the load-handling device list as the viewer names them.
-QStringList ViewerEquipmentNames();
-
-// The texts in which the two programs' mode pages differ.
-struct ModePageTexts {
-    const char* correctionSheet;    // TabSheet4
-    const char* functionsGroup;     // the group of the function boxes
-    const char* geometryGroup;      // the group of the boom geometry
-    const char* hiddenPerekosLabel; // the label of the hidden threshold Perekos
-    const char* applyFailed;        // an apply whose field does not convert
-};
-inline constexpr ModePageTexts kConfiguratorModeTexts{
-    "Поправка крена платформы к вылету", " Функции управления программой", "Геометрия стрелы, м",
-    "Второй стоп стрела", "Ошибка при обработке данных!\nПроверьте введёные значения."};
-inline constexpr ModePageTexts kViewerModeTexts{
-    "Поправка на вылет", " Функции управления реле Р1, Р2, Р3 ,P4", "Стрела, м", "Запрет по значению Qmax",
-    "Ошибка при обработке данных!\nПроверьте введенные значения."};
-
-// The values the threshold spins start with; the two programs' mode pages differ in five of them.
-struct ModePageDefaults {
-    int stopMax;
-    int perekos;
-    int stopUnload;
-    int cycleStart;
-    int cycleEnd;
-    bool setsFlagB5; // the configurator's apply also sets bit 5 of byte 22
-    // The apply recomputes the reach corrections every time, or only once the axis offset was edited
-    // since the record was shown (the viewer keeps the stored corrections otherwise).
-    bool recomputesCorrectionsAlways = true;
-    // Whether the apply stores the mode coefficient (offset 6).
-    bool storesModeCoefficient = true;
+// What a program's mode page shows and how its apply stores: each program that shows the page builds one.
+struct ModePageProfile {
+    // Texts.
+    const char* correctionSheetCaption; // TabSheet4
+    const char* functionsGroupTitle;    // the group of the function boxes
+    const char* geometryGroupTitle;     // the group of the boom geometry
+    const char* hiddenPerekosCaption;   // the label of the hidden threshold Perekos
+    const char* applyFailedMessage;     // an apply whose field does not convert
+    // The items of the load-handling device list.
     QStringList (*equipmentNames)() = records::EquipmentNames;
-    ModePageTexts texts = kConfiguratorModeTexts;
-    bool showsAutoCorrection = false; // the box "Автокоррекция нормировки" is shown
+    // The values the threshold spins start with where the programs differ; the others start the same.
+    int stopMaxStart;
+    int perekosStart;
+    int stopUnloadStart;
+    int cycleStartStart;
+    int cycleEndStart;
+    // Behaviour.
+    bool showsAutoCorrection; // the box "Автокоррекция нормировки" is shown
+    bool setsFlagB5;          // the apply also sets bit 5 of byte 22
+    // The apply recomputes the reach corrections every time, or only once the axis offset was edited
+    // since the record was shown (the stored corrections are kept otherwise).
+    bool recomputesCorrectionsAlways;
+    bool storesModeCoefficient; // the apply stores the mode coefficient (offset 6)
 };
-inline constexpr ModePageDefaults kConfiguratorModeDefaults{125, 120, -2, 5, 4, true};
-inline constexpr ModePageDefaults kViewerModeDefaults{
-    120, 30, -4, 6, 5, false, false, false, ViewerEquipmentNames, kViewerModeTexts, true};
 
 // The mode page: one TModeRecord shown in its controls, taken back by an apply, the reach corrections
 // for a rolled platform, the load chart and the load-characteristic editor. The owner reads and writes
@@ -66,7 +52,7 @@ class ModePage : public QWidget, public LoadTableOwner
 {
     Q_OBJECT
 public:
-    explicit ModePage(const ModePageDefaults& defaults, QWidget* parent = nullptr);
+    explicit ModePage(const ModePageProfile& profile, QWidget* parent = nullptr);
 
     // The two panels side by side, or the right one below the left where the page is too narrow for
     // both.
@@ -103,7 +89,7 @@ public:
     std::array<QSpinBox*, records::TModeRecord::kThresholdCount> thresholdSpins{};
     QCheckBox* slackSoundBox = nullptr;          // Sound
     QCheckBox* prevStopBox = nullptr;            // chbFuncPrevStop, not shown
-    QCheckBox* autoCorrectionBox = nullptr;      // chbFuncAutoCor, shown on the viewer's page only
+    QCheckBox* autoCorrectionBox = nullptr;      // chbFuncAutoCor, shown where the profile says
     QCheckBox* allWinchesBox = nullptr;          // chbFuncAllWork, not shown
     QLineEdit* boomLengthEdit = nullptr;         // eDlinaStr
     QLineEdit* armLengthEdit = nullptr;          // eDlinaRukoyati
@@ -136,10 +122,10 @@ public:
     QLineEdit& coefficientEditC() override { return *coefficientCEdit; }
 
 private:
-    void build(const ModePageDefaults& defaults);
+    void build();
     std::int8_t relayAsRead_ = 0;
     bool correctionsStale_ = false; // the axis offset was edited since the record was shown
-    ModePageDefaults defaults_;
+    ModePageProfile profile_;
 };
 
 // "0.0###" and "0.0####" texts of the mode pages, in the region's format.

@@ -16,6 +16,7 @@
 #include "records/ModeRecord.h"
 #include "windows/ModePage.h"
 #include "windows/WriteConfirmation.h"
+#include "zrt_wifi/WindowProfiles.h"
 #include "zrt_wifi/ParameterEditor.h"
 
 namespace zrt
@@ -47,7 +48,7 @@ QWidget* ParameterEditor::buildModePage()
     modeRow->addWidget(writeModeButton);
     modeRow->addStretch();
     column->addWidget(modeGroup);
-    modePage = new windows::ModePage(windows::kConfiguratorModeDefaults, page);
+    modePage = new windows::ModePage(kModePageProfile, page);
     modePage->setObjectName(QStringLiteral("modePage"));
     modePage->applyButton->setEnabled(false);
     column->addWidget(modePage, 1);

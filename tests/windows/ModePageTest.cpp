@@ -21,6 +21,51 @@ using windows::SetGridCell;
 namespace
 {
 
+// A page that stores every field it shows and marks its apply with bit 5 of byte 22.
+const windows::ModePageProfile kStoringProfile{
+    .correctionSheetCaption = "Поправка крена платформы к вылету",
+    .functionsGroupTitle = " Функции управления программой",
+    .geometryGroupTitle = "Геометрия стрелы, м",
+    .hiddenPerekosCaption = "Второй стоп стрела",
+    .applyFailedMessage = "Ошибка при обработке данных!\nПроверьте введёные значения.",
+    .equipmentNames = records::EquipmentNames,
+    .stopMaxStart = 125,
+    .perekosStart = 120,
+    .stopUnloadStart = -2,
+    .cycleStartStart = 5,
+    .cycleEndStart = 4,
+    .showsAutoCorrection = false,
+    .setsFlagB5 = true,
+    .recomputesCorrectionsAlways = true,
+    .storesModeCoefficient = true,
+};
+
+QStringList hookFirstEquipment()
+{
+    QStringList names = records::EquipmentNames();
+    names[1] = QStringLiteral("1 - Крюк");
+    return names;
+}
+
+// A page that keeps the stored corrections and mode coefficient and shows the automatic-correction box.
+const windows::ModePageProfile kKeepingProfile{
+    .correctionSheetCaption = "Поправка на вылет",
+    .functionsGroupTitle = " Функции управления реле Р1, Р2, Р3 ,P4",
+    .geometryGroupTitle = "Стрела, м",
+    .hiddenPerekosCaption = "Запрет по значению Qmax",
+    .applyFailedMessage = "Ошибка при обработке данных!\nПроверьте введенные значения.",
+    .equipmentNames = hookFirstEquipment,
+    .stopMaxStart = 120,
+    .perekosStart = 30,
+    .stopUnloadStart = -4,
+    .cycleStartStart = 6,
+    .cycleEndStart = 5,
+    .showsAutoCorrection = true,
+    .setsFlagB5 = false,
+    .recomputesCorrectionsAlways = false,
+    .storesModeCoefficient = false,
+};
+
 // A record with values that read back exactly from their texts, and every flag bit as given.
 records::TModeRecord sampleRecord(std::uint8_t flagsA, std::uint8_t flagsB)
 {
@@ -78,7 +123,7 @@ TEST(ModePage, ThresholdsTravelAsSignedBytes)
     };
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
-        windows::ModePage page(windows::kConfiguratorModeDefaults);
+        windows::ModePage page(kStoringProfile);
         records::TModeRecord r = sampleRecord(0, 0);
         std::uint8_t byte = c.stored;
         std::memcpy(reinterpret_cast<char*>(&r) + 10 + c.index, &byte, 1);
@@ -97,7 +142,7 @@ TEST(ModePage, ApplySetsItsFlagBitsAndLeavesEveryOtherByte)
     } cases[] = {{0x00, 0x00}, {0xFF, 0xFF}, {0x17, 0xC3}, {0x80, 0x01}};
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
-        windows::ModePage page(windows::kConfiguratorModeDefaults);
+        windows::ModePage page(kStoringProfile);
         const records::TModeRecord read = sampleRecord(c.flagsA, c.flagsB);
         page.showRecord(read);
         records::TModeRecord applied = read;
@@ -120,21 +165,20 @@ TEST(ModePage, ApplySetsItsFlagBitsAndLeavesEveryOtherByte)
     }
 }
 
-TEST(ModePage, ViewerApplyLeavesBit5OfTheSecondFlagsAndStartsWithItsOwnDefaults)
+TEST(ModePage, APageWithoutBit5LeavesItAndEachPageStartsWithItsProfilesValues)
 {
     testsupport::Prompts prompts;
-    windows::ModePage viewer(windows::kViewerModeDefaults);
-    windows::ModePage configurator(windows::kConfiguratorModeDefaults);
-    const int viewerStart[] = {90, 110, 120, 90, 90, 30, -4, 6, 5, -4, 5};
-    const int configuratorStart[] = {90, 110, 125, 90, 90, 120, -2, 5, 4, -4, 5};
+    windows::ModePage keeping(kKeepingProfile);
+    windows::ModePage storing(kStoringProfile);
+    const int keepingStart[] = {90, 110, 120, 90, 90, 30, -4, 6, 5, -4, 5};
+    const int storingStart[] = {90, 110, 125, 90, 90, 120, -2, 5, 4, -4, 5};
     for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(viewer.thresholdSpins[static_cast<std::size_t>(i)]->value(), viewerStart[i]) << i;
-        EXPECT_EQ(configurator.thresholdSpins[static_cast<std::size_t>(i)]->value(), configuratorStart[i])
-            << i;
+        EXPECT_EQ(keeping.thresholdSpins[static_cast<std::size_t>(i)]->value(), keepingStart[i]) << i;
+        EXPECT_EQ(storing.thresholdSpins[static_cast<std::size_t>(i)]->value(), storingStart[i]) << i;
     }
     records::TModeRecord r = sampleRecord(0, 0);
-    viewer.showRecord(r);
-    ASSERT_TRUE(viewer.applyTo(r));
+    keeping.showRecord(r);
+    ASSERT_TRUE(keeping.applyTo(r));
     EXPECT_EQ(r.FlagsB & 0x20, 0);
 }
 
@@ -146,7 +190,7 @@ TEST(ModePage, ReachCorrectionsTakeEitherSeparator)
     } cases[] = {{"2.5", "0"}, {"2,5", "0,0"}, {" 2.50 ", "0.0"}};
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
-        windows::ModePage page(windows::kConfiguratorModeDefaults);
+        windows::ModePage page(kStoringProfile);
         records::TModeRecord r = sampleRecord(0, 0);
         page.showRecord(r);
         page.axisOffsetEdit->setText(QString::fromLatin1(c.offset));
@@ -163,7 +207,7 @@ TEST(ModePage, ReachCorrectionsTakeEitherSeparator)
 TEST(ModePage, TableCellsWithEitherSeparatorAreStoredAsTheyRead)
 {
     testsupport::Prompts prompts;
-    windows::ModePage page(windows::kConfiguratorModeDefaults);
+    windows::ModePage page(kStoringProfile);
     records::TModeRecord r = sampleRecord(0, 0);
     page.showRecord(r);
     SetGridCell(*page.loadTable, 1, 1, QStringLiteral("12.25"));
@@ -193,7 +237,7 @@ TEST(ModePage, AnApplyThatFailsChangesNothing)
     };
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
-        windows::ModePage page(windows::kConfiguratorModeDefaults);
+        windows::ModePage page(kStoringProfile);
         const records::TModeRecord read = sampleRecord(0x00, 0x01);
         page.showRecord(read);
         page.thresholdSpins[0]->setValue(50);
@@ -205,58 +249,58 @@ TEST(ModePage, AnApplyThatFailsChangesNothing)
     }
 }
 
-// Each program's mode page carries its own texts; the configurator's stay as they were.
-TEST(ModePage, EachProgramShowsItsOwnTexts)
+// Each page carries its profile's texts.
+TEST(ModePage, EachPageShowsItsProfilesTexts)
 {
     const struct {
-        const char* program;
-        const windows::ModePageDefaults& defaults;
+        const char* profile;
+        const windows::ModePageProfile& pageProfile;
         const char* correctionSheet;
         const char* functions;
         const char* geometry;
         const char* hiddenLabel;
         const char* applyFailed;
     } cases[] = {
-        {"viewer", windows::kViewerModeDefaults, "Поправка на вылет", " Функции управления реле Р1, Р2, Р3 ,P4",
+        {"keeping", kKeepingProfile, "Поправка на вылет", " Функции управления реле Р1, Р2, Р3 ,P4",
          "Стрела, м", "Запрет по значению Qmax", "Ошибка при обработке данных!\nПроверьте введенные значения."},
-        {"configurator", windows::kConfiguratorModeDefaults, "Поправка крена платформы к вылету",
+        {"storing", kStoringProfile, "Поправка крена платформы к вылету",
          " Функции управления программой", "Геометрия стрелы, м", "Второй стоп стрела",
          "Ошибка при обработке данных!\nПроверьте введёные значения."},
     };
     for (const auto& c : cases) {
         testsupport::Prompts prompts;
-        windows::ModePage page(c.defaults);
+        windows::ModePage page(c.pageProfile);
         EXPECT_EQ(page.tableSheets->tabText(page.tableSheets->indexOf(page.deltaSheet)),
                   QString::fromUtf8(c.correctionSheet))
-            << c.program;
+            << c.profile;
         EXPECT_EQ(qobject_cast<QGroupBox*>(page.functionsGroup)->title(), QString::fromUtf8(c.functions))
-            << c.program;
+            << c.profile;
         EXPECT_EQ(qobject_cast<QGroupBox*>(page.geometryGroup)->title(), QString::fromUtf8(c.geometry))
-            << c.program;
-        ASSERT_NE(page.hiddenPerekosLabel, nullptr) << c.program;
-        EXPECT_EQ(page.hiddenPerekosLabel->text(), QString::fromUtf8(c.hiddenLabel)) << c.program;
-        EXPECT_EQ(page.hiddenPerekosLabel->buddy(), page.thresholdSpins[5]) << c.program;
-        EXPECT_TRUE(page.hiddenPerekosLabel->isHidden()) << c.program;
-        EXPECT_TRUE(page.thresholdSpins[5]->isHidden()) << c.program;
-        // "Автокоррекция нормировки" is a box of the viewer's page; the configurator's hides it.
-        EXPECT_EQ(page.autoCorrectionBox->isHidden(), std::string(c.program) == "configurator") << c.program;
-        // The texts of the controls both programs share stay the same.
-        EXPECT_EQ(page.boomCorrectionButton->toolTip(), QStringLiteral("Расчет поправки на вылет")) << c.program;
+            << c.profile;
+        ASSERT_NE(page.hiddenPerekosLabel, nullptr) << c.profile;
+        EXPECT_EQ(page.hiddenPerekosLabel->text(), QString::fromUtf8(c.hiddenLabel)) << c.profile;
+        EXPECT_EQ(page.hiddenPerekosLabel->buddy(), page.thresholdSpins[5]) << c.profile;
+        EXPECT_TRUE(page.hiddenPerekosLabel->isHidden()) << c.profile;
+        EXPECT_TRUE(page.thresholdSpins[5]->isHidden()) << c.profile;
+        // "Автокоррекция нормировки" is shown where the profile says.
+        EXPECT_EQ(page.autoCorrectionBox->isHidden(), std::string(c.profile) == "storing") << c.profile;
+        // The texts of the controls every page has stay the same.
+        EXPECT_EQ(page.boomCorrectionButton->toolTip(), QStringLiteral("Расчет поправки на вылет")) << c.profile;
 
         const records::TModeRecord read = sampleRecord(0, 0);
         page.showRecord(read);
         page.minReachEdit->clear();
         records::TModeRecord r = read;
         prompts.expectMessage(QString::fromUtf8(c.applyFailed));
-        EXPECT_FALSE(page.applyTo(r)) << c.program;
-        EXPECT_EQ(bytesOf(r), bytesOf(read)) << c.program;
+        EXPECT_FALSE(page.applyTo(r)) << c.profile;
+        EXPECT_EQ(bytesOf(r), bytesOf(read)) << c.profile;
     }
 }
 
 TEST(ModePage, RelayByteTheListCannotShowIsKept)
 {
     testsupport::Prompts prompts;
-    windows::ModePage page(windows::kConfiguratorModeDefaults);
+    windows::ModePage page(kStoringProfile);
     records::TModeRecord r = sampleRecord(0, 0);
     r.RelayCnt = 7;
     page.showRecord(r);
@@ -270,7 +314,7 @@ TEST(ModePage, RelayByteTheListCannotShowIsKept)
 TEST(ModePage, ValuesTheFormatsCannotHoldAreShownInFullAndComeBackUnchanged)
 {
     testsupport::Prompts prompts;
-    windows::ModePage page(windows::kConfiguratorModeDefaults);
+    windows::ModePage page(kStoringProfile);
     records::TModeRecord r = sampleRecord(0xE8, 0x20);
     r.Tenzo = 0.000123f;          // hidden, "0.0###" would make it 0.0001
     r.PopravkaDY1 = 123.456789f;  // more decimals than "0.0###"
@@ -287,7 +331,7 @@ TEST(ModePage, ValuesTheFormatsCannotHoldAreShownInFullAndComeBackUnchanged)
     EXPECT_EQ(page.capacityEdit->text(), QStringLiteral("12,3"));
     EXPECT_EQ(page.capacityEdit->toolTip(), QStringLiteral("В приборе: 12,345"));
 
-    // The configurator recomputes the reach corrections from the axis (here 0: all zero).
+    // This page recomputes the reach corrections from the axis (here 0: all zero).
     records::TModeRecord applied = r;
     ASSERT_TRUE(page.applyTo(applied));
     records::TModeRecord expected = r;
@@ -306,12 +350,12 @@ TEST(ModePage, ValuesTheFormatsCannotHoldAreShownInFullAndComeBackUnchanged)
     EXPECT_EQ(applied.PopravkaDY1, 123.456789f);
 }
 
-TEST(ModePage, BothProgramsStoreTheSensorCorrections)
+TEST(ModePage, EveryPageStoresTheSensorCorrections)
 {
-    for (const windows::ModePageDefaults* defaults :
-         {&windows::kConfiguratorModeDefaults, &windows::kViewerModeDefaults}) {
+    for (const windows::ModePageProfile* profile :
+         {&kStoringProfile, &kKeepingProfile}) {
         testsupport::Prompts prompts;
-        windows::ModePage page(*defaults);
+        windows::ModePage page(*profile);
         records::TModeRecord r = sampleRecord(0, 0);
         page.showRecord(r);
         page.correctionDY1Edit->setText(QStringLiteral("2,5"));
@@ -327,7 +371,7 @@ TEST(ModePage, BothProgramsStoreTheSensorCorrections)
 TEST(ModePage, ShowsValuesInTheRegionsFormat)
 {
     testsupport::Prompts prompts;
-    windows::ModePage page(windows::kConfiguratorModeDefaults);
+    windows::ModePage page(kStoringProfile);
     page.showRecord(sampleRecord(0, 0));
     EXPECT_EQ(page.capacityEdit->text(), QStringLiteral("12,3")); // one decimal, as printed
     EXPECT_EQ(page.coefficientCEdit->text(), QStringLiteral("-0,125"));
