@@ -5,6 +5,7 @@
 #include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
+#include "nrv/WindowProfiles.h"
 #include "nrv/WriteBack.h"
 #include "platform/Modal.h"
 #include "windows/LoadCharacteristicEditor.h"
@@ -42,8 +43,8 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
         return platform::ShowModal(&dialog) == QDialog::Accepted;
     });
     // The load-characteristic editor and the port dialog live as long as the main window.
-    windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(
-        windows::LoadCharacteristicEditor::Program::Nrv, nullptr, viewer_.get());
+    windows::loadCharacteristicEditor =
+        new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, viewer_.get());
     windows::portDialog = new windows::PortDialog(viewer_.get());
 }
 

@@ -2,6 +2,7 @@
 // The shared windows as this program shows them.
 #include <QStringList>
 
+#include "windows/LoadCharacteristicEditor.h"
 #include "windows/ModePage.h"
 
 namespace nrv
@@ -33,6 +34,12 @@ inline const windows::ModePageProfile kModePageProfile{
     .setsFlagB5 = false,
     .recomputesCorrectionsAlways = false,
     .storesModeCoefficient = false,
+};
+
+// The grid follows every keystroke, the first two loads move together, and "Вычислить" waits for an edit.
+inline constexpr windows::LoadCharacteristicEditorProfile kLoadCharacteristicEditorProfile{
+    .followsTyping = true,
+    .calculatesOnlyAfterAnEdit = true,
 };
 
 } // namespace nrv

@@ -144,8 +144,9 @@ std::optional<LoadMomentCoefficients> FitLoadMoment(const float* reach, const fl
     return c;
 }
 
-LoadCharacteristicEditor::LoadCharacteristicEditor(Program program, LoadTableOwner* owner, QWidget* parent)
-    : QDialog(parent), program_(program), owner_(owner)
+LoadCharacteristicEditor::LoadCharacteristicEditor(const LoadCharacteristicEditorProfile& profile,
+                                                   LoadTableOwner* owner, QWidget* parent)
+    : QDialog(parent), profile_(profile), owner_(owner)
 {
     setObjectName(QStringLiteral("fMakeGruz"));
     setWindowTitle(QStringLiteral("Задание грузовой характеристики"));
@@ -202,7 +203,7 @@ LoadCharacteristicEditor::LoadCharacteristicEditor(Program program, LoadTableOwn
     clearButton = makeButton("bbClear", QStringLiteral("Очистить"));
     okButton = makeButton("bbOk", QStringLiteral("OK"));
     cancelButton = makeButton("bbCancel", QStringLiteral("Отмена"));
-    calculateButton->setEnabled(program_ == Program::ZrtWifi);
+    calculateButton->setEnabled(!profile_.calculatesOnlyAfterAnEdit);
 
     auto* top = new QHBoxLayout;
     top->addWidget(tableGrid);
@@ -268,7 +269,7 @@ void LoadCharacteristicEditor::showEvent(QShowEvent* event)
 bool LoadCharacteristicEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tableGrid) {
-        if (event->type() == QEvent::FocusIn && program_ == Program::Nrv)
+        if (event->type() == QEvent::FocusIn && profile_.calculatesOnlyAfterAnEdit)
             gridEntered();
     } else if (event->type() == QEvent::KeyPress &&
                (watched == coefficientMaEdit || watched == coefficientMbEdit ||
@@ -297,7 +298,7 @@ bool LoadCharacteristicEditor::eventFilter(QObject* watched, QEvent* event)
 
 void LoadCharacteristicEditor::cellTyped(int col, int row, const QString& text)
 {
-    if (program_ != Program::Nrv)
+    if (!profile_.followsTyping)
         return;
     setCell(col, row, text);
     cellEdited(col, row, text);
@@ -351,7 +352,7 @@ void LoadCharacteristicEditor::calculate()
     coefficientMbEdit->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->mb));
     coefficientMcEdit->setText(platform::FormatFloat(QStringLiteral("0.0###"), fit->mc));
     DrawLoadCurve();
-    if (program_ == Program::Nrv)
+    if (profile_.calculatesOnlyAfterAnEdit)
         calculateButton->setEnabled(false);
 }
 

@@ -26,19 +26,27 @@ struct LoadMomentCoefficients {
 // or a result that is not finite.
 std::optional<LoadMomentCoefficients> FitLoadMoment(const float* reach, const float* load, int n);
 
-// "Задание грузовой характеристики": the load-characteristic editor of the mode pages of both programs.
+// How a program's load-characteristic editor reacts where the programs differ; each program builds one.
+struct LoadCharacteristicEditorProfile {
+    // Every keystroke in a cell goes into the grid at once: the loads of rows 1 and 2 (zones 0 and 1) are
+    // kept equal, the curve is redrawn and "Вычислить" enabled. Otherwise a cell changes when its editor
+    // is closed and nothing else follows.
+    bool followsTyping;
+    // "Вычислить" starts disabled, is enabled by entering or editing the grid and disabled again by each
+    // calculation. Otherwise it is always enabled.
+    bool calculatesOnlyAfterAnEdit;
+};
+
+// "Задание грузовой характеристики": the load-characteristic editor of the mode pages.
 // Created once per program (loadCharacteristicEditor) and shown modally; every show reloads it from its owner.
 class LoadCharacteristicEditor : public QDialog
 {
     Q_OBJECT
 public:
-    // NRV keeps the loads of rows 1 and 2 equal while typing and enables "Вычислить" only after an edit;
-    // ZRT_WIFI leaves the grid alone and keeps the button enabled.
-    enum class Program { Nrv, ZrtWifi };
+    explicit LoadCharacteristicEditor(const LoadCharacteristicEditorProfile& profile,
+                                      LoadTableOwner* owner = nullptr, QWidget* parent = nullptr);
 
-    explicit LoadCharacteristicEditor(Program program, LoadTableOwner* owner = nullptr, QWidget* parent = nullptr);
-
-    Program program() const { return program_; }
+    const LoadCharacteristicEditorProfile& profile() const { return profile_; }
     LoadTableOwner* owner() const { return owner_; }
     void setOwner(LoadTableOwner* owner) { owner_ = owner; }
 
@@ -73,7 +81,7 @@ private:
     void setRowCount(int rows);
     void cellTyped(int col, int row, const QString& text);
 
-    Program program_;
+    LoadCharacteristicEditorProfile profile_;
     LoadTableOwner* owner_;
 };
 

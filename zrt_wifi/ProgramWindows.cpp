@@ -11,6 +11,7 @@
 #include "windows/MonitoringWindow.h"
 #include "zrt_wifi/LiveStatusViews.h"
 #include "zrt_wifi/ServiceMode.h"
+#include "zrt_wifi/WindowProfiles.h"
 
 namespace zrt
 {
@@ -25,7 +26,8 @@ void createWindows()
     // A child of the monitoring window, so that it can be used while that window is open.
     windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
     windows::displayBoard = new windows::DisplayBoard(readDisplayBoard, mainWindow);
-    windows::loadCharacteristicEditor = new windows::LoadCharacteristicEditor(windows::LoadCharacteristicEditor::Program::ZrtWifi, nullptr, mainWindow);
+    windows::loadCharacteristicEditor =
+        new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, mainWindow);
     reachAdjustmentWindow = new ReachAdjustmentWindow(mainWindow);
 }
 

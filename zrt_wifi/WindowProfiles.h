@@ -1,5 +1,6 @@
 #pragma once
 // The shared windows as this program shows them.
+#include "windows/LoadCharacteristicEditor.h"
 #include "windows/ModePage.h"
 
 namespace zrt
@@ -23,6 +24,12 @@ inline const windows::ModePageProfile kModePageProfile{
     .setsFlagB5 = true,
     .recomputesCorrectionsAlways = true,
     .storesModeCoefficient = true,
+};
+
+// The grid takes a cell when its editor closes; "Вычислить" is always there.
+inline constexpr windows::LoadCharacteristicEditorProfile kLoadCharacteristicEditorProfile{
+    .followsTyping = false,
+    .calculatesOnlyAfterAnEdit = false,
 };
 
 } // namespace zrt

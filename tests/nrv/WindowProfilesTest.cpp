@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "nrv/WindowProfiles.h"
+#include "tests/windows/LoadCharacteristicEditorChecks.h"
 #include "tests/windows/ModePageProfileChecks.h"
 
 namespace
 {
 
-TEST(ModePageProfile, TheViewersModePageKeepsWhatItDoesNotRecompute)
+TEST(WindowProfiles, TheViewersModePageKeepsWhatItDoesNotRecompute)
 {
     modepagetest::ExpectModePage(
         nrv::kModePageProfile,
@@ -21,6 +22,12 @@ TEST(ModePageProfile, TheViewersModePageKeepsWhatItDoesNotRecompute)
          .setsFlagB5 = false,
          .recomputesCorrections = false,
          .storesModeCoefficient = false});
+}
+
+TEST(WindowProfiles, TheLoadEditorFollowsTypingAndCalculatesAfterAnEdit)
+{
+    loadeditortest::ExpectLoadEditorReacts(nrv::kLoadCharacteristicEditorProfile,
+                                           {.followsTyping = true, .calculatesOnlyAfterAnEdit = true});
 }
 
 } // namespace

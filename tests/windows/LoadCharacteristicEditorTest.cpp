@@ -11,10 +11,13 @@
 #include "windows/LoadChart.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "testsupport/TestSupport.h"
+#include "tests/windows/LoadCharacteristicEditorChecks.h"
 #include "tests/windows/LoadTableTestOwner.h"
 
+using loadeditortest::TypeInto;
+using loadeditortest::TypeIntoCell;
 using windows::LoadCharacteristicEditor;
-using Program = windows::LoadCharacteristicEditor::Program;
+using Profile = windows::LoadCharacteristicEditorProfile;
 using Rows = QList<QPair<QString, QString>>;
 
 namespace
@@ -25,31 +28,7 @@ const QString kCheckValues = QStringLiteral("Проверьте правильн
 // Row 1 opens the characteristic; rows 2 to 4 carry the load moments 22, 28 and 52; row 5 is at reach 0.
 const Rows kExample{{"1,5", "11"}, {"2", "11"}, {"4", "7"}, {"8", "6,5"}};
 
-void TypeInto(QWidget* target, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, ch == u'\b' ? Qt::Key_Backspace : 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(target, &press);
-    }
-}
-
-// Opens the cell editor of the grid at (col, row) and types into it, as the user would.
-void TypeIntoCell(QTableWidget* grid, int col, int row, const QString& text)
-{
-    grid->setCurrentCell(row, col);
-    grid->editItem(grid->item(row, col));
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    TypeInto(editor, text);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
-    // The delegate commits and closes the editor through queued calls.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(windows::GridCell(*grid, col, row), text);
-}
-
-class MakeGruz : public ::testing::TestWithParam<Program>
+class MakeGruz : public ::testing::TestWithParam<Profile>
 {
 protected:
     MakeGruz() : form(GetParam(), &owner)
@@ -57,7 +36,8 @@ protected:
         owner.setTable(kExample);
         owner.setCoefficients("1,5", "2,5", "-0,25");
     }
-    bool nrv() const { return GetParam() == Program::Nrv; }
+    bool followsTyping() const { return GetParam().followsTyping; }
+    bool waitsForAnEdit() const { return GetParam().calculatesOnlyAfterAnEdit; }
     QString cell(int col, int row) const { return windows::GridCell(*form.tableGrid, col, row); }
     QStringList coefficients() const
     {
@@ -122,12 +102,12 @@ TEST_P(MakeGruz, OpensFromItsOwnerFitsAndCopiesBack)
         EXPECT_EQ(cell(0, 16), "15");
         EXPECT_EQ(cell(2, 4), "6,5");
         EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
-        EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
-        if (nrv())
+        EXPECT_EQ(form.calculateButton->isEnabled(), !waitsForAnEdit());
+        if (waitsForAnEdit())
             form.gridEntered();
         form.calculateButton->click();
         EXPECT_EQ(coefficients(), (QStringList{"20,0", "0,0", "0,5"}));
-        EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
+        EXPECT_EQ(form.calculateButton->isEnabled(), !waitsForAnEdit());
         EXPECT_EQ(form.curveChart->shown().points.size(), 4);
         EXPECT_EQ(form.curveChart->shown().curve.size(), 12);
         windows::SetGridCell(*form.tableGrid, 1, 5, "10");
@@ -214,19 +194,19 @@ TEST_P(MakeGruz, CancelCopiesNothingAndTheNextShowReloads)
     EXPECT_EQ(coefficients(), (QStringList{"1,5", "2,5", "-0,25"}));
 }
 
-TEST_P(MakeGruz, TypingALoadOfRow1Or2MirrorsItOnlyInNrv)
+TEST_P(MakeGruz, TypingALoadOfRow1Or2MirrorsItOnlyWhereTheGridFollowsTyping)
 {
     form.show();
     TypeIntoCell(form.tableGrid, 2, 1, "12");
-    EXPECT_EQ(cell(2, 2), nrv() ? "12" : "11");
+    EXPECT_EQ(cell(2, 2), followsTyping() ? "12" : "11");
     TypeIntoCell(form.tableGrid, 2, 2, "9,5");
-    EXPECT_EQ(cell(2, 1), nrv() ? "9,5" : "12");
+    EXPECT_EQ(cell(2, 1), followsTyping() ? "9,5" : "12");
     // Reaches are never mirrored.
     TypeIntoCell(form.tableGrid, 1, 1, "3");
     EXPECT_EQ(cell(1, 2), "2");
     form.hide();
 
-    if (nrv()) {
+    if (followsTyping()) {
         form.loadFromOwner();
         form.cellEdited(2, 1, "12");
         EXPECT_EQ(cell(2, 2), "12");
@@ -235,16 +215,16 @@ TEST_P(MakeGruz, TypingALoadOfRow1Or2MirrorsItOnlyInNrv)
     }
 }
 
-TEST_P(MakeGruz, CalcButtonFollowsTheProgram)
+TEST_P(MakeGruz, CalcButtonFollowsTheProfile)
 {
-    EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
+    EXPECT_EQ(form.calculateButton->isEnabled(), !waitsForAnEdit());
     form.loadFromOwner();
     QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
     QApplication::sendEvent(form.tableGrid, &focusIn);
     EXPECT_TRUE(form.calculateButton->isEnabled());
     form.calculate();
-    EXPECT_EQ(form.calculateButton->isEnabled(), !nrv());
-    if (nrv()) {
+    EXPECT_EQ(form.calculateButton->isEnabled(), !waitsForAnEdit());
+    if (waitsForAnEdit()) {
         form.cellEdited(1, 5, "1");
         EXPECT_TRUE(form.calculateButton->isEnabled());
     }
@@ -287,5 +267,11 @@ TEST_P(MakeGruz, CoefficientThatDoesNotConvertIsReportedAndLeavesTheChart)
     EXPECT_EQ(cell(1, 2), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPrograms, MakeGruz, ::testing::Values(Program::Nrv, Program::ZrtWifi),
-                         [](const auto& param) { return param.param == Program::Nrv ? "NRV" : "ZRT_WIFI"; });
+// The two ways the programs' editors react.
+INSTANTIATE_TEST_SUITE_P(BothProfiles, MakeGruz,
+                         ::testing::Values(Profile{.followsTyping = true, .calculatesOnlyAfterAnEdit = true},
+                                           Profile{.followsTyping = false, .calculatesOnlyAfterAnEdit = false}),
+                         [](const auto& param) {
+                             return param.param.followsTyping ? "FollowsTypingCalculatesAfterAnEdit"
+                                                              : "LeavesTheGridAlwaysCalculates";
+                         });

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "tests/windows/LoadCharacteristicEditorChecks.h"
 #include "tests/windows/ModePageProfileChecks.h"
 #include "zrt_wifi/WindowProfiles.h"
 
 namespace
 {
 
-TEST(ModePageProfile, TheEditorsModePageStoresEveryFieldAndMarksItsApply)
+TEST(WindowProfiles, TheEditorsModePageStoresEveryFieldAndMarksItsApply)
 {
     modepagetest::ExpectModePage(
         zrt::kModePageProfile,
@@ -21,6 +22,12 @@ TEST(ModePageProfile, TheEditorsModePageStoresEveryFieldAndMarksItsApply)
          .setsFlagB5 = true,
          .recomputesCorrections = true,
          .storesModeCoefficient = true});
+}
+
+TEST(WindowProfiles, TheLoadEditorTakesCellsAsTheyCloseAndAlwaysCalculates)
+{
+    loadeditortest::ExpectLoadEditorReacts(zrt::kLoadCharacteristicEditorProfile,
+                                           {.followsTyping = false, .calculatesOnlyAfterAnEdit = false});
 }
 
 } // namespace
