@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "device/Crc8.h"
-#include "device/ZrtLink.h"
+#include "device/Frames.h"
 #include "platform/Delay.h"
 #include "platform/SerialPort.h"
 

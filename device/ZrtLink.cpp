@@ -16,24 +16,6 @@ namespace device
 namespace
 {
 
-void appendWord(QByteArray& out, std::uint16_t value)
-{
-    Link().StagingWord = value;
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>(value >> 8));
-}
-
-void appendLineEnd(QByteArray& out, LineEnd lineEnd)
-{
-    if (lineEnd == LineEnd::CrLf)
-        out.append("\r\n", 2);
-}
-
-void appendCrc(QByteArray& out)
-{
-    out.append(static_cast<char>(Crc8(out)));
-}
-
 std::uint16_t checkedBlock(int block)
 {
     Q_ASSERT(block >= 0 && block < kParamBlockCount);
@@ -63,28 +45,6 @@ void send(platform::TcpClient& client, const QByteArray& bytes)
 }
 
 } // namespace
-
-QByteArray BuildRequest(std::uint8_t operation, std::uint16_t block, std::uint8_t subCommand,
-                        std::uint16_t length, LineEnd lineEnd)
-{
-    QByteArray out;
-    out.reserve(kRequestSize);
-    out.append(static_cast<char>(kRequestStart));
-    out.append(static_cast<char>(operation));
-    appendWord(out, block);
-    out.append(static_cast<char>(subCommand));
-    appendWord(out, length);
-    appendCrc(out);
-    appendLineEnd(out, lineEnd);
-    return out;
-}
-
-TRequestHeader ParseRequest(QByteArrayView request)
-{
-    TRequestHeader header{};
-    std::memcpy(&header, request.data(), std::min<std::size_t>(sizeof header, request.size()));
-    return header;
-}
 
 QByteArray ReadBlockRequest(int block)
 {
@@ -165,18 +125,6 @@ QByteArray KeepAliveRequest()
     return BuildRequest(kOpKeepAlive, 0, 0, 0);
 }
 
-QByteArray BuildDataFrame(std::uint16_t block, QByteArrayView data, LineEnd lineEnd)
-{
-    QByteArray out;
-    out.reserve(kFrameHeadSize + data.size() + 3);
-    appendWord(out, block);
-    appendWord(out, static_cast<std::uint16_t>(FrameLengthField(static_cast<int>(data.size()))));
-    out.append(data);
-    appendCrc(out);
-    appendLineEnd(out, lineEnd);
-    return out;
-}
-
 QByteArray BuildNamedFrame(std::uint16_t block, QByteArrayView record, QByteArrayView nameField)
 {
     QByteArray data(kNamedDataSize, '\0');
@@ -201,27 +149,8 @@ QByteArray BuildWifiKeyFrame(QByteArrayView key)
 {
     QByteArray out(kWifiKeySize, '\0');
     std::memcpy(out.data(), key.data(), std::min<qsizetype>(kWifiKeySize, key.size()));
-    appendCrc(out);
-    appendLineEnd(out, LineEnd::CrLf);
+    AppendCheck(out, LineEnd::CrLf);
     return out;
-}
-
-TDataFrameHead FrameHead(QByteArrayView frame)
-{
-    TDataFrameHead head{};
-    std::memcpy(&head, frame.data(), std::min<std::size_t>(sizeof head, frame.size()));
-    return head;
-}
-
-bool CheckedReplyOk(QByteArrayView reply)
-{
-    return !reply.isEmpty() && Crc8(reply.first(reply.size() - 1)) == static_cast<std::uint8_t>(reply.back());
-}
-
-bool AckAccepted(QByteArrayView reply)
-{
-    return reply.size() >= 2 && static_cast<std::uint8_t>(reply[0]) == kAck0 &&
-           static_cast<std::uint8_t>(reply[1]) == kAck1;
 }
 
 LinkState& Link()

@@ -4,11 +4,12 @@
 #include <QString>
 #include <array>
 #include <chrono>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
+
+#include "device/Frames.h"
 
 namespace platform
 {
@@ -20,10 +21,8 @@ namespace device
 
 class MainWindowLink;
 
-// The ZRT device link: request header, data frames, acknowledgement, the device's command table and the
-// exchanges built on them. The reader link of NRV uses the same header and frames without the line end.
-
-constexpr std::uint8_t kRequestStart = 0x0B;
+// The ZRT device link: the device's command table and the exchanges built on the request header and
+// data frames of Frames.h, which the reader link of NRV sends without the line end.
 
 // Operations (header byte 1).
 constexpr std::uint8_t kOpRead = 0x01;
@@ -61,14 +60,10 @@ constexpr std::uint16_t kPageFlag = 0x8000;
 constexpr std::uint16_t kBlockMask = 0x7FFF;
 
 // Sizes.
-constexpr int kHeaderSize = 8;
-constexpr int kRequestSize = 10;  // header and line end
-constexpr int kFrameHeadSize = 4; // block and length
 constexpr int kBlockDataSize = 256;
 constexpr int kPageDataSize = 528;
 constexpr int kNameFieldSize = 32;
 constexpr int kNamedDataSize = kBlockDataSize + kNameFieldSize; // record and adjuster name: 288
-constexpr int kAckSize = 3;
 constexpr int kStatusSize = 64;
 constexpr int kIdentificationSize = 15; // followed by its Crc8
 constexpr int kClockSize = 7;           // followed by its Crc8
@@ -76,11 +71,6 @@ constexpr int kWifiKeySize = 8;
 constexpr int kReplyBufferSize = 584;
 constexpr int kRequestBufferSize = 584;
 
-// Frame length fields: 4 + data + 1.
-constexpr int FrameLengthField(int dataSize)
-{
-    return kFrameHeadSize + dataSize + 1;
-}
 constexpr std::uint16_t kBlockFrameLength = FrameLengthField(kBlockDataSize); // 261
 constexpr std::uint16_t kPageFrameLength = FrameLengthField(kPageDataSize);   // 533
 constexpr std::uint16_t kNamedFrameLength = FrameLengthField(kNamedDataSize); // 293
@@ -99,10 +89,6 @@ constexpr std::uint16_t kClockReadArg = ArgBytes(0x00, 0x07);
 constexpr std::uint16_t kServiceArg = ArgBytes(0x00, 0x00);
 constexpr std::uint16_t kRestartArg = ArgBytes(0x01, 0x00);
 
-// Write acknowledgement: accepted when it begins AA BB; the third byte means nothing to the program.
-constexpr std::uint8_t kAck0 = 0xAA;
-constexpr std::uint8_t kAck1 = 0xBB;
-
 // Waits and limits of the exchanges (defaults of LinkSettings).
 constexpr int kWritePauseMs = 10;      // between a write's header and its frame
 constexpr int kSmallFramePauseMs = 3;  // clock and Wi-Fi key frames
@@ -111,41 +97,6 @@ constexpr int kMaxFailedAttempts = 51; // in a row on one block, then the transf
 constexpr int kReadTimeoutMs = 1000;
 constexpr int kConnectTimeoutMs = 5000;
 constexpr quint16 kDefaultPort = 8888;
-
-static_assert(std::endian::native == std::endian::little);
-
-struct __attribute__((packed)) TRequestHeader {
-    std::uint8_t start;
-    std::uint8_t operation;
-    std::uint16_t block;
-    std::uint8_t subCommand;
-    std::uint16_t length;
-    std::uint8_t check;
-};
-static_assert(sizeof(TRequestHeader) == 8);
-static_assert(offsetof(TRequestHeader, start) == 0);
-static_assert(offsetof(TRequestHeader, operation) == 1);
-static_assert(offsetof(TRequestHeader, block) == 2);
-static_assert(offsetof(TRequestHeader, subCommand) == 4);
-static_assert(offsetof(TRequestHeader, length) == 5);
-static_assert(offsetof(TRequestHeader, check) == 7);
-static_assert(std::is_trivially_copyable_v<TRequestHeader>);
-
-// The fixed head of a TDataFrame; the data, its Crc8 and (on frames the program sends over TCP) the
-// line end follow.
-struct __attribute__((packed)) TDataFrameHead {
-    std::uint16_t block;
-    std::uint16_t length;
-};
-static_assert(sizeof(TDataFrameHead) == 4);
-static_assert(offsetof(TDataFrameHead, block) == 0);
-static_assert(offsetof(TDataFrameHead, length) == 2);
-static_assert(std::is_trivially_copyable_v<TDataFrameHead>);
-
-struct __attribute__((packed)) TAckReply {
-    std::uint8_t bytes[kAckSize];
-};
-static_assert(sizeof(TAckReply) == 3);
 
 // The device clock: second, minute, hour, day, month, year without hundreds, day of week (1 Sunday).
 struct __attribute__((packed)) TDeviceClock {
@@ -173,14 +124,6 @@ static_assert(offsetof(TClockFrame, NameField) == 7);
 static_assert(offsetof(TClockFrame, check) == 39);
 static_assert(offsetof(TClockFrame, lineEnd) == 40);
 static_assert(std::is_trivially_copyable_v<TClockFrame>);
-
-// The TCP links end every request and every frame the program sends with CR LF; the serial reader
-// link sends none.
-enum class LineEnd { None, CrLf };
-
-QByteArray BuildRequest(std::uint8_t operation, std::uint16_t block, std::uint8_t subCommand,
-                        std::uint16_t length, LineEnd lineEnd = LineEnd::CrLf);
-TRequestHeader ParseRequest(QByteArrayView request); // the first 8 bytes
 
 // The command table.
 QByteArray ReadBlockRequest(int block); // ParameterArea block 0 to 511 (block 8 with its own length)
@@ -210,16 +153,10 @@ constexpr bool EchoMatches(std::uint16_t echoed, std::uint16_t requested)
     return (echoed & kBlockMask) == (requested & kBlockMask);
 }
 
-// TDataFrame: block, length 4 + data + 1, data, Crc8 of all of it, then the line end if asked.
-QByteArray BuildDataFrame(std::uint16_t block, QByteArrayView data, LineEnd lineEnd = LineEnd::CrLf);
 // The frame of a named write: the 256-byte record followed by the 32-byte name field.
 QByteArray BuildNamedFrame(std::uint16_t block, QByteArrayView record, QByteArrayView nameField);
 QByteArray BuildClockFrame(const TDeviceClock& clock, QByteArrayView nameField);
 QByteArray BuildWifiKeyFrame(QByteArrayView key); // key cut or zero padded to 8 bytes, Crc8, CR LF
-TDataFrameHead FrameHead(QByteArrayView frame);
-// Crc8 of the first n bytes equals byte n (frames received, identification, clock, status).
-bool CheckedReplyOk(QByteArrayView reply);
-bool AckAccepted(QByteArrayView reply);
 
 // Program-wide link state shared by every window; exchanges never overlap (LinkBusy).
 struct LinkState {
@@ -228,8 +165,6 @@ struct LinkState {
     // The last frame received (block, length, data) or built for sending.
     std::array<std::uint8_t, kReplyBufferSize> ReplyBuffer{};
     std::uint8_t ReceivedCrc = 0;
-    // The last block number or length put into a request or frame.
-    std::uint16_t StagingWord = 0;
     // When the last byte of the last block frame arrived: the device's pause after a block runs from here.
     std::chrono::steady_clock::time_point FrameReceivedAt{};
 };
