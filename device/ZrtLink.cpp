@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "device/Crc8.h"
-#include "device/MainWindowLink.h"
 #include "platform/Delay.h"
-#include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 
@@ -238,8 +236,8 @@ void RestartDevice(platform::TcpClient& client)
     }
 }
 
-TransferResult TransferBlock(MainWindowLink& window, TransferDirection direction, int deviceBlock,
-                             std::span<std::uint8_t> data, const QString& statusWord)
+TransferResult TransferBlock(platform::TcpClient& client, TransferDirection direction, int deviceBlock,
+                             std::span<std::uint8_t> data, const BlockReporter& report)
 {
     const int dataSize = static_cast<int>(data.size());
     Q_ASSERT(dataSize == kBlockDataSize || dataSize == kPageDataSize);
@@ -248,9 +246,15 @@ TransferResult TransferBlock(MainWindowLink& window, TransferDirection direction
     const std::uint16_t wire = page ? static_cast<std::uint16_t>(shown | kPageFlag) : shown;
     const std::uint16_t length = static_cast<std::uint16_t>(FrameLengthField(dataSize));
     const LinkSettings& settings = linkSettings();
-    platform::TcpClient& client = window.client();
 
-    int errors = 0;
+    TransferResult result;
+    auto tell = [&](BlockAttempt attempt) {
+        result.last = attempt;
+        if (attempt != BlockAttempt::Done)
+            ++result.failedAttempts;
+        if (report)
+            report(BlockReport{attempt, shown, result.failedAttempts});
+    };
     for (;;) {
         {
             platform::LinkBusy busy;
@@ -259,49 +263,40 @@ TransferResult TransferBlock(MainWindowLink& window, TransferDirection direction
                     const QByteArray request = BuildRequest(kOpRead, wire, kReadBlock, length);
                     switch (BlockRead(client, request, dataSize)) {
                     case BlockCheck::BadCrc:
-                        ++errors;
-                        window.setStatus(QStringLiteral("Статус: ОШИБКА CRC-") + QString::number(errors));
+                        tell(BlockAttempt::BadCrc);
                         platform::Delay(settings.retryPauseMs);
                         break;
                     case BlockCheck::WrongBlock:
-                        ++errors; // retried at once
+                        tell(BlockAttempt::WrongBlock); // tried again at once
                         break;
                     case BlockCheck::Good:
                         copyInto(data, ReceivedData(dataSize));
-                        window.setStatus(QStringLiteral("Статус: ") + statusWord + QString::number(shown));
-                        return TransferResult::Done;
+                        tell(BlockAttempt::Done);
+                        return result;
                     }
                 } else {
                     const QByteArray request = BuildRequest(kOpWrite, wire, kWriteRaw, length);
                     const QByteArray frame = BuildDataFrame(
                         wire, QByteArrayView(reinterpret_cast<const char*>(data.data()), dataSize));
                     if (AckAccepted(FrameWrite(client, request, frame, settings.writePauseMs))) {
-                        window.setStatus(QStringLiteral("Статус: ") + statusWord + QString::number(shown));
+                        tell(BlockAttempt::Done);
                         platform::ProcessMessages();
-                        return TransferResult::Done;
+                        return result;
                     }
-                    ++errors;
-                    window.setStatus(QStringLiteral("Статус: ОШИБКА WR") + QString::number(errors));
+                    tell(BlockAttempt::WriteRefused);
                     platform::Delay(settings.retryPauseMs);
                 }
             } catch (const platform::LinkError&) {
-                ++errors;
-                window.setStatus(QStringLiteral("Статус: ОШИБКИ-") + QString::number(errors));
+                tell(BlockAttempt::LinkError);
                 platform::ProcessMessages();
-                if (errors < kMaxFailedAttempts) {
+                if (result.failedAttempts < kMaxFailedAttempts) {
                     client.ClearInput();
                     platform::Delay(settings.retryPauseMs);
                 }
             }
         }
-        if (errors >= kMaxFailedAttempts) {
-            platform::ShowMessage(QStringLiteral("Нарушена линия связи!"));
-            window.setReadButtonEnabled(true);
-            window.setPanelEnabled(true);
-            window.setProgressVisible(false);
-            window.runDisconnect();
-            return TransferResult::GivenUp;
-        }
+        if (result.failedAttempts >= kMaxFailedAttempts)
+            return result;
     }
 }
 

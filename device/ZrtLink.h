@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <type_traits>
 
@@ -18,8 +19,6 @@ class TcpClient;
 
 namespace device
 {
-
-class MainWindowLink;
 
 // The ZRT device link: the device's command table and the exchanges built on the request header and
 // data frames of Frames.h, which the reader link of NRV sends without the line end.
@@ -202,14 +201,36 @@ void RestartDevice(platform::TcpClient& client);
 
 // The per-block retry loop of the long transfers (read-out, upload, erase). deviceBlock is 0 to 511
 // or 100 to 999; a 528-byte block is an operative page and travels with bit 15. Reads fill data,
-// writes send it. Gives up after kMaxFailedAttempts failed attempts in a row: the user is told, the
-// main window's controls are restored and its disconnect action runs; the caller then stops.
+// writes send it. Gives up after kMaxFailedAttempts failed attempts in a row and leaves the link as
+// it is: what the engineer is told, and whether the connection is closed, is the caller's decision.
 enum class TransferDirection { Read, Write };
-inline constexpr const char* kStatusWordRead = "ЧТЕНИЕ-";
-inline constexpr const char* kStatusWordWrite = "ЗАПИСЬ-";
-inline constexpr const char* kStatusWordErase = "СТИРАНИЕ-";
-enum class TransferResult { Done, GivenUp };
-TransferResult TransferBlock(MainWindowLink& window, TransferDirection direction, int deviceBlock,
-                             std::span<std::uint8_t> data, const QString& statusWord);
+
+// What one attempt on a block came to.
+enum class BlockAttempt {
+    Done,         // read with a good check and echo, or the write acknowledged
+    BadCrc,       // the frame read failed its check: tried again after the retry pause
+    WrongBlock,   // the frame read named another block: tried again at once
+    WriteRefused, // the acknowledgement did not begin AA BB: tried again after the retry pause
+    LinkError,    // time-out or lost connection: tried again after the retry pause
+};
+
+struct BlockReport {
+    BlockAttempt attempt = BlockAttempt::Done;
+    int block = 0;          // the device block without bit 15, as the engineer knows it
+    int failedAttempts = 0; // in a row on this block, this attempt included
+};
+
+// Told of every attempt as it ends, before the pause or the next attempt, so that a window can show
+// the count while the transfer waits.
+using BlockReporter = std::function<void(const BlockReport&)>;
+
+struct TransferResult {
+    BlockAttempt last = BlockAttempt::Done; // Done, or the failure of the attempt that used up the tries
+    int failedAttempts = 0;
+    bool done() const { return last == BlockAttempt::Done; }
+};
+
+TransferResult TransferBlock(platform::TcpClient& client, TransferDirection direction, int deviceBlock,
+                             std::span<std::uint8_t> data, const BlockReporter& report = {});
 
 } // namespace device

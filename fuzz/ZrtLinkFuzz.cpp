@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "device/Crc8.h"
-#include "device/MainWindowLink.h"
 #include "device/ZrtLink.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSupport.h"
@@ -166,34 +165,6 @@ private:
     QByteArray pending_;
 };
 
-class Window : public device::MainWindowLink
-{
-public:
-    explicit Window(InMemoryZrtDevice& link) : link_(link) {}
-    int disconnects = 0;
-
-    platform::TcpClient& client() override { return link_; }
-    bool deviceReady() const override { return true; }
-    bool compatible() const override { return true; }
-    void runDisconnect() override
-    {
-        ++disconnects;
-        link_.Disconnect();
-    }
-    void setPanelEnabled(bool) override {}
-    bool panelEnabled() const override { return true; }
-    void setReadButtonEnabled(bool) override {}
-    void setProgressVisible(bool) override {}
-    void setProgress(int, int) override {}
-    void setStatus(const QString&) override {}
-    QString adjusterName() const override { return QStringLiteral("Фаззер"); }
-    bool confirmWrites() const override { return false; }
-    int pollInterval() const override { return 300; }
-
-private:
-    InMemoryZrtDevice& link_;
-};
-
 // A frame the program took: its check byte and echo are right and the data is the frame's.
 void ExpectTakenFrame(const InMemoryZrtDevice& link, std::uint16_t wire, int size, const QByteArray& data)
 {
@@ -219,7 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzzing::FuzzInput in(data, size);
     InMemoryZrtDevice link(in);
-    Window window(link);
     for (int step = 0; step < 48 && !in.empty(); ++step) {
         if (!link.Connected())
             link.Connect();
@@ -271,16 +241,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::vector<std::uint8_t> buffer(page ? device::kPageDataSize : device::kBlockDataSize, 0xC3);
                 const auto direction =
                     action == 5 ? device::TransferDirection::Read : device::TransferDirection::Write;
-                const int disconnectsBefore = window.disconnects;
-                const device::TransferResult result =
-                    device::TransferBlock(window, direction, deviceBlock, buffer, QStringLiteral("ЧТЕНИЕ-"));
+                QList<device::BlockReport> reports;
+                const device::TransferResult result = device::TransferBlock(
+                    link, direction, deviceBlock, buffer, [&](const device::BlockReport& r) { reports << r; });
+                Expect(!reports.isEmpty() && reports.last().attempt == result.last &&
+                           reports.last().failedAttempts == result.failedAttempts &&
+                           reports.size() == result.failedAttempts + (result.done() ? 1 : 0),
+                       "every attempt is reported, the last as the result says");
                 const std::uint16_t wire =
                     static_cast<std::uint16_t>(page ? deviceBlock | device::kPageFlag : deviceBlock);
                 const QByteArray bytes(reinterpret_cast<const char*>(buffer.data()),
                                        static_cast<qsizetype>(buffer.size()));
-                if (result == device::TransferResult::GivenUp) {
-                    Expect(window.disconnects == disconnectsBefore + 1 && !link.Connected(),
-                           "a transfer given up runs the disconnect action once");
+                if (!result.done()) {
+                    Expect(result.failedAttempts == device::kMaxFailedAttempts,
+                           "a transfer is given up only after its last try");
+                    link.Disconnect(); // as the program does
                 } else if (direction == device::TransferDirection::Read) {
                     ExpectTakenFrame(link, wire, static_cast<int>(buffer.size()), bytes);
                 } else {

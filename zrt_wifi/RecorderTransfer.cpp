@@ -38,8 +38,8 @@ bool trimmedAway(QChar c)
     return c.unicode() <= 0x20 || c.unicode() == 0x7F;
 }
 
-// Whatever way a transfer ends, the window gets its controls back; TransferBlock restores them itself
-// when it gives up, so doing it again is harmless.
+// Whatever way a transfer ends, the window gets its controls back; a block given up restores them
+// itself, so doing it again is harmless.
 class ControlsBack
 {
 public:
@@ -84,14 +84,13 @@ bool writeAll(device::MainWindowLink& window, const QString& statusWord, int fir
 {
     int done = 0;
     for (int k = firstBlock; k < device::kParamBlockCount; ++k) {
-        if (device::TransferBlock(window, device::TransferDirection::Write, k, data(k, false), statusWord) !=
-            device::TransferResult::Done)
+        if (!TransferBlockShown(window, device::TransferDirection::Write, k, data(k, false), statusWord))
             return false;
         window.setProgress(++done, total);
     }
     for (int p = 0; p < device::kOperativePageCount; ++p) {
-        if (device::TransferBlock(window, device::TransferDirection::Write, device::kFirstPageBlock + p,
-                                  data(p, true), statusWord) != device::TransferResult::Done)
+        if (!TransferBlockShown(window, device::TransferDirection::Write, device::kFirstPageBlock + p,
+                                data(p, true), statusWord))
             return false;
         window.setProgress(++done, total);
     }
@@ -108,6 +107,43 @@ void pauseAfterBlock(std::chrono::steady_clock::time_point replyAt, int ms)
 }
 
 } // namespace
+
+QString TransferStatusText(const device::BlockReport& report, const QString& statusWord)
+{
+    const QString count = QString::number(report.failedAttempts);
+    switch (report.attempt) {
+    case device::BlockAttempt::Done:
+        return QStringLiteral("Статус: ") + statusWord + QString::number(report.block);
+    case device::BlockAttempt::BadCrc:
+        return QStringLiteral("Статус: ОШИБКА CRC-") + count;
+    case device::BlockAttempt::WrongBlock:
+        return {};
+    case device::BlockAttempt::WriteRefused:
+        return QStringLiteral("Статус: ОШИБКА WR") + count;
+    case device::BlockAttempt::LinkError:
+        return QStringLiteral("Статус: ОШИБКИ-") + count;
+    }
+    return {};
+}
+
+bool TransferBlockShown(device::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
+                        std::span<std::uint8_t> data, const QString& statusWord)
+{
+    const device::TransferResult result =
+        device::TransferBlock(window.client(), direction, deviceBlock, data, [&](const device::BlockReport& r) {
+            const QString text = TransferStatusText(r, statusWord);
+            if (!text.isEmpty())
+                window.setStatus(text);
+        });
+    if (result.done())
+        return true;
+    platform::ShowMessage(kLinkBrokenText);
+    window.setReadButtonEnabled(true);
+    window.setPanelEnabled(true);
+    window.setProgressVisible(false);
+    window.runDisconnect();
+    return false;
+}
 
 ReadoutSettings& readoutSettings()
 {
@@ -243,8 +279,7 @@ ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderIma
     records::TRecorderImage scratch;
     int done = 0;
     auto readOne = [&](int deviceBlock, std::span<std::uint8_t> target) {
-        if (device::TransferBlock(window, device::TransferDirection::Read, deviceBlock, target,
-                                  QString::fromUtf8(device::kStatusWordRead)) != device::TransferResult::Done)
+        if (!TransferBlockShown(window, device::TransferDirection::Read, deviceBlock, target, kStatusWordRead))
             return false;
         window.setProgress(++done, kReadoutBlocks);
         pauseAfterBlock(device::Link().FrameReceivedAt, readoutSettings().blockPauseMs);
@@ -297,7 +332,7 @@ TransferOutcome WriteRecorder(device::MainWindowLink& window, records::TRecorder
     }
     ControlsBack controlsBack(window);
     startTransfer(window, kReadoutBlocks);
-    const bool sent = writeAll(window, QString::fromUtf8(device::kStatusWordWrite), 0, kReadoutBlocks,
+    const bool sent = writeAll(window, kStatusWordWrite, 0, kReadoutBlocks,
                                [&](int n, bool page) { return page ? image.page(n) : image.block(n); });
     if (!sent)
         return TransferOutcome::GivenUp;
@@ -319,7 +354,7 @@ TransferOutcome EraseRecorderBlocks(device::MainWindowLink& window)
     std::array<std::uint8_t, device::kBlockDataSize> zeroBlock{};
     std::array<std::uint8_t, device::kPageDataSize> zeroPage{};
     const bool sent =
-        writeAll(window, QString::fromUtf8(device::kStatusWordErase), kFirstErasedBlock, kEraseBlocks,
+        writeAll(window, kStatusWordErase, kFirstErasedBlock, kEraseBlocks,
                  [&](int, bool page) {
                      return page ? std::span<std::uint8_t>(zeroPage) : std::span<std::uint8_t>(zeroBlock);
                  });

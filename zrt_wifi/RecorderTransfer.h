@@ -2,14 +2,11 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <span>
 
 #include "records/RecorderImage.h"
+#include "device/MainWindowLink.h"
 #include "device/ZrtLink.h"
-
-namespace windows
-{
-class MainWindowLink;
-}
 
 namespace zrt
 {
@@ -39,6 +36,11 @@ inline const QString kDataFileSuffix = QStringLiteral(".nrv2");
 inline const QString kDeviceNotReadyText = QStringLiteral("Прибор не готов! Повторите действие позже.");
 inline const QString kNoCompatibleDeviceText =
     QStringLiteral("Нет связи с совместимым прибором: обмен с регистратором невозможен.");
+// The words of the status bar that name the transfer under way, followed by the block number.
+inline const QString kStatusWordRead = QStringLiteral("ЧТЕНИЕ-");
+inline const QString kStatusWordWrite = QStringLiteral("ЗАПИСЬ-");
+inline const QString kStatusWordErase = QStringLiteral("СТИРАНИЕ-");
+
 inline const QString kEraseQuestion =
     QStringLiteral("Будет произведена очистка данных регистратора параметров, подтверждаете? ");
 
@@ -65,6 +67,15 @@ bool SaveImageFile(const QString& path, const records::TRecorderImage& image, QS
 // Loads a data file meant for the device: it must hold exactly one image. False with the reason
 // otherwise; the image is left as it was.
 bool LoadUploadFile(const QString& path, records::TRecorderImage& image, QString* reason);
+
+// The status bar text of an attempt on a block of a transfer ("Статус: ЧТЕНИЕ-5", "Статус: ОШИБКА CRC-2"
+// ...); a wrong echo changes nothing on the bar, so it has none (empty).
+QString TransferStatusText(const device::BlockReport& report, const QString& statusWord);
+// One block of a transfer as the main window shows it: the text of every attempt in the status bar,
+// and when the link gives up on the block, "Нарушена линия связи!", the controls back and the
+// disconnect action. True when the block was done.
+bool TransferBlockShown(device::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
+                        std::span<std::uint8_t> data, const QString& statusWord);
 
 enum class TransferOutcome {
     Refused,    // link busy, no compatible device ready, cancelled: nothing was sent

@@ -6,8 +6,10 @@
 #include "platform/Delay.h"
 #include "sim/ZrtDevice.h"
 #include "testsupport/TestSupport.h"
-#include "testsupport/RecordingMainWindow.h"
+#include "platform/TcpClient.h"
 
+using device::BlockAttempt;
+using device::BlockReport;
 using device::TransferBlock;
 using device::TransferDirection;
 using device::TransferResult;
@@ -26,6 +28,16 @@ records::TRecorderImage noiseImage()
     return image;
 }
 
+// One line per attempt, e.g. "5 BadCrc 1", so that a list of them reads as the transfer went.
+QString line(const BlockReport& r)
+{
+    static const char* const names[] = {"Done", "BadCrc", "WrongBlock", "WriteRefused", "LinkError"};
+    return QStringLiteral("%1 %2 %3")
+        .arg(r.block)
+        .arg(QString::fromLatin1(names[static_cast<int>(r.attempt)]))
+        .arg(r.failedAttempts);
+}
+
 QByteArray bytesOf(const std::vector<std::uint8_t>& v)
 {
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
@@ -38,10 +50,10 @@ protected:
     {
         saved_ = device::linkSettings();
         device::linkSettings().retryPauseMs = 5;
-        window.tcp.host = QStringLiteral("127.0.0.1");
-        window.tcp.port = device.port();
-        window.tcp.readTimeoutMs = 300;
-        window.tcp.Connect();
+        tcp.host = QStringLiteral("127.0.0.1");
+        tcp.port = device.port();
+        tcp.readTimeoutMs = 300;
+        tcp.Connect();
     }
     void TearDown() override { device::linkSettings() = saved_; }
 
@@ -55,14 +67,18 @@ protected:
         return out;
     }
 
+    TransferResult transfer(TransferDirection direction, int block, std::vector<std::uint8_t>& data)
+    {
+        return TransferBlock(tcp, direction, block, data, [this](const BlockReport& r) { reports << line(r); });
+    }
     TransferResult read(int block, std::vector<std::uint8_t>& data)
     {
-        return TransferBlock(window, TransferDirection::Read, block, data,
-                             QString::fromUtf8(device::kStatusWordRead));
+        return transfer(TransferDirection::Read, block, data);
     }
 
     sim::ZrtDevice device{noiseImage()};
-    testsupport::RecordingMainWindow window;
+    platform::TcpClient tcp;
+    QStringList reports;
     device::LinkSettings saved_;
 };
 
@@ -72,26 +88,29 @@ TEST_F(TransferBlockTest, BadCrcThreeTimesThenGoodStoresTheBlockAndResetsTheCoun
     device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kOpRead, 6, 1));
     std::vector<std::uint8_t> data(256);
 
-    ASSERT_EQ(read(5, data), TransferResult::Done);
+    const TransferResult five = read(5, data);
+    ASSERT_TRUE(five.done());
+    EXPECT_EQ(five.failedAttempts, 3);
     EXPECT_EQ(bytesOf(data), device.block(5));
     EXPECT_EQ(requestsFor(5).size(), 4);
-    EXPECT_EQ(window.statuses, QStringList({"Статус: ОШИБКА CRC-1", "Статус: ОШИБКА CRC-2",
-                                            "Статус: ОШИБКА CRC-3", "Статус: ЧТЕНИЕ-5"}));
+    EXPECT_EQ(reports, QStringList({"5 BadCrc 1", "5 BadCrc 2", "5 BadCrc 3", "5 Done 3"}));
 
-    window.statuses.clear();
-    ASSERT_EQ(read(6, data), TransferResult::Done);
-    EXPECT_EQ(window.statuses, QStringList({"Статус: ОШИБКА CRC-1", "Статус: ЧТЕНИЕ-6"}));
+    reports.clear();
+    const TransferResult six = read(6, data);
+    ASSERT_TRUE(six.done());
+    EXPECT_EQ(six.failedAttempts, 1);
+    EXPECT_EQ(reports, QStringList({"6 BadCrc 1", "6 Done 1"}));
     EXPECT_EQ(bytesOf(data), device.block(6));
 }
 
 TEST_F(TransferBlockTest, OperativePageTravelsWithBit15AndItsEchoWithout)
 {
     std::vector<std::uint8_t> data(528);
-    ASSERT_EQ(read(100 + 3, data), TransferResult::Done);
+    ASSERT_TRUE(read(100 + 3, data).done());
     EXPECT_EQ(bytesOf(data), device.page(3));
     ASSERT_EQ(device.requests().size(), 1);
     EXPECT_EQ(toHex(device.requests().front().header), toHex(device::ReadPageRequest(3)));
-    EXPECT_EQ(window.statuses.last(), "Статус: ЧТЕНИЕ-103");
+    EXPECT_EQ(reports, QStringList({"103 Done 0"}));
 }
 
 TEST_F(TransferBlockTest, WrongEchoIsRetriedAtOnceButBadCrcAfterThePause)
@@ -102,10 +121,10 @@ TEST_F(TransferBlockTest, WrongEchoIsRetriedAtOnceButBadCrcAfterThePause)
     device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kOpRead, 9, 1));
     std::vector<std::uint8_t> data(256);
 
-    ASSERT_EQ(read(7, data), TransferResult::Done);
+    ASSERT_TRUE(read(7, data).done());
     EXPECT_EQ(bytesOf(data), device.block(7));
-    EXPECT_EQ(window.statuses, QStringList({"Статус: ЧТЕНИЕ-7"})); // a wrong echo shows nothing
-    ASSERT_EQ(read(9, data), TransferResult::Done);
+    EXPECT_EQ(reports, QStringList({"7 WrongBlock 1", "7 Done 1"}));
+    ASSERT_TRUE(read(9, data).done());
 
     const auto echo = requestsFor(7);
     const auto crc = requestsFor(9);
@@ -118,39 +137,35 @@ TEST_F(TransferBlockTest, WrongEchoIsRetriedAtOnceButBadCrcAfterThePause)
 
 TEST_F(TransferBlockTest, BadCrcForeverGivesUpAfter51AttemptsAndSendsNothingMore)
 {
-    testsupport::Prompts prompts;
-    prompts.expectMessage("Нарушена линия связи!");
-    window.panel = false;
-    window.readButton = false;
     device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kOpRead, 11, sim::FaultRule::kAlways));
     std::vector<std::uint8_t> data(256, 0x5A);
 
-    EXPECT_EQ(read(11, data), TransferResult::GivenUp);
+    const TransferResult result = read(11, data);
+    EXPECT_EQ(result.last, BlockAttempt::BadCrc);
+    EXPECT_EQ(result.failedAttempts, device::kMaxFailedAttempts);
+    EXPECT_FALSE(result.done());
     platform::Delay(50); // let anything still queued go out
 
     EXPECT_EQ(requestsFor(11).size(), device::kMaxFailedAttempts);
     EXPECT_EQ(device.requests().size(), device::kMaxFailedAttempts);
-    EXPECT_EQ(window.statuses.last(), "Статус: ОШИБКА CRC-51");
-    EXPECT_EQ(window.disconnects, 1);
-    EXPECT_FALSE(window.tcp.Connected());
-    EXPECT_TRUE(window.panel);
-    EXPECT_TRUE(window.readButton);
-    EXPECT_FALSE(window.progressVisible);
+    EXPECT_EQ(reports.size(), device::kMaxFailedAttempts);
+    EXPECT_EQ(reports.last(), "11 BadCrc 51");
+    // Whether the link goes is the caller's decision.
+    EXPECT_TRUE(tcp.Connected());
     EXPECT_EQ(bytesOf(data), QByteArray(256, '\x5A')); // nothing taken from a damaged reply
 }
 
 TEST_F(TransferBlockTest, LostConnectionCountsLinkErrorsAndGivesUp)
 {
-    testsupport::Prompts prompts;
-    prompts.expectMessage("Нарушена линия связи!");
     device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpRead, 12, 1));
     std::vector<std::uint8_t> data(256);
 
-    EXPECT_EQ(read(12, data), TransferResult::GivenUp);
+    const TransferResult result = read(12, data);
+    EXPECT_EQ(result.last, BlockAttempt::LinkError);
+    EXPECT_EQ(result.failedAttempts, device::kMaxFailedAttempts);
     EXPECT_EQ(requestsFor(12).size(), 1);
-    EXPECT_TRUE(window.statuses.contains("Статус: ОШИБКИ-1"));
-    EXPECT_EQ(window.statuses.last(), "Статус: ОШИБКИ-51");
-    EXPECT_EQ(window.disconnects, 1);
+    EXPECT_TRUE(reports.contains("12 LinkError 1"));
+    EXPECT_EQ(reports.last(), "12 LinkError 51");
 }
 
 TEST_F(TransferBlockTest, SilenceIsALinkErrorThenTheRetrySucceeds)
@@ -158,9 +173,9 @@ TEST_F(TransferBlockTest, SilenceIsALinkErrorThenTheRetrySucceeds)
     device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpRead, 13, 1));
     std::vector<std::uint8_t> data(256);
 
-    ASSERT_EQ(read(13, data), TransferResult::Done);
+    ASSERT_TRUE(read(13, data).done());
     EXPECT_EQ(bytesOf(data), device.block(13));
-    EXPECT_EQ(window.statuses, QStringList({"Статус: ОШИБКИ-1", "Статус: ЧТЕНИЕ-13"}));
+    EXPECT_EQ(reports, QStringList({"13 LinkError 1", "13 Done 1"}));
 }
 
 TEST_F(TransferBlockTest, WriteAcceptedWhateverTheThirdAckByte)
@@ -170,11 +185,9 @@ TEST_F(TransferBlockTest, WriteAcceptedWhateverTheThirdAckByte)
     for (int i = 0; i < 256; ++i)
         data[i] = static_cast<std::uint8_t>(255 - i);
 
-    ASSERT_EQ(TransferBlock(window, TransferDirection::Write, 20, data,
-                            QString::fromUtf8(device::kStatusWordWrite)),
-              TransferResult::Done);
+    ASSERT_TRUE(transfer(TransferDirection::Write, 20, data).done());
     EXPECT_EQ(device.block(20), bytesOf(data));
-    EXPECT_EQ(window.statuses, QStringList({"Статус: ЗАПИСЬ-20"}));
+    EXPECT_EQ(reports, QStringList({"20 Done 0"}));
 }
 
 TEST_F(TransferBlockTest, RefusedWriteResendsTheSameFrame)
@@ -184,9 +197,7 @@ TEST_F(TransferBlockTest, RefusedWriteResendsTheSameFrame)
     device.addFault(refuse);
     std::vector<std::uint8_t> zeros(528, 0);
 
-    ASSERT_EQ(TransferBlock(window, TransferDirection::Write, 104, zeros,
-                            QString::fromUtf8(device::kStatusWordErase)),
-              TransferResult::Done);
+    ASSERT_TRUE(transfer(TransferDirection::Write, 104, zeros).done());
     const auto sent = requestsFor(device::PageBlock(4));
     ASSERT_EQ(sent.size(), 3);
     const QByteArray frame = device::BuildDataFrame(device::PageBlock(4), bytesOf(zeros));
@@ -195,8 +206,7 @@ TEST_F(TransferBlockTest, RefusedWriteResendsTheSameFrame)
         EXPECT_EQ(toHex(r.frame), toHex(frame));
     }
     EXPECT_EQ(device.page(4), QByteArray(528, '\0'));
-    EXPECT_EQ(window.statuses,
-              QStringList({"Статус: ОШИБКА WR1", "Статус: ОШИБКА WR2", "Статус: СТИРАНИЕ-104"}));
+    EXPECT_EQ(reports, QStringList({"104 WriteRefused 1", "104 WriteRefused 2", "104 Done 2"}));
 }
 
 } // namespace
