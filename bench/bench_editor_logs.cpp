@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     form.addressEdit->setText(QStringLiteral("127.0.0.1"));
     form.portSpin->setValue(device.port());
     form.connectOrDisconnect();
-    if (!form.Compatible() || !form.tcpClient->Connected())
+    if (!form.compatible() || !form.tcpClient->Connected())
         return fail("the simulated device did not connect");
     zrt::ParameterEditor editor;
     editor.show();

@@ -51,7 +51,7 @@ double readoutRatio(int latencyMs, const QString& code)
     form.addressEdit->setText(QStringLiteral("127.0.0.1"));
     form.portSpin->setValue(device.port());
     form.connectOrDisconnect();
-    if (!form.Compatible() || !form.tcpClient->Connected())
+    if (!form.compatible() || !form.tcpClient->Connected())
         return fail("the simulated device did not connect");
     device.clearLog();
 

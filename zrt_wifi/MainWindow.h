@@ -132,8 +132,6 @@ public:
     void SetHeight(int height);
     QString StatusText(int panel) const;
 
-    bool DeviceReady() const { return deviceReady_; }
-    bool Compatible() const { return compatible_; }
     int IdleCounter() const { return idleCount_; }
     int SkinIndex() const;
     const QStringList& OtkInspectors() const { return otkInspectors_; }

@@ -67,8 +67,8 @@ TEST_P(Handshake, IdentifiesTheDeviceAndDecidesCompatibility)
     EXPECT_EQ(toHex(headers().front()), toHex(kIdentificationRequest));
     EXPECT_TRUE(f.tcpClient->Connected()) << "the link stays open in every case";
     EXPECT_EQ(f.connectButton->text(), kConnected);
-    EXPECT_EQ(f.DeviceReady(), c.ready);
-    EXPECT_EQ(f.Compatible(), c.compatible);
+    EXPECT_EQ(f.deviceReady(), c.ready);
+    EXPECT_EQ(f.compatible(), c.compatible);
     EXPECT_EQ(f.Height(), c.height);
     EXPECT_EQ(f.StatusText(0), QString::fromUtf8(c.status));
     EXPECT_EQ(f.StatusText(1), QString::fromUtf8(c.firmware));
@@ -104,7 +104,7 @@ TEST_F(ConnectionTest, LostIdentificationReplyLeavesTheLinkCollapsedAndNotReady)
     answerCodePrompt(prompts);
     f.connectOrDisconnect();
     EXPECT_TRUE(f.tcpClient->Connected());
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_EQ(f.connectButton->text(), kConnected);
 }
@@ -126,7 +126,7 @@ TEST_F(ConnectionTest, LinkDroppedRightAfterTheIdentificationLeavesNothingReady)
 
     EXPECT_FALSE(f.tcpClient->Connected());
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
 }
 
@@ -173,7 +173,7 @@ TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
         f.connectOrDisconnect();
     }
     EXPECT_FALSE(f.tcpClient->Connected());
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
     EXPECT_FALSE(f.windowTitle().contains(QStringLiteral("not-the-code")));
@@ -197,7 +197,7 @@ TEST_F(ConnectionTest, WrongCodeDisconnectsAndTheRightOneIsNotAskedForAgain)
         f.connectOrDisconnect();
     }
     EXPECT_EQ(f.connectButton->text(), kConnected);
-    EXPECT_TRUE(f.DeviceReady());
+    EXPECT_TRUE(f.deviceReady());
     EXPECT_EQ(device.connectionCount(), 3);
 }
 
@@ -277,18 +277,18 @@ TEST_F(ConnectionTest, UnreachableDeviceIsReported)
                           QString::number(port));
     f.connectOrDisconnect();
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
 }
 
 TEST_F(ConnectionTest, DeviceDroppingTheLinkRunsTheDisconnectAction)
 {
     zrt::MainWindow& f = connectedForm();
-    ASSERT_TRUE(f.DeviceReady());
+    ASSERT_TRUE(f.deviceReady());
     device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpStatus));
     EXPECT_THROW(device::StatusRead(f.client(), device::StatusRequest()), platform::LinkError);
     testsupport::WaitUntil([&] { return f.connectButton->text() != kConnected; });
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
 }
 
@@ -378,7 +378,7 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
 
     EXPECT_EQ(counter.closes, 1);
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
     EXPECT_TRUE(f.mainPanel->isEnabled());
 }
 
@@ -421,13 +421,13 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
     }
     EXPECT_EQ(counter.closes, 1);
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
 }
 
 TEST_F(ConnectionTest, KeepAliveGoesOutAfterNinetySilentTicks)
 {
     zrt::MainWindow& f = connectedForm();
-    ASSERT_TRUE(f.DeviceReady());
+    ASSERT_TRUE(f.deviceReady());
     const qsizetype before = headers().size();
     for (int i = 0; i < 89; ++i)
         f.onKeepAliveTick();
@@ -475,7 +475,7 @@ TEST_F(ConnectionTest, FailedKeepAliveDisconnects)
     for (int i = 0; i < 90; ++i)
         f.onKeepAliveTick();
     EXPECT_EQ(toHex(headers().back()), toHex(kKeepAlive));
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
     EXPECT_FALSE(f.tcpClient->Connected());
     EXPECT_EQ(f.connectButton->text(), kNotConnected);
 }
@@ -572,7 +572,7 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
         answerCodePrompt(prompts);
         f.connectOrDisconnect();
     }
-    ASSERT_TRUE(f.DeviceReady());
+    ASSERT_TRUE(f.deviceReady());
     f.openParameterEditor();
     f.openDisplayBoard();
     EXPECT_EQ(modals.value(0), zrt::parameterEditor);
@@ -590,7 +590,7 @@ TEST_F(ConnectionTest, TheConnectionStateDoesNotDependOnTheButtonsCaption)
     EXPECT_EQ(f.connectButton->text(), QStringLiteral("&ОТКЛЮЧИТЬСЯ")) << "no connect offer while connected";
 
     f.onDisconnected(); // the link reports it dropped: the disconnect action runs
-    EXPECT_FALSE(f.DeviceReady());
+    EXPECT_FALSE(f.deviceReady());
     EXPECT_EQ(f.connectButton->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 10.0.0.1"));
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
 }

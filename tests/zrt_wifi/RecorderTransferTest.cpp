@@ -401,7 +401,7 @@ TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesThe
     EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == bytesOf(before));
     EXPECT_FALSE(form->tcpClient->Connected());
-    EXPECT_FALSE(form->DeviceReady());
+    EXPECT_FALSE(form->deviceReady());
     EXPECT_EQ(form->connectButton->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1"));
     EXPECT_EQ(form->Height(), zrt::kHeightCollapsed);
     EXPECT_EQ(form->height(), collapsedPixels) << "no strip is left where the progress bar was";
@@ -494,8 +494,8 @@ TEST_F(RecorderTransferTest, IncompatibleDeviceKeepsTheLinkButGetsNoTransfer)
     device->setModelText("ZRT4-751");
     prompts.expectMessage(QStringLiteral("ПРОГРАММА НЕ СОВМЕСТИМА С ДАННОЙ ВЕРСИЕЙ ПРОШИВКИ ПРИБОРА!!!"));
     connectDevice();
-    ASSERT_TRUE(form->DeviceReady());
-    ASSERT_FALSE(form->Compatible());
+    ASSERT_TRUE(form->deviceReady());
+    ASSERT_FALSE(form->compatible());
 
     prompts.expectMessage(zrt::kNoCompatibleDeviceText)
         .expectMessage(zrt::kNoCompatibleDeviceText)
