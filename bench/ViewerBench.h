@@ -40,7 +40,6 @@ public:
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return;
         }
-        nrv::ResetProgramState();
         windows_.emplace(QStringList());
         viewer().show();
         QApplication::processEvents();
@@ -53,7 +52,7 @@ public:
     // The data file loaded into the viewer; false (and said) when it was not.
     bool loadDataFile()
     {
-        if (viewer().loadDataFile(dataFile) && nrv::ImageLoaded)
+        if (viewer().loadDataFile(dataFile) && viewer().document().loaded)
             return true;
         std::fprintf(stderr, "the image was not loaded\n");
         return false;

@@ -72,7 +72,6 @@ int main(int argc, char** argv)
     if (accessible)
         QAccessible::setActive(true);
 
-    nrv::ResetProgramState();
     nrv::ProgramWindows windows({});
     windows.viewer().show();
     QCoreApplication::processEvents();
@@ -88,7 +87,7 @@ int main(int argc, char** argv)
                                      .count();
     platform::SetModalHook({});
 
-    if (!nrv::ImageLoaded || !dialogs.messages().isEmpty())
+    if (!windows.document().loaded || !dialogs.messages().isEmpty())
         return fail("the read did not load the recorder");
     if (std::memcmp(windows.viewer().image.data(), image.data(), records::kFilledSize) != 0)
         return fail("the image read differs from the reader's");

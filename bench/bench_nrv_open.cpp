@@ -70,5 +70,5 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     std::printf("min %.2f max %.2f\n", times.front(), times.back());
     std::printf("ms %.2f\n", times[times.size() / 2]);
-    return nrv::ImageLoaded ? 0 : 1;
+    return window.document().loaded ? 0 : 1;
 }

@@ -18,13 +18,15 @@ namespace nrv
 {
 
 ProgramWindows::ProgramWindows(const QStringList& args)
-    : ProgramWindows(args, [](const QStringList& a) { return std::make_unique<ViewerWindow>(a); })
+    : ProgramWindows(args, [](const QStringList& a, ProgramState& state, RecorderDocument& document) {
+          return std::make_unique<ViewerWindow>(a, state, document);
+      })
 {
 }
 
 ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& makeViewer)
 {
-    viewer_ = makeViewer(args);
+    viewer_ = makeViewer(args, state_, document_);
     actions_ = std::make_unique<ViewerActions>(viewer_.get());
     installerDialog = new InstallerDialog(viewer_.get());
     ViewerWindow* viewer = viewer_.get();

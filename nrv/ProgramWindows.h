@@ -3,13 +3,16 @@
 #include <functional>
 #include <memory>
 
+#include "nrv/ProgramState.h"
+
 namespace nrv
 {
 
 class ViewerWindow;
 class ViewerActions;
 
-// The program's windows, created in their fixed order; destroying it closes them all.
+// The program: its state, the shown recorder and its windows, created in their fixed order; destroying it
+// closes the windows first, then drops the state they used.
 class ProgramWindows
 {
 public:
@@ -17,16 +20,21 @@ public:
     explicit ProgramWindows(const QStringList& args);
     // The same windows around a main window that makeViewer builds from the arguments (a window that
     // also records what it does, say); the program itself builds a plain ViewerWindow.
-    using ViewerFactory = std::function<std::unique_ptr<ViewerWindow>(const QStringList& args)>;
+    using ViewerFactory = std::function<std::unique_ptr<ViewerWindow>(
+        const QStringList& args, ProgramState& state, RecorderDocument& document)>;
     ProgramWindows(const QStringList& args, const ViewerFactory& makeViewer);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
+    ProgramState& state() { return state_; }
+    RecorderDocument& document() { return document_; }
     ViewerWindow& viewer() { return *viewer_; }
     ViewerActions& actions() { return *actions_; }
 
 private:
+    ProgramState state_;
+    RecorderDocument document_;
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<ViewerActions> actions_;
 };

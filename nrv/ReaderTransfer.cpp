@@ -85,14 +85,14 @@ bool ReaderTransfer::choosePort()
     if (index < 0 || index >= ports.size())
         return false;
     window_.portIndex = static_cast<std::int8_t>(std::min(index, 127));
-    PortName = ports[index];
+    window_.state().portName = ports[index];
     window_.portChosen = true;
     return true;
 }
 
 bool ReaderTransfer::openPort(int baudRate)
 {
-    if (device::OpenKviPort(port_, PortName, baudRate))
+    if (device::OpenKviPort(port_, window_.state().portName, baudRate))
         return true;
     platform::MessageBox(kPortOpenFailedMessage, QStringLiteral("Предупреждение"), platform::MsgButtons::Ok,
                          platform::MsgIcon::Warning);
@@ -181,14 +181,14 @@ void ReaderTransfer::loadFromReader()
     closePort();
     if (!read)
         return;
-    if (!SkipVersionCheck && !HasDataVersion(scratch)) {
+    if (!window_.state().skipVersionCheck && !HasDataVersion(scratch)) {
         platform::ShowMessage(kWrongVersionMessage);
         window_.setPanelText(0, panel0);
         window_.setPanelText(2, panel2);
         return;
     }
     window_.image = scratch;
-    ImageLoaded = true;
+    window_.document().loaded = true;
     window_.imageFromReader = true;
     window_.periodStartDate = window_.image.get<std::int32_t>(kInstallDayOffset);
     window_.showIdentification();

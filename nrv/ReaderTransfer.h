@@ -18,7 +18,8 @@ class ReaderTransfer
 public:
     explicit ReaderTransfer(ViewerWindow& window);
 
-    // A port is chosen (PortName set); the choice made before is used again while portChosen is set.
+    // A port is chosen (the program's port name set); the choice made before is used again while
+    // portChosen is set.
     bool choosePort();
     bool openPort(int baudRate);
     void closePort();

@@ -355,7 +355,7 @@ void ViewerWindow::connectStatisticsHandlers()
 
 void ViewerWindow::classifyCrane()
 {
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return;
     platform::ProcessMessages();
     try {
@@ -368,7 +368,7 @@ void ViewerWindow::classifyCrane()
 
 void ViewerWindow::showCraneLoadDistribution()
 {
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return;
     RebuildView(DistributionKind::Crane, image, craneLoadList, craneLoadChart, craneStepGroup, nullptr);
     showCraneSeries();
@@ -376,7 +376,7 @@ void ViewerWindow::showCraneLoadDistribution()
 
 void ViewerWindow::showMechanismDistribution()
 {
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return;
     RebuildView(DistributionKind::Mechanisms, image, mechanismList, mechanismChart, mechanismStepGroup,
                 &mechanismChecks);
@@ -385,7 +385,7 @@ void ViewerWindow::showMechanismDistribution()
 
 void ViewerWindow::showWinchDistribution()
 {
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return;
     RebuildView(DistributionKind::Winches, image, winchList, winchChart, winchStepGroup, &winchChecks);
     showWinchSeries();

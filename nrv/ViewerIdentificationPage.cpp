@@ -354,7 +354,7 @@ void ViewerWindow::filterServiceLifeKey(QObject* sender, QChar& key)
 
 bool ViewerWindow::showIdentification()
 {
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return false;
     try {
         const IdentificationTexts t = DecodeIdentification(image);

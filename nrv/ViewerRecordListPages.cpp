@@ -122,7 +122,7 @@ bool ViewerWindow::hasOperativeData(const records::TCycleStamp& stamp) const
 
 void ViewerWindow::showSummaryAndRecords()
 {
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return;
     try {
         const TUnitClassification& crane = classification.Units[0];
@@ -159,7 +159,7 @@ void ViewerWindow::showSummaryAndRecords()
 
 void ViewerWindow::openOperativeData(QObject* sender)
 {
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return;
     auto* list = qobject_cast<QTreeWidget*>(sender);
     if (!list)

@@ -55,23 +55,7 @@ namespace nrv
 {
 
 const QString ProgramTitle = QStringLiteral("NRV v2.1");
-QString PortName;
-QString TempFolder;
-QString StartupFile;
-QString FallbackOperator;
-bool ImageLoaded = false;
-bool SkipVersionCheck = false;
 ViewerWindow* viewerWindow = nullptr;
-
-void ResetProgramState()
-{
-    PortName.clear();
-    TempFolder.clear();
-    StartupFile.clear();
-    FallbackOperator = QStringLiteral("Мастер");
-    ImageLoaded = false;
-    SkipVersionCheck = false;
-}
 
 namespace
 {
@@ -121,7 +105,10 @@ bool ApplicationKeyFilter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-ViewerWindow::ViewerWindow(const QStringList& args, QWidget* parent) : QMainWindow(parent), args_(args)
+ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, RecorderDocument& document,
+                           QWidget* parent)
+    : QMainWindow(parent), image(document.image), classification(document.classification), state_(state),
+      document_(document), args_(args)
 {
     viewerWindow = this;
     setObjectName(QStringLiteral("fMain"));
@@ -234,7 +221,7 @@ void ViewerWindow::initialise()
     eraseRecorderCheck->setVisible(windows::kFullBuild);
 
     const ViewerSettings settings = ReadViewerSettings(platform::AppPaths::IniPath());
-    FallbackOperator = settings.fallbackOperator;
+    state_.fallbackOperator = settings.fallbackOperator;
     adjusterNameEdit->setText(settings.fio);
     adjusterWorkplaceEdit->setText(settings.mestoR);
     adjusterCertificateEdit->setText(settings.nomer);
@@ -254,7 +241,7 @@ void ViewerWindow::initialise()
         outputPortBoxes[i]->addItems(outputItems);
     }
 
-    TempFolder = QDir::tempPath();
+    state_.tempFolder = QDir::tempPath();
 
     transferProgress = new QProgressBar(statusPanels[1]);
     transferProgress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -270,8 +257,8 @@ void ViewerWindow::initialise()
 
     if (!switches_.file.isEmpty()) {
         if (HasDataFileExtension(switches_.file)) {
-            StartupFile = switches_.file;
-            showFileName(StartupFile);
+            state_.startupFile = switches_.file;
+            showFileName(state_.startupFile);
             setFileButtonsEnabled(true);
         } else {
             platform::ShowMessage(kWrongExtensionMessage);
@@ -298,7 +285,7 @@ void ViewerWindow::applySwitches()
     if (switches_.fileButton)
         writeToFileButton->setVisible(true);
     if (switches_.skipVersionCheck)
-        SkipVersionCheck = true;
+        state_.skipVersionCheck = true;
     if (switches_.altSkin)
         skinManager->SelectSkin(1);
 }
@@ -348,8 +335,8 @@ void ViewerWindow::prepareShownWindow()
 
     craneCheck->setChecked(true);
 
-    if (!StartupFile.isEmpty()) {
-        const QString path = StartupFile;
+    if (!state_.startupFile.isEmpty()) {
+        const QString path = state_.startupFile;
         if (loadDataFile(path)) {
             showOpenedFile(path);
             setFileButtonsEnabled(true);
@@ -360,7 +347,7 @@ void ViewerWindow::prepareShownWindow()
             statusPanels[0]->setToolTip(QString());
             setFileButtonsEnabled(false);
         }
-        StartupFile.clear();
+        state_.startupFile.clear();
         pageControl->setCurrentWidget(mainPage);
     }
 }
@@ -443,7 +430,7 @@ bool ViewerWindow::handleHiddenShortcut(int key, Qt::KeyboardModifiers modifiers
         auto* ok = ident->findChild<QAbstractButton*>(QStringLiteral("bbOk"));
         if (!op || !code || !ok)
             return false;
-        op->setText(adjusterNameEdit->text().isEmpty() ? FallbackOperator : adjusterNameEdit->text());
+        op->setText(adjusterNameEdit->text().isEmpty() ? state_.fallbackOperator : adjusterNameEdit->text());
         code->setText(platform::ReadAccessSetting(platform::access::ServiceAccessCode));
         ok->click(); // a dialog that still refuses the fields keeps its OK disabled, and nothing happens
         return true;
@@ -502,13 +489,13 @@ bool ViewerWindow::loadDataFile(const QString& path)
         platform::ShowMessage(error);
         return false;
     }
-    if (!SkipVersionCheck && !HasDataVersion(read)) {
+    if (!state_.skipVersionCheck && !HasDataVersion(read)) {
         platform::ShowMessage(kWrongVersionMessage);
         return false;
     }
     image = read;
     openedFileSize_ = size;
-    ImageLoaded = true;
+    document_.loaded = true;
     imageFromReader = false;
     periodStartDate = image.get<std::int32_t>(kInstallDayOffset);
     runDecodingChain(true);
@@ -518,7 +505,7 @@ bool ViewerWindow::loadDataFile(const QString& path)
 bool ViewerWindow::loadPeriodStartFile(const QString& path)
 {
     // An image refused for its data version is not decoded by subtracting a good start file from it.
-    if (!SkipVersionCheck && !HasDataVersion(image)) {
+    if (!state_.skipVersionCheck && !HasDataVersion(image)) {
         platform::ShowMessage(kWrongVersionMessage);
         return false;
     }
@@ -529,7 +516,7 @@ bool ViewerWindow::loadPeriodStartFile(const QString& path)
         return false;
     }
     // A start file that fails its checks leaves the image and its state as they were.
-    if (!SkipVersionCheck && !HasDataVersion(start)) {
+    if (!state_.skipVersionCheck && !HasDataVersion(start)) {
         platform::ShowMessage(kWrongVersionMessage);
         return false;
     }
@@ -544,7 +531,7 @@ bool ViewerWindow::loadPeriodStartFile(const QString& path)
         platform::ShowMessage(QString::fromUtf8(e.what()));
         return false;
     }
-    ImageLoaded = true;
+    document_.loaded = true;
     SubtractPeriodStart(image, start);
     periodStartDate = startDate;
     runDecodingChain(false);
@@ -595,7 +582,7 @@ QString ViewerWindow::proposedFileName() const
 {
     // An image that was refused is not decoded: the page still shows the previous recorder's date and
     // serial, which must not name this one's file.
-    if (!ImageLoaded)
+    if (!document_.loaded)
         return ProposedSaveName(image.longTermBlock().ReadingDate.ToString(), image.recorderSerial());
     return ProposedSaveName(readingDateEdit->text(), recorderSerialEdit->text());
 }
@@ -642,7 +629,7 @@ void ViewerWindow::setFileButtonsEnabled(bool enabled)
     for (QToolButton* b : {periodStartButton, saveHtmlButton, printButton, previewButton})
         b->setEnabled(enabled);
     // Only an accepted image is written to a file.
-    saveButton->setEnabled(enabled && ImageLoaded);
+    saveButton->setEnabled(enabled && document_.loaded);
     updateWriteButtons();
 }
 
@@ -650,7 +637,7 @@ void ViewerWindow::updateWriteButtons()
 {
     for (QWidget* b : {static_cast<QWidget*>(writeToReaderToolButton), static_cast<QWidget*>(writeToReaderButton)})
         if (b)
-            b->setEnabled(ImageLoaded);
+            b->setEnabled(document_.loaded);
 }
 
 void ViewerWindow::showFileName(const QString& path, const QString& note)

@@ -10,6 +10,7 @@
 
 #include "nrv/Classification.h"
 #include "nrv/CommandLine.h"
+#include "nrv/ProgramState.h"
 #include "nrv/RecordLists.h"
 #include "records/RecorderImage.h"
 
@@ -44,16 +45,7 @@ class ModePage;
 namespace nrv
 {
 
-// Program-wide state of the viewer, set before the windows are created.
 extern const QString ProgramTitle; // "NRV v2.1"
-extern QString PortName;           // the chosen serial port
-extern QString TempFolder;         // the user's temporary folder
-extern QString StartupFile;        // a data file named on the command line
-extern QString FallbackOperator;   // operator of the hidden identification shortcut
-extern bool ImageLoaded;           // the image passed the data-version test
-extern bool SkipVersionCheck;      // "/try"
-// Back to the values the program starts with (the entry, and tests between cases).
-void ResetProgramState();
 
 class ViewerWindow;
 class ViewerActions;
@@ -85,12 +77,19 @@ class ViewerWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // args: the command-line parameters without the program itself.
-    explicit ViewerWindow(const QStringList& args, QWidget* parent = nullptr);
+    // args: the command-line parameters without the program itself; state and document belong to the
+    // program and outlive the window.
+    ViewerWindow(const QStringList& args, ProgramState& state, RecorderDocument& document,
+                 QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
-    // State shared by the pages.
-    records::TRecorderImage image;
+    ProgramState& state() { return state_; }
+    const ProgramState& state() const { return state_; }
+    RecorderDocument& document() { return document_; }
+    const RecorderDocument& document() const { return document_; }
+
+    // State shared by the pages; the image is the document's.
+    records::TRecorderImage& image;
     int sensorCount = 0;
     double periodStartDate = 0; // days since 30.12.1899
     bool portChosen = false;
@@ -273,7 +272,7 @@ public:
 
     // Classification of crane, winches and mechanisms (classifyCrane); cycle stamps with operative data
     // (indexed once per decoded image).
-    nrv::ClassificationResults classification;
+    ClassificationResults& classification; // the document's
     OperativeMarkIndex operativeMarks;
     // Opens the operative-data viewer on a cycle's stamp with the mode number ("1" or "2"), modally.
     std::function<void(const records::TCycleStamp&, const QString&)> showOperativeViewer;
@@ -347,6 +346,8 @@ private:
     void registerFileType();
     void runDecodingChain(bool fromFile);
 
+    ProgramState& state_;
+    RecorderDocument& document_;
     QStringList args_;
     CommandLine switches_;
     qint64 openedFileSize_ = 0; // bytes of the data file loadDataFile accepted last

@@ -109,7 +109,7 @@ void WriteBack::onToolsShow()
 {
     clockTime->setTime(QTime::currentTime());
     clockDate->setDate(QDate::currentDate());
-    if (!ImageLoaded)
+    if (!window_.document().loaded)
         return;
     const std::uint8_t flags = OperationFlags(window_.image);
     window_.setClockCheck->setChecked(flags & records::kOperationClock);
@@ -175,7 +175,7 @@ void WriteBack::onEraseToggled(bool checked)
 void WriteBack::writeToReader()
 {
     // A write sends the head of the shown image: without a recorder loaded it would be zeros.
-    if (!ImageLoaded) {
+    if (!window_.document().loaded) {
         platform::ShowMessage(kNothingToWriteMessage);
         return;
     }

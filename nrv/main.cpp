@@ -11,7 +11,6 @@ int main(int argc, char** argv)
         version.fileVersion = QStringLiteral(PROGRAM_FILE_VERSION);
         version.productVersion = QStringLiteral("1.0.0.0");
         platform::SetVersionInfo(version);
-        nrv::ResetProgramState();
         nrv::ProgramWindows windows(QCoreApplication::arguments().mid(1));
         windows.viewer().show();
         return app.exec();

@@ -100,7 +100,6 @@ protected:
         platform::SetCacheRefresher([](const QString&, const QStringList&) {});
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        ResetProgramState();
         windows = std::make_unique<ProgramWindows>(QStringList());
         form = &windows->viewer();
         form->prepareShownWindow();
@@ -115,7 +114,6 @@ protected:
             qunsetenv("XDG_DATA_HOME");
         else
             qputenv("XDG_DATA_HOME", savedData);
-        ResetProgramState();
     }
 
     void load(const TRecorderImage& image)
@@ -124,7 +122,7 @@ protected:
         QString error;
         ASSERT_TRUE(WriteDataFile(path, image, error)) << error.toStdString();
         form->openDroppedFiles({path});
-        ASSERT_TRUE(ImageLoaded);
+        ASSERT_TRUE(form->document().loaded);
     }
 
     QTemporaryDir dir;
@@ -307,9 +305,9 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
 
     // Nothing selected, or no image: nothing opens.
     m.workCycleList->setCurrentItem(markedRow);
-    ImageLoaded = false;
+    form->document().loaded = false;
     m.openOperativeData(m.workCycleList);
-    ImageLoaded = true;
+    form->document().loaded = true;
     m.workCycleList->clearSelection();
     m.openOperativeData(m.workCycleList);
     EXPECT_EQ(opened.size(), 2);
@@ -420,7 +418,7 @@ TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
 {
     ViewerWindow& m = *form;
     m.image = FullImage();
-    ASSERT_FALSE(ImageLoaded);
+    ASSERT_FALSE(form->document().loaded);
     EXPECT_FALSE(m.showIdentification());
     m.classifyCrane();
     m.showSummaryAndRecords();

@@ -117,7 +117,6 @@ protected:
         ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
         defaults.write("[Access]\nServiceAccessCode=test-service-code\n");
         defaults.close();
-        ResetProgramState();
         platform::ClearVersionInfo();
     }
     void TearDown() override
@@ -130,7 +129,6 @@ protected:
             qunsetenv("XDG_DATA_HOME");
         else
             qputenv("XDG_DATA_HOME", savedData);
-        ResetProgramState();
     }
 
     QString binDir() const { return dir.filePath(QStringLiteral("bin")); }
@@ -140,7 +138,9 @@ protected:
     {
         windows.reset();
         windows = std::make_unique<ProgramWindows>(
-            args, [](const QStringList& a) { return std::make_unique<ObservedMain>(a); });
+            args, [](const QStringList& a, ProgramState& state, RecorderDocument& document) {
+                return std::make_unique<ObservedMain>(a, state, document);
+            });
         return static_cast<ObservedMain&>(windows->viewer());
     }
 
@@ -192,7 +192,7 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
     EXPECT_TRUE(m.writeToFileButton->isHidden());
     EXPECT_EQ(m.minimumSize(), QSize(880, 480));
     EXPECT_EQ(m.sensorCount, 4);
-    EXPECT_EQ(TempFolder, QDir::tempPath());
+    EXPECT_EQ(windows->state().tempFolder, QDir::tempPath());
 
     const int widths[] = {400, 100, 150, 200};
     for (int i = 0; i < 4; ++i)
@@ -260,13 +260,12 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
     const int skins[] = {0, 0, 0, 0, 1, 0};
     int i = 0;
     for (const auto& c : cases) {
-        ResetProgramState();
         ObservedMain& m = make(c.args);
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(!m.writeToFileButton->isHidden(), c.fileButton) << what;
         EXPECT_EQ(extendedVisible(m), c.extended) << what;
         EXPECT_EQ(!m.eraseRecorderCheck->isHidden(), c.erase) << what;
-        EXPECT_EQ(SkipVersionCheck, c.skip) << what;
+        EXPECT_EQ(windows->state().skipVersionCheck, c.skip) << what;
         EXPECT_TRUE(m.skinManager->Active());
         EXPECT_EQ(m.skinManager->SkinIndex(), skins[i++]) << what;
         windows.reset();
@@ -321,7 +320,7 @@ TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
 {
     const QString file = writeImage(QStringLiteral("start.nrv2"), goodImage());
     ObservedMain& m = make({file, QStringLiteral("/debug")});
-    EXPECT_EQ(StartupFile, file);
+    EXPECT_EQ(windows->state().startupFile, file);
     EXPECT_EQ(m.panelText(0), file);
     // Save waits for the image itself.
     EXPECT_FALSE(m.saveButton->isEnabled());
@@ -332,9 +331,9 @@ TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
     m.prepareShownWindow();
     EXPECT_TRUE(fileButtons(m, true));
     EXPECT_EQ(m.steps, kFileChain);
-    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(windows->document().loaded);
     EXPECT_TRUE(m.image == goodImage());
-    EXPECT_TRUE(StartupFile.isEmpty());
+    EXPECT_TRUE(windows->state().startupFile.isEmpty());
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
     EXPECT_EQ(m.periodStartDate, 44380.0);
 }
@@ -370,9 +369,9 @@ TEST_F(MainFormTest, ARefusedStartupFileLeavesTheStatusBarAndButtonsAsBefore)
         EXPECT_TRUE(m.panelText(0).isEmpty()) << c.what;
         EXPECT_TRUE(m.statusPanels[0]->toolTip().isEmpty()) << c.what;
         EXPECT_TRUE(fileButtons(m, false)) << c.what;
-        EXPECT_FALSE(ImageLoaded) << c.what;
+        EXPECT_FALSE(windows->document().loaded) << c.what;
         EXPECT_TRUE(m.steps.isEmpty()) << c.what;
-        EXPECT_TRUE(StartupFile.isEmpty()) << c.what;
+        EXPECT_TRUE(windows->state().startupFile.isEmpty()) << c.what;
     }
 }
 
@@ -381,11 +380,11 @@ TEST_F(MainFormTest, StartupFileWithAnotherExtensionIsRefused)
     const QString file = writeImage(QStringLiteral("start.bak"), goodImage());
     prompts.expectMessage(kWrongExtensionMessage);
     ObservedMain& m = make({file});
-    EXPECT_TRUE(StartupFile.isEmpty());
+    EXPECT_TRUE(windows->state().startupFile.isEmpty());
     EXPECT_TRUE(fileButtons(m, false));
     m.prepareShownWindow();
     EXPECT_TRUE(m.steps.isEmpty());
-    EXPECT_FALSE(ImageLoaded);
+    EXPECT_FALSE(windows->document().loaded);
 }
 
 TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
@@ -434,7 +433,7 @@ TEST_F(MainFormTest, OpenFromDialogRunsTheWholeChain)
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Выбор файла данных регистратора параметров"));
     EXPECT_EQ(prompts.records()[0].text, kDataFileFilter);
     EXPECT_EQ(m.steps, kFileChain);
-    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
@@ -467,7 +466,7 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     ObservedMain& m = make();
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({file});
-    EXPECT_FALSE(ImageLoaded);
+    EXPECT_FALSE(windows->document().loaded);
     EXPECT_TRUE(m.steps.isEmpty());
     EXPECT_TRUE(m.image == TRecorderImage());
     EXPECT_TRUE(m.panelText(0).isEmpty());
@@ -475,7 +474,7 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
 
     // A recorder on show: its image, status bar and Save stay exactly as they were.
     m.openDroppedFiles({good});
-    ASSERT_TRUE(ImageLoaded);
+    ASSERT_TRUE(windows->document().loaded);
     m.steps.clear();
     prompts.expectMessage(kWrongVersionMessage);
     EXPECT_FALSE(m.loadDataFile(file));
@@ -483,15 +482,15 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     actions().openDataFile();
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({file});
-    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(windows->document().loaded);
     EXPECT_TRUE(m.steps.isEmpty());
     EXPECT_TRUE(m.image == goodImage());
     EXPECT_EQ(m.panelText(0), good);
     EXPECT_TRUE(fileButtons(m, true));
 
-    SkipVersionCheck = true;
+    windows->state().skipVersionCheck = true;
     EXPECT_TRUE(m.loadDataFile(file));
-    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.steps, kFileChain);
     EXPECT_TRUE(m.image == old);
 }
@@ -515,7 +514,7 @@ TEST_F(MainFormTest, AShortFileFillsTheImageFromItsStartAndZeroesTheRest)
 
     m.steps.clear();
     m.openDroppedFiles({shortPath});
-    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.steps, kFileChain);
     // Nothing of the previous recorder is left behind the file's bytes.
     TRecorderImage expected;
@@ -547,7 +546,7 @@ TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
     const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
     ObservedMain& m = make();
     m.openDroppedFiles({good});
-    ASSERT_TRUE(ImageLoaded);
+    ASSERT_TRUE(windows->document().loaded);
     m.steps.clear();
 
     // A folder cannot be read as a data file.
@@ -558,7 +557,7 @@ TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
     EXPECT_TRUE(prompts.messages().constLast().contains(locked));
     EXPECT_TRUE(m.steps.isEmpty());
     EXPECT_TRUE(m.image == goodImage());
-    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.panelText(0), good);
 }
 
@@ -638,7 +637,7 @@ TEST_F(MainFormTest, StartOfPeriodFile)
         prompts.answerOpenFile(path).expectMessage(message);
         actions().openPeriodStartFile();
         EXPECT_TRUE(m.image == goodImage()) << path.toStdString();
-        EXPECT_TRUE(ImageLoaded);
+        EXPECT_TRUE(windows->document().loaded);
         EXPECT_TRUE(m.steps.isEmpty());
         EXPECT_TRUE(fileButtons(m, true));
         EXPECT_EQ(m.periodStartDate, 44380.0);
@@ -678,7 +677,7 @@ TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
     ASSERT_EQ(m.recorderSerialEdit->text(), QStringLiteral("123"));
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({refused});
-    ASSERT_TRUE(ImageLoaded);
+    ASSERT_TRUE(windows->document().loaded);
     m.steps.clear();
 
     // Save writes the shown recorder under its own name, not the refused bytes.
@@ -722,7 +721,7 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
         ini.write("[Main]\nNaladchik=Петров\n");
     }
     ObservedMain& m = make();
-    EXPECT_EQ(FallbackOperator, QStringLiteral("Петров"));
+    EXPECT_EQ(windows->state().fallbackOperator, QStringLiteral("Петров"));
     EXPECT_TRUE(m.adjusterNameEdit->text().isEmpty());
     m.adjusterNameEdit->setText(QStringLiteral("Иванов Иван Иванович"));
     m.adjusterWorkplaceEdit->setText(QStringLiteral("ООО \"Кран\""));
@@ -731,13 +730,12 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
     EXPECT_TRUE(m.saveSettingsBeforeClose());
     windows.reset();
 
-    ResetProgramState();
     ObservedMain& again = make();
     EXPECT_EQ(again.adjusterNameEdit->text(), QStringLiteral("Иванов Иван Иванович"));
     EXPECT_EQ(again.adjusterWorkplaceEdit->text(), QStringLiteral("ООО \"Кран\""));
     EXPECT_EQ(again.adjusterCertificateEdit->text(), QStringLiteral("№ 15, 01.02.2020, Москва"));
     EXPECT_EQ(again.certificateValidityEdit->text(), QStringLiteral("01.02.2025"));
-    EXPECT_EQ(FallbackOperator, QStringLiteral("Петров"));
+    EXPECT_EQ(windows->state().fallbackOperator, QStringLiteral("Петров"));
 
     QFile ini(binDir() + QStringLiteral("/NRV.INI"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
@@ -914,7 +912,7 @@ TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&m, &drop);
 
-    EXPECT_TRUE(ImageLoaded) << "a built image carries the data version";
+    EXPECT_TRUE(windows->document().loaded) << "a built image carries the data version";
     EXPECT_TRUE(m.image == built);
     EXPECT_EQ(m.steps, kFileChain);
     EXPECT_EQ(m.panelText(0), file);

@@ -17,13 +17,11 @@ TEST(NrvObjectNames, WindowsMadeAtStartCarryTheListedComponentNames)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("NRV"));
-    nrv::ResetProgramState();
     QStringList names;
     {
         nrv::ProgramWindows windows({});
         names = testsupport::collectObjectNames(&windows.viewer());
     }
-    nrv::ResetProgramState();
     platform::AppPaths::OverrideExe(QString(), QString());
 #ifdef FULL_BUILD
     testsupport::expectObjectNames(names, QStringLiteral("NRV-full"));

@@ -240,7 +240,6 @@ protected:
         platform::SetCacheRefresher([](const QString&, const QStringList&) {});
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        ResetProgramState();
         windows = std::make_unique<ProgramWindows>(QStringList());
         form = &windows->viewer();
         form->prepareShownWindow();
@@ -256,7 +255,6 @@ protected:
             qunsetenv("XDG_DATA_HOME");
         else
             qputenv("XDG_DATA_HOME", savedData);
-        ResetProgramState();
     }
     void load(const TRecorderImage& image)
     {
@@ -264,7 +262,7 @@ protected:
         QString error;
         ASSERT_TRUE(WriteDataFile(path, image, error)) << error.toStdString();
         form->openDroppedFiles({path});
-        ASSERT_TRUE(ImageLoaded);
+        ASSERT_TRUE(form->document().loaded);
     }
 
     QTemporaryDir dir;

@@ -51,7 +51,6 @@ protected:
         platform::SetCacheRefresher([](const QString&, const QStringList&) {});
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        ResetProgramState();
         program = std::make_unique<ProgramWindows>(QStringList());
     }
     void TearDown() override
@@ -61,7 +60,6 @@ protected:
         platform::SetCacheRefresher({});
         restore("XDG_DATA_HOME", savedData);
         restore("TMPDIR", savedTmp);
-        ResetProgramState();
     }
     static void restore(const char* name, const QByteArray& value)
     {
@@ -85,7 +83,7 @@ protected:
         QString error;
         ASSERT_TRUE(WriteDataFile(path, sim::RecorderImageBuilder::build(seed), error)) << error.toStdString();
         ASSERT_TRUE(viewer().loadDataFile(path));
-        ASSERT_TRUE(ImageLoaded);
+        ASSERT_TRUE(viewer().document().loaded);
     }
 
     // Runs a command answering the row prompt; returns the report file's bytes.

@@ -104,7 +104,6 @@ protected:
         platform::SetCacheRefresher([](const QString&, const QStringList&) {});
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        ResetProgramState();
         program = std::make_unique<ProgramWindows>(QStringList());
     }
     void TearDown() override
@@ -114,7 +113,6 @@ protected:
         platform::SetCacheRefresher({});
         restore("XDG_DATA_HOME", savedData);
         restore("TMPDIR", savedTmp);
-        ResetProgramState();
     }
     static void restore(const char* name, const QByteArray& value)
     {
@@ -134,7 +132,7 @@ protected:
         ASSERT_TRUE(WriteDataFile(path, sim::RecorderImageBuilder::build(seed, options), error))
             << error.toStdString();
         ASSERT_TRUE(viewer().loadDataFile(path));
-        ASSERT_TRUE(ImageLoaded);
+        ASSERT_TRUE(viewer().document().loaded);
     }
 
     // Prints a document through the "Печать" command (into the recording printer that the test has

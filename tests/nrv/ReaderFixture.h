@@ -53,7 +53,6 @@ protected:
         reader->setRealSpeed(false);
         qputenv("NRV_EXTRA_PORTS", reader->portPath().toLocal8Bit());
         platform::SetModalHook([this](QDialog* d) { return answerModal(d); });
-        nrv::ResetProgramState();
         windows = std::make_unique<nrv::ProgramWindows>(QStringList());
         viewer().prepareShownWindow();
     }
@@ -67,7 +66,6 @@ protected:
         platform::SetCacheRefresher({});
         restore("XDG_DATA_HOME", savedData);
         restore("NRV_EXTRA_PORTS", savedPorts);
-        nrv::ResetProgramState();
     }
     static void restore(const char* name, const QByteArray& value)
     {
@@ -114,7 +112,7 @@ protected:
     void loadThroughReader()
     {
         actions().loadFromReader();
-        ASSERT_TRUE(nrv::ImageLoaded);
+        ASSERT_TRUE(viewer().document().loaded);
         ASSERT_EQ(panel(0), QStringLiteral("Данные загружены в программу"));
     }
 

@@ -41,7 +41,7 @@ TEST_F(ReaderLoadTest, AFullReadShowsTheReadersRecorderAndLeavesTheTailUntouched
     EXPECT_EQ(viewer().recorderSerialEdit->text(), image.recorderSerial());
     EXPECT_EQ(viewer().periodStartDate, image.get<std::int32_t>(kInstallDayOffset));
     EXPECT_GE(reader->requests().size(), 1412);
-    EXPECT_EQ(PortName, reader->portPath());
+    EXPECT_EQ(windows->state().portName, reader->portPath());
 }
 
 TEST_F(ReaderLoadTest, EachLoadAsksForThePortAndAWriteAfterALoadDoesNot)
@@ -88,7 +88,7 @@ TEST_F(ReaderLoadTest, AFailedReadLeavesTheShownRecorderAsItWas)
         prompts.expectMessage(QString::fromUtf8(c.message));
         actions().loadFromReader();
         EXPECT_TRUE(viewer().image == shown);
-        EXPECT_TRUE(ImageLoaded);
+        EXPECT_TRUE(viewer().document().loaded);
         EXPECT_EQ(viewer().recorderSerialEdit->text(), serial);
         EXPECT_EQ(panel(0), QStringLiteral("Данные не загружены в программу"));
         EXPECT_TRUE(actions().loadFromReaderAction->isEnabled());
@@ -100,7 +100,7 @@ TEST_F(ReaderLoadTest, AReaderThatHangsUpMidReadLoadsNothing)
 {
     reader->addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kvi::kOpRead, 700));
     actions().loadFromReader();
-    EXPECT_FALSE(ImageLoaded);
+    EXPECT_FALSE(viewer().document().loaded);
     EXPECT_TRUE(viewer().image == records::TRecorderImage());
     EXPECT_EQ(panel(0), QStringLiteral("Данные не загружены в программу"));
     EXPECT_TRUE(actions().loadFromReaderAction->isEnabled());
@@ -118,12 +118,12 @@ TEST_F(ReaderLoadTest, ARefusedDataVersionKeepsTheShownRecorderAndTheStatus)
     prompts.expectMessage(kWrongVersionMessage);
     actions().loadFromReader();
     EXPECT_TRUE(viewer().image == shown);
-    EXPECT_TRUE(ImageLoaded);
+    EXPECT_TRUE(viewer().document().loaded);
     EXPECT_EQ(panel(0), QStringLiteral("before"));
     EXPECT_EQ(panel(2), QStringLiteral("title"));
 
     // "/try" takes it as it is.
-    SkipVersionCheck = true;
+    windows->state().skipVersionCheck = true;
     actions().loadFromReader();
     EXPECT_TRUE(std::memcmp(viewer().image.data(), other.data(), records::kFilledSize) == 0);
     EXPECT_EQ(viewer().recorderSerialEdit->text(), other.recorderSerial());
@@ -144,7 +144,7 @@ TEST_F(ReaderLoadTest, NoPortChosenOrAPortThatCannotBeOpened)
     actions().loadFromReader();
     ASSERT_FALSE(prompts.records().isEmpty());
     EXPECT_EQ(prompts.records().back().text, kPortOpenFailedMessage);
-    EXPECT_FALSE(ImageLoaded);
+    EXPECT_FALSE(viewer().document().loaded);
     EXPECT_TRUE(reader->requests().isEmpty());
 }
 

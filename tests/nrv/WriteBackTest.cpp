@@ -268,7 +268,7 @@ TEST_F(WriteBackTest, AWriteRefusedPartWaySaysWhichBlocksWereWritten)
 
 TEST_F(WriteBackTest, NothingIsWrittenWithoutALoadedRecorder)
 {
-    ImageLoaded = false;
+    viewer().document().loaded = false;
     prompts.expectMessage(kNothingToWriteMessage);
     viewer().writeToReader();
     EXPECT_EQ(identQuestions, 0);
@@ -503,7 +503,7 @@ TEST_F(ReaderFixture, TheWriteButtonsWaitForAnAcceptedRecorder)
     for (QAbstractButton* b : buttons)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     actions().loadFromReader();
-    ASSERT_TRUE(ImageLoaded);
+    ASSERT_TRUE(viewer().document().loaded);
     for (QAbstractButton* b : buttons)
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
 }

@@ -263,7 +263,6 @@ protected:
     void startProgram()
     {
         windows.reset();
-        nrv::ResetProgramState();
         windows = std::make_unique<nrv::ProgramWindows>(
             QStringList{QStringLiteral("/Jgoblin"), QStringLiteral("/d")});
         viewer().prepareShownWindow();
@@ -345,7 +344,7 @@ protected:
     QString runModePage(const ControlMapRow* row, QByteArray& written)
     {
         openVariedFile();
-        if (!nrv::ImageLoaded)
+        if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().modesPage);
         viewer().programParametersCheck->setChecked(true);
@@ -362,7 +361,7 @@ protected:
     QString runExtraSheet(const ControlMapRow* row, QByteArray& written)
     {
         openVariedFile();
-        if (!nrv::ImageLoaded)
+        if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().servicePage);
         viewer().programParametersCheck->setChecked(true);
@@ -377,7 +376,7 @@ protected:
     QString runPortsSheet(const ControlMapRow* row, QByteArray& written)
     {
         openVariedFile();
-        if (!nrv::ImageLoaded)
+        if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().extendedPage);
         viewer().extendedPages->setCurrentWidget(viewer().portConfigurationSheet);
@@ -391,7 +390,7 @@ protected:
     QString runLogs(QByteArray& written)
     {
         openVariedFile();
-        if (!nrv::ImageLoaded)
+        if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().servicePage);
         viewer().servicePages->setCurrentWidget(viewer().logsSheet);
@@ -439,7 +438,7 @@ protected:
         } else {
             actions().loadFromReader();
         }
-        if (!nrv::ImageLoaded)
+        if (!viewer().document().loaded)
             return QStringLiteral("the recorder was not loaded");
         viewer().adjusterNameEdit->setText(kOperator);
         viewer().pageControl->setCurrentWidget(viewer().servicePage);
@@ -690,7 +689,7 @@ TEST_F(WriteButtons, WithoutTheAdjustersNameNothingIsWrittenAndTheNameTakesTheFo
         SCOPED_TRACE(which);
         startProgram();
         actions().loadFromReader();
-        ASSERT_TRUE(nrv::ImageLoaded);
+        ASSERT_TRUE(viewer().document().loaded);
         viewer().adjusterNameEdit->clear();
         viewer().pageControl->setCurrentWidget(viewer().mainPage);
         viewer().activateWindow();
@@ -734,7 +733,7 @@ TEST_F(WriteButtons, ARecorderOpenedFromAFileIsWrittenOnlyWhenTheQuestionNamingI
         records::TRecorderImage other = sim::RecorderImageBuilder::build(5, sim::RecorderImageBuilder::full());
         reader->setImage(other);
         openVariedFile();
-        ASSERT_TRUE(nrv::ImageLoaded);
+        ASSERT_TRUE(viewer().document().loaded);
         viewer().adjusterNameEdit->setText(kOperator);
         const int identBefore = identQuestions;
         const int promptsBefore = static_cast<int>(prompts.records().size());
@@ -764,7 +763,7 @@ TEST_F(WriteButtons, ARecorderReadThroughTheReaderIsWrittenFromTheToolBarWithout
 {
     startProgram();
     actions().loadFromReader();
-    ASSERT_TRUE(nrv::ImageLoaded);
+    ASSERT_TRUE(viewer().document().loaded);
     viewer().adjusterNameEdit->setText(kOperator);
     reader->clearLog();
     prompts.expectMessage(nrv::kWrittenMessage);

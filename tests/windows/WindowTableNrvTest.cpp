@@ -95,14 +95,14 @@ public:
         ASSERT_TRUE(nrv::WriteDataFile(path, image, error)) << error.toStdString();
         prompts.answerOpenFile(path);
         actions().openDataFile();
-        ASSERT_TRUE(nrv::ImageLoaded);
+        ASSERT_TRUE(viewer().document().loaded);
     }
 
     void loadFromReader()
     {
         showViewer();
         actions().loadFromReader();
-        ASSERT_TRUE(nrv::ImageLoaded);
+        ASSERT_TRUE(viewer().document().loaded);
         windowtable::WaitForLink();
     }
 
