@@ -13,8 +13,6 @@
 namespace nrv
 {
 
-InstallerDialog* installerDialog = nullptr;
-
 namespace
 {
 
@@ -64,11 +62,7 @@ InstallerDialog::InstallerDialog(QWidget* parent) : QDialog(parent)
     connect(clearDateButton, &QPushButton::clicked, this, &InstallerDialog::clearDate);
 }
 
-InstallerDialog::~InstallerDialog()
-{
-    if (installerDialog == this)
-        installerDialog = nullptr;
-}
+InstallerDialog::~InstallerDialog() = default;
 
 void InstallerDialog::showEvent(QShowEvent* event)
 {

@@ -49,8 +49,6 @@ private:
     bool mayClose_ = false;
 };
 
-extern InstallerDialog* installerDialog;
-
 inline const QString kFillAllFieldsMessage = QStringLiteral("Необходимо заполнить все поля!");
 
 } // namespace nrv

@@ -410,10 +410,7 @@ void OperativeViewer::printChart()
 
 void OperativeViewer::saveChartPicture()
 {
-    const FileDialogSettings dialog =
-        viewerActions ? viewerActions->chartPictureDialog
-                      : FileDialogSettings{QStringLiteral("Сохранение графика"), QStringLiteral("Bitmaps (*.bmp)"),
-                                           QStringLiteral("bmp")};
+    const FileDialogSettings& dialog = kChartPictureDialog;
     QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
     if (path.isEmpty())
         return;

@@ -28,10 +28,12 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
 {
     viewer_ = makeViewer(args, state_, document_);
     actions_ = std::make_unique<ViewerActions>(viewer_.get());
-    installerDialog = new InstallerDialog(viewer_.get());
+    // The installer dialog belongs to the main window and ends with it.
+    installer_ = new InstallerDialog(viewer_.get());
+    viewer_->setCompanions(actions_.get(), installer_);
     ViewerWindow* viewer = viewer_.get();
-    installerDialog->serviceMode = [viewer] { return !viewer->eraseRecorderCheck->isHidden(); };
-    installerDialog->clearInstallationDate = [viewer] {
+    installer_->serviceMode = [viewer] { return !viewer->eraseRecorderCheck->isHidden(); };
+    installer_->clearInstallationDate = [viewer] {
         viewer->installationDateEdit->setDate(viewer->installationDateEdit->minimumDate()); // day 0: no date
         viewer->installationDateEdit->setEnabled(true);
     };
@@ -52,11 +54,11 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
 
 ProgramWindows::~ProgramWindows()
 {
+    viewer_->setCompanions(nullptr, nullptr);
     actions_.reset();
     viewer_.reset();
     windows::loadCharacteristicEditor = nullptr;
     windows::portDialog = nullptr;
-    installerDialog = nullptr;
 }
 
 } // namespace nrv

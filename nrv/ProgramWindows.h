@@ -10,6 +10,7 @@ namespace nrv
 
 class ViewerWindow;
 class ViewerActions;
+class InstallerDialog;
 
 // The program: its state, the shown recorder and its windows, created in their fixed order; destroying it
 // closes the windows first, then drops the state they used.
@@ -31,12 +32,14 @@ public:
     RecorderDocument& document() { return document_; }
     ViewerWindow& viewer() { return *viewer_; }
     ViewerActions& actions() { return *actions_; }
+    InstallerDialog& installer() { return *installer_; }
 
 private:
     ProgramState state_;
     RecorderDocument document_;
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<ViewerActions> actions_;
+    InstallerDialog* installer_ = nullptr; // a child of the viewer
 };
 
 } // namespace nrv

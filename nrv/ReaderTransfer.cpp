@@ -50,8 +50,8 @@ ReaderTransfer::ReaderTransfer(ViewerWindow& window) : window_(window) {}
 
 void ReaderTransfer::setLoadActionEnabled(bool enabled)
 {
-    if (viewerActions && viewerActions->loadFromReaderAction)
-        viewerActions->loadFromReaderAction->setEnabled(enabled);
+    if (ViewerActions* actions = window_.actions())
+        actions->loadFromReaderAction->setEnabled(enabled);
     window_.loadFromReaderButton->setEnabled(enabled);
 }
 
@@ -196,8 +196,8 @@ void ReaderTransfer::loadFromReader()
     window_.classifyCrane();
     window_.showSummaryAndRecords();
     window_.fillImageGrid(0, window_.image.data(), records::TRecorderImage::size());
-    if (viewerActions && viewerActions->saveDataAction)
-        viewerActions->saveDataAction->setEnabled(true);
+    if (ViewerActions* actions = window_.actions())
+        actions->saveDataAction->setEnabled(true);
 }
 
 } // namespace nrv

@@ -617,7 +617,8 @@ bool SetupDateRules::acceptInstallationDate(const QDate& picked)
     const std::int32_t inspection = records::DateToDayNumber(window_.inspectionDateEdit->date());
     if (inspection == 0 || inspection >= records::DateToDayNumber(picked))
         return false;
-    return installerDialog && platform::ShowModal(installerDialog) == QDialog::Accepted;
+    InstallerDialog* installer = window_.installerDialog();
+    return installer && platform::ShowModal(installer) == QDialog::Accepted;
 }
 
 void SetupDateRules::pickInspectionDate(const QDate& picked)

@@ -17,8 +17,6 @@
 namespace nrv
 {
 
-ViewerActions* viewerActions = nullptr;
-
 namespace
 {
 
@@ -35,7 +33,6 @@ void bindButton(QToolButton* button, QAction* action)
 
 ViewerActions::ViewerActions(ViewerWindow* main, QObject* parent) : QObject(parent), main_(main)
 {
-    viewerActions = this;
     setObjectName(QStringLiteral("DataModule1"));
     loadFromReaderAction =
         action("GetFromCopyr", QStringLiteral("Загрузить"), QStringLiteral("Загрузить данные из КВИ"), 2,
@@ -67,11 +64,7 @@ ViewerActions::ViewerActions(ViewerWindow* main, QObject* parent) : QObject(pare
     bindButton(main_->exitButton, exitAction);
 }
 
-ViewerActions::~ViewerActions()
-{
-    if (viewerActions == this)
-        viewerActions = nullptr;
-}
+ViewerActions::~ViewerActions() = default;
 
 QAction* ViewerActions::action(const char* name, const QString& caption, const QString& hint, int helpContext,
                                void (ViewerActions::*handler)())

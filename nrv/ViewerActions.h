@@ -16,6 +16,10 @@ struct FileDialogSettings {
     QString defaultExt;
 };
 
+// The common file dialog of the chart pictures of the statistics and operative pages.
+inline const FileDialogSettings kChartPictureDialog{QStringLiteral("Сохранение графика"),
+                                                    QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
+
 // The program's actions, bound to the main window's tool buttons.
 class ViewerActions : public QObject
 {
@@ -33,10 +37,6 @@ public:
     QAction* helpAction = nullptr;
     QAction* exitAction = nullptr;
 
-    // The chart pictures of the statistics and operative pages.
-    const FileDialogSettings chartPictureDialog{QStringLiteral("Сохранение графика"),
-                                                QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
-
     void loadFromReader();
     void openDataFile();
     void saveDataFile();
@@ -50,7 +50,5 @@ private:
                     void (ViewerActions::*handler)());
     ViewerWindow* main_;
 };
-
-extern ViewerActions* viewerActions;
 
 } // namespace nrv

@@ -438,10 +438,7 @@ void ViewerWindow::printChart()
 
 void ViewerWindow::saveChartPicture()
 {
-    const FileDialogSettings dialog =
-        viewerActions ? viewerActions->chartPictureDialog
-                      : FileDialogSettings{QStringLiteral("Сохранение графика"),
-                                           QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")};
+    const FileDialogSettings& dialog = kChartPictureDialog;
     QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
     if (path.isEmpty())
         return;

@@ -1,4 +1,5 @@
 #include "nrv/Identification.h"
+#include "nrv/InstallerDialog.h"
 #include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
 #include "windows/StoredValueField.h"
@@ -153,16 +154,6 @@ void FitCharacters(QWidget* edit, int characters)
 {
     const QFontMetrics metrics(edit->font());
     edit->setMinimumWidth(metrics.averageCharWidth() * characters + 16);
-}
-
-// The installer dialog of the write-back, when the program has created it.
-QWidget* InstallerDialog()
-{
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("fYstanovcshik"))
-            return w;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -377,18 +368,13 @@ bool ViewerWindow::showIdentification()
         recorderYearEdit->setText(t.recorderYear);
         installerNameEdit->setText(t.installerName);
         QString installer = t.adjusterName;
-        if (QWidget* dialog = InstallerDialog()) {
-            const std::pair<const char*, QString> fields[] = {
-                {"eFIO_Naladchika", t.adjusterName},
-                {"eMestoRaboty", t.adjusterWorkplace},
-                {"eNomer_Ydostovereniya", t.adjusterCertificate},
-                {"eSrokDeistviya", t.certificateValidity}};
-            for (const auto& [name, text] : fields) {
-                if (auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name)))
-                    edit->setText(text);
-            }
-            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("eFIO_Naladchika")))
-                installer = edit->text();
+        // The installer dialog of the write-back, once the program has made it.
+        if (InstallerDialog* dialog = installer_) {
+            dialog->nameEdit->setText(t.adjusterName);
+            dialog->workplaceEdit->setText(t.adjusterWorkplace);
+            dialog->certificateEdit->setText(t.adjusterCertificate);
+            dialog->validityEdit->setText(t.certificateValidity);
+            installer = dialog->nameEdit->text();
         }
 
         if (installer.isEmpty() || records::DateToDayNumber(installationDateEdit->date()) == 0)

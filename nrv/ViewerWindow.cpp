@@ -37,6 +37,7 @@
 #include <QXYSeries>
 
 #include "nrv/DataFiles.h"
+#include "nrv/InstallerDialog.h"
 #include "nrv/ProtocolCommands.h"
 #include "nrv/PageControls.h"
 #include "nrv/ReaderTransfer.h"
@@ -55,7 +56,6 @@ namespace nrv
 {
 
 const QString ProgramTitle = QStringLiteral("NRV v2.1");
-ViewerWindow* viewerWindow = nullptr;
 
 namespace
 {
@@ -110,7 +110,6 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
     : QMainWindow(parent), image(document.image), classification(document.classification), state_(state),
       document_(document), args_(args)
 {
-    viewerWindow = this;
     setObjectName(QStringLiteral("fMain"));
     setMinimumSize(880, 480);
     setProperty(kHelpContext, 9999);
@@ -160,8 +159,12 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
 ViewerWindow::~ViewerWindow()
 {
     qApp->removeEventFilter(keyFilter);
-    if (viewerWindow == this)
-        viewerWindow = nullptr;
+}
+
+void ViewerWindow::setCompanions(ViewerActions* actions, InstallerDialog* installer)
+{
+    actions_ = actions;
+    installer_ = installer;
 }
 
 void ViewerWindow::buildToolBar()
@@ -179,7 +182,7 @@ void ViewerWindow::buildToolBar()
         toolBar->addWidget(b);
         return b;
     };
-    // Captions and hints of the action buttons come from their actions (viewerActions).
+    // Captions and hints of the action buttons come from their actions (ViewerActions).
     loadFromReaderButton = button("tbGetCopyr", QString(), QStyle::SP_DriveHDIcon);
     openFileButton = button("tbGetFile", QString(), QStyle::SP_DialogOpenButton);
     saveButton = button("tbSave", QString(), QStyle::SP_DialogSaveButton);
@@ -435,13 +438,9 @@ bool ViewerWindow::handleHiddenShortcut(int key, Qt::KeyboardModifiers modifiers
         ok->click(); // a dialog that still refuses the fields keeps its OK disabled, and nothing happens
         return true;
     }
-    if (key == Qt::Key_N) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("fYstanovcshik")) {
-                w->show();
-                return true;
-            }
-        }
+    if (key == Qt::Key_N && installer_) {
+        installer_->show();
+        return true;
     }
     return false;
 }

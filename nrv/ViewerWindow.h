@@ -49,6 +49,7 @@ extern const QString ProgramTitle; // "NRV v2.1"
 
 class ViewerWindow;
 class ViewerActions;
+class InstallerDialog;
 class ImageHexPage;
 class RadioGroup;
 class ReaderTransfer;
@@ -58,7 +59,6 @@ class ProgramSettingsSheet;
 class PortConfigurationSheet;
 class LogSheet;
 class SetupDateRules;
-extern ViewerWindow* viewerWindow;
 
 // Sees the keys of every window of the program: the hidden shortcuts work wherever the focus is.
 class ApplicationKeyFilter : public QObject
@@ -82,6 +82,11 @@ public:
     ViewerWindow(const QStringList& args, ProgramState& state, RecorderDocument& document,
                  QWidget* parent = nullptr);
     ~ViewerWindow() override;
+
+    // The windows the program makes after this one; null until the program hands them over.
+    void setCompanions(ViewerActions* actions, InstallerDialog* installer);
+    ViewerActions* actions() const { return actions_; }
+    InstallerDialog* installerDialog() const { return installer_; }
 
     ProgramState& state() { return state_; }
     const ProgramState& state() const { return state_; }
@@ -348,6 +353,8 @@ private:
 
     ProgramState& state_;
     RecorderDocument& document_;
+    ViewerActions* actions_ = nullptr;
+    InstallerDialog* installer_ = nullptr;
     QStringList args_;
     CommandLine switches_;
     qint64 openedFileSize_ = 0; // bytes of the data file loadDataFile accepted last

@@ -225,11 +225,11 @@ WriteBackRequest WriteBack::request(bool fileVariant) const
     p.regProd = window_.recorderMakerEdit->text();
     p.regSetup = window_.installationDateEdit->date();
     p.otkSetup = window_.inspectionDateEdit->date();
-    if (installerDialog) {
-        p.installerName = installerDialog->nameEdit->text();
-        p.installerWork = installerDialog->workplaceEdit->text();
-        p.installerCertificate = installerDialog->certificateEdit->text();
-        p.installerValidity = installerDialog->validityEdit->text();
+    if (const InstallerDialog* installer = window_.installerDialog()) {
+        p.installerName = installer->nameEdit->text();
+        p.installerWork = installer->workplaceEdit->text();
+        p.installerCertificate = installer->certificateEdit->text();
+        p.installerValidity = installer->validityEdit->text();
     }
     p.regYear = window_.recorderYearEdit->text();
     p.regSetupName = window_.installerNameEdit->text();

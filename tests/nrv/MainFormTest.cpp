@@ -786,12 +786,13 @@ TEST_F(MainFormTest, HiddenShortcuts)
     EXPECT_EQ(op->text(), QStringLiteral("Иванов"));
 
     // Ctrl+Alt+N shows the installer dialog without waiting, loaded image or not.
-    ASSERT_NE(installerDialog, nullptr);
-    EXPECT_FALSE(installerDialog->isVisible());
+    InstallerDialog& installer = windows->installer();
+    EXPECT_EQ(m.installerDialog(), &installer);
+    EXPECT_FALSE(installer.isVisible());
     EXPECT_TRUE(m.handleHiddenShortcut(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier));
-    EXPECT_TRUE(installerDialog->isVisible());
-    EXPECT_FALSE(installerDialog->isModal());
-    installerDialog->cancelButton->click();
+    EXPECT_TRUE(installer.isVisible());
+    EXPECT_FALSE(installer.isModal());
+    installer.cancelButton->click();
 }
 
 TEST_F(MainFormTest, KeyRecordingAnswersOnlyTheStoredSequence)

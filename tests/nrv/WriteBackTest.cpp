@@ -193,8 +193,8 @@ TEST_F(WriteBackTest, APassportWriteRebuildsTheIdentificationRecord)
     viewer().serviceLifeEdit->setText(QStringLiteral("12,5"));
     viewer().craneOwnerEdit->clear();
     viewer().inspectionDateEdit->setDate(QDate(2021, 2, 3));
-    installerDialog->nameEdit->setText(QStringLiteral("Ким"));
-    installerDialog->workplaceEdit->clear();
+    windows->installer().nameEdit->setText(QStringLiteral("Ким"));
+    windows->installer().workplaceEdit->clear();
     prompts.expectMessage(kWrittenMessage);
     viewer().writeToReader();
     const records::TIdentBlock b = reader->image().identBlock();
@@ -353,7 +353,7 @@ TEST_F(WriteBackTest, TheFileVariantSavesTheEditedImageWithoutAPort)
 {
     viewer().editIdentificationCheck->setChecked(true);
     viewer().craneTypeEdit->setText(QStringLiteral(" КС ")); // kept as it stands
-    installerDialog->nameEdit->setText(QStringLiteral("Ким"));
+    windows->installer().nameEdit->setText(QStringLiteral("Ким"));
     const QString path = dir.filePath(QStringLiteral("edited.nrv2"));
     prompts.answerSaveFile(path);
     viewer().writeToFileButton->click();
@@ -378,7 +378,7 @@ TEST_F(WriteBackTest, TheFileVariantSavesTheEditedImageWithoutAPort)
 
 TEST_F(WriteBackTest, TheInstallerDialogClosesOnlyWithEveryFieldOrByCancel)
 {
-    InstallerDialog& d = *installerDialog;
+    InstallerDialog& d = windows->installer();
     d.show();
     d.nameEdit->setText(QStringLiteral("Ким"));
     d.workplaceEdit->setText(QStringLiteral("СУ-5"));

@@ -305,8 +305,8 @@ protected:
         const QString name = QString::fromStdString(row->control);
         // The installer dialog's edits carry the names of the adjuster's edits on the service page; the
         // rows mean the dialog's.
-        if (nrv::installerDialog && nrv::installerDialog->findChild<QWidget*>(name))
-            return testsupport::ApplyControlChange(nrv::installerDialog, *row);
+        if (windows->installer().findChild<QWidget*>(name))
+            return testsupport::ApplyControlChange(&windows->installer(), *row);
         QWidget* control = root->findChild<QWidget*>(name);
         if (auto* date = qobject_cast<QDateEdit*>(control); date && row->change == Change::Date) {
             const QDate picked = QDate::fromString(QString::fromStdString(row->input), QStringLiteral("dd.MM.yyyy"));

@@ -171,7 +171,7 @@ const Row kRows[] = {
     {"Installer",
      [](WindowTableNrv& t) {
          t.openDataFile();
-         platform::ShowModal(nrv::installerDialog);
+         platform::ShowModal(t.viewer().installerDialog());
      },
      {"fYstanovcshik"}},
     {"WriteToReader",
