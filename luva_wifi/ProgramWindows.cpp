@@ -6,6 +6,7 @@
 #include "luva_wifi/MainWindow.h"
 #include "luva_wifi/ParameterEditor.h"
 #include "luva_wifi/StatusViews.h"
+#include "luva_wifi/WindowProfiles.h"
 #include "windows/DisplayBoard.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/PortDialog.h"
@@ -21,7 +22,7 @@ void createWindows(const QStringList& parameters)
 {
     mainWindow = new MainWindow(parameters);
     windows::serviceNormalisationWindow =
-        new windows::ServiceNormalisationWindow(windows::LuvaServiceProfile(), mainWindow);
+        new windows::ServiceNormalisationWindow(serviceWindowProfile(), mainWindow);
     // The port dialog has no function here; it is made as in the other programs and never shown.
     windows::portDialog = new windows::PortDialog(mainWindow);
     windows::monitoringWindow =

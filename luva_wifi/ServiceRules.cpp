@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "luva_wifi/WindowProfiles.h"
 #include "platform/Regional.h"
 #include "records/LiveStatus.h"
 #include "records/RecordBytes.h"
@@ -93,7 +94,7 @@ Recalculation RecalculateNominal(const QString& zeroText, const QString& nominal
     }
     // A structure whose capacity is 0 would make the nominal the zero.
     if (!windows::RequiredLoadGiven(need)) {
-        result.message = windows::LuvaServiceProfile().zeroRequiredLoadMessage;
+        result.message = serviceWindowProfile().zeroRequiredLoadMessage;
         return result;
     }
     const std::optional<int> nominalCode =

@@ -27,36 +27,6 @@ namespace windows
 
 ServiceNormalisationWindow* serviceNormalisationWindow = nullptr;
 
-ServiceWindowProfile ZrtServiceProfile()
-{
-    ServiceWindowProfile p;
-    p.caption = QStringLiteral("НОРМИРОВКА ДАТЧИКОВ");
-    p.requiredLoadLabel = QStringLiteral("Номинальное нагрузка на датчик, т");
-    p.actualLoadLabel = QStringLiteral("Реально нагружено, т");
-    p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
-                                       "Пересчёт не будет произведён.");
-    p.zeroRequiredLoadMessage =
-        QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
-                       "или равно нулю! Пересчёт не будет произведён.");
-    p.visibleOutputs = kServiceOutputs;
-    return p;
-}
-
-ServiceWindowProfile LuvaServiceProfile()
-{
-    ServiceWindowProfile p;
-    p.caption = QStringLiteral("Нормировка датчиков");
-    p.requiredLoadLabel = QStringLiteral("Номинальное нагрузка на датчик");
-    p.actualLoadLabel = QStringLiteral("Реально нагружено");
-    p.zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
-                                       "Пересчёт не произведён.");
-    p.zeroRequiredLoadMessage =
-        QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
-                       "или равно нулю! Пересчёт не произведён.");
-    p.visibleOutputs = 2;
-    return p;
-}
-
 void ServiceState::advanceSensor()
 {
     selectedSensor = (selectedSensor + 1) % kServiceSensors;

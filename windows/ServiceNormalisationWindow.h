@@ -17,17 +17,16 @@ class QToolButton;
 namespace windows
 {
 
-// What differs between the programs' service windows: texts and which output boxes are shown.
+// What differs between the programs' service windows: texts and which output boxes are shown. Each program
+// builds its own; what the window does with the device is the program's ServiceModeBehaviour.
 struct ServiceWindowProfile {
-    QString caption;           // the window's caption
-    QString requiredLoadLabel; // label of the nominal load edit
-    QString actualLoadLabel;   // label of the real load edit
-    QString zeroLoadMessage;   // the recalculation refused for an empty or zero real load
+    QString caption;                 // the window's caption
+    QString requiredLoadLabel;       // label of the nominal load edit
+    QString actualLoadLabel;         // label of the real load edit
+    QString zeroLoadMessage;         // the recalculation refused for an empty or zero real load
     QString zeroRequiredLoadMessage; // the recalculation refused for an empty or zero nominal load
-    int visibleOutputs = 8;    // output boxes 1 to n are shown
+    int visibleOutputs;              // output boxes 1 to n are shown
 };
-ServiceWindowProfile ZrtServiceProfile();
-ServiceWindowProfile LuvaServiceProfile();
 
 // The buttons whose presses the tick serves.
 enum class ServiceButton { SelectSensor, TakeZero, TakeNominal, Recalculate };

@@ -25,6 +25,7 @@
 #include "windows/MonitoringWindow.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
+#include "zrt_wifi/WindowProfiles.h"
 
 namespace zrt
 {
@@ -437,7 +438,7 @@ void ServiceMode::closed()
 
 windows::ServiceNormalisationWindow* createServiceNormalisationWindow(QWidget* parent)
 {
-    auto* window = new windows::ServiceNormalisationWindow(windows::ZrtServiceProfile(), parent);
+    auto* window = new windows::ServiceNormalisationWindow(serviceWindowProfile(), parent);
     window->setBehaviour(std::make_unique<ServiceMode>(*window));
     return window;
 }

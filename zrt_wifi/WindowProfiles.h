@@ -2,6 +2,7 @@
 // The shared windows as this program shows them.
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/ModePage.h"
+#include "windows/ServiceNormalisationWindow.h"
 
 namespace zrt
 {
@@ -31,5 +32,20 @@ inline constexpr windows::LoadCharacteristicEditorProfile kLoadCharacteristicEdi
     .followsTyping = false,
     .calculatesOnlyAfterAnEdit = false,
 };
+
+// The service-mode normalisation window: capitals in its caption, tonnes in its labels, all eight outputs.
+inline windows::ServiceWindowProfile serviceWindowProfile()
+{
+    return {
+        .caption = QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"),
+        .requiredLoadLabel = QStringLiteral("Номинальное нагрузка на датчик, т"),
+        .actualLoadLabel = QStringLiteral("Реально нагружено, т"),
+        .zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
+                                          "Пересчёт не будет произведён."),
+        .zeroRequiredLoadMessage = QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                                                  "или равно нулю! Пересчёт не будет произведён."),
+        .visibleOutputs = windows::kServiceOutputs,
+    };
+}
 
 } // namespace zrt

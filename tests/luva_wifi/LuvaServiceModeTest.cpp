@@ -19,6 +19,7 @@
 #include "luva_wifi/MainWindow.h"
 #include "luva_wifi/ParameterEditor.h"
 #include "luva_wifi/ServiceRules.h"
+#include "luva_wifi/WindowProfiles.h"
 #include "platform/AppPaths.h"
 #include "platform/Delay.h"
 #include "platform/LinkBusy.h"
@@ -64,7 +65,7 @@ protected:
         form->onAddressLeft();
         editor = std::make_unique<luva::ParameterEditor>(form.get());
         window =
-            std::make_unique<windows::ServiceNormalisationWindow>(windows::LuvaServiceProfile(), form.get());
+            std::make_unique<windows::ServiceNormalisationWindow>(luva::serviceWindowProfile(), form.get());
         auto behaviour = std::make_unique<luva::LuvaServiceMode>(form.get(), editor.get(), window.get());
         service = behaviour.get();
         window->setBehaviour(std::move(behaviour));

@@ -33,6 +33,36 @@ TEST_P(Recalculation, ScalesTheSpanByRequiredOverActualWithinTheFieldRange)
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// A window with every output and the texts in tonnes.
+windows::ServiceWindowProfile eightOutputs()
+{
+    return {
+        .caption = QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"),
+        .requiredLoadLabel = QStringLiteral("Номинальное нагрузка на датчик, т"),
+        .actualLoadLabel = QStringLiteral("Реально нагружено, т"),
+        .zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
+                                          "Пересчёт не будет произведён."),
+        .zeroRequiredLoadMessage = QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                                                  "или равно нулю! Пересчёт не будет произведён."),
+        .visibleOutputs = windows::kServiceOutputs,
+    };
+}
+
+// A window with two outputs.
+windows::ServiceWindowProfile twoOutputs()
+{
+    return {
+        .caption = QStringLiteral("Нормировка датчиков"),
+        .requiredLoadLabel = QStringLiteral("Номинальное нагрузка на датчик"),
+        .actualLoadLabel = QStringLiteral("Реально нагружено"),
+        .zeroLoadMessage = QStringLiteral("Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
+                                          "Пересчёт не произведён."),
+        .zeroRequiredLoadMessage = QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                                                  "или равно нулю! Пересчёт не произведён."),
+        .visibleOutputs = 2,
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ServiceNormalisation, Recalculation,
     ::testing::Values(RecalculationCase{"Signed", 1000, 11000, 10.0, 8.0, -32768, 32767, 13500},
@@ -66,40 +96,40 @@ TEST(ServiceState, SensorSkipFindsTheNextEnabledAndGivesUpAfterOneRound)
 
 TEST(ServiceNormalisationWindow, ShowingEmptiesTheValuesAndTheProfilesDiffer)
 {
-    windows::ServiceNormalisationWindow zrt(windows::ZrtServiceProfile());
-    EXPECT_EQ(zrt.windowTitle(), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"));
-    EXPECT_EQ(zrt.requiredLoadLabel->text(), QStringLiteral("Номинальное нагрузка на датчик, т"));
-    EXPECT_FALSE(zrt.recalculateButton->isEnabled());
+    windows::ServiceNormalisationWindow eight(eightOutputs());
+    EXPECT_EQ(eight.windowTitle(), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"));
+    EXPECT_EQ(eight.requiredLoadLabel->text(), QStringLiteral("Номинальное нагрузка на датчик, т"));
+    EXPECT_FALSE(eight.recalculateButton->isEnabled());
     for (QLineEdit* e :
-         {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
+         {eight.zeroEdit, eight.nominalEdit, eight.deltaEdit, eight.requiredLoadEdit, eight.actualLoadEdit})
         e->setText(QStringLiteral("12"));
-    EXPECT_TRUE(zrt.recalculateButton->isEnabled()); // a real load that is not 0 enables it
-    zrt.liveCodeLabel->setText(QStringLiteral("1  Д1:5"));
-    zrt.onShow();
+    EXPECT_TRUE(eight.recalculateButton->isEnabled()); // a real load that is not 0 enables it
+    eight.liveCodeLabel->setText(QStringLiteral("1  Д1:5"));
+    eight.onShow();
     for (QLineEdit* e :
-         {zrt.zeroEdit, zrt.nominalEdit, zrt.deltaEdit, zrt.requiredLoadEdit, zrt.actualLoadEdit})
+         {eight.zeroEdit, eight.nominalEdit, eight.deltaEdit, eight.requiredLoadEdit, eight.actualLoadEdit})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
-    EXPECT_EQ(zrt.zeroEdit->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_TRUE(zrt.recalculateButton->isEnabled()); // never disabled again by the frame
-    zrt.onCloseQuery();
-    EXPECT_TRUE(zrt.liveCodeLabel->text().isEmpty());
-    for (QCheckBox* box : zrt.outputBoxes)
+    EXPECT_EQ(eight.zeroEdit->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_TRUE(eight.recalculateButton->isEnabled()); // never disabled again by the frame
+    eight.onCloseQuery();
+    EXPECT_TRUE(eight.liveCodeLabel->text().isEmpty());
+    for (QCheckBox* box : eight.outputBoxes)
         EXPECT_FALSE(box->isHidden());
 
-    windows::ServiceNormalisationWindow luva(windows::LuvaServiceProfile());
-    EXPECT_EQ(luva.windowTitle(), QStringLiteral("Нормировка датчиков"));
-    EXPECT_EQ(luva.actualLoadLabel->text(), QStringLiteral("Реально нагружено"));
+    windows::ServiceNormalisationWindow two(twoOutputs());
+    EXPECT_EQ(two.windowTitle(), QStringLiteral("Нормировка датчиков"));
+    EXPECT_EQ(two.actualLoadLabel->text(), QStringLiteral("Реально нагружено"));
     for (int k = 0; k < windows::kServiceOutputs; ++k)
-        EXPECT_EQ(luva.outputBoxes[k]->isHidden(), k >= 2) << k;
+        EXPECT_EQ(two.outputBoxes[k]->isHidden(), k >= 2) << k;
 }
 
 TEST(ServiceNormalisationWindow, RecalculationPressIsRefusedWithoutARealLoad)
 {
-    windows::ServiceNormalisationWindow w(windows::ZrtServiceProfile());
+    windows::ServiceNormalisationWindow w(eightOutputs());
     windows::serviceState().recalculationRequested = false;
     for (const QString& text : {QString(), QStringLiteral("0"), QStringLiteral("0,0")}) {
         testsupport::Prompts prompts;
-        prompts.expectMessage(windows::ZrtServiceProfile().zeroLoadMessage);
+        prompts.expectMessage(eightOutputs().zeroLoadMessage);
         w.actualLoadEdit->setText(text);
         EXPECT_FALSE(w.requestRecalculation());
         EXPECT_FALSE(windows::serviceState().recalculationRequested);
@@ -112,7 +142,7 @@ TEST(ServiceNormalisationWindow, RecalculationPressIsRefusedWithoutARealLoad)
 
 TEST(ServiceNormalisationWindow, OutputBoxesMapToBits)
 {
-    windows::ServiceNormalisationWindow w(windows::ZrtServiceProfile());
+    windows::ServiceNormalisationWindow w(eightOutputs());
     w.setOutputBoxes(0xA5);
     EXPECT_EQ(w.outputsFromBoxes(), 0xA5);
     EXPECT_TRUE(w.outputBoxes[0]->isChecked());
@@ -120,11 +150,11 @@ TEST(ServiceNormalisationWindow, OutputBoxesMapToBits)
     EXPECT_TRUE(w.outputBoxes[7]->isChecked());
 }
 
-// Both programs' windows at their starting size show the three large buttons' bold captions whole.
+// Both windows at their starting size show the three large buttons' bold captions whole.
 TEST(ServiceNormalisationWindow, LargeButtonCaptionsAreWholeAtTheStartingSize)
 {
     for (const windows::ServiceWindowProfile& profile :
-         {windows::ZrtServiceProfile(), windows::LuvaServiceProfile()}) {
+         {eightOutputs(), twoOutputs()}) {
         windows::ServiceNormalisationWindow w(profile);
         w.show();
         QApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include "tests/windows/LoadCharacteristicEditorChecks.h"
 #include "tests/windows/ModePageProfileChecks.h"
+#include "tests/windows/ServiceWindowProfileChecks.h"
 #include "zrt_wifi/WindowProfiles.h"
 
 namespace
@@ -28,6 +29,20 @@ TEST(WindowProfiles, TheLoadEditorTakesCellsAsTheyCloseAndAlwaysCalculates)
 {
     loadeditortest::ExpectLoadEditorReacts(zrt::kLoadCharacteristicEditorProfile,
                                            {.followsTyping = false, .calculatesOnlyAfterAnEdit = false});
+}
+
+TEST(WindowProfiles, TheServiceWindowSaysTonnesAndSwitchesEightOutputs)
+{
+    servicewindowtest::ExpectServiceWindow(
+        zrt::serviceWindowProfile(),
+        {.caption = "НОРМИРОВКА ДАТЧИКОВ",
+         .requiredLoadLabel = "Номинальное нагрузка на датчик, т",
+         .actualLoadLabel = "Реально нагружено, т",
+         .zeroLoadMessage = "Значение в поле \"Реально нагружено\" отсутствует или равно нулю! "
+                            "Пересчёт не будет произведён.",
+         .zeroRequiredLoadMessage = "Значение в поле \"Номинальное нагрузка на датчик\" отсутствует "
+                                    "или равно нулю! Пересчёт не будет произведён.",
+         .visibleOutputs = 8});
 }
 
 } // namespace
