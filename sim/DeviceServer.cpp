@@ -26,7 +26,9 @@ constexpr int kPieceGapMs = 20;
 constexpr int kDefaultPieceSize = 16;
 constexpr int kDefaultLateMs = 1500;
 constexpr int kDefaultSurplus = 8;
-constexpr int kFrameWaitMs = 2000; // a write's frame must follow its request within this time
+// A write's frame must follow its request within this time. Generous: a client starved on a loaded
+// machine between its request and its frame must not lose its write to the simulator.
+constexpr int kFrameWaitMs = 10000;
 constexpr std::int64_t kSpinNs = 200000;
 
 } // namespace
@@ -225,6 +227,8 @@ void DeviceServer::processInput()
         }
         const qsizetype whole = f.requestSize + f.frameSize;
         if (f.frameSize > 0 && !waitForBytes(whole)) {
+            if (clientFd_ >= 0 && !stop_)
+                log(QStringLiteral("request dropped: its frame did not follow within %1 ms").arg(kFrameWaitMs));
             dropInput(std::min(in_.size(), whole));
             continue;
         }

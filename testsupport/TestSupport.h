@@ -15,6 +15,11 @@ QString toHex(const QByteArray& bytes);
 // sanitizers can stretch a few milliseconds into seconds, so the bound is generous.
 inline constexpr int kWaitBoundMs = 20000;
 
+// The read time-out a window's link gets in tests against a simulator on loopback: a reply there takes
+// microseconds, but a simulator thread starved on a loaded machine can take several hundred
+// milliseconds; a test of a silent device still waits no more than a second per attempt.
+inline constexpr int kReplyTimeoutMs = 1000;
+
 // Pumps events until the condition holds or boundMs pass (measured on the clock, not in turns).
 // Returns whether the condition holds.
 bool WaitUntil(const std::function<bool()>& condition, int boundMs = kWaitBoundMs);

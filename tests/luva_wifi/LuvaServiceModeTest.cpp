@@ -59,7 +59,7 @@ protected:
         });
         windows::serviceState() = {};
         form = std::make_unique<luva::MainWindow>();
-        form->tcpClient->readTimeoutMs = 100;
+        form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         form->options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->options->portSpin->setValue(luva.port());
         form->onAddressLeft();

@@ -80,7 +80,7 @@ protected:
         windows.board = &board;
         windows.enterServiceMode = [this] { return serviceEntryFails; };
         form->attachWindows(windows);
-        form->tcpClient->readTimeoutMs = 200;
+        form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         form->options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->options->portSpin->setValue(luva.port());
         form->onAddressLeft();

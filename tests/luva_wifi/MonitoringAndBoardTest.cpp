@@ -84,7 +84,7 @@ protected:
     void makeWindows()
     {
         luva::createWindows({});
-        main().tcpClient->readTimeoutMs = 200;
+        main().tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         main().options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         main().options->portSpin->setValue(device.port());
         main().onAddressLeft();

@@ -12,6 +12,7 @@
 #include "platform/TcpClient.h"
 #include "records/LuvaConfigFile.h"
 #include "sim/LuvaDevice.h"
+#include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
 
 namespace
@@ -39,7 +40,7 @@ TEST(LuvaStructureRoundTrip, ReadSaveLoadAndWriteBackThroughTheMainWindowsLink)
 
     {
         luva::MainWindow window;
-        window.tcpClient->readTimeoutMs = 300;
+        window.tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         window.options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         window.options->portSpin->setValue(source.port());
         window.connectOrDisconnect();

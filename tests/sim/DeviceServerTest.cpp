@@ -22,6 +22,10 @@ using testsupport::toHex;
 namespace
 {
 
+// Filling the loopback buffers takes thousands of replies, and the device's two seconds come after;
+// with the sanitizers on a loaded machine that outlasts the usual bound.
+constexpr int kFloodBoundMs = 120000;
+
 // A client that sends and never reads: a raw socket with a small receive buffer, so that the
 // device's replies fill it soon.
 class NonReadingClient
@@ -55,9 +59,6 @@ public:
         std::int64_t lastArrival = -1;
         QElapsedTimer still;
         still.start();
-        // Filling the loopback buffers takes thousands of replies; with the sanitizers on a loaded
-        // machine that outlasts the usual bound.
-        constexpr int kFloodBoundMs = 120000;
         return testsupport::WaitUntil([&] {
             bool full = false;
             for (int i = 0; i < 64 && !full; ++i) {
@@ -144,7 +145,8 @@ TEST(DeviceServerTest, AClientThatNeverReadsIsDroppedAfterTwoSecondsOfBlockedSen
         ASSERT_TRUE(stuck.connected());
         ASSERT_TRUE(stuck.floodUntilTheDeviceStopsReading(*device, kind.flood));
 
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return logHas(*device, QStringLiteral("has not read")); }))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return logHas(*device, QStringLiteral("has not read")); },
+                                           kFloodBoundMs))
             << device->logLines().join('\n').toStdString();
         // The device cannot block before the flood starts, and drops the client only after the time.
         EXPECT_GE(sim::DeviceServer::now() - floodStart, std::int64_t{sim::kBlockedSendMs} * 1000000);

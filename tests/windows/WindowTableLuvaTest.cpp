@@ -88,7 +88,7 @@ public:
         };
         prompts.emplace();
         luva::createWindows({});
-        main().tcpClient->readTimeoutMs = 300;
+        main().tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         main().options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         main().options->portSpin->setValue(device.port());
         main().onAddressLeft();

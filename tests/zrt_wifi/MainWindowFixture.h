@@ -90,7 +90,7 @@ protected:
     {
         startProgram();
         form->keepAliveTimer->stop();
-        form->tcpClient->readTimeoutMs = 300;
+        form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->portSpin->setValue(device.port());
         form->addressEdited();

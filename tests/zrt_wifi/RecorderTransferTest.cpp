@@ -108,7 +108,7 @@ protected:
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
         zrt::createWindows(); // as main() makes them
         form = zrt::mainWindow;
-        form->tcpClient->readTimeoutMs = 200;
+        form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->portSpin->setValue(device->port());
     }
@@ -293,7 +293,7 @@ TEST_F(RecorderTransferTest, BadRepliesOnAFewBlocksAreRetriedAndTheFileIsStillId
         {Fault::BadCrc, 3, 2, 0, 3},
         {Fault::WrongEcho, 200, 1, 0, 2},
         {Fault::Silence, device::PageBlock(5), 1, 0, 2},
-        {Fault::LateReply, 300, 1, 300, 2},
+        {Fault::LateReply, 300, 1, testsupport::kReplyTimeoutMs + 500, 2}, // after the read time-out
         {Fault::ShortReply, device::PageBlock(899), 2, 0, 3},
         {Fault::BadCrc, device::PageBlock(0), 3, 0, 4},
         {Fault::Pieces, device::PageBlock(10), 1, 64, 1},

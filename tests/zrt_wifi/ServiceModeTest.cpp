@@ -77,7 +77,7 @@ protected:
     zrt::MainWindow& connected()
     {
         zrt::MainWindow& f = connectedForm();
-        f.tcpClient->readTimeoutMs = 150;
+        f.tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         window = windows::serviceNormalisationWindow;
         window->serviceTimer->setInterval(60 * 60 * 1000); // the tests run the ticks
         zrt::serviceMode->waits = {0, 0, 0, 0, 0};
