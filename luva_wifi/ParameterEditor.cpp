@@ -149,6 +149,35 @@ ParameterEditor::ParameterEditor(MainWindow* owner, QWidget* parent)
 void ParameterEditor::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
+    buildMenus(layout);
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsIndent"));
+    layout->addWidget(page);
+    auto* columns = new QHBoxLayout(page);
+
+    auto* deviceData = new QGroupBox(QStringLiteral("ДАННЫЕ ПРИБОРА ЗРТ"), page);
+    auto* deviceColumn = new QVBoxLayout(deviceData);
+    deviceColumn->addWidget(buildCranePassport(deviceData));
+    deviceColumn->addWidget(buildDevicePassport(deviceData));
+    deviceColumn->addWidget(buildNormalisations(deviceData));
+    columns->addWidget(deviceData);
+
+    auto* settingsGroup = new QGroupBox(QStringLiteral("Настройки режима работы ограничителя"), page);
+    settingsGroup->setObjectName(QStringLiteral("sTabControl1"));
+    auto* settingsColumn = new QVBoxLayout(settingsGroup);
+    settingsColumn->addWidget(buildThresholds(settingsGroup));
+    settingsColumn->addWidget(buildSensors(settingsGroup));
+    settingsColumn->addWidget(buildCapacities(settingsGroup));
+    settingsColumn->addWidget(buildFunctions(settingsGroup));
+    settingsColumn->addWidget(buildExtraSettings(settingsGroup));
+    columns->addWidget(settingsGroup);
+
+    buildWriteRow(layout);
+}
+
+// The file and configuration menus.
+void ParameterEditor::buildMenus(QVBoxLayout* layout)
+{
     menuBar = new QMenuBar(this);
     layout->setMenuBar(menuBar);
     QMenu* fileMenu = menuBar->addMenu(QStringLiteral("Ф&айл"));
@@ -177,15 +206,12 @@ void ParameterEditor::buildControls()
     connect(saveFileAction, &QAction::triggered, this, &ParameterEditor::saveConfigFile);
     connect(loadFileAction, &QAction::triggered, this, &ParameterEditor::loadConfigFile);
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
+}
 
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsIndent"));
-    layout->addWidget(page);
-    auto* columns = new QHBoxLayout(page);
-
-    auto* deviceData = new QGroupBox(QStringLiteral("ДАННЫЕ ПРИБОРА ЗРТ"), page);
-    auto* deviceColumn = new QVBoxLayout(deviceData);
-    auto* crane = new QGroupBox(QStringLiteral(" Паспорт крана/подъёмника"), deviceData);
+// The crane's passport.
+QGroupBox* ParameterEditor::buildCranePassport(QWidget* parent)
+{
+    auto* crane = new QGroupBox(QStringLiteral(" Паспорт крана/подъёмника"), parent);
     auto* craneForm = new QFormLayout(crane);
     craneTypeEdit = lineEdit("eMarka", 32, crane);
     craneNumberEdit = lineEdit("eNumber", 16, crane);
@@ -197,9 +223,13 @@ void ParameterEditor::buildControls()
     craneForm->addRow(QStringLiteral("Год выпуска"), craneYearEdit);
     craneForm->addRow(QStringLiteral("Изготовитель"), craneMakerEdit);
     craneForm->addRow(QStringLiteral("Владелец"), ownerEdit);
-    deviceColumn->addWidget(crane);
+    return crane;
+}
 
-    auto* passport = new QGroupBox(QStringLiteral("Паспорт прибора ЗРТ"), deviceData);
+// The device's passport and its dates.
+QGroupBox* ParameterEditor::buildDevicePassport(QWidget* parent)
+{
+    auto* passport = new QGroupBox(QStringLiteral("Паспорт прибора ЗРТ"), parent);
     auto* passportForm = new QFormLayout(passport);
     deviceTypeEdit = lineEdit("eRegType", 32, passport);
     deviceNumberEdit = lineEdit("eRegNum", 16, passport);
@@ -223,9 +253,13 @@ void ParameterEditor::buildControls()
     passportForm->addRow(QStringLiteral("Дата установки"), installationDateEdit);
     passportForm->addRow(QStringLiteral("Дата проверки в ОТК"), inspectionDateEdit);
     passportForm->addRow(QStringLiteral("Прошивка"), versionEdit);
-    deviceColumn->addWidget(passport);
+    return passport;
+}
 
-    auto* normirGroup = new QGroupBox(QStringLiteral("Нормировки датчиков"), deviceData);
+// The normalisations of the sensors and the panel that edits one row.
+QGroupBox* ParameterEditor::buildNormalisations(QWidget* parent)
+{
+    auto* normirGroup = new QGroupBox(QStringLiteral("Нормировки датчиков"), parent);
     auto* normirColumn = new QVBoxLayout(normirGroup);
     normirList = new QTreeWidget(normirGroup);
     normirList->setObjectName(QStringLiteral("lvCalibr"));
@@ -264,13 +298,13 @@ void ParameterEditor::buildControls()
     connect(applyRowButton, &QPushButton::clicked, this, &ParameterEditor::applyNormirRow);
     connect(cancelRowButton, &QPushButton::clicked, this, &ParameterEditor::cancelNormirRow);
     normirColumn->addWidget(normirPanel);
-    deviceColumn->addWidget(normirGroup);
-    columns->addWidget(deviceData);
+    return normirGroup;
+}
 
-    auto* settingsGroup = new QGroupBox(QStringLiteral("Настройки режима работы ограничителя"), page);
-    settingsGroup->setObjectName(QStringLiteral("sTabControl1"));
-    auto* settingsColumn = new QVBoxLayout(settingsGroup);
-    auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), settingsGroup);
+// The thresholds in percent.
+QGroupBox* ParameterEditor::buildThresholds(QWidget* parent)
+{
+    auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), parent);
     auto* thresholdForm = new QFormLayout(thresholds);
     const char* thresholdNames[] = {"PrevStop", "Stop", "StopMax", "UpEnable", "PerIndFix", "PsSound"};
     const char* thresholdLabels[] = {"Предварительный останов",
@@ -284,9 +318,13 @@ void ParameterEditor::buildControls()
         thresholdSpins[i] = spin(thresholdNames[i], 0, 125, thresholdDefaults[i], thresholds);
         thresholdForm->addRow(QString::fromUtf8(thresholdLabels[i]), thresholdSpins[i]);
     }
-    settingsColumn->addWidget(thresholds);
+    return thresholds;
+}
 
-    auto* sensors = new QGroupBox(QStringLiteral("Датчики"), settingsGroup);
+// Where the sensors are read from and which are fitted.
+QGroupBox* ParameterEditor::buildSensors(QWidget* parent)
+{
+    auto* sensors = new QGroupBox(QStringLiteral("Датчики"), parent);
     auto* sensorsColumn = new QVBoxLayout(sensors);
     sensorSourceGroup = new QGroupBox(sensors);
     sensorSourceGroup->setObjectName(QStringLiteral("rgPTKInit"));
@@ -308,9 +346,13 @@ void ParameterEditor::buildControls()
         sensorRow->addWidget(sensorChecks[i]);
     }
     sensorsColumn->addWidget(sensorsGroup);
-    settingsColumn->addWidget(sensors);
+    return sensors;
+}
 
-    auto* capacities = new QGroupBox(QStringLiteral("Грузоподъёмность, кг"), settingsGroup);
+// The capacities of the two modes or zones.
+QGroupBox* ParameterEditor::buildCapacities(QWidget* parent)
+{
+    auto* capacities = new QGroupBox(QStringLiteral("Грузоподъёмность, кг"), parent);
     auto* capacityForm = new QFormLayout(capacities);
     capacity1Spin = new QDoubleSpinBox(capacities);
     capacity1Spin->setObjectName(QStringLiteral("eGruz1"));
@@ -323,9 +365,13 @@ void ParameterEditor::buildControls()
     }
     capacityForm->addRow(QStringLiteral("Режим/Зона 1"), capacity1Spin);
     capacityForm->addRow(QStringLiteral("Режим/Зона 2"), capacity2Spin);
-    settingsColumn->addWidget(capacities);
+    return capacities;
+}
 
-    auto* functions = new QGroupBox(QStringLiteral(" Функции управления программой"), settingsGroup);
+// The function boxes and the piston/rod ratio.
+QGroupBox* ParameterEditor::buildFunctions(QWidget* parent)
+{
+    auto* functions = new QGroupBox(QStringLiteral(" Функции управления программой"), parent);
     auto* functionColumn = new QVBoxLayout(functions);
     // The boxes in their order on screen, each with the bit of the flags byte it stands for.
     struct FunctionBox {
@@ -361,9 +407,13 @@ void ParameterEditor::buildControls()
     ratioSpin->setEnabled(false);
     ratioLabel->setBuddy(ratioSpin);
     functionColumn->addWidget(ratioSpin);
-    settingsColumn->addWidget(functions);
+    return functions;
+}
 
-    auto* extra = new QGroupBox(QStringLiteral("Дополнительные настройки"), settingsGroup);
+// The filter, the relay delay, the access code and the ADC type.
+QGroupBox* ParameterEditor::buildExtraSettings(QWidget* parent)
+{
+    auto* extra = new QGroupBox(QStringLiteral("Дополнительные настройки"), parent);
     auto* extraForm = new QFormLayout(extra);
     filterSpin = spin("FiltrK", 1, 32, 8, extra);
     relayDelaySpin = spin("ReleDelay", 1, 32, 1, extra);
@@ -390,9 +440,12 @@ void ParameterEditor::buildControls()
     codeLabel->setBuddy(accessCodeEdit);
     extraForm->addRow(codeLabel, codeRow);
     extraForm->addRow(QStringLiteral("Тип внутреннего АЦП"), adcTypeCombo);
-    settingsColumn->addWidget(extra);
-    columns->addWidget(settingsGroup);
+    return extra;
+}
 
+// The write button and the hidden write options below the page.
+void ParameterEditor::buildWriteRow(QVBoxLayout* layout)
+{
     auto* bottom = new QHBoxLayout;
     writeButton = new QPushButton(QStringLiteral("Записать данные в ЗРТ"), this);
     writeButton->setObjectName(QStringLiteral("sBitBtn3"));

@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace windows
@@ -134,7 +135,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's controls, one group at a time in the order they are made (and tabbed through).
     void buildControls();
+    void buildMenus(QVBoxLayout* layout);
+    QGroupBox* buildCranePassport(QWidget* parent);
+    QGroupBox* buildDevicePassport(QWidget* parent);
+    QGroupBox* buildNormalisations(QWidget* parent);
+    QGroupBox* buildThresholds(QWidget* parent);
+    QGroupBox* buildSensors(QWidget* parent);
+    QGroupBox* buildCapacities(QWidget* parent);
+    QGroupBox* buildFunctions(QWidget* parent);
+    QGroupBox* buildExtraSettings(QWidget* parent);
+    void buildWriteRow(QVBoxLayout* layout);
     bool readStructure(device::LuvaStructure structure, bool& good);
     void setCheckCaption(const device::LuvaCheck& check);
 
