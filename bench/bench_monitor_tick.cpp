@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/CraneMotion.h"
+#include "windows/DeviceStatus.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/SensorTrendChart.h"
 #include "zrt_wifi/LiveStatusViews.h"
@@ -53,10 +54,10 @@ Figures figures(std::vector<double> v)
     return f;
 }
 
-void loadStatus(windows::MonitoringWindow& window, double seconds)
+void loadStatus(windows::DeviceStatus& deviceStatus, double seconds)
 {
     const QByteArray status = sim::CraneStatusAt(seconds);
-    std::memcpy(window.statusBuffer.data(), status.constData(), static_cast<std::size_t>(status.size()));
+    deviceStatus.store(status);
     // A right check byte, so every tick draws.
     std::uint8_t crc = 0xFF;
     for (char c : status) {
@@ -64,7 +65,7 @@ void loadStatus(windows::MonitoringWindow& window, double seconds)
         for (int b = 0; b < 8; ++b)
             crc = static_cast<std::uint8_t>(crc & 0x80 ? (crc << 1) ^ 0x31 : crc << 1);
     }
-    window.statusBuffer[63] = crc;
+    deviceStatus.setByte(63, crc);
 }
 
 } // namespace
@@ -76,18 +77,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
 
-    windows::MonitoringWindow window(zrt::liveMonitoringProfile());
+    windows::DeviceStatus deviceStatus;
+    windows::MonitoringWindow window(zrt::liveMonitoringProfile(), deviceStatus);
     window.show();
     QApplication::processEvents();
 
     // The display counter reaches 10,000 with the chart off; the chart then gets the same 10,000 labels.
     double t = 0;
     for (int i = 0; i < windows::SensorTrendChart::kMaxPoints; ++i) {
-        loadStatus(window, t);
+        loadStatus(deviceStatus, t);
         window.onDisplayTick();
         std::array<std::uint16_t, 4> codes{};
         for (int k = 0; k < 4; ++k)
-            codes[k] = static_cast<std::uint16_t>(window.statusBuffer[7 + 2 * k] | window.statusBuffer[8 + 2 * k] << 8);
+            codes[k] =
+                static_cast<std::uint16_t>(deviceStatus.at(7 + 2 * k) | deviceStatus.at(8 + 2 * k) << 8);
         window.chart->addPoints(window.displayCounter(), codes, i % 997 == 0);
         t += kTickSeconds;
     }
@@ -101,7 +104,7 @@ int main(int argc, char** argv)
     cpu.reserve(static_cast<std::size_t>(ticks));
     QElapsedTimer clock;
     for (int i = 0; i < ticks; ++i) {
-        loadStatus(window, t);
+        loadStatus(deviceStatus, t);
         t += kTickSeconds;
         const double cpuStart = threadMs();
         clock.start();

@@ -10,6 +10,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSupport.h"
 #include "luva_wifi/StatusViews.h"
+#include "windows/DeviceStatus.h"
 #include "windows/MonitoringWindow.h"
 
 using fuzzing::Expect;
@@ -30,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     static const windows::MonitoringProfile profile = luva::statusMonitoringProfile(folder);
     // One window for the whole run, as the program keeps its monitoring window.
-    static windows::MonitoringWindow* window = new windows::MonitoringWindow(profile);
+    static windows::DeviceStatus* status = new windows::DeviceStatus;
+    static windows::MonitoringWindow* window = new windows::MonitoringWindow(profile, *status);
 
     QList<bool> present;
     QList<QStringList> before;

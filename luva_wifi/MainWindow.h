@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "device/MainWindowLink.h"
+#include "windows/DeviceStatus.h"
 
 class QDialog;
 class QPushButton;
@@ -75,6 +76,8 @@ public:
 
     void attachWindows(const DeviceWindows& windows);
     const DeviceWindows& deviceWindows() const { return windows_; }
+    // The device's live status, shared by the windows that poll or show it.
+    windows::DeviceStatus& deviceStatus() { return deviceStatus_; }
 
     // Handlers.
     void onCreate();            // settings, folders, the access preset
@@ -145,6 +148,7 @@ private:
     bool confirmWrites_ = true;
     int height_ = kHeightCollapsed;
     int savedHeight_ = kHeightCollapsed;
+    windows::DeviceStatus deviceStatus_;
 };
 
 // "/Config" anywhere in the parameters joined without separators.

@@ -25,12 +25,14 @@ void createWindows(const QStringList& parameters)
         new windows::ServiceNormalisationWindow(serviceWindowProfile(), mainWindow);
     // The port dialog has no function here; it is made as in the other programs and never shown.
     windows::portDialog = new windows::PortDialog(mainWindow);
+    windows::DeviceStatus& status = mainWindow->deviceStatus();
     windows::monitoringWindow =
-        new windows::MonitoringWindow(statusMonitoringProfile(mainWindow->dataFolder()), mainWindow);
+        new windows::MonitoringWindow(statusMonitoringProfile(mainWindow->dataFolder()), status, mainWindow);
     parameterEditor = new ParameterEditor(mainWindow, mainWindow);
     // A child of the monitoring window, so that it can be used while that window is open.
     windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
-    windows::displayBoard = new windows::DisplayBoard(readDisplayBoard, mainWindow);
+    windows::displayBoard =
+        new windows::DisplayBoard([&status] { return readDisplayBoard(status); }, mainWindow);
     // The service mode works on the editor's records.
     auto serviceMode =
         std::make_unique<LuvaServiceMode>(mainWindow, parameterEditor, windows::serviceNormalisationWindow);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "device/LuvaLink.h"
 #include "device/MainWindowLink.h"
@@ -164,22 +163,26 @@ windows::MonitoringProfile statusMonitoringProfile(const QString& labelFolder)
     return p;
 }
 
-std::optional<windows::BoardReading> readDisplayBoard()
+std::optional<windows::BoardReading> readDisplayBoard(windows::DeviceStatus& deviceStatus)
 {
     device::MainWindowLink* main = device::mainWindow();
-    windows::MonitoringWindow* monitor = windows::monitoringWindow;
-    if (!main || !monitor)
+    if (!main)
         return std::nullopt;
-    const std::span<std::uint8_t, device::kLuvaStatusSize> buffer(monitor->statusBuffer.data(),
-                                                                  device::kLuvaStatusSize);
+    // The board's status starts from zeroes: a link that fails leaves them.
+    deviceStatus.clear(device::kLuvaStatusSize);
+    std::array<std::uint8_t, device::kLuvaStatusSize> reply{};
+    bool good = false;
     try {
-        // A status that fails its check is a failed poll: the board keeps what it shows.
-        if (!device::ReadLuvaStatus(main->client(), device::LuvaStatusKind::Board, buffer))
-            return std::nullopt;
+        good = device::ReadLuvaStatus(main->client(), device::LuvaStatusKind::Board, reply);
     } catch (const platform::LinkError&) {
         return std::nullopt;
     }
-    const records::TLuvaStatus status = DecodeStatus(buffer);
+    // The reply is kept even when it fails its check; only the board's indicators ignore it.
+    deviceStatus.store(reply);
+    // A status that fails its check is a failed poll: the board keeps what it shows.
+    if (!good)
+        return std::nullopt;
+    const records::TLuvaStatus status = DecodeStatus(deviceStatus.first(device::kLuvaStatusSize));
     windows::BoardReading reading;
     reading.first = BoardFirstIndicatorText(status);
     reading.zones = BoardZones(status);

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "records/LuvaRecords.h"
+#include "windows/DeviceStatus.h"
 #include "windows/DisplayBoard.h"
 #include "windows/MonitoringWindow.h"
 
@@ -33,9 +34,9 @@ QList<windows::AlarmZone> BoardZones(const records::TLuvaStatus& status);
 // labelFolder.
 windows::MonitoringProfile statusMonitoringProfile(const QString& labelFolder);
 
-// The display board's tick of LUVA_WIFI: reads the status into the monitoring window's buffer and gives
+// The display board's tick of LUVA_WIFI: reads the status into the program's device status and gives
 // the first indicator and the zones of the sensor loads. None when the link failed or the status failed
 // its check.
-std::optional<windows::BoardReading> readDisplayBoard();
+std::optional<windows::BoardReading> readDisplayBoard(windows::DeviceStatus& deviceStatus);
 
 } // namespace luva

@@ -24,17 +24,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 
 #include "device/Crc8.h"
+#include "device/MainWindowLink.h"
 #include "device/TraceMirror.h"
+#include "device/ZrtLink.h"
 #include "platform/Dialogs.h"
-#include "platform/LinkBusy.h"
 #include "platform/Lamp.h"
+#include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
-#include "device/ZrtLink.h"
-#include "device/MainWindowLink.h"
+#include "windows/DeviceStatus.h"
 #include "windows/SensorTrendChart.h"
 #include "windows/TextLogWindow.h"
 
@@ -114,8 +114,8 @@ void fillCheckList(QListWidget* list, const QStringList& items)
 
 } // namespace
 
-MonitoringWindow::MonitoringWindow(MonitoringProfile profile, QWidget* parent)
-    : QDialog(parent), profile_(std::move(profile))
+MonitoringWindow::MonitoringWindow(MonitoringProfile profile, DeviceStatus& status, QWidget* parent)
+    : QDialog(parent), profile_(std::move(profile)), status_(status)
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Мониторинг работы прибора"));
@@ -279,8 +279,7 @@ void MonitoringWindow::buildWindow()
 
 std::span<const std::uint8_t> MonitoringWindow::status() const
 {
-    const int size = std::clamp(profile_.statusSize, 1, kStatusBufferSize);
-    return std::span<const std::uint8_t>(statusBuffer.data(), static_cast<std::size_t>(size));
+    return status_.first(profile_.statusSize);
 }
 
 void MonitoringWindow::onShow()
@@ -333,12 +332,10 @@ void MonitoringWindow::onPollTick()
             const QByteArray reply = profile_.poll ? profile_.poll(main->client())
                                                    : device::ShortCommand(main->client(), profile_.pollRequest,
                                                                           profile_.statusSize);
-            statusBuffer.fill(0);
-            std::memcpy(statusBuffer.data(), reply.constData(),
-                        std::min<std::size_t>(statusBuffer.size(), static_cast<std::size_t>(reply.size())));
+            status_.replace(reply);
             pollFailed_ = false;
         } catch (const platform::LinkError&) {
-            // The buffer keeps the last status; the display marks what it draws from it.
+            // The status keeps the last reply; the display marks what it draws from it.
             pollFailed_ = true;
         }
     }

@@ -29,6 +29,7 @@ class TcpClient;
 namespace windows
 {
 
+class DeviceStatus;
 class SensorTrendChart;
 
 // One group of the bottom row: a list whose items are checked after the bits of one status byte.
@@ -68,22 +69,18 @@ struct MonitoringProfile {
 };
 
 // The live monitoring window: polls the device's status at the main window's poll interval into the
-// program's one status buffer, shows its bits in check lists and its numbers in two value lists, draws
+// program's device status, shows its bits in check lists and its numbers in two value lists, draws
 // the sensors' ADC codes and can write a text-log line per display tick.
 class MonitoringWindow : public QDialog
 {
     Q_OBJECT
 public:
-    static constexpr int kStatusBufferSize = 64;
     static constexpr int kDisplayDelayMs = 5; // the display runs this much slower than the poll
     static constexpr int kAxisCentre = 16384; // middle of the ADC range, where the zoom slider centres
 
-    explicit MonitoringWindow(MonitoringProfile profile, QWidget* parent = nullptr);
+    MonitoringWindow(MonitoringProfile profile, DeviceStatus& status, QWidget* parent = nullptr);
     ~MonitoringWindow() override;
 
-    // The program's status buffer: the polls of every window and the identification handshake read
-    // into it.
-    std::array<std::uint8_t, kStatusBufferSize> statusBuffer{};
     const MonitoringProfile& profile() const { return profile_; }
 
     // Top.
@@ -157,6 +154,7 @@ private:
     std::span<const std::uint8_t> status() const;
 
     MonitoringProfile profile_;
+    DeviceStatus& status_;
     QWidget* bottomRow_ = nullptr;
     bool pollFailed_ = false;
     bool enlarged_ = false;

@@ -1,8 +1,5 @@
 #include "zrt_wifi/LiveStatusViews.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "device/ZrtLink.h"
 #include "platform/TcpClient.h"
 #include "records/LiveStatus.h"
@@ -98,24 +95,22 @@ windows::MonitoringProfile liveMonitoringProfile()
     return p;
 }
 
-std::optional<windows::BoardReading> readDisplayBoard()
+std::optional<windows::BoardReading> readDisplayBoard(windows::DeviceStatus& deviceStatus)
 {
     device::MainWindowLink* main = device::mainWindow();
-    windows::MonitoringWindow* monitor = windows::monitoringWindow;
-    if (!main || !monitor)
+    if (!main)
         return std::nullopt;
-    std::fill_n(monitor->statusBuffer.begin(), kBoardBytes, 0);
+    deviceStatus.clear(kBoardBytes);
     try {
         // The whole reply is read so that its check can be made; a reply that fails it is a failed poll.
         const QByteArray reply = device::StatusRead(main->client(), device::StatusRequest(device::kStatusPollArg));
         if (!device::CheckedReplyOk(reply))
             return std::nullopt;
-        std::memcpy(monitor->statusBuffer.data(), reply.constData(), kBoardBytes);
+        deviceStatus.store(reply, kBoardBytes);
     } catch (const platform::LinkError&) {
         return std::nullopt;
     }
-    const records::TLiveStatus status = records::DecodeLiveStatus(
-        std::span<const std::uint8_t>(monitor->statusBuffer.data(), kBoardBytes));
+    const records::TLiveStatus status = records::DecodeLiveStatus(deviceStatus.first(kBoardBytes));
     windows::BoardReading reading;
     reading.first = records::BoardFirstIndicatorText(status);
     reading.second = records::BoardIndicatorText(status.indicator2);

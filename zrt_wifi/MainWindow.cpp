@@ -347,9 +347,8 @@ void MainWindow::identifyDevice()
     try {
         const QByteArray reply = device::ShortCommand(*tcpClient, device::IdentificationRequest(),
                                                       device::kIdentificationSize + 1);
-        std::array<std::uint8_t, 64> scratch{};
-        std::uint8_t* status = windows::monitoringWindow ? windows::monitoringWindow->statusBuffer.data() : scratch.data();
-        std::memcpy(status, reply.constData(), device::kIdentificationSize);
+        deviceStatus_.store(reply, device::kIdentificationSize);
+        const std::uint8_t* status = deviceStatus_.bytes().data();
         if (!device::CheckedReplyOk(reply))
             return;
 

@@ -5,6 +5,7 @@
 
 #include "device/MainWindowLink.h"
 #include "windows/ConfiguratorOptions.h"
+#include "windows/DeviceStatus.h"
 
 class QCheckBox;
 class QKeySequence;
@@ -132,6 +133,9 @@ public:
     void SetHeight(int height);
     QString StatusText(int panel) const;
 
+    // The device's live status, shared by the windows that poll or show it.
+    windows::DeviceStatus& deviceStatus() { return deviceStatus_; }
+
     int IdleCounter() const { return idleCount_; }
     int SkinIndex() const;
     const QStringList& OtkInspectors() const { return otkInspectors_; }
@@ -184,6 +188,7 @@ private:
     int height_ = kHeightCollapsed;
     int savedHeight_ = kHeightCollapsed;
     QStringList otkInspectors_;
+    windows::DeviceStatus deviceStatus_;
 };
 
 extern MainWindow* mainWindow;

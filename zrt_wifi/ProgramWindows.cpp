@@ -19,16 +19,18 @@ namespace zrt
 void createWindows()
 {
     mainWindow = new MainWindow;
-    windows::serviceNormalisationWindow = createServiceNormalisationWindow(mainWindow);
+    windows::DeviceStatus& status = mainWindow->deviceStatus();
+    windows::serviceNormalisationWindow = createServiceNormalisationWindow(status, mainWindow);
     windows::portDialog = new windows::PortDialog(mainWindow);
-    windows::monitoringWindow = new windows::MonitoringWindow(liveMonitoringProfile(), mainWindow);
+    windows::monitoringWindow = new windows::MonitoringWindow(liveMonitoringProfile(), status, mainWindow);
     parameterEditor = new ParameterEditor(mainWindow);
     // A child of the monitoring window, so that it can be used while that window is open.
     windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
-    windows::displayBoard = new windows::DisplayBoard(readDisplayBoard, mainWindow);
+    windows::displayBoard =
+        new windows::DisplayBoard([&status] { return readDisplayBoard(status); }, mainWindow);
     windows::loadCharacteristicEditor =
         new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, mainWindow);
-    reachAdjustmentWindow = new ReachAdjustmentWindow(mainWindow);
+    reachAdjustmentWindow = new ReachAdjustmentWindow(status, mainWindow);
 }
 
 void destroyWindows()

@@ -26,7 +26,7 @@
 #include "records/ParameterRecords.h"
 #include "records/RecordBytes.h"
 #include "records/RecorderImage.h"
-#include "windows/MonitoringWindow.h"
+#include "windows/DeviceStatus.h"
 #include "windows/StoredValueField.h"
 #include "zrt_wifi/ParameterEditor.h"
 
@@ -114,7 +114,8 @@ void ReachStepField::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
-ReachAdjustmentWindow::ReachAdjustmentWindow(QWidget* parent) : QDialog(parent)
+ReachAdjustmentWindow::ReachAdjustmentWindow(windows::DeviceStatus& status, QWidget* parent)
+    : QDialog(parent), status_(status)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(kReachDesignCaption);
@@ -224,9 +225,7 @@ device::MainWindowLink* ReachAdjustmentWindow::usableLink() const
 
 int ReachAdjustmentWindow::statusMode() const
 {
-    if (!windows::monitoringWindow)
-        return -1;
-    return records::DecodeLiveStatus(windows::monitoringWindow->statusBuffer).mode;
+    return status_.mode();
 }
 
 void ReachAdjustmentWindow::updateControls()
@@ -374,10 +373,7 @@ void ReachAdjustmentWindow::onPollTick()
         platform::LinkBusy busy;
         const QByteArray reply =
             device::StatusRead(link->client(), device::StatusRequest(device::kStatusPlainArg));
-        std::uint8_t* status =
-            windows::monitoringWindow ? windows::monitoringWindow->statusBuffer.data() : nullptr;
-        if (status)
-            std::memcpy(status, reply.constData(), std::min<qsizetype>(reply.size(), device::kStatusSize));
+        status_.store(reply, device::kStatusSize);
         if (!device::CheckedReplyOk(reply)) {
             setWindowTitle(QStringLiteral("Ошибка CRC"));
             pollTimer->start();

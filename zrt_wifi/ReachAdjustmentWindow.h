@@ -15,6 +15,11 @@ namespace device
 class MainWindowLink;
 }
 
+namespace windows
+{
+class DeviceStatus;
+}
+
 namespace zrt
 {
 
@@ -54,7 +59,7 @@ class ReachAdjustmentWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReachAdjustmentWindow(QWidget* parent = nullptr);
+    explicit ReachAdjustmentWindow(windows::DeviceStatus& status, QWidget* parent = nullptr);
     ~ReachAdjustmentWindow() override;
 
     QGroupBox* adjustmentGroup = nullptr;      // "НАСТРОЙКА ДАТЧИКОВ ВЫЛЕТА"
@@ -108,13 +113,14 @@ protected:
 private:
     void buildWindow();
     device::MainWindowLink* usableLink() const;
-    int statusMode() const; // status byte 6, or -1 without a status buffer
+    int statusMode() const; // status byte 6
     void takePairOfReportedMode();
     void updateControls();
     void sendPreview();
     void step(std::uint16_t& value, int delta);
     void closeSoon();
 
+    windows::DeviceStatus& status_;
     bool readsGood_ = false;
     int mode_ = -1;
     std::uint16_t mainBoomNominal_ = 0;

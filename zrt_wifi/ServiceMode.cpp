@@ -22,7 +22,6 @@
 #include "records/ParameterRecords.h"
 #include "records/RecordBytes.h"
 #include "records/RecorderImage.h"
-#include "windows/MonitoringWindow.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 #include "zrt_wifi/WindowProfiles.h"
@@ -39,9 +38,6 @@ namespace
 constexpr int kFieldMinimum = std::numeric_limits<std::int16_t>::min();
 constexpr int kFieldMaximum = std::numeric_limits<std::int16_t>::max();
 
-// Used when the program has no monitoring window (its status buffer is the program's).
-std::array<std::uint8_t, windows::MonitoringWindow::kStatusBufferSize> scratchStatus{};
-
 records::TNormalisationBlock normalisations()
 {
     return records::ReadRecord<records::TNormalisationBlock>(parameterEditor->NormBuffer.data());
@@ -54,7 +50,8 @@ platform::TcpClient& client()
 
 } // namespace
 
-ServiceMode::ServiceMode(windows::ServiceNormalisationWindow& window) : window_(window)
+ServiceMode::ServiceMode(windows::ServiceNormalisationWindow& window, windows::DeviceStatus& status)
+    : window_(window), status_(status)
 {
     serviceMode = this;
 }
@@ -63,16 +60,6 @@ ServiceMode::~ServiceMode()
 {
     if (serviceMode == this)
         serviceMode = nullptr;
-}
-
-std::uint8_t* ServiceMode::status() const
-{
-    return windows::monitoringWindow ? windows::monitoringWindow->statusBuffer.data() : scratchStatus.data();
-}
-
-records::TLiveStatus ServiceMode::liveStatus() const
-{
-    return records::DecodeLiveStatus({status(), windows::MonitoringWindow::kStatusBufferSize});
 }
 
 void ServiceMode::setModeControlsEnabled(bool enabled)
@@ -90,23 +77,22 @@ bool ServiceMode::EnterServiceMode()
     windows::ServiceState& s = windows::serviceState();
     if (!mainWindow)
         return true;
-    std::uint8_t* st = status();
     try {
         // The whole entry is one exchange: nothing else may talk to the device during its wait.
         platform::LinkBusy busy;
-        std::fill_n(st, windows::MonitoringWindow::kStatusBufferSize, 0);
+        status_.clear();
         device::ShortCommand(
             client(), device::ServiceRequest(s.selectedSensor, device::kServiceSelect, s.entryOutputByte));
         platform::Delay(waits.afterEntryMs);
 
         const QByteArray reply = device::StatusRead(client(), device::StatusRequest(device::kStatusPlainArg));
-        std::memcpy(st, reply.constData(), std::min<qsizetype>(reply.size(), device::kStatusSize));
+        status_.store(reply, device::kStatusSize);
         if (!device::CheckedReplyOk(reply)) {
             window_.setWindowTitle(kServiceCrcCaption);
             return false;
         }
         window_.setWindowTitle(window_.profile().caption);
-        const records::TLiveStatus live = liveStatus();
+        const records::TLiveStatus live = status_.live();
         s.entryOutputByte = live.outputs;
         const int mode = live.mode;
         s.normalisationLoaded = false;
@@ -210,7 +196,6 @@ ServiceMode::TickEnd ServiceMode::runTick()
 {
     windows::ServiceState& s = windows::serviceState();
     QTimer* timer = window_.serviceTimer;
-    std::uint8_t* st = status();
     platform::LinkBusy busy; // held through the waits: no other exchange starts in them
 
     if (s.selectRequested) {
@@ -271,9 +256,9 @@ ServiceMode::TickEnd ServiceMode::runTick()
                          device::ServiceRequest(s.selectedSensor, device::kServiceSelect, s.outputByte));
     platform::Delay(waits.afterStepMs);
 
-    std::fill_n(st, windows::MonitoringWindow::kStatusBufferSize, 0);
+    status_.clear();
     const QByteArray reply = device::StatusRead(client(), device::StatusRequest(device::kStatusPlainArg));
-    std::memcpy(st, reply.constData(), std::min<qsizetype>(reply.size(), device::kStatusSize));
+    status_.store(reply, device::kStatusSize);
     if (!device::CheckedReplyOk(reply)) {
         window_.setWindowTitle(kServiceCrcCaption);
         timer->start();
@@ -281,7 +266,7 @@ ServiceMode::TickEnd ServiceMode::runTick()
     }
     window_.setWindowTitle(window_.profile().caption);
 
-    const records::TLiveStatus live = liveStatus();
+    const records::TLiveStatus live = status_.live();
     if (live.mode != s.currentMode)
         return TickEnd::Reenter;
 
@@ -385,7 +370,7 @@ void ServiceMode::buttonReleased(windows::ServiceButton button)
         window_.requestRecalculation();
         return;
     }
-    window_.requestButton(button, records::HasDeviceError(liveStatus()));
+    window_.requestButton(button, records::HasDeviceError(status_.live()));
 }
 
 void ServiceMode::buttonClicked(windows::ServiceButton button)
@@ -436,10 +421,11 @@ void ServiceMode::closed()
     mainWindow->restartPauseTimer->start();
 }
 
-windows::ServiceNormalisationWindow* createServiceNormalisationWindow(QWidget* parent)
+windows::ServiceNormalisationWindow* createServiceNormalisationWindow(windows::DeviceStatus& status,
+                                                                      QWidget* parent)
 {
     auto* window = new windows::ServiceNormalisationWindow(serviceWindowProfile(), parent);
-    window->setBehaviour(std::make_unique<ServiceMode>(*window));
+    window->setBehaviour(std::make_unique<ServiceMode>(*window, status));
     return window;
 }
 

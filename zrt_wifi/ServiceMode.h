@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "records/LiveStatus.h"
+#include "windows/DeviceStatus.h"
 #include "windows/ServiceNormalisationWindow.h"
 
 class QWidget;
@@ -32,7 +33,7 @@ inline const QString kModeOutOfRangeText = QStringLiteral("Режим ?");
 class ServiceMode : public windows::ServiceModeBehaviour
 {
 public:
-    explicit ServiceMode(windows::ServiceNormalisationWindow& window);
+    ServiceMode(windows::ServiceNormalisationWindow& window, windows::DeviceStatus& status);
     ~ServiceMode() override;
 
     // Puts the device into its service mode for the selected sensor and reads the current mode's record.
@@ -54,16 +55,15 @@ private:
     void showSelectedSensor();
     void recalculate();
     void setModeControlsEnabled(bool enabled);
-    std::uint8_t* status() const;
-    records::TLiveStatus liveStatus() const;
-
     windows::ServiceNormalisationWindow& window_;
+    windows::DeviceStatus& status_;
     bool modeConfigured_ = true;
 };
 
 extern ServiceMode* serviceMode;
 
 // Makes the service window of ZRT_WIFI with its texts and its service mode.
-windows::ServiceNormalisationWindow* createServiceNormalisationWindow(QWidget* parent);
+windows::ServiceNormalisationWindow* createServiceNormalisationWindow(windows::DeviceStatus& status,
+                                                                      QWidget* parent);
 
 } // namespace zrt

@@ -107,7 +107,7 @@ protected:
     }
     QByteArray buffer32() const
     {
-        return QByteArray(reinterpret_cast<const char*>(windows::monitoringWindow->statusBuffer.data()), 32);
+        return QByteArray(reinterpret_cast<const char*>(luva::mainWindow->deviceStatus().bytes().data()), 32);
     }
     QList<QByteArray> statusRequests() const
     {

@@ -72,7 +72,7 @@ TEST_P(Handshake, IdentifiesTheDeviceAndDecidesCompatibility)
     EXPECT_EQ(f.Height(), c.height);
     EXPECT_EQ(f.StatusText(0), QString::fromUtf8(c.status));
     EXPECT_EQ(f.StatusText(1), QString::fromUtf8(c.firmware));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(windows::monitoringWindow->statusBuffer.data()), 8),
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(f.deviceStatus().bytes().data()), 8),
               c.model.leftJustified(8, '\0', true));
 }
 

@@ -30,14 +30,17 @@ class DisplayBoardTick : public zrttest::MainWindowFixture
 {
 protected:
     windows::DisplayBoard& board() { return *windows::displayBoard; }
-    QByteArray buffer() { return QByteArray(reinterpret_cast<const char*>(windows::monitoringWindow->statusBuffer.data()), 64); }
+    QByteArray buffer()
+    {
+        return QByteArray(reinterpret_cast<const char*>(zrt::mainWindow->deviceStatus().bytes().data()), 64);
+    }
 };
 
 TEST_F(DisplayBoardTick, ShowsBothIndicatorsWithTwoDecimalsUpTo9999AndOneAbove)
 {
     connectedForm();
     device.setStatus(indicators(9999, 10000));
-    windows::monitoringWindow->statusBuffer.fill(0xEE);
+    zrt::mainWindow->deviceStatus().store(QByteArray(64, static_cast<char>(0xEE)));
     board().onShow();
     device.clearLog();
     board().onTick();

@@ -89,7 +89,10 @@ class MonitoringWindowTest : public zrttest::MainWindowFixture
 {
 protected:
     windows::MonitoringWindow& monitor() { return *windows::monitoringWindow; }
-    QByteArray buffer() { return QByteArray(reinterpret_cast<const char*>(monitor().statusBuffer.data()), 64); }
+    QByteArray buffer()
+    {
+        return QByteArray(reinterpret_cast<const char*>(zrt::mainWindow->deviceStatus().bytes().data()), 64);
+    }
     QSpinBox* pollIntervalBox() { return form->findChild<QSpinBox*>(QStringLiteral("sSpinEdit1")); }
     // One poll and one display, as the two timers would run them.
     void pollAndShow()

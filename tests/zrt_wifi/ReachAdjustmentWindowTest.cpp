@@ -94,11 +94,8 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    // The mode the status buffer reports, as a monitoring poll would have left it.
-    void reportMode(int mode)
-    {
-        windows::monitoringWindow->statusBuffer[6] = static_cast<std::uint8_t>(mode);
-    }
+    // The mode the device status reports, as a monitoring poll would have left it.
+    void reportMode(int mode) { zrt::mainWindow->deviceStatus().setByte(6, static_cast<std::uint8_t>(mode)); }
 
     // Shown in mode m, the device reporting the same mode with known reaches; returns once the opening
     // reads have run.
@@ -366,8 +363,8 @@ TEST_F(ReachAdjustmentWindowTest, StepsWrapWithinSixteenBits)
 TEST_F(ReachAdjustmentWindowTest, ModeByteThatIsNoModeOffersNoStepAndNoWrite)
 {
     testsupport::Prompts prompts;
-    // Right after connecting the status buffer still holds the identification reply: byte 6 is '5'.
-    ASSERT_EQ(windows::monitoringWindow->statusBuffer[6], 53);
+    // Right after connecting the device status still holds the identification reply: byte 6 is '5'.
+    ASSERT_EQ(zrt::mainWindow->deviceStatus().at(6), 53);
     device.setStatus(statusOf(53));
     window->show();
     waitForOpening();
@@ -414,7 +411,7 @@ TEST_F(ReachAdjustmentWindowTest, WriteIsRefusedWhenTheModeChangedSinceOpening)
     window->armUp();
     device.setStatus(statusOf(2));
     window->onPollTick();
-    ASSERT_EQ(windows::monitoringWindow->statusBuffer[6], 2);
+    ASSERT_EQ(zrt::mainWindow->deviceStatus().at(6), 2);
     prompts.expectMessage(
         QStringLiteral("Режим работы прибора изменился (был 2, стал 3). Коррекция не записана: "
                        "закройте окно и откройте его снова."));

@@ -582,7 +582,7 @@ protected:
     QString runReach(const ControlMapRow* row)
     {
         auto* window = zrt::reachAdjustmentWindow;
-        windows::monitoringWindow->statusBuffer[6] = 0;
+        zrt::mainWindow->deviceStatus().setByte(6, 0);
         window->show();
         // The window reads the device once it is on the screen.
         for (int i = 0; i < 1000 && window->openingPending(); ++i)
