@@ -5,9 +5,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <array>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
@@ -16,7 +14,6 @@
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
-#include "platform/Regional.h"
 #include "platform/TcpClient.h"
 #include "records/ModeRecord.h"
 #include "records/ParameterRecords.h"
@@ -33,10 +30,6 @@ ServiceMode* serviceMode = nullptr;
 
 namespace
 {
-
-// The normalisation fields are signed 16-bit.
-constexpr int kFieldMinimum = std::numeric_limits<std::int16_t>::min();
-constexpr int kFieldMaximum = std::numeric_limits<std::int16_t>::max();
 
 records::TNormalisationBlock normalisations()
 {
@@ -85,74 +78,44 @@ bool ServiceMode::EnterServiceMode()
             client(), device::ServiceRequest(s.selectedSensor, device::kServiceSelect, s.entryOutputByte));
         platform::Delay(waits.afterEntryMs);
 
-        const QByteArray reply = device::StatusRead(client(), device::StatusRequest(device::kStatusPlainArg));
-        status_.store(reply, device::kStatusSize);
-        if (!device::CheckedReplyOk(reply)) {
-            window_.setWindowTitle(kServiceCrcCaption);
+        const std::optional<records::TLiveStatus> live = readStatus();
+        const EntryStep statusRead = EntryStatusRead(s, live);
+        show(statusRead.caption, statusRead.liveCode);
+        if (statusRead.next == EntryGoesOn::Stop)
             return false;
-        }
-        window_.setWindowTitle(window_.profile().caption);
-        const records::TLiveStatus live = status_.live();
-        s.entryOutputByte = live.outputs;
-        const int mode = live.mode;
-        s.normalisationLoaded = false;
-
-        // A mode the device has no record for: nothing of it can be shown, taken or written. The tick
-        // goes on polling and enters again when the device reports another mode.
-        if (mode >= records::kModeCount) { // no mode record, no normalisations
-            s.modeOutOfRange = true;
-            s.currentMode = mode;
-            s.clearRequests();
+        if (statusRead.next == EntryGoesOn::ModeWithoutRecord) {
+            // The tick goes on polling and enters again when the device reports another mode.
             setModeControlsEnabled(false);
-            window_.liveCodeLabel->setText(kModeOutOfRangeText);
             for (QLineEdit* e : {window_.zeroEdit, window_.deltaEdit, window_.nominalEdit})
                 e->clear();
             window_.modeLabel->clear();
-            platform::ShowMessage(QStringLiteral("Прибор сообщил режим %1, для которого нет записи режима "
-                                                 "(допустимы режимы 1-4). Нормировка в этом режиме "
-                                                 "невозможна.")
-                                      .arg(mode + 1));
+            platform::ShowMessage(statusRead.message);
             window_.serviceTimer->start();
-            s.entryFailed = false;
             return false;
         }
-        s.modeOutOfRange = false;
         setModeControlsEnabled(true);
 
         QByteArray record;
-        switch (device::ReadParamBlock(client(), records::kFirstModeBlockNo + mode, &record)) {
-        case device::BlockCheck::BadCrc:
-            window_.setWindowTitle(kServiceCrcCaption);
+        const EntryStep recordRead = EntryModeRecordRead(
+            device::ReadParamBlock(client(), records::kFirstModeBlockNo + live->mode, &record));
+        show(recordRead.caption, recordRead.liveCode);
+        if (recordRead.next == EntryGoesOn::Stop) {
             parameterEditor->clearOperationInfo();
-            platform::ShowMessage(kModeNotLoadedMessage);
+            if (!recordRead.message.isEmpty())
+                platform::ShowMessage(recordRead.message);
             return false;
-        case device::BlockCheck::WrongBlock:
-            parameterEditor->clearOperationInfo();
-            return false;
-        case device::BlockCheck::Good:
-            break;
         }
-        window_.setWindowTitle(window_.profile().caption);
         std::memcpy(parameterEditor->ModeBuffer.data(), record.constData(),
                     parameterEditor->ModeBuffer.size());
 
-        // The current mode follows the device here as well, so that a mode that is not configured is
-        // not entered again on every tick.
-        s.currentMode = mode;
-        if (!records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()).IsConfigured()) {
-            modeConfigured_ = false;
-            window_.liveCodeLabel->setText(kModeNotConfiguredText);
-            window_.serviceTimer->start();
-            return false;
-        }
-        modeConfigured_ = true;
-        s.sensorEnabled.fill(true);
-        s.selectedSensor = 0;
-        s.outputByte = live.outputs;
-        window_.setOutputBoxes(live.outputs);
-        s.reload = true;
+        const EntryStep recordTaken = EntryModeRecordTaken(
+            s, live->mode, records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()),
+            live->outputs);
+        show(recordTaken.caption, recordTaken.liveCode);
+        modeConfigured_ = recordTaken.next == EntryGoesOn::Ready;
+        if (modeConfigured_)
+            window_.setOutputBoxes(s.outputByte);
         window_.serviceTimer->start();
-        s.entryFailed = false;
         return false;
     } catch (const platform::LinkError&) {
         s.entryFailed = true;
@@ -177,7 +140,7 @@ void ServiceMode::tick()
     if (!mainWindow)
         return;
     windows::ServiceState& s = windows::serviceState();
-    TickEnd end = TickEnd::Done;
+    TickGoesOn end = TickGoesOn::Wait;
     try {
         end = runTick();
     } catch (const platform::LinkError&) {
@@ -188,120 +151,94 @@ void ServiceMode::tick()
         return;
     }
     // Entered again outside the tick's hold on the link, so that a failed entry can close the window.
-    if (end == TickEnd::Reenter)
+    if (end == TickGoesOn::Reenter)
         EnterServiceMode();
 }
 
-ServiceMode::TickEnd ServiceMode::runTick()
+TickGoesOn ServiceMode::runTick()
 {
     windows::ServiceState& s = windows::serviceState();
-    QTimer* timer = window_.serviceTimer;
     platform::LinkBusy busy; // held through the waits: no other exchange starts in them
 
-    if (s.selectRequested) {
-        s.selectRequested = false;
-        s.advanceSensor();
-    }
-    s.skipDisabledSensors(); // at most one round: no enabled sensor leaves the selection as it is
-
     const bool modeUsable = !s.modeOutOfRange;
-    if (modeUsable && s.reload) {
+    if (BeginTick(s)) {
         QByteArray block;
         const device::BlockCheck check =
             device::ReadParamBlock(client(), records::kNormalisationBlockNo, &block, waits.beforeBlockMs);
-        if (check == device::BlockCheck::BadCrc) {
-            window_.setWindowTitle(kServiceCrcCaption + QLatin1Char(' '));
-            timer->start();
-            return TickEnd::Done;
-        }
-        window_.setWindowTitle(window_.profile().caption);
-        if (check == device::BlockCheck::WrongBlock) {
-            timer->start();
-            return TickEnd::Done;
-        }
-        std::memcpy(parameterEditor->NormBuffer.data(), block.constData(),
-                    parameterEditor->NormBuffer.size());
-        s.reload = false;
-        s.normalisationLoaded = true;
+        if (check == device::BlockCheck::Good)
+            std::memcpy(parameterEditor->NormBuffer.data(), block.constData(),
+                        parameterEditor->NormBuffer.size());
+        if (const TickGoesOn next = show(NormalisationsRead(s, check)); next != TickGoesOn::Next)
+            return next;
     }
 
     if (modeUsable)
         showSelectedSensor();
     platform::Delay(waits.afterShowMs);
 
-    if (s.recalculationRequested) {
-        s.recalculationRequested = false;
-        if (modeUsable)
-            recalculate();
-    }
+    if (TakeRecalculationRequest(s, modeUsable))
+        recalculate();
     platform::Delay(waits.afterStepMs);
 
-    if (s.modeOutOfRange)
-        s.zeroRequested = s.nominalRequested = false;
-    if (s.zeroRequested || s.nominalRequested) {
-        std::uint8_t action = device::kServiceTakeZero;
-        if (s.zeroRequested)
-            s.zeroRequested = false;
-        else {
-            s.nominalRequested = false;
-            action = device::kServiceTakeNominal;
-        }
-        device::ShortCommand(client(), device::ServiceRequest(s.selectedSensor, action, s.outputByte));
+    if (const std::optional<std::uint8_t> action = TakeCodeRequest(s)) {
+        device::ShortCommand(client(), device::ServiceRequest(s.selectedSensor, *action, s.outputByte));
         platform::Delay(waits.afterTakeMs);
-        s.reload = true;
-        timer->start();
-        return TickEnd::Done;
+        return show(CodeTaken(s));
     }
     device::ShortCommand(client(),
                          device::ServiceRequest(s.selectedSensor, device::kServiceSelect, s.outputByte));
     platform::Delay(waits.afterStepMs);
 
     status_.clear();
+    return show(StatusPolled(s, modeConfigured_, readStatus()));
+}
+
+std::optional<records::TLiveStatus> ServiceMode::readStatus()
+{
     const QByteArray reply = device::StatusRead(client(), device::StatusRequest(device::kStatusPlainArg));
     status_.store(reply, device::kStatusSize);
-    if (!device::CheckedReplyOk(reply)) {
-        window_.setWindowTitle(kServiceCrcCaption);
-        timer->start();
-        return TickEnd::Done;
+    if (!device::CheckedReplyOk(reply))
+        return std::nullopt;
+    return status_.live();
+}
+
+void ServiceMode::show(const std::optional<ServiceCaption>& caption, const std::optional<QString>& liveCode)
+{
+    if (caption) {
+        switch (*caption) {
+        case ServiceCaption::Normal:
+            window_.setWindowTitle(window_.profile().caption);
+            break;
+        case ServiceCaption::CrcError:
+            window_.setWindowTitle(kServiceCrcCaption);
+            break;
+        case ServiceCaption::CrcErrorInNormalisations:
+            window_.setWindowTitle(kServiceCrcCaption + QLatin1Char(' '));
+            break;
+        }
     }
-    window_.setWindowTitle(window_.profile().caption);
+    if (liveCode)
+        window_.liveCodeLabel->setText(*liveCode);
+}
 
-    const records::TLiveStatus live = status_.live();
-    if (live.mode != s.currentMode)
-        return TickEnd::Reenter;
-
-    QString text;
-    if (records::HasDeviceError(live))
-        text = records::DeviceErrorText(live.errorCode);
-    else if (s.modeOutOfRange)
-        text = kModeOutOfRangeText;
-    else if (!modeConfigured_)
-        text = kModeNotConfiguredText;
-    else
-        text = QStringLiteral("%1  Д%2:%3")
-                   .arg(s.currentMode + 1)
-                   .arg(s.selectedSensor + 1)
-                   .arg(live.adc[s.selectedSensor]);
-    window_.liveCodeLabel->setText(text);
-
-    timer->start();
-    s.tickFailures = 0;
-    return TickEnd::Done;
+TickGoesOn ServiceMode::show(const TickStep& step)
+{
+    show(step.caption, step.liveCode);
+    if (step.next == TickGoesOn::Wait)
+        window_.serviceTimer->start();
+    return step.next;
 }
 
 void ServiceMode::showSelectedSensor()
 {
-    const windows::ServiceState& s = windows::serviceState();
-    const records::TModeNormalisation values = normalisations().Modes[s.currentMode];
-    const int zero = values.Zero[s.selectedSensor];
-    const int nominal = values.Nominal[s.selectedSensor];
-    window_.zeroEdit->setText(QString::number(zero));
-    window_.nominalEdit->setText(QString::number(nominal));
-    window_.deltaEdit->setText(QString::number(nominal - zero));
-    const float capacity = records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()).SumGruz;
-    window_.requiredLoadEdit->setText(
-        std::isfinite(capacity) ? platform::FormatFloat(QStringLiteral("0.0"), capacity) : QString());
-    window_.modeLabel->setText(QString::number(s.currentMode + 1));
+    const SensorValues values = SelectedSensorValues(
+        normalisations(), records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()),
+        windows::serviceState());
+    window_.zeroEdit->setText(values.zero);
+    window_.nominalEdit->setText(values.nominal);
+    window_.deltaEdit->setText(values.delta);
+    window_.requiredLoadEdit->setText(values.requiredLoad);
+    window_.modeLabel->setText(values.mode);
 }
 
 // The nominal for the real test load: written with the block's data version and the adjuster's name;
@@ -309,44 +246,18 @@ void ServiceMode::showSelectedSensor()
 void ServiceMode::recalculate()
 {
     windows::ServiceState& s = windows::serviceState();
-    const std::optional<double> required = window_.requiredLoad();
-    const std::optional<double> actual = window_.actualLoad();
-    if (!actual || *actual == 0.0) {
-        platform::ShowMessage(window_.profile().zeroLoadMessage);
-        return;
-    }
-    if (!required && !window_.requiredLoadEdit->text().trimmed().isEmpty()) {
-        platform::ShowMessage(QStringLiteral("Значение в поле \"Номинальное нагрузка на датчик\" не является "
-                                             "числом! Пересчёт не произведён."));
-        return;
-    }
-    // A mode the device has not configured shows a capacity of 0: the nominal would become the zero.
-    if (!windows::RequiredLoadGiven(required)) {
-        platform::ShowMessage(window_.profile().zeroRequiredLoadMessage);
-        return;
-    }
-    if (!s.normalisationLoaded) {
-        platform::ShowMessage(QStringLiteral("Нормировки не загружены из прибора. Пересчёт не произведён."));
-        return;
-    }
-    bool ok = false;
-    const int zero = window_.zeroEdit->text().toInt(&ok);
-    bool okNominal = false;
-    const int nominal = window_.nominalEdit->text().toInt(&okNominal);
-    if (!ok || !okNominal)
-        return;
-    const std::optional<int> result =
-        windows::RecalculatedNominal(zero, nominal, *required, *actual, kFieldMinimum, kFieldMaximum);
-    if (!result) {
-        platform::ShowMessage(QStringLiteral("Пересчитанная нормировка \"100%\" выходит за пределы %1...%2. "
-                                             "Пересчёт не произведён, в прибор ничего не записано.")
-                                  .arg(kFieldMinimum)
-                                  .arg(kFieldMaximum));
+    const Recalculation result = RecalculateNominal(window_.profile(), s,
+                                                    {.zero = window_.zeroEdit->text(),
+                                                     .nominal = window_.nominalEdit->text(),
+                                                     .requiredLoad = window_.requiredLoadEdit->text(),
+                                                     .actualLoad = window_.actualLoadEdit->text()});
+    if (!result.nominal) {
+        if (!result.message.isEmpty())
+            platform::ShowMessage(result.message);
         return;
     }
     records::TNormalisationBlock record = normalisations();
-    record.Modes[s.currentMode].Nominal[s.selectedSensor] = static_cast<std::int16_t>(*result);
-    record.SetCurrentDataVersion();
+    StoreNominal(record, s.currentMode, s.selectedSensor, *result.nominal);
     std::array<std::uint8_t, sizeof record> block{};
     records::WriteRecord(block.data(), record);
     try {

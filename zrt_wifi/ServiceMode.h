@@ -1,10 +1,12 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "records/LiveStatus.h"
 #include "windows/DeviceStatus.h"
 #include "windows/ServiceNormalisationWindow.h"
+#include "zrt_wifi/ServiceRules.h"
 
 class QWidget;
 
@@ -24,12 +26,10 @@ inline const QString kServiceCrcCaption = QStringLiteral("Ошибка CRC!");
 inline const QString kEntryFailedMessage =
     QStringLiteral("Ошибка при входе служебный режим! Вход не выполнен, перезапустите форму.");
 inline const QString kTickFailedMessage = QStringLiteral("Ошибка при обмене данными, перезапустите форму.");
-inline const QString kModeNotLoadedMessage = QStringLiteral("Режим не загружен! Повторите действие ещё раз.");
-inline const QString kModeNotConfiguredText = QStringLiteral("E - 13");
-inline const QString kModeOutOfRangeText = QStringLiteral("Режим ?");
 
 // The ZRT device's service mode behind the service-mode normalisation window: the entry, the tick,
-// the buttons, the outputs and the closing that restarts the device.
+// the buttons, the outputs and the closing that restarts the device. The exchanges are made here; what
+// follows from their replies is decided by the steps of ServiceRules.h and shown here.
 class ServiceMode : public windows::ServiceModeBehaviour
 {
 public:
@@ -50,8 +50,12 @@ public:
     bool modeConfigured() const { return modeConfigured_; }
 
 private:
-    enum class TickEnd { Done, Reenter };
-    TickEnd runTick();
+    TickGoesOn runTick();
+    // The live status read into the device status; none when the reply failed its check.
+    std::optional<records::TLiveStatus> readStatus();
+    // Shows what a step decided; a tick that waits has its timer started again.
+    void show(const std::optional<ServiceCaption>& caption, const std::optional<QString>& liveCode);
+    TickGoesOn show(const TickStep& step);
     void showSelectedSensor();
     void recalculate();
     void setModeControlsEnabled(bool enabled);
