@@ -83,8 +83,8 @@ protected:
     void SetUp() override
     {
         saved = kviSettings();
-        kviSettings().readTimeoutMs = 500;
-        kviSettings().writeTimeoutMs = 200;
+        kviSettings().readTimeoutMs = testsupport::kReplyTimeoutMs;
+        kviSettings().writeTimeoutMs = testsupport::kReplyTimeoutMs;
         kviSettings().paramPauseMs = 0;
         image = sim::RecorderImageBuilder::build(7, sim::RecorderImageBuilder::full());
         reader = std::make_unique<sim::KviReader>(image);
@@ -206,7 +206,7 @@ TEST_F(KviTransferTest, ALateReplyNeverPassesForTheNextOne)
     // The reply to block 4 comes after the time-out, while block 4 is asked again: the stale frame is
     // dropped before the next request and the data still lands at the right place.
     sim::FaultRule late = rule(sim::Fault::LateReply, 4, 1);
-    late.param = 800;
+    late.param = testsupport::kReplyTimeoutMs + 500;
     reader->addFault(late);
     reader->addFault(rule(sim::Fault::SurplusBytes, 6, 1));
     std::vector<std::uint8_t> dest(records::kImageSize, 0);

@@ -92,7 +92,7 @@ protected:
     {
         client.host = QStringLiteral("127.0.0.1");
         client.port = luva.port();
-        client.readTimeoutMs = 150;
+        client.readTimeoutMs = testsupport::kReplyTimeoutMs;
         client.Connect();
     }
 

@@ -37,7 +37,7 @@ protected:
     {
         client.host = QStringLiteral("127.0.0.1");
         client.port = device.port();
-        client.readTimeoutMs = 200;
+        client.readTimeoutMs = testsupport::kReplyTimeoutMs;
         client.Connect();
     }
 

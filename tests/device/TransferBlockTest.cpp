@@ -52,7 +52,7 @@ protected:
         device::linkSettings().retryPauseMs = 5;
         tcp.host = QStringLiteral("127.0.0.1");
         tcp.port = device.port();
-        tcp.readTimeoutMs = 300;
+        tcp.readTimeoutMs = testsupport::kReplyTimeoutMs;
         tcp.Connect();
     }
     void TearDown() override { device::linkSettings() = saved_; }

@@ -32,7 +32,7 @@ protected:
     {
         client.host = QStringLiteral("127.0.0.1");
         client.port = device.port();
-        client.readTimeoutMs = 150;
+        client.readTimeoutMs = testsupport::kReplyTimeoutMs;
         client.Connect();
     }
 
@@ -73,7 +73,7 @@ TEST_F(ZrtExchangeTest, BlockReadJudgesCrcAndEcho)
 TEST_F(ZrtExchangeTest, LateReplyNeverBecomesTheHeadOfTheNextExchange)
 {
     FaultRule late = FaultRule::On(Fault::LateReply, device::kOpStatus);
-    late.param = 300;
+    late.param = testsupport::kReplyTimeoutMs + 500;
     device.addFault(late);
 
     const int sent = device.repliesSent();

@@ -62,7 +62,7 @@ protected:
         defaults.WriteString(QStringLiteral("Access"), QStringLiteral("PassWord"), kDefaultAndroidCode);
         platform::setShell(&shell);
         form = std::make_unique<luva::MainWindow>();
-        form->tcpClient->readTimeoutMs = 200;
+        form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         form->options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->options->portSpin->setValue(luva.port());
         form->options->confirmWritesCheck->setChecked(false);

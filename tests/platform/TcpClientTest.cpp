@@ -29,7 +29,7 @@ protected:
         device.setStatus(status);
         client.host = QStringLiteral("127.0.0.1");
         client.port = device.port();
-        client.readTimeoutMs = 200;
+        client.readTimeoutMs = testsupport::kReplyTimeoutMs;
     }
 
     sim::ZrtDevice device{records::TRecorderImage()};

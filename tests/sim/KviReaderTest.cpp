@@ -40,7 +40,7 @@ TEST(KviReaderSim, IgnoresNoiseAndDamagedHeaders)
     reader.setRealSpeed(false);
     platform::SerialPort port;
     ASSERT_TRUE(device::OpenKviPort(port, reader.portPath()));
-    port.SetReadTimeout(100);
+    port.SetReadTimeout(testsupport::kReplyTimeoutMs);
     QByteArray damaged = device::KviReadRequest(2);
     damaged[7] = static_cast<char>(damaged[7] ^ 1);
     port.Write(hex("00 FF 0B 13") + damaged + device::KviReadRequest(2));

@@ -30,7 +30,7 @@ protected:
     {
         client.host = QStringLiteral("127.0.0.1");
         client.port = device.port();
-        client.readTimeoutMs = 300;
+        client.readTimeoutMs = testsupport::kReplyTimeoutMs;
         client.Connect();
     }
     QByteArray ask(const QByteArray& request, int replySize)
@@ -281,8 +281,8 @@ TEST(ZrtDeviceConnections, ManyConnectsInARowAreAcceptedWithoutStalling)
         auto c = std::make_unique<platform::TcpClient>();
         c->host = QStringLiteral("127.0.0.1");
         c->port = device.port();
-        c->readTimeoutMs = 300;
-        c->connectTimeoutMs = 500;
+        c->readTimeoutMs = testsupport::kReplyTimeoutMs;
+        c->connectTimeoutMs = testsupport::kReplyTimeoutMs;
         ASSERT_NO_THROW(c->Connect()) << "connection " << i;
         clients.push_back(std::move(c));
     }

@@ -6,6 +6,7 @@
 #include "device/ZrtLink.h"
 #include "platform/TcpClient.h"
 #include "sim/ZrtDevice.h"
+#include "testsupport/TestSupport.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ protected:
         device.setStatus(status);
         client.host = QStringLiteral("127.0.0.1");
         client.port = device.port();
-        client.readTimeoutMs = 300;
+        client.readTimeoutMs = testsupport::kReplyTimeoutMs;
         client.Connect();
     }
 

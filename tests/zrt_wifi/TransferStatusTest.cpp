@@ -59,7 +59,7 @@ protected:
         device::linkSettings().retryPauseMs = 5;
         window.tcp.host = QStringLiteral("127.0.0.1");
         window.tcp.port = device.port();
-        window.tcp.readTimeoutMs = 300;
+        window.tcp.readTimeoutMs = testsupport::kReplyTimeoutMs;
         window.tcp.Connect();
     }
     void TearDown() override { device::linkSettings() = saved_; }
