@@ -36,7 +36,6 @@ const QString kEntryFailed =
 const QString kTickFailed = QStringLiteral("Ошибка при обмене данными, перезапустите форму.");
 const QString kNoLink =
     QStringLiteral("Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу.");
-const QString kNotRecalculated = QStringLiteral(" Пересчёт не произведён.");
 
 } // namespace
 
@@ -170,28 +169,18 @@ void LuvaServiceMode::runTick()
     // The waits let the window be closed; a closed window's tick ends without its timer.
     auto closedMeanwhile = [this] { return !window_->isVisible(); };
 
-    if (s.selectRequested) {
-        s.advanceSensor();
-        s.selectRequested = false;
-    }
-    const bool haveSensor = s.skipDisabledSensors();
-
-    if (s.reload) {
-        if (!device::ReadLuvaRecord(client(), device::LuvaStructure::Normir, editor_->normir)) {
-            setCaption(QStringLiteral("Ошибка CRC! Normir"));
-            timer->start();
+    const TickStart start = BeginTick(s);
+    if (start.readNormalisations) {
+        const bool good = device::ReadLuvaRecord(client(), device::LuvaStructure::Normir, editor_->normir);
+        if (show(NormalisationsRead(s, good)) != TickGoesOn::Next)
             return;
-        }
-        setCaption(QString());
-        s.reload = false;
     }
     showSelectedSensor();
     platform::Delay(waits.beforeShow);
     if (closedMeanwhile())
         return;
 
-    if (s.recalculationRequested) {
-        s.recalculationRequested = false;
+    if (TakeRecalculationRequest(s)) {
         if (recalculate() && !closedMeanwhile())
             timer->start();
         return;
@@ -200,37 +189,30 @@ void LuvaServiceMode::runTick()
     if (closedMeanwhile())
         return;
 
-    if (s.zeroRequested || s.nominalRequested) {
-        std::uint8_t action = device::kLuvaActionTakeZero;
-        if (s.zeroRequested)
-            s.zeroRequested = false;
-        else {
-            s.nominalRequested = false;
-            action = device::kLuvaActionTakeNominal;
+    if (const TakeRequest take = TakeCodeRequest(s, start.haveSensor); take.pending) {
+        if (!take.action) {
+            timer->start();
+            return;
         }
-        // A take needs a sensor and a mode the records hold.
-        if (haveSensor && modeUsable()) {
-            device::SendServiceCommand(client(), device::kLuvaServiceOn,
-                                       static_cast<std::uint8_t>(s.selectedSensor), action, s.outputByte);
-            client().ClearInput();
-            platform::Delay(waits.afterTake);
-            if (closedMeanwhile())
-                return;
-            s.reload = true;
-        }
-        timer->start();
+        device::SendServiceCommand(client(), device::kLuvaServiceOn,
+                                   static_cast<std::uint8_t>(s.selectedSensor), *take.action, s.outputByte);
+        client().ClearInput();
+        platform::Delay(waits.afterTake);
+        if (closedMeanwhile())
+            return;
+        show(CodeTaken(s));
         return;
     }
 
-    if (!device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status)) {
-        setCaption(QStringLiteral("Ошибка CRC! Oper"));
-        timer->start();
+    const bool good = device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status);
+    switch (show(StatusRead(s, good, status))) {
+    case TickGoesOn::Wait:
         return;
-    }
-    setCaption(QString());
-    if (statusRecord().Mode != s.currentMode) {
+    case TickGoesOn::Reenter:
         EnterServiceMode();
         return;
+    case TickGoesOn::Next:
+        break;
     }
     platform::Delay(waits.beforePoll);
     if (closedMeanwhile())
@@ -238,54 +220,41 @@ void LuvaServiceMode::runTick()
     device::SendServiceCommand(client(), device::kLuvaServiceOn, static_cast<std::uint8_t>(s.selectedSensor),
                                device::kLuvaActionPoll, s.outputByte);
     client().ClearInput();
+    show(Polled(s, start.haveSensor, status));
+}
 
-    if (!modeUsable()) {
-        setCaption(ModeOutOfRangeText(s.currentMode));
-        window_->liveCodeLabel->setText(ModeOutOfRangeLabel(s.currentMode));
-    } else if (!haveSensor && !deviceReportsError()) {
-        window_->liveCodeLabel->setText(QStringLiteral("Нет датчиков"));
-    } else {
-        window_->liveCodeLabel->setText(AdcText(status, s.selectedSensor));
-    }
-    timer->start();
-    s.tickFailures = 0;
+TickGoesOn LuvaServiceMode::show(const TickStep& step)
+{
+    if (step.caption)
+        setCaption(*step.caption);
+    if (step.liveCode)
+        window_->liveCodeLabel->setText(*step.liveCode);
+    if (step.next == TickGoesOn::Wait)
+        window_->serviceTimer->start();
+    return step.next;
 }
 
 void LuvaServiceMode::showSelectedSensor()
 {
-    const windows::ServiceState& s = serviceState();
-    const bool haveSensor = s.selectedSensor >= 0 && s.selectedSensor < records::kLuvaSensors &&
-                            s.sensorEnabled[s.selectedSensor];
-    if (!modeUsable() || !haveSensor) {
-        // Nothing of the records belongs to this mode or sensor.
+    const SensorValues values = SelectedSensorValues(editor_->normir, editor_->settings, serviceState());
+    if (!values.shown) {
         for (QLineEdit* edit : {window_->zeroEdit, window_->nominalEdit, window_->deltaEdit})
             edit->clear();
-        window_->modeLabel->setText(modeUsable() ? QString::number(s.currentMode + 1) : QString());
+        window_->modeLabel->setText(values.mode);
         return;
     }
-    const int m = s.currentMode;
-    const int sensor = s.selectedSensor;
-    const int zero = editor_->normir.Modes[m].Zero[sensor];
-    const int nominal = editor_->normir.Modes[m].Nominal[sensor];
-    window_->zeroEdit->setText(QString::number(zero));
-    window_->nominalEdit->setText(QString::number(nominal));
-    window_->deltaEdit->setText(QString::number(nominal - zero));
-    window_->requiredLoadEdit->setText(
-        CapacityText(m == 0 ? editor_->settings.Gruz1 : editor_->settings.Gruz2));
-    window_->modeLabel->setText(QString::number(m + 1));
+    window_->zeroEdit->setText(values.zero);
+    window_->nominalEdit->setText(values.nominal);
+    window_->deltaEdit->setText(values.delta);
+    window_->requiredLoadEdit->setText(values.requiredLoad);
+    window_->modeLabel->setText(values.mode);
 }
 
 bool LuvaServiceMode::recalculate()
 {
     windows::ServiceState& s = serviceState();
-    const bool haveSensor = s.selectedSensor >= 0 && s.selectedSensor < records::kLuvaSensors &&
-                            s.sensorEnabled[s.selectedSensor];
-    if (!modeUsable()) {
-        platform::ShowMessage(ModeOutOfRangeText(s.currentMode) + QLatin1Char('.') + kNotRecalculated);
-        return true;
-    }
-    if (!haveSensor) {
-        platform::ShowMessage(QStringLiteral("Нет включённых датчиков.") + kNotRecalculated);
+    if (const QString refusal = RecalculationRefusal(s); !refusal.isEmpty()) {
+        platform::ShowMessage(refusal);
         return true;
     }
     // Refused before anything is sent.

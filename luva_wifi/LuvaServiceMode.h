@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "device/LuvaLink.h"
+#include "luva_wifi/ServiceRules.h"
 #include "records/LuvaRecords.h"
 #include "windows/ServiceNormalisationWindow.h"
 
@@ -24,7 +25,8 @@ struct ServiceWaits {
 
 // LUVA_WIFI's part of the service window: the device's service mode entered and left, the tick that
 // shows the selected sensor and serves the buttons, the relays, and the recalculated nominal written
-// back. Works on the parameter editor's settings and normalisation records.
+// back. Works on the parameter editor's settings and normalisation records. The tick makes the
+// exchanges; what follows from their replies is decided by the steps of ServiceRules.h and shown here.
 class LuvaServiceMode : public windows::ServiceModeBehaviour
 {
 public:
@@ -49,6 +51,8 @@ public:
 
 private:
     void runTick();
+    // Shows what a step decided; a tick that waits has its timer started again.
+    TickGoesOn show(const TickStep& step);
     void showSelectedSensor();
     // The recalculation request served; false when the tick is to end without its timer.
     bool recalculate();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "device/LuvaLink.h"
 #include "luva_wifi/WindowProfiles.h"
 #include "platform/Regional.h"
 #include "records/LiveStatus.h"
@@ -115,6 +116,111 @@ void StoreNominal(records::TLuvaNormir& normir, int mode, int sensor, std::uint1
 {
     normir.Modes[mode].Nominal[sensor] = nominal;
     records::MarkLuvaNormir(normir);
+}
+
+TickStart BeginTick(windows::ServiceState& state)
+{
+    if (state.selectRequested) {
+        state.advanceSensor();
+        state.selectRequested = false;
+    }
+    const bool haveSensor = state.skipDisabledSensors();
+    return {.haveSensor = haveSensor, .readNormalisations = state.reload};
+}
+
+TickStep NormalisationsRead(windows::ServiceState& state, bool good)
+{
+    if (!good)
+        return {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Normir")};
+    state.reload = false;
+    return {.next = TickGoesOn::Next, .caption = QString()};
+}
+
+SensorValues SelectedSensorValues(const records::TLuvaNormir& normir, const records::TLuvaSettings& settings,
+                                  const windows::ServiceState& state)
+{
+    const int m = state.currentMode;
+    const int sensor = state.selectedSensor;
+    const bool usable = ModeInRange(m);
+    const bool haveSensor = sensor >= 0 && sensor < records::kLuvaSensors && state.sensorEnabled[sensor];
+    // Nothing of the records belongs to this mode or sensor.
+    if (!usable || !haveSensor)
+        return {.shown = false, .mode = usable ? QString::number(m + 1) : QString()};
+    const int zero = normir.Modes[m].Zero[sensor];
+    const int nominal = normir.Modes[m].Nominal[sensor];
+    return {
+        .shown = true,
+        .zero = QString::number(zero),
+        .nominal = QString::number(nominal),
+        .delta = QString::number(nominal - zero),
+        .requiredLoad = CapacityText(m == 0 ? settings.Gruz1 : settings.Gruz2),
+        .mode = QString::number(m + 1),
+    };
+}
+
+bool TakeRecalculationRequest(windows::ServiceState& state)
+{
+    const bool requested = state.recalculationRequested;
+    state.recalculationRequested = false;
+    return requested;
+}
+
+QString RecalculationRefusal(const windows::ServiceState& state)
+{
+    const int sensor = state.selectedSensor;
+    const bool haveSensor = sensor >= 0 && sensor < records::kLuvaSensors && state.sensorEnabled[sensor];
+    if (!ModeInRange(state.currentMode))
+        return ModeOutOfRangeText(state.currentMode) + QLatin1Char('.') + kNotRecalculated;
+    if (!haveSensor)
+        return QStringLiteral("Нет включённых датчиков.") + kNotRecalculated;
+    return QString();
+}
+
+TakeRequest TakeCodeRequest(windows::ServiceState& state, bool haveSensor)
+{
+    if (!state.zeroRequested && !state.nominalRequested)
+        return {};
+    std::uint8_t action = device::kLuvaActionTakeZero;
+    if (state.zeroRequested) {
+        state.zeroRequested = false;
+    } else {
+        state.nominalRequested = false;
+        action = device::kLuvaActionTakeNominal;
+    }
+    // A take needs a sensor and a mode the records hold.
+    if (!haveSensor || !ModeInRange(state.currentMode))
+        return {.pending = true};
+    return {.pending = true, .action = action};
+}
+
+TickStep CodeTaken(windows::ServiceState& state)
+{
+    state.reload = true;
+    return {.next = TickGoesOn::Wait};
+}
+
+TickStep StatusRead(const windows::ServiceState& state, bool good, ServiceStatus status)
+{
+    if (!good)
+        return {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper")};
+    if (records::ReadRecord<records::TLuvaStatus>(status.data()).Mode != state.currentMode)
+        return {.next = TickGoesOn::Reenter, .caption = QString()};
+    return {.next = TickGoesOn::Next, .caption = QString()};
+}
+
+TickStep Polled(windows::ServiceState& state, bool haveSensor, ServiceStatus status)
+{
+    TickStep step{.next = TickGoesOn::Wait};
+    if (!ModeInRange(state.currentMode)) {
+        step.caption = ModeOutOfRangeText(state.currentMode);
+        step.liveCode = ModeOutOfRangeLabel(state.currentMode);
+    } else if (!haveSensor && records::ReadRecord<records::TLuvaStatus>(status.data()).Errors == 0) {
+        step.liveCode = QStringLiteral("Нет датчиков");
+    } else {
+        step.liveCode = AdcText(status, state.selectedSensor);
+    }
+    state.tickFailures = 0;
+    return step;
 }
 
 } // namespace luva

@@ -6,11 +6,14 @@
 #include <span>
 
 #include "records/LuvaRecords.h"
+#include "windows/ServiceNormalisationWindow.h"
 
 namespace luva
 {
 
-// What the service mode decides from the records and the status, without a window or a link.
+// What the service mode decides from the records and the status, without a window or a link. The tick's
+// steps take the service state and what one exchange brought, move the state on and say what the window
+// is to show and how the tick goes on.
 
 using SensorFlags = std::array<bool, records::kLuvaSensors>;
 
@@ -42,5 +45,70 @@ Recalculation RecalculateNominal(const QString& zeroText, const QString& nominal
 
 // The service mode's "100%" into the record, its Marker set to 0, 0, 1.
 void StoreNominal(records::TLuvaNormir& normir, int mode, int sensor, std::uint16_t nominal);
+
+// How a tick goes on after a step.
+enum class TickGoesOn {
+    Next,    // with its next exchange
+    Wait,    // the tick ends; its timer runs again
+    Reenter, // the device reports another mode: the service mode is entered again
+};
+
+struct TickStep {
+    TickGoesOn next = TickGoesOn::Next;
+    std::optional<QString> caption{};  // none: the caption stays
+    std::optional<QString> liveCode{}; // none: the live code stays
+    bool operator==(const TickStep&) const = default;
+};
+
+using ServiceStatus = std::span<const std::uint8_t, 32>;
+
+// The tick's start: a requested sensor selection moves on, past the sensors that are not enabled.
+struct TickStart {
+    bool haveSensor;         // an enabled sensor is selected (with none enabled the selection stays)
+    bool readNormalisations; // a reload is asked for
+};
+TickStart BeginTick(windows::ServiceState& state);
+
+// The read of the normalisations judged (good: its check fit).
+TickStep NormalisationsRead(windows::ServiceState& state, bool good);
+
+// The selected sensor's stored values in the current mode as the window shows them.
+struct SensorValues {
+    // False: the mode or the sensor has no values; the three codes are emptied, the load stays as it is.
+    bool shown = false;
+    QString zero{};
+    QString nominal{};
+    QString delta{};        // nominal - zero
+    QString requiredLoad{}; // the mode's capacity (CapacityText)
+    QString mode{};         // from 1; empty for a mode outside the records
+    bool operator==(const SensorValues&) const = default;
+};
+SensorValues SelectedSensorValues(const records::TLuvaNormir& normir, const records::TLuvaSettings& settings,
+                                  const windows::ServiceState& state);
+
+// A pending recalculation request taken from the state; true when there was one. The tick ends with it.
+bool TakeRecalculationRequest(windows::ServiceState& state);
+// Why no nominal can be recalculated in this state: a mode outside the records, no sensor enabled.
+// Empty when it can.
+QString RecalculationRefusal(const windows::ServiceState& state);
+
+// A pending press of "Ноль" or "Номинал" taken from the state, the zero first.
+struct TakeRequest {
+    bool pending = false; // a press was taken: the tick ends with it
+    // The service command's action; none: nothing is sent (no sensor, or a mode outside the records).
+    std::optional<std::uint8_t> action{};
+    bool operator==(const TakeRequest&) const = default;
+};
+TakeRequest TakeCodeRequest(windows::ServiceState& state, bool haveSensor);
+
+// The device was told to take a code: the normalisations are read again by the next tick.
+TickStep CodeTaken(windows::ServiceState& state);
+
+// The tick's status read judged (good: its check fit): another mode is entered again.
+TickStep StatusRead(const windows::ServiceState& state, bool good, ServiceStatus status);
+
+// The status polled with the sensor and the outputs: the live code line (and the caption for a mode
+// outside the records). A good tick ends the run of failed ticks.
+TickStep Polled(windows::ServiceState& state, bool haveSensor, ServiceStatus status);
 
 } // namespace luva

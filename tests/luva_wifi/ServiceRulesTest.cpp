@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <ostream>
 #include <vector>
 
+#include "device/LuvaLink.h"
 #include "luva_wifi/ServiceRules.h"
 #include "windows/ServiceNormalisationWindow.h"
 
@@ -162,5 +165,343 @@ TEST(ServiceMode, StoringANominalSetsTheMarkerAndNothingElse)
     luva::StoreNominal(normir, 1, 2, 26000);
     EXPECT_EQ(std::memcmp(&normir, &expected, sizeof normir), 0);
 }
+
+} // namespace
+
+namespace luva
+{
+
+void PrintTo(const TickStep& step, std::ostream* os)
+{
+    const auto text = [](const std::optional<QString>& t) {
+        return t ? "\"" + t->toStdString() + "\"" : std::string("as it is");
+    };
+    *os << "{next " << static_cast<int>(step.next) << ", caption " << text(step.caption) << ", live code "
+        << text(step.liveCode) << "}";
+}
+
+void PrintTo(const TakeRequest& take, std::ostream* os)
+{
+    *os << "{pending " << take.pending << ", action ";
+    if (take.action)
+        *os << int(*take.action);
+    else
+        *os << "none";
+    *os << "}";
+}
+
+} // namespace luva
+
+namespace
+{
+
+using luva::TickGoesOn;
+using luva::TickStep;
+using windows::ServiceState;
+
+constexpr std::array<bool, 4> kAll{true, true, true, true};
+
+// A 32-byte service status: mode, the four ADC codes, and the device's error when code is not 0.
+std::array<std::uint8_t, 32> serviceStatus(std::uint8_t mode, std::uint8_t errorCode = 0)
+{
+    std::array<std::uint8_t, 32> status{};
+    status[5] = mode;
+    for (int s = 0; s < 4; ++s) {
+        status[6 + 2 * s] = static_cast<std::uint8_t>((10001 + s) & 0xFF);
+        status[7 + 2 * s] = static_cast<std::uint8_t>((10001 + s) >> 8);
+    }
+    if (errorCode != 0) {
+        status[4] = 0x10;
+        status[16] = errorCode;
+    }
+    return status;
+}
+
+struct BeginCase {
+    const char* name;
+    bool selectRequested;
+    std::array<bool, 4> enabled;
+    int selected;
+    bool reload;
+    int selectedAfter;
+    bool haveSensor;
+};
+
+void PrintTo(const BeginCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BeginTick : public ::testing::TestWithParam<BeginCase>
+{
+};
+
+TEST_P(BeginTick, MovesTheSelectionAndSaysWhetherASensorIsSelected)
+{
+    const BeginCase& c = GetParam();
+    // The normalisations are read again whatever the mode: a mode outside the records changes nothing.
+    for (const int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        ServiceState s;
+        s.currentMode = mode;
+        s.selectRequested = c.selectRequested;
+        s.sensorEnabled = c.enabled;
+        s.selectedSensor = c.selected;
+        s.reload = c.reload;
+        const luva::TickStart start = luva::BeginTick(s);
+        EXPECT_EQ(start.haveSensor, c.haveSensor);
+        EXPECT_EQ(start.readNormalisations, c.reload);
+        EXPECT_EQ(s.selectedSensor, c.selectedAfter);
+        EXPECT_FALSE(s.selectRequested);
+        EXPECT_EQ(s.reload, c.reload); // only the read itself takes the request away
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LuvaServiceRules, BeginTick,
+    ::testing::Values(
+        BeginCase{"NoPressKeepsTheSensor", false, kAll, 1, true, 1, true},
+        BeginCase{"PressMovesOn", true, kAll, 1, false, 2, true},
+        BeginCase{"PressWrapsFromFourToOne", true, kAll, 3, true, 0, true},
+        BeginCase{"PressSkipsASensorThatIsNotEnabled", true, {true, false, false, true}, 0, false, 3, true},
+        BeginCase{
+            "SensorNotEnabledIsLeftWithoutAPress", false, {false, false, true, false}, 0, false, 2, true},
+        BeginCase{"NoneEnabledLeavesTheSelectionWhereThePressPutIt", true, {}, 1, true, 2, false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(LuvaServiceRules, NormalisationsThatFailTheirCheckAreReadAgainByTheNextTick)
+{
+    ServiceState s;
+    s.reload = true;
+    EXPECT_EQ(luva::NormalisationsRead(s, false),
+              (TickStep{.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Normir")}));
+    EXPECT_TRUE(s.reload);
+    EXPECT_EQ(luva::NormalisationsRead(s, true), (TickStep{.next = TickGoesOn::Next, .caption = QString()}));
+    EXPECT_FALSE(s.reload);
+}
+
+struct ValuesCase {
+    const char* name;
+    int mode;
+    int sensor;
+    std::array<bool, 4> enabled;
+    luva::SensorValues shown;
+};
+
+void PrintTo(const ValuesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SelectedSensorValues : public ::testing::TestWithParam<ValuesCase>
+{
+};
+
+TEST_P(SelectedSensorValues, ShowsTheSensorsCodesTheirSpanAndTheModesCapacityOrNothing)
+{
+    const ValuesCase& c = GetParam();
+    records::TLuvaNormir normir{};
+    // Every other field holds something else, so that a wrong index shows.
+    for (int m = 0; m < records::kLuvaModes; ++m)
+        for (int s = 0; s < records::kLuvaSensors; ++s) {
+            normir.Modes[m].Zero[s] = static_cast<std::uint16_t>(100 + 10 * m + s);
+            normir.Modes[m].Nominal[s] = static_cast<std::uint16_t>(200 + 10 * m + s);
+        }
+    normir.Modes[0].Zero[0] = 0;
+    normir.Modes[0].Nominal[0] = 65535;
+    normir.Modes[1].Zero[3] = 65535;
+    normir.Modes[1].Nominal[3] = 0;
+    records::TLuvaSettings settings{};
+    settings.Gruz1 = 25000.9f;
+    settings.Gruz2 = 4000.0f;
+    ServiceState s;
+    s.currentMode = c.mode;
+    s.selectedSensor = c.sensor;
+    s.sensorEnabled = c.enabled;
+    EXPECT_EQ(luva::SelectedSensorValues(normir, settings, s), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LuvaServiceRules, SelectedSensorValues,
+    ::testing::Values(
+        ValuesCase{"FirstModeFirstSensorWidestSpan", 0, 0, kAll, {true, "0", "65535", "65535", "25000", "1"}},
+        ValuesCase{
+            "SecondModeLastSensorNegativeSpan", 1, 3, kAll, {true, "65535", "0", "-65535", "4000", "2"}},
+        ValuesCase{"SecondModeSecondSensor", 1, 1, kAll, {true, "111", "211", "100", "4000", "2"}},
+        ValuesCase{"SensorNotEnabled", 1, 1, {true, false, true, true}, {false, "", "", "", "", "2"}},
+        ValuesCase{"SensorBeyondTheFour", 0, 4, kAll, {false, "", "", "", "", "1"}},
+        ValuesCase{"NoSensorSelected", 0, -1, kAll, {false, "", "", "", "", "1"}},
+        ValuesCase{"ModeJustBeyondTheRecords", 2, 0, kAll, {false, "", "", "", "", ""}},
+        ValuesCase{"LargestModeByte", 255, 0, kAll, {false, "", "", "", "", ""}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(LuvaServiceRules, RecalculationRequestIsTakenOnce)
+{
+    ServiceState s;
+    s.recalculationRequested = true;
+    EXPECT_TRUE(luva::TakeRecalculationRequest(s));
+    EXPECT_FALSE(s.recalculationRequested);
+    EXPECT_FALSE(luva::TakeRecalculationRequest(s));
+}
+
+TEST(LuvaServiceRules, RecalculationNeedsAModeOfTheRecordsAndAnEnabledSensor)
+{
+    const struct {
+        int mode;
+        int sensor;
+        std::array<bool, 4> enabled;
+        const char* refusal;
+    } cases[] = {
+        {0, 0, kAll, ""},
+        {1, 3, {false, false, false, true}, ""},
+        {2, 0, kAll, "Неизвестный режим прибора: 3. Пересчёт не произведён."},
+        {255, 0, {}, "Неизвестный режим прибора: 256. Пересчёт не произведён."},
+        {1, 0, {false, true, true, true}, "Нет включённых датчиков. Пересчёт не произведён."},
+        {0, 4, kAll, "Нет включённых датчиков. Пересчёт не произведён."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", sensor " << c.sensor);
+        ServiceState s;
+        s.currentMode = c.mode;
+        s.selectedSensor = c.sensor;
+        s.sensorEnabled = c.enabled;
+        EXPECT_EQ(luva::RecalculationRefusal(s), QString::fromUtf8(c.refusal));
+    }
+}
+
+struct TakeCase {
+    const char* name;
+    bool zero;
+    bool nominal;
+    bool haveSensor;
+    int mode;
+    luva::TakeRequest take;
+    bool zeroAfter;
+    bool nominalAfter;
+};
+
+void PrintTo(const TakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TakeCodeRequest : public ::testing::TestWithParam<TakeCase>
+{
+};
+
+TEST_P(TakeCodeRequest, TakesOnePressTheZeroFirstAndSendsItOnlyForASensorOfAKnownMode)
+{
+    const TakeCase& c = GetParam();
+    ServiceState s;
+    s.zeroRequested = c.zero;
+    s.nominalRequested = c.nominal;
+    s.currentMode = c.mode;
+    EXPECT_EQ(luva::TakeCodeRequest(s, c.haveSensor), c.take);
+    EXPECT_EQ(s.zeroRequested, c.zeroAfter);
+    EXPECT_EQ(s.nominalRequested, c.nominalAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LuvaServiceRules, TakeCodeRequest,
+    ::testing::Values(
+        TakeCase{"NothingPending", false, false, true, 0, {false, std::nullopt}, false, false},
+        TakeCase{"Zero", true, false, true, 0, {true, device::kLuvaActionTakeZero}, false, false},
+        TakeCase{"Nominal", false, true, true, 1, {true, device::kLuvaActionTakeNominal}, false, false},
+        TakeCase{"BothTheZeroFirst", true, true, true, 1, {true, device::kLuvaActionTakeZero}, false, true},
+        TakeCase{"NoSensor", true, false, false, 0, {true, std::nullopt}, false, false},
+        TakeCase{"ModeOutsideTheRecords", false, true, true, 2, {true, std::nullopt}, false, false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(LuvaServiceRules, ATakenCodeReadsTheNormalisationsAgainAfterTheWait)
+{
+    ServiceState s;
+    s.reload = false;
+    EXPECT_EQ(luva::CodeTaken(s), (TickStep{.next = TickGoesOn::Wait}));
+    EXPECT_TRUE(s.reload);
+}
+
+TEST(LuvaServiceRules, StatusReadGoesOnInTheSameModeAndEntersAgainInAnother)
+{
+    const struct {
+        bool good;
+        std::uint8_t statusMode;
+        int currentMode;
+        TickStep step;
+    } cases[] = {
+        {true, 0, 0, {.next = TickGoesOn::Next, .caption = QString()}},
+        {true, 255, 255, {.next = TickGoesOn::Next, .caption = QString()}},
+        {true, 1, 0, {.next = TickGoesOn::Reenter, .caption = QString()}},
+        {true, 0, 2, {.next = TickGoesOn::Reenter, .caption = QString()}},
+        {false, 1, 0, {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "good " << c.good << ", status mode " << int(c.statusMode)
+                                          << ", current mode " << c.currentMode);
+        ServiceState s;
+        s.currentMode = c.currentMode;
+        EXPECT_EQ(luva::StatusRead(s, c.good, serviceStatus(c.statusMode)), c.step);
+        EXPECT_EQ(s.currentMode, c.currentMode); // only the entry follows the device's mode
+    }
+}
+
+struct PollCase {
+    const char* name;
+    int mode;
+    int sensor;
+    bool haveSensor;
+    std::uint8_t errorCode;
+    TickStep step;
+};
+
+void PrintTo(const PollCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Polled : public ::testing::TestWithParam<PollCase>
+{
+};
+
+TEST_P(Polled, ShowsTheLiveCodeAndEndsTheRunOfFailures)
+{
+    const PollCase& c = GetParam();
+    ServiceState s;
+    s.currentMode = c.mode;
+    s.selectedSensor = c.sensor;
+    s.tickFailures = 4;
+    EXPECT_EQ(luva::Polled(s, c.haveSensor, serviceStatus(static_cast<std::uint8_t>(c.mode), c.errorCode)),
+              c.step);
+    EXPECT_EQ(s.tickFailures, 0);
+}
+
+TickStep liveCode(const char* text)
+{
+    return {.next = TickGoesOn::Wait, .liveCode = QString::fromUtf8(text)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LuvaServiceRules, Polled,
+    ::testing::Values(PollCase{"FirstModeFirstSensor", 0, 0, true, 0, liveCode("1  Д1:10001")},
+                      PollCase{"SecondModeLastSensor", 1, 3, true, 0, liveCode("2  Д4:10004")},
+                      PollCase{"DeviceError", 0, 2, true, 27, liveCode("E-27")},
+                      PollCase{"NoSensor", 1, 0, false, 0, liveCode("Нет датчиков")},
+                      PollCase{"NoSensorButADeviceError", 1, 0, false, 27, liveCode("E-27")},
+                      PollCase{"ModeJustBeyondTheRecords",
+                               2,
+                               0,
+                               true,
+                               0,
+                               {.next = TickGoesOn::Wait,
+                                .caption = QStringLiteral("Неизвестный режим прибора: 3"),
+                                .liveCode = QStringLiteral("Нет режима 3")}},
+                      PollCase{"ModeOutsideTheRecordsBeforeTheDevicesError",
+                               255,
+                               0,
+                               false,
+                               27,
+                               {.next = TickGoesOn::Wait,
+                                .caption = QStringLiteral("Неизвестный режим прибора: 256"),
+                                .liveCode = QStringLiteral("Нет режима 256")}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 } // namespace
