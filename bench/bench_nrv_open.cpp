@@ -3,13 +3,15 @@
 // offscreen.
 // Last line: "ms <median milliseconds>".
 #include <QElapsedTimer>
-#include <QTreeWidget>
+#include <QAbstractItemModel>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "ViewerBench.h"
+#include "nrv/DataFiles.h"
 #include "nrv/RecordLists.h"
 
 int main(int argc, char** argv)
@@ -29,18 +31,26 @@ int main(int argc, char** argv)
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         times.push_back(ms);
         std::printf("run %2d: %.2f ms (%d cycles, %d trips listed)\n", run + 1, ms,
-                    window.workCycleList->topLevelItemCount(), window.limiterTripList->topLevelItemCount());
+                    window.workCycleList->model()->rowCount(), window.limiterTripList->model()->rowCount());
         QApplication::processEvents();
     }
 
     // Where the time goes: each step of the chain again on the loaded image.
     const auto median = &bench::ViewerBench::Median;
-    std::vector<double> ident, classify, lists;
+    std::vector<double> read, ident, modes, classify, lists;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
+        records::TRecorderImage image;
+        QString error;
+        nrv::ReadDataFile(path, image, error);
+        read.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         window.showIdentification();
         ident.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
+        window.showCraneCapacity();
+        modes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         window.classifyCrane();
         classify.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
@@ -65,8 +75,9 @@ int main(int argc, char** argv)
         rows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("mark index and row texts of both rings %.2f ms\n", median(rows));
-    std::printf("identification %.2f ms, classification %.2f ms, summary and lists %.2f ms, hex view %.2f ms\n",
-                median(ident), median(classify), median(lists), median(grid));
+    std::printf("data file read %.2f ms, identification %.2f ms, mode page %.2f ms, classification %.2f ms, "
+                "summary and lists %.2f ms, hex view %.2f ms\n",
+                median(read), median(ident), median(modes), median(classify), median(lists), median(grid));
     std::sort(times.begin(), times.end());
     std::printf("min %.2f max %.2f\n", times.front(), times.back());
     std::printf("ms %.2f\n", times[times.size() / 2]);

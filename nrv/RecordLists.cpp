@@ -109,26 +109,64 @@ bool OperativeMarkIndex::contains(const records::TCycleStamp& stamp) const
 
 QString CycleStateText(std::uint8_t flags, int* rowImage)
 {
-    int image = kNoImage;
     QString text =
         (flags & records::kCycleExcavator) ? QStringLiteral("Реж.экскаватор") : QStringLiteral("Реж1");
-    if (flags & records::kCycleStop) {
+    if (flags & records::kCycleStop)
         text += QStringLiteral(" Стоп");
-        image = kRowImageStop;
-    }
-    if (flags & records::kCycleSensorBreak) {
+    if (flags & records::kCycleSensorBreak)
         text += QStringLiteral(" Обрыв");
-        image = kRowImageStop;
-    }
-    if (flags & records::kCycleService) {
+    if (flags & records::kCycleService)
         text += QStringLiteral(" Служ.");
-        image = kRowImageService;
-    }
     if (flags & records::kCycleBlocking)
         text += QStringLiteral("  Блок");
     if (rowImage)
-        *rowImage = image;
+        *rowImage = CycleRowImage(flags);
     return text;
+}
+
+int CycleRowImage(std::uint8_t flags)
+{
+    // A service cycle's image wins over a stop's or a break's.
+    if (flags & records::kCycleService)
+        return kRowImageService;
+    if (flags & (records::kCycleStop | records::kCycleSensorBreak))
+        return kRowImageStop;
+    return kNoImage;
+}
+
+QString CycleColumnText(const records::TCycleRecord& record, int column, QChar separator)
+{
+    const QChar tonnes(0x0442), metres(0x043C), degrees(0x00B0);
+    switch (column) {
+    case 0: {
+        const records::TCycleStamp stamp = record.Stamp;
+        return stamp.ToString();
+    }
+    case 1: {
+        const std::uint16_t capacity = record.Capacity;
+        return Scaled(capacity, 2, tonnes, separator);
+    }
+    case 2: {
+        const std::uint16_t load = record.Load;
+        return Scaled(load, 2, tonnes, separator);
+    }
+    case 3: {
+        const std::uint16_t radius = record.Radius;
+        return Scaled(radius, 2, metres, separator);
+    }
+    case 4: {
+        const std::int16_t boom = record.BoomAngle;
+        return Scaled(boom, 1, degrees, separator);
+    }
+    case 5: {
+        const std::int16_t arm = record.ArmAngle;
+        return Scaled(arm, 1, degrees, separator);
+    }
+    case 6:
+        return CycleStateText(record.Flags);
+    default:
+        return {};
+    }
 }
 
 CycleRow BuildCycleRow(const records::TCycleRecord& record, const OperativeMarkIndex& marks)
@@ -146,16 +184,10 @@ CycleRow BuildCycleRow(const records::TCycleRecord& record, const OperativeMarkI
     row.caption = stamp.ToString();
     if (marks.contains(stamp))
         row.stateImage = kStateImageOperative;
-    const std::uint16_t capacity = record.Capacity;
-    const std::uint16_t load = record.Load;
-    const std::uint16_t radius = record.Radius;
-    const std::int16_t boom = record.BoomAngle;
-    const std::int16_t arm = record.ArmAngle;
-    const QChar tonnes(0x0442), metres(0x043C), degrees(0x00B0);
-    row.subItems.reserve(6);
-    row.subItems << Scaled(capacity, 2, tonnes, separator) << Scaled(load, 2, tonnes, separator)
-                 << Scaled(radius, 2, metres, separator) << Scaled(boom, 1, degrees, separator)
-                 << Scaled(arm, 1, degrees, separator) << CycleStateText(record.Flags, &row.rowImage);
+    row.subItems.reserve(kCycleColumns - 1);
+    for (int column = 1; column < kCycleColumns; ++column)
+        row.subItems << CycleColumnText(record, column, separator);
+    row.rowImage = CycleRowImage(record.Flags);
     return row;
 }
 

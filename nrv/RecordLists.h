@@ -48,6 +48,14 @@ QString ScaledText(int value, int decimals, QChar separator);
 
 // The state text of a record's flags and the row image that goes with it (kNoImage when none).
 QString CycleStateText(std::uint8_t flags, int* rowImage = nullptr);
+// The row image of a record's flags alone (kNoImage when none).
+int CycleRowImage(std::uint8_t flags);
+
+// The columns of a cycle or trip list row: the stamp, then capacity, load, radius, boom angle, arm angle
+// and state.
+constexpr int kCycleColumns = 7;
+// The text of one column of a record's row, as BuildCycleRow makes it; empty for any other column.
+QString CycleColumnText(const records::TCycleRecord& record, int column, QChar separator);
 
 // What one list row shows. A record whose stamp is not valid gives an empty row.
 struct CycleRow {

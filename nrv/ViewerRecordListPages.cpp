@@ -1,16 +1,12 @@
+#include "nrv/CycleListModel.h"
 #include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
 
-#include <QApplication>
 #include <QGroupBox>
-#include <QHash>
 #include <QHeaderView>
-#include <QIcon>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QStyle>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,68 +27,27 @@ const QStringList kRingColumns = {QStringLiteral("Дата и время"), QStr
                                   QStringLiteral("Состояние")};
 constexpr int kHiddenRingColumns = 4;
 
-// The state image (operative data) beside the row image (stop or break, service), as one decoration.
-QIcon RowDecoration(int stateImage, int rowImage)
-{
-    static QHash<int, QIcon> cache;
-    const int key = (stateImage + 1) * 8 + rowImage + 1;
-    if (const auto found = cache.constFind(key); found != cache.constEnd())
-        return *found;
-    // A row without marks gets an empty picture of the same size, so that every row's text starts at
-    // the same place.
-    QIcon icon;
-    {
-        const QStyle* style = QApplication::style();
-        QPixmap pixmap(32, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        if (stateImage == kStateImageOperative)
-            painter.drawPixmap(0, 0, style->standardIcon(QStyle::SP_MediaPlay).pixmap(16, 16));
-        if (rowImage == kRowImageStop)
-            painter.drawPixmap(16, 0, style->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
-        else if (rowImage == kRowImageService)
-            painter.drawPixmap(16, 0, style->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
-        painter.end();
-        icon = QIcon(pixmap);
-    }
-    cache.insert(key, icon);
-    return icon;
-}
-
-QTreeWidget* RingList(QWidget* parent, const char* name)
+QTreeView* RingList(QWidget* parent, const char* name, CycleListModel*& model)
 {
     QStringList columns = kRingColumns;
     for (int i = 0; i < kHiddenRingColumns; ++i)
         columns << QString();
-    QTreeWidget* list = makeListView(parent, name, columns);
+    // Set up as the report-style lists of the other pages are, over the ring's model.
+    auto* list = new QTreeView(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->header()->setSectionsClickable(false);
+    model = new CycleListModel(columns, list);
+    list->setModel(model);
     list->setIconSize(QSize(32, 16));
     for (int i = 0; i < kHiddenRingColumns; ++i)
         list->setColumnHidden(static_cast<int>(kRingColumns.size()) + i, true);
     list->header()->resizeSection(0, 240);
     list->header()->resizeSection(1, 130);
     return list;
-}
-
-void FillRingList(QTreeWidget* list, const std::vector<CycleRow>& rows)
-{
-    list->setUpdatesEnabled(false);
-    list->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const CycleRow& row : rows) {
-        auto* item = new QTreeWidgetItem;
-        if (row.valid) {
-            item->setText(0, row.caption);
-            for (int i = 0; i < row.subItems.size(); ++i)
-                item->setText(i + 1, row.subItems[i]);
-        }
-        item->setData(0, kStateImageRole, row.stateImage);
-        item->setData(0, kRowImageRole, row.rowImage);
-        item->setIcon(0, RowDecoration(row.stateImage, row.rowImage));
-        items << item;
-    }
-    list->addTopLevelItems(items);
-    list->setUpdatesEnabled(true);
 }
 
 } // namespace
@@ -102,15 +57,15 @@ void ViewerWindow::buildOperativePage()
     auto* layout = new QVBoxLayout(operativePage);
     workCyclesGroup = makeGroup(operativePage, "gbLast", QStringLiteral(" Рабочие циклы "));
     limiterTripsGroup = makeGroup(operativePage, "gbStop", QStringLiteral(" Срабатывания ограничителя "));
-    workCycleList = RingList(workCyclesGroup, "lvLast");
-    limiterTripList = RingList(limiterTripsGroup, "lvStop");
+    workCycleList = RingList(workCyclesGroup, "lvLast", workCycleRows);
+    limiterTripList = RingList(limiterTripsGroup, "lvStop", limiterTripRows);
     (new QVBoxLayout(workCyclesGroup))->addWidget(workCycleList);
     (new QVBoxLayout(limiterTripsGroup))->addWidget(limiterTripList);
     layout->addWidget(workCyclesGroup, 3);
     layout->addWidget(limiterTripsGroup, 2);
 
-    for (QTreeWidget* list : {workCycleList, limiterTripList, periodCycleList}) {
-        connect(list, &QTreeWidget::itemClicked, this, [this, list] { openOperativeData(list); });
+    for (QTreeView* list : {workCycleList, limiterTripList, static_cast<QTreeView*>(periodCycleList)}) {
+        connect(list, &QTreeView::clicked, this, [this, list] { openOperativeData(list); });
         bindKeyPress(list, &ViewerWindow::openOperativeDataOnEnter);
     }
 }
@@ -146,8 +101,8 @@ void ViewerWindow::showSummaryAndRecords()
 
         // One index of the operative memory serves every row of both lists.
         operativeMarks.build(image);
-        FillRingList(workCycleList, BuildRingRows(image, records::CycleRing::WorkCycles, operativeMarks));
-        FillRingList(limiterTripList, BuildRingRows(image, records::CycleRing::LimiterTrips, operativeMarks));
+        workCycleRows->fill(image, records::CycleRing::WorkCycles, operativeMarks);
+        limiterTripRows->fill(image, records::CycleRing::LimiterTrips, operativeMarks);
     } catch (const std::exception& e) {
         // What was filled stays; the lists are left as far as they got, and the user learns they are
         // incomplete.
@@ -161,18 +116,18 @@ void ViewerWindow::openOperativeData(QObject* sender)
 {
     if (!document_.loaded)
         return;
-    auto* list = qobject_cast<QTreeWidget*>(sender);
-    if (!list)
+    auto* list = qobject_cast<QAbstractItemView*>(sender);
+    if (!list || !list->selectionModel())
         return;
-    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    const QTreeWidgetItem* row = selected.first();
-    const QString caption = row->text(0);
+    const QModelIndex row = selected.first().siblingAtColumn(0);
+    const QString caption = row.data().toString();
     const std::optional<FoundRecord> found = FindRecordByCaption(image, caption);
     if (!found || caption == QLatin1String("0"))
         return;
-    const QVariant stateImage = row->data(0, kStateImageRole);
+    const QVariant stateImage = row.data(kStateImageRole);
     if (!stateImage.isValid() || stateImage.toInt() != kStateImageOperative)
         return;
     const records::TCycleStamp stamp = found->record.Stamp;

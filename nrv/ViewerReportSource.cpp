@@ -1,13 +1,15 @@
 #include "nrv/ViewerReportSource.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTreeWidget>
+
+#include <algorithm>
 
 #include "platform/AppPaths.h"
 #include "reports/HtmlFrame.h"
@@ -75,29 +77,29 @@ QDate ViewerReportSource::date(const QString& name) const
 
 int ViewerReportSource::rowCount(const QString& name) const
 {
-    if (auto* list = qobject_cast<QTreeWidget*>(control(name)))
-        return list->topLevelItemCount();
+    if (auto* list = qobject_cast<QAbstractItemView*>(control(name)); list && list->model())
+        return list->model()->rowCount();
     Missing(QStringLiteral("В окне нет списка \"%1\""), name);
 }
 
 reports::ListRow ViewerReportSource::row(const QString& name, int index) const
 {
-    auto* list = qobject_cast<QTreeWidget*>(control(name));
-    if (!list)
+    auto* list = qobject_cast<QAbstractItemView*>(control(name));
+    if (!list || !list->model())
         Missing(QStringLiteral("В окне нет списка \"%1\""), name);
-    const QTreeWidgetItem* item = list->topLevelItem(index);
-    if (!item) {
+    const QAbstractItemModel& model = *list->model();
+    if (index < 0 || index >= model.rowCount()) {
         throw reports::ReportError(QStringLiteral("Список \"%1\" не содержит строки %2")
                                        .arg(name)
                                        .arg(index + 1)
                                        .toStdString());
     }
     reports::ListRow row;
-    row.caption = item->text(0);
-    const int columns = std::max(item->columnCount(), list->columnCount());
-    row.subItems.reserve(columns - 1);
+    row.caption = model.index(index, 0).data().toString();
+    const int columns = model.columnCount();
+    row.subItems.reserve(std::max(columns - 1, 0));
     for (int c = 1; c < columns; ++c)
-        row.subItems << item->text(c);
+        row.subItems << model.index(index, c).data().toString();
     return row;
 }
 

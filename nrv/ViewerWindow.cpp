@@ -481,7 +481,7 @@ bool ViewerWindow::loadDataFile(const QString& path)
 {
     // The file is read aside: a file that cannot be read or is refused for its data version leaves the
     // shown recorder, its image and the status bar as they were, so that Save still writes what is shown.
-    records::TRecorderImage read;
+    records::TRecorderImage& read = fileImage_;
     QString error;
     qint64 size = 0;
     if (!ReadDataFile(path, read, error, &size)) {

@@ -31,6 +31,7 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
 
 namespace platform
@@ -49,6 +50,7 @@ extern const QString ProgramTitle; // "NRV v2.1"
 
 class ViewerWindow;
 class ViewerActions;
+class CycleListModel;
 class InstallerDialog;
 class ImageHexPage;
 class RadioGroup;
@@ -195,11 +197,13 @@ public:
     QPushButton* saveChartButton = nullptr;
     QTreeWidget* periodCycleList = nullptr;
 
-    // Operative page: the cycle and trip lists.
+    // Operative page: the cycle and trip lists, each over the rows of its ring.
     QGroupBox* workCyclesGroup = nullptr;
     QGroupBox* limiterTripsGroup = nullptr;
-    QTreeWidget* workCycleList = nullptr;
-    QTreeWidget* limiterTripList = nullptr;
+    QTreeView* workCycleList = nullptr;
+    QTreeView* limiterTripList = nullptr;
+    CycleListModel* workCycleRows = nullptr;
+    CycleListModel* limiterTripRows = nullptr;
 
     // Service page.
     QTabWidget* servicePages = nullptr;
@@ -358,6 +362,9 @@ private:
     QStringList args_;
     CommandLine switches_;
     qint64 openedFileSize_ = 0; // bytes of the data file loadDataFile accepted last
+    // The image of a data file being opened, read aside before it replaces the shown one. Kept from one
+    // file to the next: fresh memory the size of an image for every file costs more than decoding it.
+    records::TRecorderImage fileImage_;
     bool keyRecording_ = false;
     bool keyMatched_ = false;
     int keyCount_ = 0;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QValueAxis>
 #include <cstring>
@@ -68,6 +70,12 @@ QStringList Texts(const QTreeWidgetItem* item)
     for (int c = 0; c < item->columnCount(); ++c)
         texts << item->text(c);
     return texts;
+}
+
+// The text a list's model shows in a cell.
+QString CellText(const QAbstractItemModel& rows, int row, int column)
+{
+    return rows.index(row, column).data().toString();
 }
 
 QAreaSeries* Series(QChartView* chart, int index)
@@ -222,26 +230,27 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     EXPECT_FALSE(m.craneLoadChart->chart()->legend()->isVisible());
 
     // Both rings newest first, each row marked when its cycle has operative data.
-    ASSERT_EQ(m.workCycleList->topLevelItemCount(), kCycleRingSlots);
-    ASSERT_EQ(m.limiterTripList->topLevelItemCount(), kTripRingSlots);
+    ASSERT_EQ(m.workCycleList->model()->rowCount(), kCycleRingSlots);
+    ASSERT_EQ(m.limiterTripList->model()->rowCount(), kTripRingSlots);
     const std::set<QByteArray> scanned = nrvtest::ScanOperativeStamps(image);
     for (const auto& [list, ring] : {std::pair{m.workCycleList, CycleRing::WorkCycles},
                                      std::pair{m.limiterTripList, CycleRing::LimiterTrips}}) {
         int marked = 0;
         const std::vector<int> order = RingOrder(image, ring);
         EXPECT_EQ(order[0], image.ringNewestSlot(ring));
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QAbstractItemModel& rows = *list->model();
+        for (int row = 0; row < rows.rowCount(); ++row) {
             const TCycleRecord record = image.ringRecord(ring, order[static_cast<std::size_t>(row)]);
             const TCycleStamp stamp = record.Stamp;
-            const QTreeWidgetItem* item = list->topLevelItem(row);
-            ASSERT_EQ(item->text(0), stamp.ToString()) << row;
+            ASSERT_EQ(CellText(rows, row, 0), stamp.ToString()) << row;
             const bool hasData = scanned.count(nrvtest::StampBytes(stamp)) > 0;
-            EXPECT_EQ(item->data(0, kStateImageRole).toInt() == kStateImageOperative, hasData) << row;
+            EXPECT_EQ(rows.index(row, 0).data(kStateImageRole).toInt() == kStateImageOperative, hasData)
+                << row;
             marked += hasData ? 1 : 0;
-            EXPECT_EQ(item->text(6), CycleStateText(record.Flags)) << row;
+            EXPECT_EQ(CellText(rows, row, 6), CycleStateText(record.Flags)) << row;
         }
         EXPECT_GT(marked, 0);
-        EXPECT_LT(marked, list->topLevelItemCount());
+        EXPECT_LT(marked, rows.rowCount());
     }
     EXPECT_TRUE(prompts.records().isEmpty());
 }
@@ -274,24 +283,25 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
     m.showOperativeViewer = [&opened](const TCycleStamp& stamp, const QString& mode) {
         opened << std::pair{stamp.ToString(), mode};
     };
-    QTreeWidgetItem* markedRow = nullptr;
-    QTreeWidgetItem* plainRow = nullptr;
-    for (int row = 0; row < m.workCycleList->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = m.workCycleList->topLevelItem(row);
-        const bool marked = item->data(0, kStateImageRole).toInt() == kStateImageOperative;
-        if (marked && !markedRow)
+    const QAbstractItemModel& rows = *m.workCycleList->model();
+    QModelIndex markedRow;
+    QModelIndex plainRow;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QModelIndex item = rows.index(row, 0);
+        const bool marked = item.data(kStateImageRole).toInt() == kStateImageOperative;
+        if (marked && !markedRow.isValid())
             markedRow = item;
-        if (!marked && !plainRow && !item->text(0).isEmpty())
+        if (!marked && !plainRow.isValid() && !item.data().toString().isEmpty())
             plainRow = item;
     }
-    ASSERT_TRUE(markedRow && plainRow);
-    const auto found = FindRecordByCaption(m.image, markedRow->text(0));
+    ASSERT_TRUE(markedRow.isValid() && plainRow.isValid());
+    const auto found = FindRecordByCaption(m.image, markedRow.data().toString());
     ASSERT_TRUE(found);
 
-    m.workCycleList->setCurrentItem(markedRow);
+    m.workCycleList->setCurrentIndex(markedRow);
     m.openOperativeData(m.workCycleList);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].first, markedRow->text(0));
+    EXPECT_EQ(opened[0].first, markedRow.data().toString());
     EXPECT_EQ(opened[0].second,
               (found->record.Flags & kCycleExcavator) ? QStringLiteral("2") : QStringLiteral("1"));
 
@@ -299,12 +309,12 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
     Type(m.workCycleList, QStringLiteral("\r"));
     EXPECT_EQ(opened.size(), 2);
 
-    m.workCycleList->setCurrentItem(plainRow);
+    m.workCycleList->setCurrentIndex(plainRow);
     m.openOperativeData(m.workCycleList);
     EXPECT_EQ(opened.size(), 2);
 
     // Nothing selected, or no image: nothing opens.
-    m.workCycleList->setCurrentItem(markedRow);
+    m.workCycleList->setCurrentIndex(markedRow);
     form->document().loaded = false;
     m.openOperativeData(m.workCycleList);
     form->document().loaded = true;
@@ -411,7 +421,7 @@ TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
     EXPECT_EQ(form->classification.Units[0].S, before.S);
     EXPECT_EQ(form->readingDateEdit->text(), QStringLiteral("31.02.2024  10:00"));
     // The lists still show the new image.
-    EXPECT_EQ(form->workCycleList->topLevelItemCount(), kCycleRingSlots);
+    EXPECT_EQ(form->workCycleList->model()->rowCount(), kCycleRingSlots);
 }
 
 TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
@@ -426,7 +436,7 @@ TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
     EXPECT_TRUE(m.craneTypeEdit->text().isEmpty());
     EXPECT_EQ(m.classification.Units[0].N, 0u);
     EXPECT_TRUE(m.craneCharacteristicEdit->text().isEmpty());
-    EXPECT_EQ(m.workCycleList->topLevelItemCount(), 0);
+    EXPECT_EQ(m.workCycleList->model()->rowCount(), 0);
     EXPECT_EQ(m.craneLoadList->topLevelItemCount(), 0);
     EXPECT_EQ(m.calibrationList->topLevelItem(0)->text(2), QStringLiteral("-1"));
 }
@@ -515,15 +525,15 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
         }
         load(image);
         EXPECT_TRUE(m.image == image);
-        ASSERT_EQ(m.workCycleList->topLevelItemCount(), kCycleRingSlots);
-        ASSERT_EQ(m.limiterTripList->topLevelItemCount(), kTripRingSlots);
+        ASSERT_EQ(m.workCycleList->model()->rowCount(), kCycleRingSlots);
+        ASSERT_EQ(m.limiterTripList->model()->rowCount(), kTripRingSlots);
         EXPECT_EQ(
-            m.workCycleList->topLevelItem(0)->text(0),
+            CellText(*m.workCycleList->model(), 0, 0),
             TCycleStamp(
                 image.ringRecord(CycleRing::WorkCycles, image.ringNewestSlot(CycleRing::WorkCycles)).Stamp)
                 .ToString());
         if (erased) {
-            EXPECT_TRUE(m.limiterTripList->topLevelItem(0)->text(0).isEmpty());
+            EXPECT_TRUE(CellText(*m.limiterTripList->model(), 0, 0).isEmpty());
         }
         for (int step = 0; step < 4; ++step) {
             m.craneStepGroup->setItemIndex(step);
@@ -533,9 +543,9 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
             EXPECT_EQ(m.craneLoadList->topLevelItemCount(),
                       BuildDistributionView(DistributionKind::Crane, image, percent).rows.size());
         }
-        for (QTreeWidget* list : {m.workCycleList, m.limiterTripList}) {
-            for (int row = 0; row < list->topLevelItemCount(); row += 37) {
-                list->setCurrentItem(list->topLevelItem(row));
+        for (QTreeView* list : {m.workCycleList, m.limiterTripList}) {
+            for (int row = 0; row < list->model()->rowCount(); row += 37) {
+                list->setCurrentIndex(list->model()->index(row, 0));
                 m.openOperativeData(list);
             }
         }
@@ -552,7 +562,7 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
         if (erased)
             prompts.expectMessage(kWrongPeriodFileMessage); // no reading date: never later than the start
         EXPECT_EQ(m.loadPeriodStartFile(startPath), !erased);
-        EXPECT_EQ(m.workCycleList->topLevelItemCount(), kCycleRingSlots);
+        EXPECT_EQ(m.workCycleList->model()->rowCount(), kCycleRingSlots);
     }
     EXPECT_EQ(opened, 0) << "no random bytes make a marked row here";
 }
@@ -607,15 +617,55 @@ TEST_F(DecodePagesTest, TheCountAxisTitleHasRoomOnTheChart)
         << "the chart, and the load axis' title under it, are not cut by the sheet";
 }
 
+// The lists show, cell by cell, the rows BuildRingRows makes of the rings; the hidden columns stay empty.
+TEST_F(DecodePagesTest, ListCellsAreTheRingRowsTexts)
+{
+    load(FullImage());
+    const OperativeMarkIndex marks(form->image);
+    for (const auto& [list, ring] : {std::pair{form->workCycleList, CycleRing::WorkCycles},
+                                     std::pair{form->limiterTripList, CycleRing::LimiterTrips}}) {
+        const std::vector<CycleRow> expected = BuildRingRows(form->image, ring, marks);
+        const QAbstractItemModel& rows = *list->model();
+        ASSERT_EQ(rows.rowCount(), static_cast<int>(expected.size()));
+        ASSERT_EQ(rows.columnCount(), 11);
+        int empty = 0;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const CycleRow& want = expected[static_cast<std::size_t>(row)];
+            ASSERT_EQ(CellText(rows, row, 0), want.caption) << row;
+            for (int column = 1; column < rows.columnCount(); ++column)
+                ASSERT_EQ(CellText(rows, row, column), want.subItems.value(column - 1))
+                    << row << " " << column;
+            EXPECT_EQ(rows.index(row, 0).data(kStateImageRole).toInt(), want.stateImage) << row;
+            EXPECT_EQ(rows.index(row, 0).data(kRowImageRole).toInt(), want.rowImage) << row;
+            empty += want.valid ? 0 : 1;
+        }
+        EXPECT_LT(empty, rows.rowCount());
+    }
+    const QStringList headers = {QStringLiteral("Дата и время"), QStringLiteral("Грузоподъёмность"),
+                                 QStringLiteral("Нагрузка"),     QStringLiteral("Вылет"),
+                                 QStringLiteral("Угол стрелы"),  QStringLiteral("Угол рукояти"),
+                                 QStringLiteral("Состояние")};
+    for (QTreeView* list : {form->workCycleList, form->limiterTripList}) {
+        for (int column = 0; column < 11; ++column) {
+            EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers.value(column));
+            EXPECT_EQ(list->isColumnHidden(column), column >= 7) << column;
+        }
+        EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    }
+}
+
 TEST_F(DecodePagesTest, RowsWithoutTheOperativeMarkStartTheirTextWhereMarkedRowsDo)
 {
     load(FullImage());
     int marked = 0, unmarked = 0;
-    for (int i = 0; i < form->workCycleList->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = form->workCycleList->topLevelItem(i);
-        EXPECT_FALSE(row->icon(0).isNull()) << i;
-        EXPECT_EQ(row->icon(0).availableSizes().value(0), QSize(32, 16)) << i;
-        (row->data(0, kStateImageRole).toInt() == kStateImageOperative ? marked : unmarked) += 1;
+    const QAbstractItemModel& rows = *form->workCycleList->model();
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const QModelIndex row = rows.index(i, 0);
+        const QIcon icon = row.data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(icon.availableSizes().value(0), QSize(32, 16)) << i;
+        (row.data(kStateImageRole).toInt() == kStateImageOperative ? marked : unmarked) += 1;
     }
     EXPECT_GT(marked, 0);
     EXPECT_GT(unmarked, 0);

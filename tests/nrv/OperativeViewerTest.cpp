@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <memory>
 #include <vector>
 
@@ -276,13 +276,14 @@ TEST_F(ViewerWindowsTest, AMarkedCycleRowOpensTheOperativeViewerModallyOnItsCycl
 {
     const TRecorderImage image = sim::RecorderImageBuilder::build(3);
     load(image);
-    QTreeWidgetItem* marked = nullptr;
-    for (int row = 0; row < form->workCycleList->topLevelItemCount() && !marked; ++row) {
-        QTreeWidgetItem* item = form->workCycleList->topLevelItem(row);
-        if (item->data(0, kStateImageRole).toInt() == kStateImageOperative && !item->text(0).isEmpty())
+    const QAbstractItemModel& rows = *form->workCycleList->model();
+    QModelIndex marked;
+    for (int row = 0; row < rows.rowCount() && !marked.isValid(); ++row) {
+        const QModelIndex item = rows.index(row, 0);
+        if (item.data(kStateImageRole).toInt() == kStateImageOperative && !item.data().toString().isEmpty())
             marked = item;
     }
-    ASSERT_TRUE(marked);
+    ASSERT_TRUE(marked.isValid());
     QString title;
     int points = 0;
     platform::SetModalHook([&](QDialog* dialog) {
@@ -296,9 +297,10 @@ TEST_F(ViewerWindowsTest, AMarkedCycleRowOpensTheOperativeViewerModallyOnItsCycl
         viewer->exitButton->click();
         return 0;
     });
-    form->workCycleList->setCurrentItem(marked);
+    form->workCycleList->setCurrentIndex(marked);
     form->openOperativeData(form->workCycleList);
-    EXPECT_TRUE(title.startsWith(QStringLiteral("Метка времени: ") + marked->text(0))) << title.toStdString();
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Метка времени: ") + marked.data().toString()))
+        << title.toStdString();
     EXPECT_GT(points, 0);
 }
 

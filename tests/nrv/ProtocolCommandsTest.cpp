@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -72,7 +73,11 @@ protected:
     ViewerWindow& viewer() { return program->viewer(); }
     // Controls by their component names, as the writers find them.
     QString textOf(const char* name) { return viewer().findChild<QLineEdit*>(QLatin1String(name))->text(); }
-    QTreeWidget* cycleList() { return viewer().findChild<QTreeWidget*>(QStringLiteral("lvLast")); }
+    const QAbstractItemModel& cycleList()
+    {
+        return *viewer().findChild<QTreeView*>(QStringLiteral("lvLast"))->model();
+    }
+    QString cycleCaption(int row) { return cycleList().index(row, 0).data().toString(); }
     ProtocolCommands& commands() { return *viewer().protocolCommands; }
 
     // A fixed built image, opened as a data file in the shown window.
@@ -289,11 +294,11 @@ TEST_F(ProtocolCommandsTest, RowLimitPrompt)
 {
     loadBuiltImage();
     platform::RecordingShell shell;
-    const int slotCount = cycleList()->topLevelItemCount();
+    const int slotCount = cycleList().rowCount();
     ASSERT_EQ(slotCount, 2909);
     int firstEmpty = -1;
     for (int i = 0; i < slotCount && firstEmpty < 0; ++i) {
-        if (cycleList()->topLevelItem(i)->text(0).isEmpty())
+        if (cycleCaption(i).isEmpty())
             firstEmpty = i;
     }
     const struct {
@@ -313,7 +318,7 @@ TEST_F(ProtocolCommandsTest, RowLimitPrompt)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QList<int> expected;
         for (int i = 0; i < c.positions; ++i) {
-            if (!cycleList()->topLevelItem(i)->text(0).isEmpty())
+            if (!cycleCaption(i).isEmpty())
                 expected << i + 1;
         }
         EXPECT_EQ(CycleRowNumbers(DocumentLines(file.readAll())), expected) << c.answer.toStdString();

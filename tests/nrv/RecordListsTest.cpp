@@ -129,7 +129,29 @@ TEST(RecordLists, StateTextsAndTheRowImageSetLast)
         int image = 99;
         EXPECT_EQ(CycleStateText(c.flags, &image), QString::fromUtf8(c.text)) << int(c.flags);
         EXPECT_EQ(image, c.image) << int(c.flags);
+        EXPECT_EQ(CycleRowImage(c.flags), c.image) << int(c.flags);
     }
+}
+
+TEST(RecordLists, EachColumnTextIsTheRowsText)
+{
+    for (const std::uint8_t flags : {0x00, 0x45, 0x80, 0xFF}) {
+        TCycleRecord record = Record(517, 33, flags);
+        record.BoomAngle = -7;
+        record.Load = 5;
+        for (const QChar separator : {QLatin1Char(','), QLatin1Char('.')}) {
+            const CycleRow row = BuildCycleRow(record, OperativeMarkIndex(), separator);
+            ASSERT_TRUE(row.valid);
+            EXPECT_EQ(CycleColumnText(record, 0, separator), row.caption);
+            ASSERT_EQ(row.subItems.size(), kCycleColumns - 1);
+            for (int column = 1; column < kCycleColumns; ++column)
+                EXPECT_EQ(CycleColumnText(record, column, separator), row.subItems[column - 1]) << column;
+            EXPECT_TRUE(CycleColumnText(record, kCycleColumns, separator).isEmpty());
+            EXPECT_TRUE(CycleColumnText(record, -1, separator).isEmpty());
+        }
+    }
+    EXPECT_EQ(CycleColumnText(Record(1, 2), 2, QLatin1Char(',')), QStringLiteral("9,87т"));
+    EXPECT_EQ(CycleColumnText(Record(1, 2), 4, QLatin1Char(',')), QStringLiteral("-12,5°"));
 }
 
 TEST(RecordLists, TheMarkIndexAnswersAsTheScanOfTheOperativeRingDoes)

@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <iostream>
 #include <optional>
 
@@ -109,12 +109,12 @@ public:
     // A work cycle whose operative data the image holds, as a click on its row opens it.
     void openOperativeViewer()
     {
-        QTreeWidget* list = viewer().workCycleList;
-        for (int row = 0; row < list->topLevelItemCount(); ++row) {
-            QTreeWidgetItem* item = list->topLevelItem(row);
-            if (item->data(0, nrv::kStateImageRole).toInt() == nrv::kStateImageOperative &&
-                !item->text(0).isEmpty()) {
-                list->setCurrentItem(item);
+        QTreeView* list = viewer().workCycleList;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex item = list->model()->index(row, 0);
+            if (item.data(nrv::kStateImageRole).toInt() == nrv::kStateImageOperative &&
+                !item.data().toString().isEmpty()) {
+                list->setCurrentIndex(item);
                 viewer().openOperativeData(list);
                 return;
             }
