@@ -18,7 +18,7 @@
 #include "windows/DeviceStatus.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/SensorTrendChart.h"
-#include "zrt_wifi/LiveStatusViews.h"
+#include "zrt_wifi/WindowProfiles.h"
 
 namespace
 {

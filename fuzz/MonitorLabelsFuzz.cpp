@@ -9,7 +9,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSupport.h"
-#include "luva_wifi/StatusViews.h"
+#include "luva_wifi/WindowProfiles.h"
 #include "windows/DeviceStatus.h"
 #include "windows/MonitoringWindow.h"
 

@@ -31,8 +31,7 @@ void createWindows(const QStringList& parameters)
     parameterEditor = new ParameterEditor(mainWindow, mainWindow);
     // A child of the monitoring window, so that it can be used while that window is open.
     windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
-    windows::displayBoard =
-        new windows::DisplayBoard([&status] { return readDisplayBoard(status); }, mainWindow);
+    windows::displayBoard = new windows::DisplayBoard(displayBoardProfile(status), mainWindow);
     // The service mode works on the editor's records.
     auto serviceMode =
         std::make_unique<LuvaServiceMode>(mainWindow, parameterEditor, windows::serviceNormalisationWindow);

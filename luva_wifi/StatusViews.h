@@ -9,7 +9,6 @@
 #include "records/LuvaRecords.h"
 #include "windows/DeviceStatus.h"
 #include "windows/DisplayBoard.h"
-#include "windows/MonitoringWindow.h"
 
 namespace luva
 {
@@ -29,10 +28,6 @@ QString BoardFirstIndicatorText(const records::TLuvaStatus& status);
 windows::AlarmZone LoadZone(std::int16_t load);
 // The zones of the two load sensors the board watches (sensors 1 and 2).
 QList<windows::AlarmZone> BoardZones(const records::TLuvaStatus& status);
-
-// What LUVA_WIFI's monitoring window polls and shows; the groups keep their labels in label files in
-// labelFolder.
-windows::MonitoringProfile statusMonitoringProfile(const QString& labelFolder);
 
 // The display board's tick of LUVA_WIFI: reads the status into the program's device status and gives
 // the first indicator and the zones of the sensor loads. None when the link failed or the status failed

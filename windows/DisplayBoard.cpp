@@ -66,8 +66,8 @@ void fitFont(QLabel* label)
 
 } // namespace
 
-DisplayBoard::DisplayBoard(BoardReader reader, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), reader_(std::move(reader)),
+DisplayBoard::DisplayBoard(DisplayBoardProfile profile, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), profile_(std::move(profile)),
       alarm_(std::make_unique<platform::Sound>(kAlarmSound))
 {
     setObjectName(QStringLiteral("fTablo"));
@@ -177,7 +177,7 @@ void DisplayBoard::onTick()
     if (!tickTimer->isActive() || platform::LinkBusy::held())
         return;
     tickTimer->stop();
-    const std::optional<BoardReading> reading = reader_ ? reader_() : std::nullopt;
+    const std::optional<BoardReading> reading = profile_.read ? profile_.read() : std::nullopt;
     if (!reading) {
         tickTimer->start();
         return;

@@ -31,8 +31,13 @@ struct BoardReading {
 // The program's own part of the tick; none when the link failed (the indicators keep their texts).
 using BoardReader = std::function<std::optional<BoardReading>()>;
 
+// What differs between the programs' boards: how a tick reads the device. Each program builds its own.
+struct DisplayBoardProfile {
+    BoardReader read;
+};
+
 // The display board: the device's two indicators in very large digits on a black borderless window
-// that fills the screen, with an alarm sound. Each program reads its device its own way (BoardReader).
+// that fills the screen, with an alarm sound. Each program reads its device its own way (the profile).
 class DisplayBoard : public QDialog
 {
     Q_OBJECT
@@ -48,8 +53,10 @@ public:
     static constexpr int kYellowCountdown = 10;
     static constexpr int kRedCountdown = 2;
 
-    explicit DisplayBoard(BoardReader reader, QWidget* parent = nullptr);
+    explicit DisplayBoard(DisplayBoardProfile profile, QWidget* parent = nullptr);
     ~DisplayBoard() override;
+
+    const DisplayBoardProfile& profile() const { return profile_; }
 
     QWidget* upperPanel = nullptr;      // sPanel1
     QLabel* firstIndicator = nullptr;   // FirstInd
@@ -96,7 +103,7 @@ public slots:
 private:
     void setFirstColour(const QColor& colour);
 
-    BoardReader reader_;
+    DisplayBoardProfile profile_;
     std::unique_ptr<platform::Sound> alarm_;
     int countdown_ = 0;
     int muteState_ = kSoundOn;

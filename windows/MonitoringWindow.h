@@ -38,29 +38,29 @@ struct CheckListGroupSpec {
     QString title;
     QString listName; // objectName of the list
     QStringList items; // design labels; bit i checks item i + 1
-    int statusByte = 0;
+    int statusByte;
     // The group's labels kept between runs in this file of the profile's label folder, one label a line
     // (Windows-1251, CR LF): loaded when the window is shown, saved when it closes. Empty: not kept.
-    QString labelFile{};
+    QString labelFile;
 };
 
-// What a program's monitoring window polls and shows; the window, its chart, lists and controls are
-// the same in both configurators.
+// What a program's monitoring window polls and shows, data and behaviour; the window, its chart, lists
+// and controls are the same in both configurators. Each program builds its own.
 struct MonitoringProfile {
-    int statusSize = 64;    // the status reply; its last byte is the Crc8 of the bytes before it
+    int statusSize;         // the status reply; its last byte is the Crc8 of the bytes before it
     QByteArray pollRequest; // the status request as sent, line end included
     // The program's own status exchange, when it has one: the reply's statusSize bytes; link errors
     // raise platform::LinkError. Empty: pollRequest answered by statusSize bytes.
     std::function<QByteArray(platform::TcpClient& client)> poll;
-    QStringList sensorRows; // rows of the sensor list
-    QStringList valueRows;  // rows of the value list
+    QStringList sensorRows;           // rows of the sensor list
+    QStringList valueRows;            // rows of the value list
     QList<CheckListGroupSpec> groups; // the bottom row, left to right
     QString labelFolder;              // where the groups' label files are kept
-    int logRows = 4;                  // rows of the sensor list written into each text-log line
+    int logRows;                      // rows of the sensor list written into each text-log line
     // Every poll, good or failed, arms one display tick; otherwise the display timer runs on its own.
-    bool pollArmsDisplay = false;
+    bool pollArmsDisplay;
     // The poll switch is offered to the user; when not, the window switches polling on and off itself.
-    bool pollSwitchShown = true;
+    bool pollSwitchShown;
     // Texts of the sensor and value rows for the status bytes; the poll counter for rows that show it.
     std::function<QStringList(std::span<const std::uint8_t> status)> sensorTexts;
     std::function<QStringList(std::span<const std::uint8_t> status, std::uint32_t polls)> valueTexts;

@@ -26,8 +26,7 @@ void createWindows()
     parameterEditor = new ParameterEditor(mainWindow);
     // A child of the monitoring window, so that it can be used while that window is open.
     windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
-    windows::displayBoard =
-        new windows::DisplayBoard([&status] { return readDisplayBoard(status); }, mainWindow);
+    windows::displayBoard = new windows::DisplayBoard(displayBoardProfile(status), mainWindow);
     windows::loadCharacteristicEditor =
         new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, mainWindow);
     reachAdjustmentWindow = new ReachAdjustmentWindow(status, mainWindow);

@@ -26,10 +26,10 @@ class DisplayBoardTest : public ::testing::Test
 {
 protected:
     DisplayBoardTest()
-        : board([this]() -> std::optional<BoardReading> {
+        : board({.read = [this]() -> std::optional<BoardReading> {
               ++reads;
               return next;
-          })
+          }})
     {
     }
 
@@ -131,7 +131,7 @@ class BoardCadence : public ::testing::TestWithParam<CadenceCase>
 TEST_P(BoardCadence, ZonesSetColourAndRestartTheCountdown)
 {
     std::optional<BoardReading> next = BoardReading{QStringLiteral("1"), std::nullopt, {AlarmZone::Green}};
-    DisplayBoard board([&] { return next; });
+    DisplayBoard board({.read = [&] { return next; }});
     board.onShow();
     board.onTick();
     ASSERT_EQ(board.alarmPlays(), 1);
@@ -167,7 +167,7 @@ TEST_P(IndicatorFont, HeightLessHundredOrAQuarterOfTheWidthNeverBelowOne)
 {
     const FontCase& c = GetParam();
     EXPECT_EQ(DisplayBoard::IndicatorFontSize(c.height, c.width), c.size);
-    DisplayBoard board(nullptr);
+    DisplayBoard board({.read = nullptr});
     board.firstIndicator->resize(c.width, c.height);
     board.fitFirstIndicator();
     EXPECT_EQ(board.firstIndicator->font().pointSize(), c.size);
