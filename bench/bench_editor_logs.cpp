@@ -25,6 +25,7 @@
 #include "zrt_wifi/DeviceLogs.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
+#include "zrt_wifi/ProgramWindows.h"
 
 namespace
 {
@@ -86,14 +87,15 @@ int main(int argc, char** argv)
     const records::TRecorderImage image = sim::RecorderImageBuilder::build(3, options);
     sim::ZrtDevice device(image);
 
-    zrt::MainWindow form;
+    zrt::ProgramWindows program;
+    zrt::MainWindow& form = program.mainWindow();
     form.show();
     form.addressEdit->setText(QStringLiteral("127.0.0.1"));
     form.portSpin->setValue(device.port());
     form.connectOrDisconnect();
     if (!form.compatible() || !form.tcpClient->Connected())
         return fail("the simulated device did not connect");
-    zrt::ParameterEditor editor;
+    zrt::ParameterEditor& editor = program.parameterEditor();
     editor.show();
 
     const QByteArray log(reinterpret_cast<const char*>(image.data()) + records::kPowerLogOffset,

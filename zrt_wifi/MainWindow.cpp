@@ -44,8 +44,6 @@
 namespace zrt
 {
 
-MainWindow* mainWindow = nullptr;
-
 namespace
 {
 
@@ -89,8 +87,6 @@ MainWindow::~MainWindow()
     tcpClient->onDisconnected = nullptr;
     tcpClient->onSend = nullptr;
     tcpClient->onReceive = nullptr;
-    if (mainWindow == this)
-        mainWindow = nullptr;
 }
 
 void MainWindow::buildWindow()
@@ -317,10 +313,10 @@ void MainWindow::DisconnectAction()
     // Whatever a closing window throws, the link is closed and the button says so; the user learns
     // what went wrong.
     try {
-        if (windows::monitoringWindow)
-            windows::monitoringWindow->close();
-        if (parameterEditor)
-            parameterEditor->close();
+        if (windows_.monitoring)
+            windows_.monitoring->close();
+        if (windows_.editor)
+            windows_.editor->close();
     } catch (const std::exception& e) {
         platform::ShowMessage(QStringLiteral("Ошибка при закрытии окон прибора: ") + QString::fromUtf8(e.what()));
     }
@@ -418,13 +414,13 @@ void MainWindow::onDisconnected()
 
 void MainWindow::onBytesReceived()
 {
-    windows::lightReceiveLamp(windows::monitoringWindow);
+    windows::lightReceiveLamp(windows_.monitoring);
     idleCount_ = 0;
 }
 
 void MainWindow::onBytesSent()
 {
-    windows::lightSendLamp(windows::monitoringWindow);
+    windows::lightSendLamp(windows_.monitoring);
     idleCount_ = 0;
 }
 
@@ -469,7 +465,7 @@ void MainWindow::openMonitoring()
 {
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
-    platform::ShowModal(windows::monitoringWindow);
+    platform::ShowModal(windows_.monitoring);
 }
 
 void MainWindow::openParameterEditor()
@@ -477,26 +473,26 @@ void MainWindow::openParameterEditor()
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
     device::SendTrace(QStringLiteral("WiFiChanging"));
-    platform::ShowModal(parameterEditor);
+    platform::ShowModal(windows_.editor);
 }
 
 void MainWindow::openServiceNormalisation()
 {
-    if (platform::LinkBusy::held() || !serviceMode)
+    if (platform::LinkBusy::held() || !windows_.serviceMode)
         return;
     if (deviceReady_)
-        serviceMode->EnterServiceMode();
+        windows_.serviceMode->EnterServiceMode();
     // A failed entry leaves the device as it was; the window would only show a dead link.
     if (windows::serviceState().entryFailed)
         return;
-    platform::ShowModal(windows::serviceNormalisationWindow);
+    platform::ShowModal(windows_.service);
 }
 
 void MainWindow::openReachAdjustment()
 {
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
-    platform::ShowModal(reachAdjustmentWindow);
+    platform::ShowModal(windows_.reach);
 }
 
 void MainWindow::openDisplayBoard()
@@ -504,7 +500,7 @@ void MainWindow::openDisplayBoard()
     if (platform::LinkBusy::held())
         return;
     if (deviceReady_)
-        platform::ShowModal(windows::displayBoard);
+        platform::ShowModal(windows_.board);
     device::SendTrace(QStringLiteral("Tablo"));
 }
 

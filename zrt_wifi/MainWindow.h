@@ -30,6 +30,13 @@ namespace device
 class TraceMirror;
 }
 
+namespace windows
+{
+class DisplayBoard;
+class MonitoringWindow;
+class ServiceNormalisationWindow;
+} // namespace windows
+
 namespace zrt
 {
 
@@ -47,6 +54,21 @@ inline const QString kNotConnectedStatus = QStringLiteral("Статус: НЕ П
 
 // The model text of the firmware this program fits.
 inline constexpr char kCompatibleModel[] = "ZRT4-750";
+
+class ParameterEditor;
+class ReachAdjustmentWindow;
+class ServiceMode;
+
+// The windows the main window opens or closes; the program attaches them as it makes them. A window that
+// is not attached is neither opened nor closed.
+struct DeviceWindows {
+    windows::MonitoringWindow* monitoring = nullptr; // Form9; also shows the activity lamps
+    ParameterEditor* editor = nullptr;               // Form10
+    windows::ServiceNormalisationWindow* service = nullptr;
+    ServiceMode* serviceMode = nullptr; // the service window's entry into the device's service mode
+    ReachAdjustmentWindow* reach = nullptr;
+    windows::DisplayBoard* board = nullptr;
+};
 
 // The main window: connection, identification, access code, keep-alive, restart, settings.
 class MainWindow : public QMainWindow, public device::MainWindowLink
@@ -91,6 +113,8 @@ public:
     platform::TcpClient* tcpClient = nullptr;
     device::TraceMirror* traceMirror = nullptr;
     QTcpSocket* traceSocket = nullptr; // the trace mirror's socket
+
+    void attachWindows(const DeviceWindows& windows) { windows_ = windows; }
 
     // Handlers.
     void loadSettings();
@@ -173,6 +197,7 @@ private:
     bool connected() const;
     QString connectCaption() const;
 
+    DeviceWindows windows_;
     QLabel* statusPanels_[2] = {nullptr, nullptr};
     QWidget* deviceRows_ = nullptr;
     QWidget* uploadRow_ = nullptr;
@@ -190,8 +215,6 @@ private:
     QStringList otkInspectors_;
     windows::DeviceStatus deviceStatus_;
 };
-
-extern MainWindow* mainWindow;
 
 // Name of the versioned copy of the executable ("ZRT-4.750_WIFI Build_00041" for FileVersion 0.0.0.41,
 // "..._Full" in the service edition); empty when the running executable is not "ZRT_WIFI" or there is

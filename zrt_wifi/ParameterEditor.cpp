@@ -33,8 +33,6 @@
 namespace zrt
 {
 
-ParameterEditor* parameterEditor = nullptr;
-
 namespace
 {
 
@@ -71,7 +69,9 @@ std::array<std::uint8_t, 256>& SettingsRecord()
     return record;
 }
 
-ParameterEditor::ParameterEditor(QWidget* parent) : QDialog(parent)
+ParameterEditor::ParameterEditor(MainWindow& mainWindow, windows::MonitoringWindow& monitoring,
+                                 QWidget* parent)
+    : QDialog(parent), monitoring_(monitoring)
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(kEditorDesignCaption);
@@ -86,18 +86,13 @@ ParameterEditor::ParameterEditor(QWidget* parent) : QDialog(parent)
     newKeyEdit->setText(repeatKeyEdit->text());
     if (kFullBuild) {
         // The service edition connects without asking for the access code.
-        if (mainWindow)
-            mainWindow->presetServiceAccessCode();
+        mainWindow.presetServiceAccessCode();
     } else {
         limiterInfoButton->setVisible(false);
     }
 }
 
-ParameterEditor::~ParameterEditor()
-{
-    if (parameterEditor == this)
-        parameterEditor = nullptr;
-}
+ParameterEditor::~ParameterEditor() = default;
 
 void ParameterEditor::buildWindow()
 {

@@ -40,6 +40,7 @@ class MainWindowLink;
 namespace windows
 {
 class ModePage;
+class MonitoringWindow;
 class OptionalDateEdit;
 } // namespace windows
 
@@ -71,6 +72,8 @@ constexpr int kLimiterBlockPauseMs = 10; // between the blocks of the limiter te
 constexpr int kClockPollMs = 1000;
 constexpr int kWheelStepPx = 20;
 
+class MainWindow;
+
 // The settings record the editor's settings pages share: one for the whole program.
 std::array<std::uint8_t, 256>& SettingsRecord();
 
@@ -80,7 +83,8 @@ class ParameterEditor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ParameterEditor(QWidget* parent = nullptr);
+    // monitoring: its receive lamp shows the normalisation read.
+    ParameterEditor(MainWindow& mainWindow, windows::MonitoringWindow& monitoring, QWidget* parent = nullptr);
     ~ParameterEditor() override;
 
     // Working copies, zero at creation.
@@ -325,8 +329,7 @@ private:
     bool settingsApplied_ = false;   // the apply marks of the two settings sheets
     bool inputsOutputsApplied_ = false;
     bool closing_ = false;
+    windows::MonitoringWindow& monitoring_;
 };
-
-extern ParameterEditor* parameterEditor;
 
 } // namespace zrt

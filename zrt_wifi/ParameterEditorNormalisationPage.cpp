@@ -159,8 +159,8 @@ bool ParameterEditor::loadNormalisations()
     normalisationRead_ = false;
     writeNormalisationButton->setEnabled(false);
     device::Link().ReplyBuffer.fill(0);
-    if (windows::monitoringWindow && windows::monitoringWindow->receiveLamp)
-        windows::monitoringWindow->receiveLamp->setBrushColor(Qt::red);
+    if (monitoring_.receiveLamp)
+        monitoring_.receiveLamp->setBrushColor(Qt::red);
     QByteArray received;
     try {
         link->client().ClearInput();

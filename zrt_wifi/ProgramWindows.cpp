@@ -1,56 +1,68 @@
 #include "zrt_wifi/ProgramWindows.h"
 
-#include "windows/LoadCharacteristicEditor.h"
-#include "windows/TextLogWindow.h"
 #include "windows/DisplayBoard.h"
+#include "windows/LoadCharacteristicEditor.h"
+#include "windows/ModePage.h"
+#include "windows/MonitoringWindow.h"
 #include "windows/PortDialog.h"
+#include "windows/ServiceNormalisationWindow.h"
+#include "windows/TextLogWindow.h"
+#include "zrt_wifi/LiveStatusViews.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 #include "zrt_wifi/ReachAdjustmentWindow.h"
-#include "windows/ServiceNormalisationWindow.h"
-#include "windows/MonitoringWindow.h"
-#include "zrt_wifi/LiveStatusViews.h"
 #include "zrt_wifi/ServiceMode.h"
 #include "zrt_wifi/WindowProfiles.h"
 
 namespace zrt
 {
 
-void createWindows()
+ProgramWindows::ProgramWindows()
 {
-    mainWindow = new MainWindow;
-    windows::DeviceStatus& status = mainWindow->deviceStatus();
-    windows::serviceNormalisationWindow = createServiceNormalisationWindow(status, mainWindow);
-    windows::portDialog = new windows::PortDialog(mainWindow);
-    windows::monitoringWindow = new windows::MonitoringWindow(liveMonitoringProfile(), status, mainWindow);
-    parameterEditor = new ParameterEditor(mainWindow);
+    mainWindow_ = std::make_unique<MainWindow>();
+    MainWindow* main = mainWindow_.get();
+    windows::DeviceStatus& status = main->deviceStatus();
+    serviceWindow_ = std::make_unique<windows::ServiceNormalisationWindow>(serviceWindowProfile(), main);
+    portDialog_ = std::make_unique<windows::PortDialog>(main);
+    monitoringWindow_ = std::make_unique<windows::MonitoringWindow>(liveMonitoringProfile(), status, main);
+    parameterEditor_ = std::make_unique<ParameterEditor>(*main, *monitoringWindow_, main);
+    // The service mode works on the editor's records.
+    auto serviceMode = std::make_unique<ServiceMode>(*serviceWindow_, status, *main, *parameterEditor_);
+    serviceMode_ = serviceMode.get();
+    serviceWindow_->setBehaviour(std::move(serviceMode));
     // A child of the monitoring window, so that it can be used while that window is open.
-    windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
-    windows::displayBoard = new windows::DisplayBoard(displayBoardProfile(status), mainWindow);
-    windows::loadCharacteristicEditor =
-        new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, mainWindow);
-    reachAdjustmentWindow = new ReachAdjustmentWindow(status, mainWindow);
+    textLogWindow_ = std::make_unique<windows::TextLogWindow>(monitoringWindow_.get());
+    displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(status), main);
+    loadCharacteristicEditor_ =
+        std::make_unique<windows::LoadCharacteristicEditor>(kLoadCharacteristicEditorProfile, nullptr, main);
+    reachAdjustmentWindow_ = std::make_unique<ReachAdjustmentWindow>(status, *parameterEditor_, main);
+
+    windows::serviceNormalisationWindow = serviceWindow_.get();
+    windows::portDialog = portDialog_.get();
+    windows::monitoringWindow = monitoringWindow_.get();
+    windows::textLogWindow = textLogWindow_.get();
+    windows::displayBoard = displayBoard_.get();
+    windows::loadCharacteristicEditor = loadCharacteristicEditor_.get();
+
+    DeviceWindows windows;
+    windows.monitoring = monitoringWindow_.get();
+    windows.editor = parameterEditor_.get();
+    windows.service = serviceWindow_.get();
+    windows.serviceMode = serviceMode_;
+    windows.reach = reachAdjustmentWindow_.get();
+    windows.board = displayBoard_.get();
+    main->attachWindows(windows);
 }
 
-void destroyWindows()
+ProgramWindows::~ProgramWindows()
 {
-    delete reachAdjustmentWindow;
-    reachAdjustmentWindow = nullptr;
-    delete windows::loadCharacteristicEditor;
-    windows::loadCharacteristicEditor = nullptr;
-    delete windows::displayBoard;
-    windows::displayBoard = nullptr;
-    delete windows::textLogWindow;
-    windows::textLogWindow = nullptr;
-    delete parameterEditor;
-    parameterEditor = nullptr;
-    delete windows::monitoringWindow;
-    windows::monitoringWindow = nullptr;
-    delete windows::portDialog;
-    windows::portDialog = nullptr;
-    delete windows::serviceNormalisationWindow;
+    mainWindow_->attachWindows({});
     windows::serviceNormalisationWindow = nullptr;
-    delete mainWindow;
+    windows::portDialog = nullptr;
+    windows::monitoringWindow = nullptr;
+    windows::textLogWindow = nullptr;
+    windows::displayBoard = nullptr;
+    windows::loadCharacteristicEditor = nullptr;
 }
 
 } // namespace zrt

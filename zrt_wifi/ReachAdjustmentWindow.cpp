@@ -33,8 +33,6 @@
 namespace zrt
 {
 
-ReachAdjustmentWindow* reachAdjustmentWindow = nullptr;
-
 namespace
 {
 
@@ -42,16 +40,6 @@ using records::kModeCount;
 
 const QString kReachFormat = QStringLiteral("0.00");
 const QString kOffsetFormat = QStringLiteral("0.0###");
-
-// The editor's buffers as the records they hold.
-records::TNormalisationBlock normalisations()
-{
-    return records::ReadRecord<records::TNormalisationBlock>(parameterEditor->NormBuffer.data());
-}
-records::TModeRecord modeRecord()
-{
-    return records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data());
-}
 
 QString reachText(std::int16_t raw)
 {
@@ -114,8 +102,9 @@ void ReachStepField::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
-ReachAdjustmentWindow::ReachAdjustmentWindow(windows::DeviceStatus& status, QWidget* parent)
-    : QDialog(parent), status_(status)
+ReachAdjustmentWindow::ReachAdjustmentWindow(windows::DeviceStatus& status, ParameterEditor& editor,
+                                             QWidget* parent)
+    : QDialog(parent), status_(status), editor_(editor)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(kReachDesignCaption);
@@ -223,6 +212,16 @@ device::MainWindowLink* ReachAdjustmentWindow::usableLink() const
     return link;
 }
 
+records::TNormalisationBlock ReachAdjustmentWindow::normalisations() const
+{
+    return records::ReadRecord<records::TNormalisationBlock>(editor_.NormBuffer.data());
+}
+
+records::TModeRecord ReachAdjustmentWindow::modeRecord() const
+{
+    return records::ReadRecord<records::TModeRecord>(editor_.ModeBuffer.data());
+}
+
 int ReachAdjustmentWindow::statusMode() const
 {
     return status_.mode();
@@ -290,7 +289,7 @@ void ReachAdjustmentWindow::onShow()
     updateControls();
     pollTimer->stop();
     device::MainWindowLink* link = usableLink();
-    if (!link || !parameterEditor)
+    if (!link)
         return;
     {
         platform::LinkBusy busy;
@@ -307,15 +306,14 @@ void ReachAdjustmentWindow::onShow()
             }
             setWindowTitle(kReachCaption);
             if (check == device::BlockCheck::WrongBlock) {
-                parameterEditor->clearOperationInfo();
+                editor_.clearOperationInfo();
                 setWindowTitle(QStringLiteral("Ошибка чтения нормировок"));
                 closeSoon();
                 return;
             }
-            std::memcpy(parameterEditor->NormBuffer.data(), norm.constData(),
-                        parameterEditor->NormBuffer.size());
+            std::memcpy(editor_.NormBuffer.data(), norm.constData(), editor_.NormBuffer.size());
 
-            parameterEditor->ModeBuffer.fill(0);
+            editor_.ModeBuffer.fill(0);
             QByteArray mode;
             check = device::ReadParamBlock(client, records::kFirstModeBlockNo, &mode);
             if (check == device::BlockCheck::BadCrc) {
@@ -328,8 +326,7 @@ void ReachAdjustmentWindow::onShow()
                 closeSoon();
                 return;
             }
-            std::memcpy(parameterEditor->ModeBuffer.data(), mode.constData(),
-                        parameterEditor->ModeBuffer.size());
+            std::memcpy(editor_.ModeBuffer.data(), mode.constData(), editor_.ModeBuffer.size());
         } catch (const platform::LinkError&) {
             setWindowTitle(QStringLiteral("Ошибка связи"));
             platform::ShowMessage(
@@ -431,7 +428,7 @@ void ReachAdjustmentWindow::writeCorrection()
     if (!adjustable() || platform::LinkBusy::held())
         return;
     device::MainWindowLink* link = usableLink();
-    if (!link || !parameterEditor) {
+    if (!link) {
         // The link went after the steps were made: they stay unsaved, and the engineer must know it.
         platform::ShowMessage(QStringLiteral("Коррекция не сохранена: нет связи с прибором!"));
         return;
@@ -456,7 +453,7 @@ void ReachAdjustmentWindow::writeCorrection()
     block.Modes[mode].Nominal[kMainBoomSensor] = static_cast<std::int16_t>(mainBoomNominal_);
     block.SetCurrentDataVersion();
     pollTimer->stop();
-    std::array<std::uint8_t, 256>& norm = parameterEditor->NormBuffer;
+    std::array<std::uint8_t, 256>& norm = editor_.NormBuffer;
     records::WriteRecord(norm.data(), block);
     {
         platform::LinkBusy busy;

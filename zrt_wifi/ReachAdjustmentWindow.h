@@ -15,6 +15,12 @@ namespace device
 class MainWindowLink;
 }
 
+namespace records
+{
+struct TModeRecord;
+struct TNormalisationBlock;
+} // namespace records
+
 namespace windows
 {
 class DeviceStatus;
@@ -22,6 +28,8 @@ class DeviceStatus;
 
 namespace zrt
 {
+
+class ParameterEditor;
 
 // A reach the device reports, in metres, with arrows that nudge the sensor nominal behind it: the
 // arrows do not change the shown value, they ask for a step (the next poll shows the new reach).
@@ -59,7 +67,8 @@ class ReachAdjustmentWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ReachAdjustmentWindow(windows::DeviceStatus& status, QWidget* parent = nullptr);
+    // editor: its normalisation and mode buffers hold the blocks the adjustment reads and writes.
+    ReachAdjustmentWindow(windows::DeviceStatus& status, ParameterEditor& editor, QWidget* parent = nullptr);
     ~ReachAdjustmentWindow() override;
 
     QGroupBox* adjustmentGroup = nullptr;      // "НАСТРОЙКА ДАТЧИКОВ ВЫЛЕТА"
@@ -113,6 +122,9 @@ protected:
 private:
     void buildWindow();
     device::MainWindowLink* usableLink() const;
+    // The editor's buffers as the records they hold.
+    records::TNormalisationBlock normalisations() const;
+    records::TModeRecord modeRecord() const;
     int statusMode() const; // status byte 6
     void takePairOfReportedMode();
     void updateControls();
@@ -121,6 +133,7 @@ private:
     void closeSoon();
 
     windows::DeviceStatus& status_;
+    ParameterEditor& editor_;
     bool readsGood_ = false;
     int mode_ = -1;
     std::uint16_t mainBoomNominal_ = 0;
@@ -128,7 +141,5 @@ private:
     bool unsaved_ = false;
     bool openingPending_ = false;
 };
-
-extern ReachAdjustmentWindow* reachAdjustmentWindow;
 
 } // namespace zrt

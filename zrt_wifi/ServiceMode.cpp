@@ -26,33 +26,22 @@
 namespace zrt
 {
 
-ServiceMode* serviceMode = nullptr;
-
-namespace
+ServiceMode::ServiceMode(windows::ServiceNormalisationWindow& window, windows::DeviceStatus& status,
+                         MainWindow& mainWindow, ParameterEditor& editor)
+    : window_(window), status_(status), main_(mainWindow), editor_(editor)
 {
-
-records::TNormalisationBlock normalisations()
-{
-    return records::ReadRecord<records::TNormalisationBlock>(parameterEditor->NormBuffer.data());
 }
 
-platform::TcpClient& client()
+ServiceMode::~ServiceMode() = default;
+
+records::TNormalisationBlock ServiceMode::normalisations() const
 {
-    return *mainWindow->tcpClient;
+    return records::ReadRecord<records::TNormalisationBlock>(editor_.NormBuffer.data());
 }
 
-} // namespace
-
-ServiceMode::ServiceMode(windows::ServiceNormalisationWindow& window, windows::DeviceStatus& status)
-    : window_(window), status_(status)
+platform::TcpClient& ServiceMode::client()
 {
-    serviceMode = this;
-}
-
-ServiceMode::~ServiceMode()
-{
-    if (serviceMode == this)
-        serviceMode = nullptr;
+    return *main_.tcpClient;
 }
 
 void ServiceMode::setModeControlsEnabled(bool enabled)
@@ -68,8 +57,6 @@ void ServiceMode::setModeControlsEnabled(bool enabled)
 bool ServiceMode::EnterServiceMode()
 {
     windows::ServiceState& s = windows::serviceState();
-    if (!mainWindow)
-        return true;
     try {
         // The whole entry is one exchange: nothing else may talk to the device during its wait.
         platform::LinkBusy busy;
@@ -100,16 +87,15 @@ bool ServiceMode::EnterServiceMode()
             device::ReadParamBlock(client(), records::kFirstModeBlockNo + live->mode, &record));
         show(recordRead.caption, recordRead.liveCode);
         if (recordRead.next == EntryGoesOn::Stop) {
-            parameterEditor->clearOperationInfo();
+            editor_.clearOperationInfo();
             if (!recordRead.message.isEmpty())
                 platform::ShowMessage(recordRead.message);
             return false;
         }
-        std::memcpy(parameterEditor->ModeBuffer.data(), record.constData(),
-                    parameterEditor->ModeBuffer.size());
+        std::memcpy(editor_.ModeBuffer.data(), record.constData(), editor_.ModeBuffer.size());
 
         const EntryStep recordTaken = EntryModeRecordTaken(
-            s, live->mode, records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()),
+            s, live->mode, records::ReadRecord<records::TModeRecord>(editor_.ModeBuffer.data()),
             live->outputs);
         show(recordTaken.caption, recordTaken.liveCode);
         modeConfigured_ = recordTaken.next == EntryGoesOn::Ready;
@@ -137,8 +123,6 @@ void ServiceMode::tick()
     if (!timer->isActive())
         return;
     timer->stop(); // presses during the tick's waits are served by a later tick
-    if (!mainWindow)
-        return;
     windows::ServiceState& s = windows::serviceState();
     TickGoesOn end = TickGoesOn::Wait;
     try {
@@ -166,8 +150,7 @@ TickGoesOn ServiceMode::runTick()
         const device::BlockCheck check =
             device::ReadParamBlock(client(), records::kNormalisationBlockNo, &block, waits.beforeBlockMs);
         if (check == device::BlockCheck::Good)
-            std::memcpy(parameterEditor->NormBuffer.data(), block.constData(),
-                        parameterEditor->NormBuffer.size());
+            std::memcpy(editor_.NormBuffer.data(), block.constData(), editor_.NormBuffer.size());
         if (const TickGoesOn next = show(NormalisationsRead(s, check)); next != TickGoesOn::Next)
             return next;
     }
@@ -232,7 +215,7 @@ TickGoesOn ServiceMode::show(const TickStep& step)
 void ServiceMode::showSelectedSensor()
 {
     const SensorValues values = SelectedSensorValues(
-        normalisations(), records::ReadRecord<records::TModeRecord>(parameterEditor->ModeBuffer.data()),
+        normalisations(), records::ReadRecord<records::TModeRecord>(editor_.ModeBuffer.data()),
         windows::serviceState());
     window_.zeroEdit->setText(values.zero);
     window_.nominalEdit->setText(values.nominal);
@@ -263,13 +246,13 @@ void ServiceMode::recalculate()
     try {
         device::WriteParamBlock(client(), records::kNormalisationBlockNo, device::kWriteNormalisation,
                                 QByteArrayView(reinterpret_cast<const char*>(block.data()), block.size()),
-                                mainWindow->adjusterName());
+                                main_.adjusterName());
     } catch (const platform::LinkError&) {
         s.reload = true;
         platform::ShowMessage(QStringLiteral("Нет связи с прибором. Нормировка не записана."));
         throw;
     }
-    parameterEditor->NormBuffer = block;
+    editor_.NormBuffer = block;
     s.reload = true;
 }
 
@@ -306,7 +289,7 @@ void ServiceMode::outputsChanged()
 {
     device::SendTrace(QStringLiteral("WiFiReles"));
     // While the tick waits it holds the link; its next service command carries the new outputs.
-    if (!mainWindow || platform::LinkBusy::held())
+    if (platform::LinkBusy::held())
         return;
     const windows::ServiceState& s = windows::serviceState();
     try {
@@ -320,24 +303,14 @@ void ServiceMode::outputsChanged()
 void ServiceMode::closed()
 {
     window_.serviceTimer->stop();
-    if (!mainWindow)
-        return;
-    mainWindow->restartPauseTimer->start();
-    mainWindow->setPanelEnabled(false);
+    main_.restartPauseTimer->start();
+    main_.setPanelEnabled(false);
     device::SendTrace(QStringLiteral("WiFiServiceOff"));
     if (windows::serviceState().entryFailed)
         return;
     // The restart ends the service mode; the main panel comes back when the pause ends.
     device::RestartDevice(client());
-    mainWindow->restartPauseTimer->start();
-}
-
-windows::ServiceNormalisationWindow* createServiceNormalisationWindow(windows::DeviceStatus& status,
-                                                                      QWidget* parent)
-{
-    auto* window = new windows::ServiceNormalisationWindow(serviceWindowProfile(), parent);
-    window->setBehaviour(std::make_unique<ServiceMode>(*window, status));
-    return window;
+    main_.restartPauseTimer->start();
 }
 
 } // namespace zrt

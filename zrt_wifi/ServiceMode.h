@@ -8,10 +8,21 @@
 #include "windows/ServiceNormalisationWindow.h"
 #include "zrt_wifi/ServiceRules.h"
 
-class QWidget;
+namespace platform
+{
+class TcpClient;
+}
+
+namespace records
+{
+struct TNormalisationBlock;
+}
 
 namespace zrt
 {
+
+class MainWindow;
+class ParameterEditor;
 
 // Waits of the service mode; settings so that tests can shorten them.
 struct ServiceModeWaits {
@@ -33,7 +44,10 @@ inline const QString kTickFailedMessage = QStringLiteral("Ошибка при о
 class ServiceMode : public windows::ServiceModeBehaviour
 {
 public:
-    ServiceMode(windows::ServiceNormalisationWindow& window, windows::DeviceStatus& status);
+    // mainWindow: its link and its restart pause; editor: its mode and normalisation buffers hold what
+    // the service mode reads and writes.
+    ServiceMode(windows::ServiceNormalisationWindow& window, windows::DeviceStatus& status,
+                MainWindow& mainWindow, ParameterEditor& editor);
     ~ServiceMode() override;
 
     // Puts the device into its service mode for the selected sensor and reads the current mode's record.
@@ -59,15 +73,13 @@ private:
     void showSelectedSensor();
     void recalculate();
     void setModeControlsEnabled(bool enabled);
+    records::TNormalisationBlock normalisations() const;
+    platform::TcpClient& client();
     windows::ServiceNormalisationWindow& window_;
     windows::DeviceStatus& status_;
+    MainWindow& main_;
+    ParameterEditor& editor_;
     bool modeConfigured_ = true;
 };
-
-extern ServiceMode* serviceMode;
-
-// Makes the service window of ZRT_WIFI with its texts and its service mode.
-windows::ServiceNormalisationWindow* createServiceNormalisationWindow(windows::DeviceStatus& status,
-                                                                      QWidget* parent);
 
 } // namespace zrt

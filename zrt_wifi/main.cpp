@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "platform/Application.h"
 #include "platform/Version.h"
 #include "zrt_wifi/MainWindow.h"
@@ -14,14 +16,15 @@ int main(int argc, char** argv)
     platform::SetVersionInfo(version);
 
     int result = 0;
+    // Outside the try, so that its windows are still there while a failure is shown.
+    std::optional<zrt::ProgramWindows> program;
     try {
-        zrt::createWindows();
-        zrt::mainWindow->show();
+        program.emplace();
+        program->mainWindow().show();
         result = app.exec();
     } catch (...) {
         platform::ShowCurrentException();
         result = 1;
     }
-    zrt::destroyWindows();
     return result;
 }

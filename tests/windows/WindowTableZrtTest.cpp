@@ -43,6 +43,7 @@ class WindowTableZrt : public zrttest::MainWindowFixture, public ::testing::With
 {
 public:
     using MainWindowFixture::form;
+    using MainWindowFixture::program;
     using MainWindowFixture::startProgram;
 
     void SetUp() override
@@ -52,12 +53,14 @@ public:
         device.setImage(sim::RecorderImageBuilder::build(11));
         looker.emplace(QStringLiteral("ZRT_WIFI"), Rules());
         // The windows whose content comes from a timer get one poll, as the timer would run it.
-        looker->fill = [](QDialog* d) {
-            if (d == windows::monitoringWindow) {
-                windows::monitoringWindow->onPollTick();
-                windows::monitoringWindow->onDisplayTick();
-            } else if (d == windows::serviceNormalisationWindow) {
-                windows::serviceNormalisationWindow->onTick();
+        looker->fill = [this](QDialog* d) {
+            if (!program)
+                return;
+            if (d == &program->monitoringWindow()) {
+                program->monitoringWindow().onPollTick();
+                program->monitoringWindow().onDisplayTick();
+            } else if (d == &program->serviceNormalisationWindow()) {
+                program->serviceNormalisationWindow().onTick();
             }
         };
     }
@@ -74,8 +77,7 @@ public:
         connectedForm();
         form->show();
         ASSERT_TRUE(windowtable::WaitUntilShown(form));
-        if (zrt::serviceMode)
-            zrt::serviceMode->waits = {0, 0, 0, 0, 0};
+        program->serviceMode().waits = {0, 0, 0, 0, 0};
     }
 
     // The parameter editor's pages, each as its button opens it; the mode page's load editor on top.
@@ -137,8 +139,8 @@ const Row kRows[] = {
      [](WindowTableZrt& t) {
          t.connectAndShow();
          t.looker->whileShown["Form9"] = [&t](QDialog*) {
-             windows::monitoringWindow->showTextLog();
-             t.looker->showAndLook(windows::textLogWindow,
+             t.program->monitoringWindow().showTextLog();
+             t.looker->showAndLook(&t.program->textLogWindow(),
                                    QStringLiteral("opened from the monitoring window"));
          };
          t.form->openMonitoring();
@@ -155,9 +157,9 @@ const Row kRows[] = {
      [](WindowTableZrt& t) {
          t.connectAndShow();
          t.looker->whileShown["fTablo"] = [&t](QDialog*) {
-             windows::displayBoard->restoreNormal();
-             t.looker->look(windows::displayBoard, QStringLiteral("restored to its normal size"));
-             windows::displayBoard->maximise();
+             t.program->displayBoard().restoreNormal();
+             t.looker->look(&t.program->displayBoard(), QStringLiteral("restored to its normal size"));
+             t.program->displayBoard().maximise();
          };
          t.form->openDisplayBoard();
      },

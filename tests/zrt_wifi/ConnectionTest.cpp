@@ -363,7 +363,7 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
         }
     } counter;
     zrt::MainWindow& f = connectedForm();
-    windows::monitoringWindow->installEventFilter(&counter);
+    program->monitoringWindow().installEventFilter(&counter);
     const device::LinkSettings saved = device::linkSettings();
     device::linkSettings().retryPauseMs = 1;
     device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpRead, 5));
@@ -412,7 +412,7 @@ TEST_F(ConnectionTest, LinkLostWhileTheCodeIsAskedForRunsTheDisconnectActionOnce
     } counter;
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
     zrt::MainWindow& f = makeForm();
-    windows::monitoringWindow->installEventFilter(&counter);
+    program->monitoringWindow().installEventFilter(&counter);
     {
         LinkLostDuringPrompt prompts(f);
         prompts.answerInput(QStringLiteral("not-the-code"))
@@ -546,7 +546,7 @@ TEST_F(ConnectionTest, DeviceButtonsOpenTheirWindowsOnlyWhileTheDeviceIsReady)
     closeProgram();
     zrt::MainWindow& g = connectedForm();
     g.openParameterEditor();
-    EXPECT_EQ(modals, (QList<QDialog*>{zrt::parameterEditor}));
+    EXPECT_EQ(modals, (QList<QDialog*>{&program->parameterEditor()}));
     modals.clear();
     {
         platform::LinkBusy transfer;
@@ -575,7 +575,7 @@ TEST_F(ConnectionTest, DeviceButtonsTraceTheirWords)
     ASSERT_TRUE(f.deviceReady());
     f.openParameterEditor();
     f.openDisplayBoard();
-    EXPECT_EQ(modals.value(0), zrt::parameterEditor);
+    EXPECT_EQ(modals.value(0), &program->parameterEditor());
     const QByteArray expected("WiFiStartTabloWiFiConnectWiFiChangingTablo");
     EXPECT_EQ(listener.received(expected.size()), expected);
 }
@@ -599,13 +599,13 @@ TEST_F(ConnectionTest, TrafficLightsTheMonitoringLamps)
 {
     ini().WriteString(QStringLiteral("Main"), QStringLiteral("NName"), QStringLiteral("Иванов И.И."));
     zrt::MainWindow& f = makeForm();
-    windows::monitoringWindow->receiveLamp->setBrushColor(Qt::black);
-    windows::monitoringWindow->sendLamp->setBrushColor(Qt::black);
+    program->monitoringWindow().receiveLamp->setBrushColor(Qt::black);
+    program->monitoringWindow().sendLamp->setBrushColor(Qt::black);
     testsupport::Prompts prompts;
     answerCodePrompt(prompts);
     f.connectOrDisconnect();
-    EXPECT_EQ(windows::monitoringWindow->receiveLamp->brushColor(), QColor(0, 128, 0));
-    EXPECT_EQ(windows::monitoringWindow->sendLamp->brushColor(), QColor(0, 0, 255));
+    EXPECT_EQ(program->monitoringWindow().receiveLamp->brushColor(), QColor(0, 128, 0));
+    EXPECT_EQ(program->monitoringWindow().sendLamp->brushColor(), QColor(0, 0, 255));
 }
 
 } // namespace

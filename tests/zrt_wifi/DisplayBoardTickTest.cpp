@@ -29,10 +29,10 @@ QByteArray indicators(std::uint16_t first, std::uint16_t second)
 class DisplayBoardTick : public zrttest::MainWindowFixture
 {
 protected:
-    windows::DisplayBoard& board() { return *windows::displayBoard; }
+    windows::DisplayBoard& board() { return program->displayBoard(); }
     QByteArray buffer()
     {
-        return QByteArray(reinterpret_cast<const char*>(zrt::mainWindow->deviceStatus().bytes().data()), 64);
+        return QByteArray(reinterpret_cast<const char*>(form->deviceStatus().bytes().data()), 64);
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(DisplayBoardTick, ShowsBothIndicatorsWithTwoDecimalsUpTo9999AndOneAbove)
 {
     connectedForm();
     device.setStatus(indicators(9999, 10000));
-    zrt::mainWindow->deviceStatus().store(QByteArray(64, static_cast<char>(0xEE)));
+    form->deviceStatus().store(QByteArray(64, static_cast<char>(0xEE)));
     board().onShow();
     device.clearLog();
     board().onTick();

@@ -68,18 +68,16 @@ protected:
     zrt::MainWindow& startProgram()
     {
         closeProgram();
-        zrt::createWindows();
-        form = zrt::mainWindow;
+        program = std::make_unique<zrt::ProgramWindows>();
+        form = &program->mainWindow();
         return *form;
     }
 
     // The program's windows destroyed as main() destroys them on exit.
     void closeProgram()
     {
-        if (!form)
-            return;
-        zrt::destroyWindows();
         form = nullptr;
+        program.reset();
     }
 
     platform::IniFile ini() const { return platform::IniFile(platform::AppPaths::IniPath()); }
@@ -126,7 +124,8 @@ protected:
 
     QTemporaryDir dir;
     sim::ZrtDevice device{records::TRecorderImage()};
-    zrt::MainWindow* form = nullptr; // zrt::mainWindow while the program runs
+    std::unique_ptr<zrt::ProgramWindows> program;
+    zrt::MainWindow* form = nullptr; // program's main window while the program runs
     QList<QDialog*> modals;
 };
 

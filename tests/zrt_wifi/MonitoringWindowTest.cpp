@@ -88,10 +88,10 @@ void doubleClick(QWidget* widget)
 class MonitoringWindowTest : public zrttest::MainWindowFixture
 {
 protected:
-    windows::MonitoringWindow& monitor() { return *windows::monitoringWindow; }
+    windows::MonitoringWindow& monitor() { return program->monitoringWindow(); }
     QByteArray buffer()
     {
-        return QByteArray(reinterpret_cast<const char*>(zrt::mainWindow->deviceStatus().bytes().data()), 64);
+        return QByteArray(reinterpret_cast<const char*>(form->deviceStatus().bytes().data()), 64);
     }
     QSpinBox* pollIntervalBox() { return form->findChild<QSpinBox*>(QStringLiteral("sSpinEdit1")); }
     // One poll and one display, as the two timers would run them.
@@ -254,7 +254,7 @@ TEST_F(MonitoringWindowTest, TicksWaitWhileTheLinkIsBusyAndDoNothingWhenPollingI
 TEST_F(MonitoringWindowTest, TextLogGetsALinePerDisplayTickWhileSwitchedOn)
 {
     connectedForm();
-    windows::TextLogWindow& log = *windows::textLogWindow;
+    windows::TextLogWindow& log = program->textLogWindow();
     device.setStatus(sampleStatus());
     monitor().onShow();
     pollAndShow();
@@ -288,7 +288,7 @@ class LegendRule : public zrttest::MainWindowFixture, public ::testing::WithPara
 TEST_P(LegendRule, LegendShowsWhenAtLeastTwoSeriesAreOn)
 {
     startProgram();
-    windows::MonitoringWindow& m = *windows::monitoringWindow;
+    windows::MonitoringWindow& m = program->monitoringWindow();
     for (int k = 0; k < 4; ++k)
         m.seriesBoxes[k]->setChecked(GetParam().boxes[k]);
     EXPECT_EQ(m.chart->legendVisible(), GetParam().legend);

@@ -17,9 +17,11 @@ TEST(ZrtObjectNames, WindowsMadeAtStartCarryTheListedComponentNames)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("ZRT_WIFI"));
-    zrt::createWindows();
-    const QStringList names = testsupport::collectObjectNames(zrt::mainWindow);
-    zrt::destroyWindows();
+    QStringList names;
+    {
+        zrt::ProgramWindows program;
+        names = testsupport::collectObjectNames(&program.mainWindow());
+    }
     platform::AppPaths::OverrideExe(QString(), QString());
 #ifdef FULL_BUILD
     testsupport::expectObjectNames(names, QStringLiteral("ZRT_WIFI-full"));

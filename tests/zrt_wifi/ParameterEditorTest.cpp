@@ -66,7 +66,7 @@ protected:
         device.setImage(image);
         connectedForm();
         ASSERT_TRUE(link().compatible());
-        editor = zrt::parameterEditor;
+        editor = &program->parameterEditor();
         device.clearLog();
     }
 
@@ -563,7 +563,7 @@ TEST_F(ParameterEditorTest, WifiKeyEditsStartWithTheKeySetting)
     platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
     defaults.WriteString(QStringLiteral("Access"), QStringLiteral("WiFiKeyDefault"),
                          QStringLiteral("key-from-ini"));
-    zrt::ParameterEditor fresh;
+    zrt::ParameterEditor fresh(*form, program->monitoringWindow());
     EXPECT_EQ(fresh.newKeyEdit->text(), QStringLiteral("key-from"));
     EXPECT_EQ(fresh.repeatKeyEdit->text(), QStringLiteral("key-from"));
 }
@@ -1340,8 +1340,8 @@ TEST_F(ParameterEditorTest, ModePageDrawsItsTableAndOpensTheLoadEditorOnIt)
     modals.clear();
     editor->modePage->loadEditorButton->click();
     ASSERT_EQ(modals.size(), 1);
-    EXPECT_EQ(modals.front(), windows::loadCharacteristicEditor);
-    EXPECT_EQ(windows::loadCharacteristicEditor->owner(), editor->modePage);
+    EXPECT_EQ(modals.front(), &program->loadCharacteristicEditor());
+    EXPECT_EQ(program->loadCharacteristicEditor().owner(), editor->modePage);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ protected:
         device.setStatus(statusOf(2, 1234, -56, 2000));
         connectedForm();
         ASSERT_TRUE(form->compatible());
-        window = zrt::reachAdjustmentWindow;
+        window = &program->reachAdjustmentWindow();
         device.clearLog();
     }
 
@@ -95,7 +95,7 @@ protected:
     }
 
     // The mode the device status reports, as a monitoring poll would have left it.
-    void reportMode(int mode) { zrt::mainWindow->deviceStatus().setByte(6, static_cast<std::uint8_t>(mode)); }
+    void reportMode(int mode) { form->deviceStatus().setByte(6, static_cast<std::uint8_t>(mode)); }
 
     // Shown in mode m, the device reporting the same mode with known reaches; returns once the opening
     // reads have run.
@@ -173,9 +173,9 @@ TEST_F(ReachAdjustmentWindowTest, OpeningReadsBothBlocksShowsTheOffsetsAndPrevie
           static_cast<QWidget*>(window->writeButton), static_cast<QWidget*>(window->mainBoomReach)})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(window->modeProblemLabel->isVisible());
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(zrt::parameterEditor->NormBuffer.data()), 256),
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(program->parameterEditor().NormBuffer.data()), 256),
               device.block(0));
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(zrt::parameterEditor->ModeBuffer.data()), 256),
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(program->parameterEditor().ModeBuffer.data()), 256),
               device.block(1));
 }
 
@@ -364,7 +364,7 @@ TEST_F(ReachAdjustmentWindowTest, ModeByteThatIsNoModeOffersNoStepAndNoWrite)
 {
     testsupport::Prompts prompts;
     // Right after connecting the device status still holds the identification reply: byte 6 is '5'.
-    ASSERT_EQ(zrt::mainWindow->deviceStatus().at(6), 53);
+    ASSERT_EQ(form->deviceStatus().at(6), 53);
     device.setStatus(statusOf(53));
     window->show();
     waitForOpening();
@@ -411,7 +411,7 @@ TEST_F(ReachAdjustmentWindowTest, WriteIsRefusedWhenTheModeChangedSinceOpening)
     window->armUp();
     device.setStatus(statusOf(2));
     window->onPollTick();
-    ASSERT_EQ(zrt::mainWindow->deviceStatus().at(6), 2);
+    ASSERT_EQ(form->deviceStatus().at(6), 2);
     prompts.expectMessage(
         QStringLiteral("Режим работы прибора изменился (был 2, стал 3). Коррекция не записана: "
                        "закройте окно и откройте его снова."));

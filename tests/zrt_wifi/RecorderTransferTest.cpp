@@ -106,8 +106,8 @@ protected:
         zrt::RecorderImage().clear();
 
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
-        zrt::createWindows(); // as main() makes them
-        form = zrt::mainWindow;
+        program = std::make_unique<zrt::ProgramWindows>(); // as main() makes it
+        form = &program->mainWindow();
         form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->portSpin->setValue(device->port());
@@ -115,8 +115,8 @@ protected:
 
     void TearDown() override
     {
-        zrt::destroyWindows();
         form = nullptr;
+        program.reset();
         device.reset();
         device::linkSettings() = savedLink;
         zrt::readoutSettings() = savedReadout;
@@ -168,7 +168,8 @@ protected:
     testsupport::Prompts prompts;
     platform::RecordingShell shell;
     std::unique_ptr<sim::ZrtDevice> device;
-    zrt::MainWindow* form = nullptr; // zrt::mainWindow while the program runs
+    std::unique_ptr<zrt::ProgramWindows> program;
+    zrt::MainWindow* form = nullptr; // program's main window while the program runs
 };
 
 TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInTheSameMinuteReplacesIt)

@@ -78,9 +78,9 @@ protected:
     {
         zrt::MainWindow& f = connectedForm();
         f.tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
-        window = windows::serviceNormalisationWindow;
+        window = &program->serviceNormalisationWindow();
         window->serviceTimer->setInterval(60 * 60 * 1000); // the tests run the ticks
-        zrt::serviceMode->waits = {0, 0, 0, 0, 0};
+        program->serviceMode().waits = {0, 0, 0, 0, 0};
         return f;
     }
 
@@ -89,7 +89,7 @@ protected:
     {
         zrt::MainWindow& f = connected();
         prompts.emplace();
-        EXPECT_FALSE(zrt::serviceMode->EnterServiceMode());
+        EXPECT_FALSE(program->serviceMode().EnterServiceMode());
         window->show();
         return f;
     }
@@ -126,7 +126,7 @@ TEST_F(ServiceModeTest, EntryReadsStatusAndModeRecordThenTickShowsTheSelectedSen
     EXPECT_EQ(entry[e].header, device::ServiceRequest(0, device::kServiceSelect, 0x05));
     EXPECT_EQ(entry[e + 1].header, device::StatusRequest(device::kStatusPlainArg));
     EXPECT_EQ(entry[e + 2].header, device::ReadBlockRequest(2));
-    EXPECT_EQ(static_cast<std::uint8_t>(zrt::parameterEditor->ModeBuffer[100]), 0xA1);
+    EXPECT_EQ(static_cast<std::uint8_t>(program->parameterEditor().ModeBuffer[100]), 0xA1);
     EXPECT_TRUE(window->serviceTimer->isActive());
     EXPECT_EQ(window->outputsFromBoxes(), 0x05);
 
@@ -191,10 +191,10 @@ TEST_P(ServiceRecalculation, WritesTheScaledNominalWithVersionAndNameOrRefusesIt
         ASSERT_EQ(prompts->messages().size(), 1);
         EXPECT_TRUE(prompts->messages().front().contains(QStringLiteral("Пересчёт не произведён")));
         EXPECT_EQ(s16(device.block(0), 8), 11000);
-        EXPECT_EQ(
-            s16(QByteArrayView(reinterpret_cast<const char*>(zrt::parameterEditor->NormBuffer.data()), 256),
-                8),
-            11000);
+        EXPECT_EQ(s16(QByteArrayView(
+                          reinterpret_cast<const char*>(program->parameterEditor().NormBuffer.data()), 256),
+                      8),
+                  11000);
         return;
     }
     ASSERT_EQ(writes.size(), 1);
@@ -265,13 +265,13 @@ TEST_F(ServiceModeTest, NormalisationWriteWithoutAReplyIsReportedAndNotTaken)
 {
     open();
     tick();
-    const auto before = zrt::parameterEditor->NormBuffer;
+    const auto before = program->parameterEditor().NormBuffer;
     device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpWrite, -1, 1));
     window->actualLoadEdit->setText(QStringLiteral("8,0"));
     window->onButtonReleased(ServiceButton::Recalculate);
     prompts->expectMessage(QStringLiteral("Нет связи с прибором. Нормировка не записана."));
     tick();
-    EXPECT_EQ(zrt::parameterEditor->NormBuffer, before);
+    EXPECT_EQ(program->parameterEditor().NormBuffer, before);
     EXPECT_EQ(windows::serviceState().tickFailures, 1);
     EXPECT_TRUE(window->serviceTimer->isActive());
 }
@@ -375,7 +375,7 @@ TEST_F(ServiceModeTest, ModeChangeEntersAgainAndReadsTheNewModeRecord)
     const auto reads = withOperation(after, device::kOpRead);
     ASSERT_FALSE(reads.isEmpty());
     EXPECT_EQ(reads.back().block, 3);
-    EXPECT_EQ(static_cast<std::uint8_t>(zrt::parameterEditor->ModeBuffer[100]), 0xA2);
+    EXPECT_EQ(static_cast<std::uint8_t>(program->parameterEditor().ModeBuffer[100]), 0xA2);
     EXPECT_EQ(windows::serviceState().currentMode, 2);
     tick();
     EXPECT_EQ(window->modeLabel->text(), QStringLiteral("3"));
@@ -419,7 +419,7 @@ TEST_F(ServiceModeTest, ModeOutsideTheRecordsIsRefusedAndOffersNothing)
     prompts.emplace();
     prompts->expectMessage();
     const qsizetype from = mark();
-    EXPECT_FALSE(zrt::serviceMode->EnterServiceMode());
+    EXPECT_FALSE(program->serviceMode().EnterServiceMode());
     window->show();
     EXPECT_TRUE(prompts->messages().front().contains(QStringLiteral("54")));
     EXPECT_TRUE(withOperation(since(from), device::kOpRead).isEmpty()); // no record 54 is read

@@ -333,17 +333,16 @@ protected:
         device.setStatus(statusOfModeOne());
         connectedForm();
         form->confirmWritesCheck->setChecked(false);
-        editor = zrt::parameterEditor;
+        editor = &program->parameterEditor();
     }
 
     void finishRun()
     {
-        if (zrt::reachAdjustmentWindow) {
-            zrt::reachAdjustmentWindow->pollTimer->stop();
-            zrt::reachAdjustmentWindow->hide();
+        if (program) {
+            program->reachAdjustmentWindow().pollTimer->stop();
+            program->reachAdjustmentWindow().hide();
+            program->serviceNormalisationWindow().hide();
         }
-        if (windows::serviceNormalisationWindow)
-            windows::serviceNormalisationWindow->hide();
         if (editor)
             editor->hide();
         editor = nullptr;
@@ -558,10 +557,10 @@ protected:
 
     QString runService(const ControlMapRow* row)
     {
-        auto* window = windows::serviceNormalisationWindow;
+        auto* window = &program->serviceNormalisationWindow();
         window->serviceTimer->setInterval(60 * 60 * 1000); // the driver runs the ticks
-        zrt::serviceMode->waits = {0, 0, 0, 0, 0};
-        if (zrt::serviceMode->EnterServiceMode())
+        program->serviceMode().waits = {0, 0, 0, 0, 0};
+        if (program->serviceMode().EnterServiceMode())
             return QStringLiteral("the service mode was not entered");
         window->show();
         window->onTick();
@@ -581,8 +580,8 @@ protected:
 
     QString runReach(const ControlMapRow* row)
     {
-        auto* window = zrt::reachAdjustmentWindow;
-        zrt::mainWindow->deviceStatus().setByte(6, 0);
+        auto* window = &program->reachAdjustmentWindow();
+        form->deviceStatus().setByte(6, 0);
         window->show();
         // The window reads the device once it is on the screen.
         for (int i = 0; i < 1000 && window->openingPending(); ++i)
