@@ -43,8 +43,6 @@ using windows::kFullBuild;
 namespace luva
 {
 
-ParameterEditor* parameterEditor = nullptr;
-
 namespace
 {
 

@@ -164,6 +164,4 @@ private:
     std::int8_t storedAdcType_ = 0;
 };
 
-extern ParameterEditor* parameterEditor;
-
 } // namespace luva

@@ -1,7 +1,5 @@
 #include "luva_wifi/ProgramWindows.h"
 
-#include <memory>
-
 #include "luva_wifi/LuvaServiceMode.h"
 #include "luva_wifi/MainWindow.h"
 #include "luva_wifi/ParameterEditor.h"
@@ -16,52 +14,48 @@
 namespace luva
 {
 
-MainWindow* mainWindow = nullptr;
-
-void createWindows(const QStringList& parameters)
+ProgramWindows::ProgramWindows(const QStringList& parameters)
 {
-    mainWindow = new MainWindow(parameters);
-    windows::serviceNormalisationWindow =
-        new windows::ServiceNormalisationWindow(serviceWindowProfile(), mainWindow);
+    mainWindow_ = std::make_unique<MainWindow>(parameters);
+    MainWindow* main = mainWindow_.get();
+    serviceWindow_ = std::make_unique<windows::ServiceNormalisationWindow>(serviceWindowProfile(), main);
     // The port dialog has no function here; it is made as in the other programs and never shown.
-    windows::portDialog = new windows::PortDialog(mainWindow);
-    windows::DeviceStatus& status = mainWindow->deviceStatus();
-    windows::monitoringWindow =
-        new windows::MonitoringWindow(statusMonitoringProfile(mainWindow->dataFolder()), status, mainWindow);
-    parameterEditor = new ParameterEditor(mainWindow, mainWindow);
+    portDialog_ = std::make_unique<windows::PortDialog>(main);
+    windows::DeviceStatus& status = main->deviceStatus();
+    monitoringWindow_ = std::make_unique<windows::MonitoringWindow>(
+        statusMonitoringProfile(main->dataFolder()), status, main);
+    parameterEditor_ = std::make_unique<ParameterEditor>(main, main);
     // A child of the monitoring window, so that it can be used while that window is open.
-    windows::textLogWindow = new windows::TextLogWindow(windows::monitoringWindow);
-    windows::displayBoard = new windows::DisplayBoard(displayBoardProfile(status), mainWindow);
+    textLogWindow_ = std::make_unique<windows::TextLogWindow>(monitoringWindow_.get());
+    displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(status), main);
     // The service mode works on the editor's records.
-    auto serviceMode =
-        std::make_unique<LuvaServiceMode>(mainWindow, parameterEditor, windows::serviceNormalisationWindow);
-    LuvaServiceMode* service = serviceMode.get();
-    windows::serviceNormalisationWindow->setBehaviour(std::move(serviceMode));
+    auto serviceMode = std::make_unique<LuvaServiceMode>(main, parameterEditor_.get(), serviceWindow_.get());
+    serviceMode_ = serviceMode.get();
+    serviceWindow_->setBehaviour(std::move(serviceMode));
+
+    windows::serviceNormalisationWindow = serviceWindow_.get();
+    windows::portDialog = portDialog_.get();
+    windows::monitoringWindow = monitoringWindow_.get();
+    windows::textLogWindow = textLogWindow_.get();
+    windows::displayBoard = displayBoard_.get();
+
     DeviceWindows windows;
-    windows.editor = parameterEditor;
-    windows.monitoring = windows::monitoringWindow;
-    windows.board = windows::displayBoard;
-    windows.service = windows::serviceNormalisationWindow;
+    windows.editor = parameterEditor_.get();
+    windows.monitoring = monitoringWindow_.get();
+    windows.board = displayBoard_.get();
+    windows.service = serviceWindow_.get();
+    LuvaServiceMode* service = serviceMode_;
     windows.enterServiceMode = [service] { return service->EnterServiceMode(); };
-    mainWindow->attachWindows(windows);
+    main->attachWindows(windows);
 }
 
-void destroyWindows()
+ProgramWindows::~ProgramWindows()
 {
-    delete windows::serviceNormalisationWindow;
     windows::serviceNormalisationWindow = nullptr;
-    delete windows::displayBoard;
-    windows::displayBoard = nullptr;
-    delete windows::textLogWindow;
-    windows::textLogWindow = nullptr;
-    delete parameterEditor;
-    parameterEditor = nullptr;
-    delete windows::monitoringWindow;
-    windows::monitoringWindow = nullptr;
-    delete windows::portDialog;
     windows::portDialog = nullptr;
-    delete mainWindow;
-    mainWindow = nullptr;
+    windows::monitoringWindow = nullptr;
+    windows::textLogWindow = nullptr;
+    windows::displayBoard = nullptr;
 }
 
 } // namespace luva

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "luva_wifi/MainWindow.h"
 #include "luva_wifi/ProgramWindows.h"
 #include "platform/Application.h"
@@ -12,14 +14,15 @@ int main(int argc, char** argv)
     platform::SetVersionInfo(version);
 
     int result = 0;
+    // Outside the try, so that its windows are still there while a failure is shown.
+    std::optional<luva::ProgramWindows> program;
     try {
-        luva::createWindows(QCoreApplication::arguments().mid(1));
-        luva::mainWindow->show();
+        program.emplace(QCoreApplication::arguments().mid(1));
+        program->mainWindow().show();
         result = app.exec();
     } catch (...) {
         platform::ShowCurrentException();
         result = 1;
     }
-    luva::destroyWindows();
     return result;
 }

@@ -422,13 +422,15 @@ TEST(LuvaProgramWindows, WindowsMadeAtStartCarryTheListedNamesAndOfferOnlyWhatEx
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("LUVA_WIFI"));
-    luva::createWindows({});
-    ASSERT_NE(luva::mainWindow, nullptr);
-    luva::mainWindow->show();
-    EXPECT_EQ(luva::mainWindow->windowTitle(), QStringLiteral("ZRT Wi-Fi v1.14"));
-    EXPECT_TRUE(luva::mainWindow->connectButton->isVisible());
-    const QStringList names = testsupport::collectObjectNames(luva::mainWindow);
-    luva::destroyWindows();
+    QStringList names;
+    {
+        luva::ProgramWindows program({});
+        luva::MainWindow& main = program.mainWindow();
+        main.show();
+        EXPECT_EQ(main.windowTitle(), QStringLiteral("ZRT Wi-Fi v1.14"));
+        EXPECT_TRUE(main.connectButton->isVisible());
+        names = testsupport::collectObjectNames(&main);
+    }
     platform::AppPaths::OverrideExe(QString(), QString());
     testsupport::expectObjectNames(names, QStringLiteral("LUVA_WIFI"));
 }

@@ -83,7 +83,7 @@ protected:
 
     void makeWindows()
     {
-        luva::createWindows({});
+        program = std::make_unique<luva::ProgramWindows>(QStringList());
         main().tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         main().options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         main().options->portSpin->setValue(device.port());
@@ -93,21 +93,22 @@ protected:
 
     void TearDown() override
     {
-        luva::destroyWindows();
+        program.reset();
         platform::SetModalHook({});
         platform::AppPaths::OverrideExe(QString(), QString());
     }
 
-    luva::MainWindow& main() { return *luva::mainWindow; }
-    windows::MonitoringWindow& monitor() { return *windows::monitoringWindow; }
-    windows::DisplayBoard& board() { return *windows::displayBoard; }
+    luva::MainWindow& main() { return program->mainWindow(); }
+    windows::MonitoringWindow& monitor() { return program->monitoringWindow(); }
+    windows::DisplayBoard& board() { return program->displayBoard(); }
     QString labelPath(const QString& name) const
     {
-        return QDir(luva::mainWindow->dataFolder()).filePath(name);
+        return QDir(program->mainWindow().dataFolder()).filePath(name);
     }
     QByteArray buffer32() const
     {
-        return QByteArray(reinterpret_cast<const char*>(luva::mainWindow->deviceStatus().bytes().data()), 32);
+        return QByteArray(reinterpret_cast<const char*>(program->mainWindow().deviceStatus().bytes().data()),
+                          32);
     }
     QList<QByteArray> statusRequests() const
     {
@@ -120,6 +121,7 @@ protected:
 
     QTemporaryDir dir;
     sim::LuvaDevice device;
+    std::unique_ptr<luva::ProgramWindows> program;
 };
 
 // ---- Pure pieces ----
@@ -211,8 +213,8 @@ TEST_F(LuvaStatusWindows, LabelFilesAreWrittenAtCloseAndLoadedAtTheNextShowing)
               toHex(platform::ToCp1251(QStringLiteral("Стоп\r\nСвет\r\n"))));
 
     // A new run starts with the design labels and loads the files at its first showing.
-    luva::destroyWindows();
-    luva::createWindows({});
+    program.reset();
+    program = std::make_unique<luva::ProgramWindows>(QStringList());
     EXPECT_EQ(monitor().items(0).first(), QStringLiteral("Блокировка"));
     monitor().show();
     EXPECT_EQ(monitor().items(0), QStringList({"Стоп", "Свет"}));
@@ -301,8 +303,8 @@ TEST_F(LuvaStatusWindows, DisplayShowsListsRowsCaptionChartAndLogLine)
     device.setStatus(s);
     monitor().show();
     monitor().chartSwitch->setChecked(true);
-    windows::textLogWindow->loggingSwitch->setChecked(true);
-    windows::textLogWindow->clearLog();
+    program->textLogWindow().loggingSwitch->setChecked(true);
+    program->textLogWindow().clearLog();
     monitor().resetChart();
 
     monitor().onPollTick();
@@ -329,8 +331,8 @@ TEST_F(LuvaStatusWindows, DisplayShowsListsRowsCaptionChartAndLogLine)
     EXPECT_EQ(monitor().valueText(2), QStringLiteral("0"));
     EXPECT_EQ(monitor().valueText(3), QStringLiteral("1"));
     EXPECT_EQ(monitor().chart->pointCount(), 1);
-    ASSERT_EQ(windows::textLogWindow->lines().size(), 1);
-    EXPECT_EQ(windows::textLogWindow->lines().front().section(QLatin1Char('\t'), 1), sensors.join('\t'));
+    ASSERT_EQ(program->textLogWindow().lines().size(), 1);
+    EXPECT_EQ(program->textLogWindow().lines().front().section(QLatin1Char('\t'), 1), sensors.join('\t'));
 
     // A spoilt check byte: the caption names both bytes, the rows still show what came, the chart
     // takes nothing.
@@ -359,7 +361,7 @@ TEST_F(LuvaStatusWindows, DisplayShowsListsRowsCaptionChartAndLogLine)
     EXPECT_EQ(monitor().chart->pointCount(), 2);
     EXPECT_EQ(monitor().chart->drawnFailedPoints(0).size(), 1);
     EXPECT_EQ(monitor().valueText(3), QStringLiteral("3"));
-    EXPECT_EQ(windows::textLogWindow->lines().size(), 3);
+    EXPECT_EQ(program->textLogWindow().lines().size(), 3);
     monitor().close();
 }
 
@@ -436,7 +438,7 @@ TEST_F(LuvaStatusWindows, BoardBeepCadenceFollowsTheZones)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        luva::destroyWindows();
+        program.reset();
         makeWindows();
         ASSERT_TRUE(main().isConnected());
         device.setStatus(loads(c.first, c.second));

@@ -78,35 +78,35 @@ public:
         windows::serviceState() = {};
         looker.emplace(QStringLiteral("LUVA_WIFI"), Rules());
         // The windows whose content comes from a timer get one poll, as the timer would run it.
-        looker->fill = [](QDialog* d) {
-            if (d == windows::monitoringWindow) {
-                windows::monitoringWindow->onPollTick();
-                windows::monitoringWindow->onDisplayTick();
-            } else if (d == windows::serviceNormalisationWindow) {
-                windows::serviceNormalisationWindow->onTick();
+        looker->fill = [this](QDialog* d) {
+            if (!program)
+                return;
+            if (d == &program->monitoringWindow()) {
+                program->monitoringWindow().onPollTick();
+                program->monitoringWindow().onDisplayTick();
+            } else if (d == &program->serviceNormalisationWindow()) {
+                program->serviceNormalisationWindow().onTick();
             }
         };
         prompts.emplace();
-        luva::createWindows({});
+        program = std::make_unique<luva::ProgramWindows>(QStringList());
         main().tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         main().options->addressEdit->setText(QStringLiteral("127.0.0.1"));
         main().options->portSpin->setValue(device.port());
         main().onAddressLeft();
-        if (auto* service =
-                dynamic_cast<luva::LuvaServiceMode*>(windows::serviceNormalisationWindow->behaviour()))
-            service->waits = {1, 1, 0, 0, 0, {0, 1, 5}};
+        program->serviceMode().waits = {1, 1, 0, 0, 0, {0, 1, 5}};
     }
 
     void TearDown() override
     {
-        luva::destroyWindows();
+        program.reset();
         looker.reset();
         prompts.reset();
         windows::serviceState() = {};
         platform::AppPaths::OverrideExe(QString(), QString());
     }
 
-    luva::MainWindow& main() { return *luva::mainWindow; }
+    luva::MainWindow& main() { return program->mainWindow(); }
 
     void show()
     {
@@ -124,6 +124,7 @@ public:
 
     QTemporaryDir dir;
     sim::LuvaDevice device;
+    std::unique_ptr<luva::ProgramWindows> program;
     std::optional<testsupport::Prompts> prompts;
     std::optional<windowtable::WindowLooker> looker;
 };
@@ -148,8 +149,8 @@ const Row kRows[] = {
      [](WindowTableLuva& t) {
          t.connectAndShow();
          t.looker->whileShown["Form9"] = [&t](QDialog*) {
-             windows::monitoringWindow->showTextLog();
-             t.looker->showAndLook(windows::textLogWindow,
+             t.program->monitoringWindow().showTextLog();
+             t.looker->showAndLook(&t.program->textLogWindow(),
                                    QStringLiteral("opened from the monitoring window"));
          };
          t.main().openMonitoring();
@@ -162,13 +163,14 @@ const Row kRows[] = {
              t.prompts->answerInput(kTestCode);
          // A row of the normalisation list opened for editing, as a double click opens it.
          t.looker->whileShown["Form10"] = [&t](QDialog*) {
-             QTreeWidget* list = luva::parameterEditor->normirList;
+             luva::ParameterEditor& editor = t.program->parameterEditor();
+             QTreeWidget* list = editor.normirList;
              ASSERT_GT(list->topLevelItemCount(), 0);
              list->setCurrentItem(list->topLevelItem(0));
-             luva::parameterEditor->editNormirRow();
-             EXPECT_TRUE(luva::parameterEditor->normirPanel->isVisible());
-             t.looker->look(luva::parameterEditor, QStringLiteral("normalisation row being edited"));
-             luva::parameterEditor->cancelNormirRow();
+             editor.editNormirRow();
+             EXPECT_TRUE(editor.normirPanel->isVisible());
+             t.looker->look(&editor, QStringLiteral("normalisation row being edited"));
+             editor.cancelNormirRow();
          };
          t.main().openEditor();
      },
@@ -176,28 +178,28 @@ const Row kRows[] = {
     {"OfflineEditorWithConfigurationFile",
      [](WindowTableLuva& t) {
          // "/Config" among the parameters opens the editor at start, without a device.
-         luva::destroyWindows();
-         luva::createWindows({QStringLiteral("/Config")});
+         t.program.reset();
+         t.program = std::make_unique<luva::ProgramWindows>(QStringList{QStringLiteral("/Config")});
          t.show();
-         ASSERT_TRUE(windowtable::WaitUntilShown(luva::parameterEditor));
+         luva::ParameterEditor& editor = t.program->parameterEditor();
+         ASSERT_TRUE(windowtable::WaitUntilShown(&editor));
          records::LuvaConfigBuffer buffer;
          buffer.Compose(t.device.normir(), t.device.settings(), t.device.ident());
          const QString path = QDir(t.dir.path()).filePath(QStringLiteral("crane.wcf"));
          buffer.Save(path);
          t.prompts->answerOpenFile(path);
-         luva::parameterEditor->loadConfigFile();
-         t.looker->look(luva::parameterEditor,
-                        QStringLiteral("opened without a device, a configuration file loaded"));
-         luva::parameterEditor->close();
+         editor.loadConfigFile();
+         t.looker->look(&editor, QStringLiteral("opened without a device, a configuration file loaded"));
+         editor.close();
      },
      {"Form10"}},
     {"DisplayBoard",
      [](WindowTableLuva& t) {
          t.connectAndShow();
          t.looker->whileShown["fTablo"] = [&t](QDialog*) {
-             windows::displayBoard->restoreNormal();
-             t.looker->look(windows::displayBoard, QStringLiteral("restored to its normal size"));
-             windows::displayBoard->maximise();
+             t.program->displayBoard().restoreNormal();
+             t.looker->look(&t.program->displayBoard(), QStringLiteral("restored to its normal size"));
+             t.program->displayBoard().maximise();
          };
          t.main().openBoard();
      },
