@@ -27,17 +27,12 @@ ProgramWindows::ProgramWindows(const QStringList& parameters)
     parameterEditor_ = std::make_unique<ParameterEditor>(main, main);
     // A child of the monitoring window, so that it can be used while that window is open.
     textLogWindow_ = std::make_unique<windows::TextLogWindow>(monitoringWindow_.get());
+    monitoringWindow_->setTextLog(textLogWindow_.get());
     displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(status), main);
     // The service mode works on the editor's records.
     auto serviceMode = std::make_unique<LuvaServiceMode>(main, parameterEditor_.get(), serviceWindow_.get());
     serviceMode_ = serviceMode.get();
     serviceWindow_->setBehaviour(std::move(serviceMode));
-
-    windows::serviceNormalisationWindow = serviceWindow_.get();
-    windows::portDialog = portDialog_.get();
-    windows::monitoringWindow = monitoringWindow_.get();
-    windows::textLogWindow = textLogWindow_.get();
-    windows::displayBoard = displayBoard_.get();
 
     DeviceWindows windows;
     windows.editor = parameterEditor_.get();
@@ -51,11 +46,8 @@ ProgramWindows::ProgramWindows(const QStringList& parameters)
 
 ProgramWindows::~ProgramWindows()
 {
-    windows::serviceNormalisationWindow = nullptr;
-    windows::portDialog = nullptr;
-    windows::monitoringWindow = nullptr;
-    windows::textLogWindow = nullptr;
-    windows::displayBoard = nullptr;
+    // The log ends before the monitoring window that writes to it.
+    monitoringWindow_->setTextLog(nullptr);
 }
 
 } // namespace luva

@@ -3,12 +3,14 @@
 #include "nrv/InstallerDialog.h"
 #include "nrv/OperativeViewer.h"
 #include "nrv/NormalisationCorrectionDialog.h"
+#include "nrv/ReaderTransfer.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WindowProfiles.h"
 #include "nrv/WriteBack.h"
 #include "platform/Modal.h"
 #include "windows/LoadCharacteristicEditor.h"
+#include "windows/ModePage.h"
 #include "windows/PortDialog.h"
 
 #include <QCheckBox>
@@ -47,9 +49,11 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
         return platform::ShowModal(&dialog) == QDialog::Accepted;
     });
     // The load-characteristic editor and the port dialog live as long as the main window.
-    windows::loadCharacteristicEditor =
+    loadCharacteristicEditor_ =
         new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, viewer_.get());
-    windows::portDialog = new windows::PortDialog(viewer_.get());
+    viewer->modeSettings->setLoadCharacteristicEditor(loadCharacteristicEditor_);
+    portDialog_ = new windows::PortDialog(viewer_.get());
+    viewer->readerTransfer->setPortDialog(portDialog_);
 }
 
 ProgramWindows::~ProgramWindows()
@@ -57,8 +61,6 @@ ProgramWindows::~ProgramWindows()
     viewer_->setCompanions(nullptr, nullptr);
     actions_.reset();
     viewer_.reset();
-    windows::loadCharacteristicEditor = nullptr;
-    windows::portDialog = nullptr;
 }
 
 } // namespace nrv

@@ -5,6 +5,12 @@
 
 #include "nrv/ProgramState.h"
 
+namespace windows
+{
+class LoadCharacteristicEditor;
+class PortDialog;
+} // namespace windows
+
 namespace nrv
 {
 
@@ -33,6 +39,8 @@ public:
     ViewerWindow& viewer() { return *viewer_; }
     ViewerActions& actions() { return *actions_; }
     InstallerDialog& installer() { return *installer_; }
+    windows::LoadCharacteristicEditor& loadCharacteristicEditor() { return *loadCharacteristicEditor_; }
+    windows::PortDialog& portDialog() { return *portDialog_; }
 
 private:
     ProgramState state_;
@@ -40,6 +48,8 @@ private:
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<ViewerActions> actions_;
     InstallerDialog* installer_ = nullptr; // a child of the viewer
+    windows::LoadCharacteristicEditor* loadCharacteristicEditor_ = nullptr; // a child of the viewer
+    windows::PortDialog* portDialog_ = nullptr;                             // a child of the viewer
 };
 
 } // namespace nrv

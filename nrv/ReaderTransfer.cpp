@@ -72,7 +72,7 @@ bool ReaderTransfer::choosePort()
 {
     if (window_.portChosen)
         return true;
-    windows::PortDialog* dialog = windows::portDialog;
+    windows::PortDialog* dialog = portDialog_;
     if (!dialog)
         return false;
     const QStringList ports = platform::ListSerialPorts();

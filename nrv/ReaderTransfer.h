@@ -6,6 +6,11 @@
 
 #include "platform/SerialPort.h"
 
+namespace windows
+{
+class PortDialog;
+}
+
 namespace nrv
 {
 
@@ -17,6 +22,9 @@ class ReaderTransfer
 {
 public:
     explicit ReaderTransfer(ViewerWindow& window);
+
+    // The dialog that chooses the port, made after the main window; without it no port is chosen.
+    void setPortDialog(windows::PortDialog* dialog) { portDialog_ = dialog; }
 
     // A port is chosen (the program's port name set); the choice made before is used again while
     // portChosen is set.
@@ -41,6 +49,7 @@ private:
     void endProgress();
 
     ViewerWindow& window_;
+    windows::PortDialog* portDialog_ = nullptr;
     platform::SerialPort port_; // the one open port of the program
     int blocksWritten_ = 0;
     QString writeFailure_;

@@ -19,8 +19,6 @@
 namespace windows
 {
 
-DisplayBoard* displayBoard = nullptr;
-
 namespace
 {
 
@@ -145,11 +143,7 @@ DisplayBoard::DisplayBoard(DisplayBoardProfile profile, QWidget* parent)
     setWindowState(Qt::WindowMaximized);
 }
 
-DisplayBoard::~DisplayBoard()
-{
-    if (displayBoard == this)
-        displayBoard = nullptr;
-}
+DisplayBoard::~DisplayBoard() = default;
 
 int DisplayBoard::IndicatorFontSize(int height, int width)
 {

@@ -110,7 +110,4 @@ private:
     int soundImage_ = 0;
 };
 
-// The program's display board, made at start-up.
-extern DisplayBoard* displayBoard;
-
 } // namespace windows

@@ -25,8 +25,6 @@
 namespace windows
 {
 
-LoadCharacteristicEditor* loadCharacteristicEditor = nullptr;
-
 namespace
 {
 

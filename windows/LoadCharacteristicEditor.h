@@ -85,7 +85,4 @@ private:
     LoadTableOwner* owner_;
 };
 
-// The editor of the running program, created by its entry.
-extern LoadCharacteristicEditor* loadCharacteristicEditor;
-
 } // namespace windows

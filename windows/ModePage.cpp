@@ -461,10 +461,10 @@ void ModePage::drawLoadChart()
 
 void ModePage::openLoadEditor()
 {
-    if (!loadCharacteristicEditor)
+    if (!loadEditor_)
         return;
-    loadCharacteristicEditor->setOwner(this);
-    platform::ShowModal(loadCharacteristicEditor);
+    loadEditor_->setOwner(this);
+    platform::ShowModal(loadEditor_);
     drawLoadChart();
 }
 

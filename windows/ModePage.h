@@ -18,6 +18,7 @@ class QTableWidget;
 namespace windows
 {
 
+class LoadCharacteristicEditor;
 class LoadChartView;
 
 // What a program's mode page shows and how its apply stores: each program that shows the page builds one.
@@ -113,6 +114,8 @@ public:
     // The button: the corrections shown on their sheet, nothing stored.
     void showReachCorrections();
     void drawLoadChart();
+    // The program's load-characteristic editor, made after the page; the button does nothing without it.
+    void setLoadCharacteristicEditor(LoadCharacteristicEditor* editor) { loadEditor_ = editor; }
     void openLoadEditor();
 
     // LoadTableOwner
@@ -126,6 +129,7 @@ private:
     std::int8_t relayAsRead_ = 0;
     bool correctionsStale_ = false; // the axis offset was edited since the record was shown
     ModePageProfile profile_;
+    LoadCharacteristicEditor* loadEditor_ = nullptr;
 };
 
 // "0.0###" and "0.0####" texts of the mode pages, in the region's format.

@@ -41,8 +41,6 @@
 namespace windows
 {
 
-MonitoringWindow* monitoringWindow = nullptr;
-
 namespace
 {
 
@@ -149,11 +147,7 @@ MonitoringWindow::MonitoringWindow(MonitoringProfile profile, DeviceStatus& stat
     updateLegendVisibility();
 }
 
-MonitoringWindow::~MonitoringWindow()
-{
-    if (monitoringWindow == this)
-        monitoringWindow = nullptr;
-}
+MonitoringWindow::~MonitoringWindow() = default;
 
 void MonitoringWindow::buildWindow()
 {
@@ -385,11 +379,11 @@ void MonitoringWindow::onDisplayTick()
     sendLamp->setBrushColor(Qt::black);
     receiveLamp->setBrushColor(Qt::black);
 
-    if (textLogWindow && textLogWindow->loggingOn()) {
+    if (textLog_ && textLog_->loggingOn()) {
         QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
         for (int r = 0; r < std::min(profile_.logRows, sensorList->rowCount()); ++r)
             line += QLatin1Char('\t') + sensorList->item(r, 1)->text();
-        textLogWindow->appendLine(line);
+        textLog_->appendLine(line);
     }
     if (running && !profile_.pollArmsDisplay)
         displayTimer->start();
@@ -504,11 +498,11 @@ void MonitoringWindow::saveChart()
 
 void MonitoringWindow::showTextLog()
 {
-    if (!textLogWindow)
+    if (!textLog_)
         return;
-    textLogWindow->show();
-    textLogWindow->raise();
-    textLogWindow->activateWindow();
+    textLog_->show();
+    textLog_->raise();
+    textLog_->activateWindow();
 }
 
 void MonitoringWindow::onChartSwitch()

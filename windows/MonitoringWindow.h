@@ -31,6 +31,7 @@ namespace windows
 
 class DeviceStatus;
 class SensorTrendChart;
+class TextLogWindow;
 
 // One group of the bottom row: a list whose items are checked after the bits of one status byte.
 struct CheckListGroupSpec {
@@ -82,6 +83,9 @@ public:
     ~MonitoringWindow() override;
 
     const MonitoringProfile& profile() const { return profile_; }
+    // The text log that the display tick writes to and the log button shows; the program makes it after
+    // this window, as its child.
+    void setTextLog(TextLogWindow* log) { textLog_ = log; }
 
     // Top.
     QCheckBox* pollSwitch = nullptr;    // sCheckBox1
@@ -155,6 +159,7 @@ private:
 
     MonitoringProfile profile_;
     DeviceStatus& status_;
+    TextLogWindow* textLog_ = nullptr;
     QWidget* bottomRow_ = nullptr;
     bool pollFailed_ = false;
     bool enlarged_ = false;
@@ -163,8 +168,5 @@ private:
     int relabelGroup_ = -1;
     bool labelsShown_ = false; // the labels were shown since they were last saved
 };
-
-// The program's monitoring window, made at start-up.
-extern MonitoringWindow* monitoringWindow;
 
 } // namespace windows

@@ -14,8 +14,6 @@
 namespace windows
 {
 
-PortDialog* portDialog = nullptr;
-
 namespace
 {
 

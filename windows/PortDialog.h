@@ -53,6 +53,4 @@ private:
     int chosenIndex_ = -1;
 };
 
-extern PortDialog* portDialog;
-
 } // namespace windows

@@ -25,8 +25,6 @@
 namespace windows
 {
 
-ServiceNormalisationWindow* serviceNormalisationWindow = nullptr;
-
 void ServiceState::advanceSensor()
 {
     selectedSensor = (selectedSensor + 1) % kServiceSensors;

@@ -170,6 +170,4 @@ private:
     bool closing_ = false;
 };
 
-extern ServiceNormalisationWindow* serviceNormalisationWindow;
-
 } // namespace windows

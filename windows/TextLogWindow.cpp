@@ -22,8 +22,6 @@
 namespace windows
 {
 
-TextLogWindow* textLogWindow = nullptr;
-
 TextLogWindow::TextLogWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form11"));
@@ -65,11 +63,7 @@ TextLogWindow::TextLogWindow(QWidget* parent) : QDialog(parent)
     connect(saveButton, &QPushButton::clicked, this, &TextLogWindow::saveToDisk);
 }
 
-TextLogWindow::~TextLogWindow()
-{
-    if (textLogWindow == this)
-        textLogWindow = nullptr;
-}
+TextLogWindow::~TextLogWindow() = default;
 
 bool TextLogWindow::loggingOn() const
 {

@@ -52,7 +52,4 @@ private:
     bool placed_ = false;
 };
 
-// The program's text-log window, made at start-up.
-extern TextLogWindow* textLogWindow;
-
 } // namespace windows

@@ -32,17 +32,12 @@ ProgramWindows::ProgramWindows()
     serviceWindow_->setBehaviour(std::move(serviceMode));
     // A child of the monitoring window, so that it can be used while that window is open.
     textLogWindow_ = std::make_unique<windows::TextLogWindow>(monitoringWindow_.get());
+    monitoringWindow_->setTextLog(textLogWindow_.get());
     displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(status), main);
     loadCharacteristicEditor_ =
         std::make_unique<windows::LoadCharacteristicEditor>(kLoadCharacteristicEditorProfile, nullptr, main);
+    parameterEditor_->modePage->setLoadCharacteristicEditor(loadCharacteristicEditor_.get());
     reachAdjustmentWindow_ = std::make_unique<ReachAdjustmentWindow>(status, *parameterEditor_, main);
-
-    windows::serviceNormalisationWindow = serviceWindow_.get();
-    windows::portDialog = portDialog_.get();
-    windows::monitoringWindow = monitoringWindow_.get();
-    windows::textLogWindow = textLogWindow_.get();
-    windows::displayBoard = displayBoard_.get();
-    windows::loadCharacteristicEditor = loadCharacteristicEditor_.get();
 
     DeviceWindows windows;
     windows.monitoring = monitoringWindow_.get();
@@ -56,13 +51,10 @@ ProgramWindows::ProgramWindows()
 
 ProgramWindows::~ProgramWindows()
 {
+    // Nothing reaches a window while the windows end.
     mainWindow_->attachWindows({});
-    windows::serviceNormalisationWindow = nullptr;
-    windows::portDialog = nullptr;
-    windows::monitoringWindow = nullptr;
-    windows::textLogWindow = nullptr;
-    windows::displayBoard = nullptr;
-    windows::loadCharacteristicEditor = nullptr;
+    parameterEditor_->modePage->setLoadCharacteristicEditor(nullptr);
+    monitoringWindow_->setTextLog(nullptr);
 }
 
 } // namespace zrt
