@@ -78,7 +78,7 @@ int main(int argc, char** argv)
     const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
 
     windows::DeviceStatus deviceStatus;
-    windows::MonitoringWindow window(zrt::liveMonitoringProfile(), deviceStatus);
+    windows::MonitoringWindow window(zrt::liveMonitoringProfile(), deviceStatus, nullptr);
     window.show();
     QApplication::processEvents();
 

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const windows::MonitoringProfile profile = luva::statusMonitoringProfile(folder);
     // One window for the whole run, as the program keeps its monitoring window.
     static windows::DeviceStatus* status = new windows::DeviceStatus;
-    static windows::MonitoringWindow* window = new windows::MonitoringWindow(profile, *status);
+    static windows::MonitoringWindow* window = new windows::MonitoringWindow(profile, *status, nullptr);
 
     QList<bool> present;
     QList<QStringList> before;

@@ -63,14 +63,11 @@ MainWindow::MainWindow(const QStringList& parameters, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(kWindowCaption);
     buildWindow();
-    device::setMainWindow(this);
     onCreate();
 }
 
 MainWindow::~MainWindow()
 {
-    if (device::mainWindow() == this)
-        device::setMainWindow(nullptr);
     // No event of the client may reach a window that is being destroyed.
     tcpClient->onConnected = nullptr;
     tcpClient->onDisconnected = nullptr;

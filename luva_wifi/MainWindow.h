@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "device/MainWindowLink.h"
 #include "windows/DeviceStatus.h"
+#include "windows/MainWindowLink.h"
 
 class QDialog;
 class QPushButton;
@@ -53,7 +53,7 @@ struct DeviceWindows {
 
 // The main window of LUVA_WIFI: the connection to the device, the options, and the doors to the other
 // windows. Nothing is exchanged with the device at connection.
-class MainWindow : public QMainWindow, public device::MainWindowLink
+class MainWindow : public QMainWindow, public windows::MainWindowLink
 {
     Q_OBJECT
 public:
@@ -112,7 +112,7 @@ public:
     int logicalHeight() const { return height_; }
     QString dataFolder() const { return dataFolder_; }
 
-    // device::MainWindowLink
+    // windows::MainWindowLink
     platform::TcpClient& client() override;
     bool deviceReady() const override { return connected_; }
     bool compatible() const override { return connected_; }

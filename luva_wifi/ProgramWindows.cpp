@@ -23,12 +23,12 @@ ProgramWindows::ProgramWindows(const QStringList& parameters)
     portDialog_ = std::make_unique<windows::PortDialog>(main);
     windows::DeviceStatus& status = main->deviceStatus();
     monitoringWindow_ = std::make_unique<windows::MonitoringWindow>(
-        statusMonitoringProfile(main->dataFolder()), status, main);
+        statusMonitoringProfile(main->dataFolder()), status, main, main);
     parameterEditor_ = std::make_unique<ParameterEditor>(main, main);
     // A child of the monitoring window, so that it can be used while that window is open.
     textLogWindow_ = std::make_unique<windows::TextLogWindow>(monitoringWindow_.get());
     monitoringWindow_->setTextLog(textLogWindow_.get());
-    displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(status), main);
+    displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(*main, status), main);
     // The service mode works on the editor's records.
     auto serviceMode = std::make_unique<LuvaServiceMode>(main, parameterEditor_.get(), serviceWindow_.get());
     serviceMode_ = serviceMode.get();

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "device/LuvaLink.h"
-#include "device/MainWindowLink.h"
 #include "platform/Regional.h"
 #include "platform/TcpClient.h"
 #include "records/LiveStatus.h"
 #include "records/RecordBytes.h"
+#include "windows/MainWindowLink.h"
 
 namespace luva
 {
@@ -89,17 +89,14 @@ QList<windows::AlarmZone> BoardZones(const records::TLuvaStatus& status)
     return zones;
 }
 
-std::optional<windows::BoardReading> readDisplayBoard(windows::DeviceStatus& deviceStatus)
+std::optional<windows::BoardReading> readDisplayBoard(windows::MainWindowLink& main, windows::DeviceStatus& deviceStatus)
 {
-    device::MainWindowLink* main = device::mainWindow();
-    if (!main)
-        return std::nullopt;
     // The board's status starts from zeroes: a link that fails leaves them.
     deviceStatus.clear(device::kLuvaStatusSize);
     std::array<std::uint8_t, device::kLuvaStatusSize> reply{};
     bool good = false;
     try {
-        good = device::ReadLuvaStatus(main->client(), device::LuvaStatusKind::Board, reply);
+        good = device::ReadLuvaStatus(main.client(), device::LuvaStatusKind::Board, reply);
     } catch (const platform::LinkError&) {
         return std::nullopt;
     }

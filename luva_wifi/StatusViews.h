@@ -9,6 +9,7 @@
 #include "records/LuvaRecords.h"
 #include "windows/DeviceStatus.h"
 #include "windows/DisplayBoard.h"
+#include "windows/MainWindowLink.h"
 
 namespace luva
 {
@@ -32,6 +33,7 @@ QList<windows::AlarmZone> BoardZones(const records::TLuvaStatus& status);
 // The display board's tick of LUVA_WIFI: reads the status into the program's device status and gives
 // the first indicator and the zones of the sensor loads. None when the link failed or the status failed
 // its check.
-std::optional<windows::BoardReading> readDisplayBoard(windows::DeviceStatus& deviceStatus);
+std::optional<windows::BoardReading> readDisplayBoard(windows::MainWindowLink& main,
+                                                      windows::DeviceStatus& deviceStatus);
 
 } // namespace luva

@@ -126,9 +126,9 @@ inline windows::MonitoringProfile statusMonitoringProfile(const QString& labelFo
 }
 
 // The display board: the status read into the program's device status each tick (readDisplayBoard).
-inline windows::DisplayBoardProfile displayBoardProfile(windows::DeviceStatus& status)
+inline windows::DisplayBoardProfile displayBoardProfile(windows::MainWindowLink& main, windows::DeviceStatus& status)
 {
-    return {.read = [&status] { return readDisplayBoard(status); }};
+    return {.read = [&main, &status] { return readDisplayBoard(main, status); }};
 }
 
 } // namespace luva

@@ -1,15 +1,15 @@
 #pragma once
 #include <QStringList>
 
-#include "device/MainWindowLink.h"
 #include "platform/TcpClient.h"
+#include "windows/MainWindowLink.h"
 
 namespace testsupport
 {
 
 // Stands in for a configurator's main window where shared code needs one: owns the client and records
 // what the code did to the window.
-class RecordingMainWindow : public device::MainWindowLink
+class RecordingMainWindow : public windows::MainWindowLink
 {
 public:
     platform::TcpClient tcp;

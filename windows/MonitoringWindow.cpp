@@ -26,7 +26,6 @@
 #include <algorithm>
 
 #include "device/Crc8.h"
-#include "device/MainWindowLink.h"
 #include "device/TraceMirror.h"
 #include "device/ZrtLink.h"
 #include "platform/Dialogs.h"
@@ -35,6 +34,7 @@
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "windows/DeviceStatus.h"
+#include "windows/MainWindowLink.h"
 #include "windows/SensorTrendChart.h"
 #include "windows/TextLogWindow.h"
 
@@ -112,8 +112,9 @@ void fillCheckList(QListWidget* list, const QStringList& items)
 
 } // namespace
 
-MonitoringWindow::MonitoringWindow(MonitoringProfile profile, DeviceStatus& status, QWidget* parent)
-    : QDialog(parent), profile_(std::move(profile)), status_(status)
+MonitoringWindow::MonitoringWindow(MonitoringProfile profile, DeviceStatus& status, MainWindowLink* link,
+                                   QWidget* parent)
+    : QDialog(parent), profile_(std::move(profile)), status_(status), link_(link)
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Мониторинг работы прибора"));
@@ -295,7 +296,7 @@ void MonitoringWindow::onCloseQuery()
 void MonitoringWindow::onPollSwitch()
 {
     const bool on = pollSwitch->isChecked();
-    const int interval = device::mainWindow() ? device::mainWindow()->pollInterval() : kDefaultPollMs;
+    const int interval = link_ ? link_->pollInterval() : kDefaultPollMs;
     pollTimer->setInterval(interval);
     displayTimer->setInterval(interval + kDisplayDelayMs);
     if (on) {
@@ -318,7 +319,7 @@ void MonitoringWindow::onPollTick()
         return;
     pollTimer->stop();
     ++pollCount_;
-    device::MainWindowLink* main = device::mainWindow();
+    MainWindowLink* main = link_;
     if (!main) {
         pollFailed_ = true;
     } else {

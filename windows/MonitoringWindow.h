@@ -30,6 +30,7 @@ namespace windows
 {
 
 class DeviceStatus;
+class MainWindowLink;
 class SensorTrendChart;
 class TextLogWindow;
 
@@ -79,7 +80,9 @@ public:
     static constexpr int kDisplayDelayMs = 5; // the display runs this much slower than the poll
     static constexpr int kAxisCentre = 16384; // middle of the ADC range, where the zoom slider centres
 
-    MonitoringWindow(MonitoringProfile profile, DeviceStatus& status, QWidget* parent = nullptr);
+    // link: the program's main window, whose connection the window polls; none polls nothing.
+    MonitoringWindow(MonitoringProfile profile, DeviceStatus& status, MainWindowLink* link,
+                     QWidget* parent = nullptr);
     ~MonitoringWindow() override;
 
     const MonitoringProfile& profile() const { return profile_; }
@@ -159,6 +162,7 @@ private:
 
     MonitoringProfile profile_;
     DeviceStatus& status_;
+    MainWindowLink* link_;
     TextLogWindow* textLog_ = nullptr;
     QWidget* bottomRow_ = nullptr;
     bool pollFailed_ = false;

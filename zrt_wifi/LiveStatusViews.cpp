@@ -3,7 +3,7 @@
 #include "device/ZrtLink.h"
 #include "platform/TcpClient.h"
 #include "records/LiveStatus.h"
-#include "device/MainWindowLink.h"
+#include "windows/MainWindowLink.h"
 
 namespace zrt
 {
@@ -16,15 +16,13 @@ constexpr int kBoardBytes = 32;
 
 } // namespace
 
-std::optional<windows::BoardReading> readDisplayBoard(windows::DeviceStatus& deviceStatus)
+std::optional<windows::BoardReading> readDisplayBoard(windows::MainWindowLink& main, windows::DeviceStatus& deviceStatus)
 {
-    device::MainWindowLink* main = device::mainWindow();
-    if (!main)
-        return std::nullopt;
     deviceStatus.clear(kBoardBytes);
     try {
         // The whole reply is read so that its check can be made; a reply that fails it is a failed poll.
-        const QByteArray reply = device::StatusRead(main->client(), device::StatusRequest(device::kStatusPollArg));
+        const QByteArray reply =
+            device::StatusRead(main.client(), device::StatusRequest(device::kStatusPollArg));
         if (!device::CheckedReplyOk(reply))
             return std::nullopt;
         deviceStatus.store(reply, kBoardBytes);

@@ -73,14 +73,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(kDesignCaption);
     buildWindow();
-    device::setMainWindow(this);
     loadSettings();
 }
 
 MainWindow::~MainWindow()
 {
-    if (device::mainWindow() == this)
-        device::setMainWindow(nullptr);
     // No event of the client may reach a window that is being destroyed.
     tcpClient->onInterceptConnect = nullptr;
     tcpClient->onConnected = nullptr;

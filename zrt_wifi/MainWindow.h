@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "device/MainWindowLink.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/DeviceStatus.h"
+#include "windows/MainWindowLink.h"
 
 class QCheckBox;
 class QKeySequence;
@@ -71,7 +71,7 @@ struct DeviceWindows {
 };
 
 // The main window: connection, identification, access code, keep-alive, restart, settings.
-class MainWindow : public QMainWindow, public device::MainWindowLink
+class MainWindow : public QMainWindow, public windows::MainWindowLink
 {
     Q_OBJECT
 public:
@@ -167,7 +167,7 @@ public:
     // The service edition's editor enters the configured code at start, so connecting asks for none.
     void presetServiceAccessCode();
 
-    // device::MainWindowLink
+    // windows::MainWindowLink
     platform::TcpClient& client() override;
     bool deviceReady() const override { return deviceReady_; }
     bool compatible() const override { return compatible_; }

@@ -18,7 +18,6 @@
 #include <QWheelEvent>
 #include <cstring>
 
-#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
@@ -26,6 +25,7 @@
 #include "platform/TcpClient.h"
 #include "records/ParameterRecords.h"
 #include "windows/Edition.h"
+#include "windows/MainWindowLink.h"
 #include "windows/ModePage.h"
 #include "windows/OptionalDateEdit.h"
 #include "zrt_wifi/MainWindow.h"
@@ -71,7 +71,7 @@ std::array<std::uint8_t, 256>& SettingsRecord()
 
 ParameterEditor::ParameterEditor(MainWindow& mainWindow, windows::MonitoringWindow& monitoring,
                                  QWidget* parent)
-    : QDialog(parent), monitoring_(monitoring)
+    : QDialog(parent), mainWindow_(mainWindow), monitoring_(monitoring)
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(kEditorDesignCaption);
@@ -194,19 +194,17 @@ void ParameterEditor::showPage(EditorPage page)
     pages->updateGeometry();
 }
 
-device::MainWindowLink* ParameterEditor::usableLink() const
+windows::MainWindowLink* ParameterEditor::usableLink() const
 {
-    device::MainWindowLink* link = device::mainWindow();
     // No exchange with a device that did not identify itself as one this program fits.
-    if (!link || !link->deviceReady() || !link->compatible())
+    if (!mainWindow_.deviceReady() || !mainWindow_.compatible())
         return nullptr;
-    return link;
+    return &mainWindow_;
 }
 
 bool ParameterEditor::confirmWrites() const
 {
-    const device::MainWindowLink* link = device::mainWindow();
-    return !link || link->confirmWrites();
+    return mainWindow_.confirmWrites();
 }
 
 void ParameterEditor::readLastOperations()
@@ -219,7 +217,7 @@ void ParameterEditor::readLastOperations()
 
 void ParameterEditor::loadOperationInfo()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return;

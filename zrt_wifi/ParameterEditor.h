@@ -32,13 +32,9 @@ namespace platform
 class TcpClient;
 }
 
-namespace device
-{
-class MainWindowLink;
-}
-
 namespace windows
 {
+class MainWindowLink;
 class ModePage;
 class MonitoringWindow;
 class OptionalDateEdit;
@@ -312,7 +308,7 @@ private:
     QWidget* buildKeyGroup(QWidget* parent);
 
     // The main window's link when a compatible device is ready; nullptr otherwise.
-    device::MainWindowLink* usableLink() const;
+    windows::MainWindowLink* usableLink() const;
     bool confirmWrites() const;
     // Reads one log into buffer, block by block, with the progress bar; false when it gave up.
     bool readLog(int firstBlock, int blocks, std::uint8_t* buffer);
@@ -329,6 +325,7 @@ private:
     bool settingsApplied_ = false;   // the apply marks of the two settings sheets
     bool inputsOutputsApplied_ = false;
     bool closing_ = false;
+    MainWindow& mainWindow_;
     windows::MonitoringWindow& monitoring_;
 };
 

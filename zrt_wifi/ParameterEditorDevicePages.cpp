@@ -20,7 +20,6 @@
 #include <cstring>
 #include <thread>
 
-#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
@@ -32,6 +31,7 @@
 #include "platform/Text1251.h"
 #include "records/ParameterRecords.h"
 #include "records/TimeRecords.h"
+#include "windows/MainWindowLink.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/DeviceLogs.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -188,7 +188,7 @@ void ParameterEditor::onClockTick()
 
 bool ParameterEditor::readDeviceClock()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return false;
@@ -216,7 +216,7 @@ bool ParameterEditor::readDeviceClock()
 
 void ParameterEditor::setDeviceClock()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link || platform::LinkBusy::held())
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
@@ -273,7 +273,7 @@ QString ParameterEditor::LimiterTemplatePath()
 
 void ParameterEditor::readLimiterText()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
@@ -351,7 +351,7 @@ void ParameterEditor::loadLimiterTemplate()
 
 void ParameterEditor::writeLimiterText()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link || platform::LinkBusy::held() || !limiterTextRead_)
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
@@ -392,7 +392,7 @@ QWidget* ParameterEditor::buildLogPage()
 
 bool ParameterEditor::readLog(int firstBlock, int blocks, std::uint8_t* buffer)
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return false;
@@ -478,7 +478,7 @@ QWidget* ParameterEditor::buildKeyGroup(QWidget* parent)
 
 void ParameterEditor::applyWifiKey()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link || platform::LinkBusy::held())
         return;
     const QString key = newKeyEdit->text().trimmed();

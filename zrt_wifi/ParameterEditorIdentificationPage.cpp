@@ -14,7 +14,6 @@
 #include <cstring>
 #include <optional>
 
-#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
@@ -29,10 +28,12 @@
 #include "records/TimeRecords.h"
 #include "windows/Edition.h"
 #include "windows/LoadChart.h"
+#include "windows/MainWindowLink.h"
 #include "windows/NumericEdit.h"
 #include "windows/OptionalDateEdit.h"
 #include "windows/StoredValueField.h"
 #include "windows/WriteConfirmation.h"
+#include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 
 namespace zrt
@@ -226,7 +227,7 @@ QWidget* ParameterEditor::buildIdentificationPage()
 
 void ParameterEditor::readIdentification()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
@@ -356,7 +357,7 @@ bool ParameterEditor::buildIdentBlock()
 
 void ParameterEditor::writeIdentification()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link || !identRead_ || platform::LinkBusy::held())
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
@@ -388,8 +389,7 @@ void ParameterEditor::writeIdentification()
 
 void ParameterEditor::acceptInspectionDate(const QDate& date)
 {
-    const device::MainWindowLink* link = device::mainWindow();
-    const QString adjuster = link ? link->adjusterName() : QString();
+    const QString adjuster = mainWindow_.adjusterName();
     const QStringList inspectors = nameList(platform::ProgramIni().ReadString(
         QStringLiteral("Main"), QStringLiteral("OtkInspectors"), QString()));
     for (const QString& inspector : inspectors) {

@@ -7,17 +7,17 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 #include "records/ModeRecord.h"
+#include "windows/MainWindowLink.h"
 #include "windows/ModePage.h"
 #include "windows/WriteConfirmation.h"
-#include "zrt_wifi/WindowProfiles.h"
 #include "zrt_wifi/ParameterEditor.h"
+#include "zrt_wifi/WindowProfiles.h"
 
 namespace zrt
 {
@@ -61,7 +61,7 @@ QWidget* ParameterEditor::buildModePage()
 
 void ParameterEditor::readMode()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
@@ -116,7 +116,7 @@ void ParameterEditor::applyMode()
 
 void ParameterEditor::writeMode()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link || !modeRead_ || platform::LinkBusy::held())
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 
-#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
@@ -23,6 +22,7 @@
 #include "platform/TcpClient.h"
 #include "records/ParameterRecords.h"
 #include "records/RecorderImage.h"
+#include "windows/MainWindowLink.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -150,7 +150,7 @@ void ParameterEditor::readNormalisations()
 
 bool ParameterEditor::loadNormalisations()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return false;
@@ -232,7 +232,7 @@ void ParameterEditor::cancelCalibrationRow()
 
 void ParameterEditor::writeNormalisations()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link || platform::LinkBusy::held() || !normalisationRead_)
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))

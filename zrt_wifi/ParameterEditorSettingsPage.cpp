@@ -18,7 +18,6 @@
 #include <functional>
 
 #include "device/BitRoutines.h"
-#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
@@ -27,6 +26,7 @@
 #include "records/GlobalSettings.h"
 #include "records/RecorderImage.h"
 #include "windows/Edition.h"
+#include "windows/MainWindowLink.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/ParameterEditor.h"
 
@@ -284,7 +284,7 @@ QWidget* ParameterEditor::buildSettingsPage()
 
 void ParameterEditor::readSettings(bool showSettingsPage)
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
@@ -430,7 +430,7 @@ void ParameterEditor::applyInputsOutputs()
 
 void ParameterEditor::writeSettings()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link || !settingsRead_ || platform::LinkBusy::held())
         return;
     if (!settingsApplied_ && !inputsOutputsApplied_) {

@@ -24,7 +24,8 @@ ProgramWindows::ProgramWindows()
     windows::DeviceStatus& status = main->deviceStatus();
     serviceWindow_ = std::make_unique<windows::ServiceNormalisationWindow>(serviceWindowProfile(), main);
     portDialog_ = std::make_unique<windows::PortDialog>(main);
-    monitoringWindow_ = std::make_unique<windows::MonitoringWindow>(liveMonitoringProfile(), status, main);
+    monitoringWindow_ =
+        std::make_unique<windows::MonitoringWindow>(liveMonitoringProfile(), status, main, main);
     parameterEditor_ = std::make_unique<ParameterEditor>(*main, *monitoringWindow_, main);
     // The service mode works on the editor's records.
     auto serviceMode = std::make_unique<ServiceMode>(*serviceWindow_, status, *main, *parameterEditor_);
@@ -33,11 +34,11 @@ ProgramWindows::ProgramWindows()
     // A child of the monitoring window, so that it can be used while that window is open.
     textLogWindow_ = std::make_unique<windows::TextLogWindow>(monitoringWindow_.get());
     monitoringWindow_->setTextLog(textLogWindow_.get());
-    displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(status), main);
+    displayBoard_ = std::make_unique<windows::DisplayBoard>(displayBoardProfile(*main, status), main);
     loadCharacteristicEditor_ =
         std::make_unique<windows::LoadCharacteristicEditor>(kLoadCharacteristicEditorProfile, nullptr, main);
     parameterEditor_->modePage->setLoadCharacteristicEditor(loadCharacteristicEditor_.get());
-    reachAdjustmentWindow_ = std::make_unique<ReachAdjustmentWindow>(status, *parameterEditor_, main);
+    reachAdjustmentWindow_ = std::make_unique<ReachAdjustmentWindow>(*main, status, *parameterEditor_, main);
 
     DeviceWindows windows;
     windows.monitoring = monitoringWindow_.get();

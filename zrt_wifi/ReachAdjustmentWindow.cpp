@@ -12,7 +12,6 @@
 #include <QWheelEvent>
 #include <cstring>
 
-#include "device/MainWindowLink.h"
 #include "device/ParamBlockExchange.h"
 #include "device/TraceMirror.h"
 #include "device/ZrtLink.h"
@@ -27,6 +26,7 @@
 #include "records/RecordBytes.h"
 #include "records/RecorderImage.h"
 #include "windows/DeviceStatus.h"
+#include "windows/MainWindowLink.h"
 #include "windows/StoredValueField.h"
 #include "zrt_wifi/ParameterEditor.h"
 
@@ -102,9 +102,9 @@ void ReachStepField::wheelEvent(QWheelEvent* event)
     event->ignore();
 }
 
-ReachAdjustmentWindow::ReachAdjustmentWindow(windows::DeviceStatus& status, ParameterEditor& editor,
-                                             QWidget* parent)
-    : QDialog(parent), status_(status), editor_(editor)
+ReachAdjustmentWindow::ReachAdjustmentWindow(windows::MainWindowLink& link, windows::DeviceStatus& status,
+                                             ParameterEditor& editor, QWidget* parent)
+    : QDialog(parent), link_(link), status_(status), editor_(editor)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(kReachDesignCaption);
@@ -203,13 +203,12 @@ void ReachAdjustmentWindow::buildWindow()
     armReach->setValue(0);
 }
 
-device::MainWindowLink* ReachAdjustmentWindow::usableLink() const
+windows::MainWindowLink* ReachAdjustmentWindow::usableLink() const
 {
-    device::MainWindowLink* link = device::mainWindow();
     // Only a device that identified itself as one this program fits is read or written.
-    if (!link || !link->deviceReady() || !link->compatible())
+    if (!link_.deviceReady() || !link_.compatible())
         return nullptr;
-    return link;
+    return &link_;
 }
 
 records::TNormalisationBlock ReachAdjustmentWindow::normalisations() const
@@ -262,7 +261,7 @@ void ReachAdjustmentWindow::takePairOfReportedMode()
 
 void ReachAdjustmentWindow::sendPreview()
 {
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link)
         return;
     platform::LinkBusy busy;
@@ -288,7 +287,7 @@ void ReachAdjustmentWindow::onShow()
     modeProblemLabel->setVisible(false);
     updateControls();
     pollTimer->stop();
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link)
         return;
     {
@@ -360,7 +359,7 @@ void ReachAdjustmentWindow::onPollTick()
     if (!pollTimer->isActive() || platform::LinkBusy::held())
         return;
     pollTimer->stop();
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link) {
         setWindowTitle(QStringLiteral("Ошибка связи"));
         pollTimer->start();
@@ -427,7 +426,7 @@ void ReachAdjustmentWindow::writeCorrection()
 {
     if (!adjustable() || platform::LinkBusy::held())
         return;
-    device::MainWindowLink* link = usableLink();
+    windows::MainWindowLink* link = usableLink();
     if (!link) {
         // The link went after the steps were made: they stay unsaved, and the engineer must know it.
         platform::ShowMessage(QStringLiteral("Коррекция не сохранена: нет связи с прибором!"));

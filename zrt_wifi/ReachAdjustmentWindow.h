@@ -10,11 +10,6 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace device
-{
-class MainWindowLink;
-}
-
 namespace records
 {
 struct TModeRecord;
@@ -24,7 +19,8 @@ struct TNormalisationBlock;
 namespace windows
 {
 class DeviceStatus;
-}
+class MainWindowLink;
+} // namespace windows
 
 namespace zrt
 {
@@ -67,8 +63,10 @@ class ReachAdjustmentWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // editor: its normalisation and mode buffers hold the blocks the adjustment reads and writes.
-    ReachAdjustmentWindow(windows::DeviceStatus& status, ParameterEditor& editor, QWidget* parent = nullptr);
+    // link: the program's main window; editor: its normalisation and mode buffers hold the blocks the
+    // adjustment reads and writes.
+    ReachAdjustmentWindow(windows::MainWindowLink& link, windows::DeviceStatus& status,
+                          ParameterEditor& editor, QWidget* parent = nullptr);
     ~ReachAdjustmentWindow() override;
 
     QGroupBox* adjustmentGroup = nullptr;      // "НАСТРОЙКА ДАТЧИКОВ ВЫЛЕТА"
@@ -121,7 +119,7 @@ protected:
 
 private:
     void buildWindow();
-    device::MainWindowLink* usableLink() const;
+    windows::MainWindowLink* usableLink() const;
     // The editor's buffers as the records they hold.
     records::TNormalisationBlock normalisations() const;
     records::TModeRecord modeRecord() const;
@@ -132,6 +130,7 @@ private:
     void step(std::uint16_t& value, int delta);
     void closeSoon();
 
+    windows::MainWindowLink& link_;
     windows::DeviceStatus& status_;
     ParameterEditor& editor_;
     bool readsGood_ = false;

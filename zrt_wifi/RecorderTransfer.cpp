@@ -8,7 +8,6 @@
 #include <chrono>
 #include <thread>
 
-#include "device/MainWindowLink.h"
 #include "device/TraceMirror.h"
 #include "platform/AppPaths.h"
 #include "platform/Delay.h"
@@ -17,6 +16,7 @@
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
+#include "windows/MainWindowLink.h"
 #include "zrt_wifi/MainWindow.h"
 
 namespace zrt
@@ -43,7 +43,7 @@ bool trimmedAway(QChar c)
 class ControlsBack
 {
 public:
-    explicit ControlsBack(device::MainWindowLink& window) : window_(window) {}
+    explicit ControlsBack(windows::MainWindowLink& window) : window_(window) {}
     ~ControlsBack()
     {
         window_.setProgressVisible(false);
@@ -54,22 +54,22 @@ public:
     ControlsBack& operator=(const ControlsBack&) = delete;
 
 private:
-    device::MainWindowLink& window_;
+    windows::MainWindowLink& window_;
 };
 
-bool compatibleDeviceOnLine(device::MainWindowLink& window)
+bool compatibleDeviceOnLine(windows::MainWindowLink& window)
 {
     return window.deviceReady() && window.compatible() && window.client().Connected();
 }
 
-void startTransfer(device::MainWindowLink& window, int blocks)
+void startTransfer(windows::MainWindowLink& window, int blocks)
 {
     window.setProgress(0, blocks);
     window.setProgressVisible(true);
     window.setPanelEnabled(false);
 }
 
-void finishTransfer(device::MainWindowLink& window)
+void finishTransfer(windows::MainWindowLink& window)
 {
     window.setProgressVisible(false);
     window.setPanelEnabled(true);
@@ -79,7 +79,7 @@ void finishTransfer(device::MainWindowLink& window)
 // Writes one block or page per device block, moving on only when the device accepted it, so that a
 // retried block carries the same bytes. data(n, page) gives the bytes of block n or of page n.
 template <class Source>
-bool writeAll(device::MainWindowLink& window, const QString& statusWord, int firstBlock, int total,
+bool writeAll(windows::MainWindowLink& window, const QString& statusWord, int firstBlock, int total,
               Source data)
 {
     int done = 0;
@@ -126,7 +126,7 @@ QString TransferStatusText(const device::BlockReport& report, const QString& sta
     return {};
 }
 
-bool TransferBlockShown(device::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
+bool TransferBlockShown(windows::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
                         std::span<std::uint8_t> data, const QString& statusWord)
 {
     const device::TransferResult result =
@@ -242,7 +242,7 @@ bool LoadUploadFile(const QString& path, records::TRecorderImage& image, QString
     return true;
 }
 
-ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderImage& image)
+ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderImage& image)
 {
     ReadoutResult result;
     if (!window.deviceReady())
@@ -321,7 +321,7 @@ ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderIma
     return result;
 }
 
-TransferOutcome WriteRecorder(device::MainWindowLink& window, records::TRecorderImage& image)
+TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorderImage& image)
 {
     platform::LinkBusy busy;
     if (!busy)
@@ -340,7 +340,7 @@ TransferOutcome WriteRecorder(device::MainWindowLink& window, records::TRecorder
     return TransferOutcome::Done;
 }
 
-TransferOutcome EraseRecorderBlocks(device::MainWindowLink& window)
+TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window)
 {
     platform::LinkBusy busy;
     if (!busy)

@@ -4,9 +4,9 @@
 #include <functional>
 #include <span>
 
-#include "records/RecorderImage.h"
-#include "device/MainWindowLink.h"
 #include "device/ZrtLink.h"
+#include "records/RecorderImage.h"
+#include "windows/MainWindowLink.h"
 
 namespace zrt
 {
@@ -74,7 +74,7 @@ QString TransferStatusText(const device::BlockReport& report, const QString& sta
 // One block of a transfer as the main window shows it: the text of every attempt in the status bar,
 // and when the link gives up on the block, "Нарушена линия связи!", the controls back and the
 // disconnect action. True when the block was done.
-bool TransferBlockShown(device::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
+bool TransferBlockShown(windows::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
                         std::span<std::uint8_t> data, const QString& statusWord);
 
 enum class TransferOutcome {
@@ -92,10 +92,10 @@ struct ReadoutResult {
 
 // The read-out: ready probe, every block and page into a scratch image, then the data file. Only a
 // complete read-out reaches the file and `image`.
-ReadoutResult ReadRecorder(device::MainWindowLink& window, records::TRecorderImage& image);
+ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderImage& image);
 // The upload: every block and page of image into the device.
-TransferOutcome WriteRecorder(device::MainWindowLink& window, records::TRecorderImage& image);
+TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorderImage& image);
 // The erase: zeros into blocks 8 to 511 and every page. Asks nothing; the caller has confirmed.
-TransferOutcome EraseRecorderBlocks(device::MainWindowLink& window);
+TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window);
 
 } // namespace zrt

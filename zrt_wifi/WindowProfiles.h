@@ -170,9 +170,9 @@ inline windows::MonitoringProfile liveMonitoringProfile()
 }
 
 // The display board: the live status read into the program's device status each tick (readDisplayBoard).
-inline windows::DisplayBoardProfile displayBoardProfile(windows::DeviceStatus& status)
+inline windows::DisplayBoardProfile displayBoardProfile(windows::MainWindowLink& main, windows::DeviceStatus& status)
 {
-    return {.read = [&status] { return readDisplayBoard(status); }};
+    return {.read = [&main, &status] { return readDisplayBoard(main, status); }};
 }
 
 } // namespace zrt

@@ -47,7 +47,7 @@ inline void ExpectMonitoringWindow(const windows::MonitoringProfile& profile,
     EXPECT_EQ(profile.pollArmsDisplay, expected.pollArmsDisplay);
 
     windows::DeviceStatus status;
-    windows::MonitoringWindow w(profile, status);
+    windows::MonitoringWindow w(profile, status, nullptr);
     EXPECT_EQ(w.pollSwitch->isHidden(), !expected.pollSwitchShown);
     ASSERT_EQ(w.sensorList->rowCount(), static_cast<int>(expected.sensorRows.size()));
     for (int r = 0; r < w.sensorList->rowCount(); ++r)

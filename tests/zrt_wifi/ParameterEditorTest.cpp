@@ -22,7 +22,6 @@
 #include <functional>
 
 #include "device/Crc8.h"
-#include "device/MainWindowLink.h"
 #include "device/ZrtLink.h"
 #include "platform/Text1251.h"
 #include "records/GlobalSettings.h"
@@ -33,6 +32,7 @@
 #include "tests/zrt_wifi/TraceListener.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/LoadChart.h"
+#include "windows/MainWindowLink.h"
 #include "windows/ModePage.h"
 #include "windows/OptionalDateEdit.h"
 #include "zrt_wifi/DeviceLogs.h"
@@ -85,7 +85,7 @@ protected:
     }
 
     // The main window through what every window may use of it, and its buttons by their names.
-    device::MainWindowLink& link() { return *form; }
+    windows::MainWindowLink& link() { return *form; }
     QPushButton* mainButton(const char* name)
     {
         return form->findChild<QPushButton*>(QString::fromLatin1(name));
