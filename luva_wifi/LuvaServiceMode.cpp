@@ -27,7 +27,6 @@ namespace
 {
 
 using windows::ServiceButton;
-using windows::serviceState;
 
 constexpr int kRelays = 2; // the service window switches outputs 1 and 2
 
@@ -68,12 +67,12 @@ bool LuvaServiceMode::deviceReportsError() const
 
 bool LuvaServiceMode::modeUsable() const
 {
-    return ModeInRange(serviceState().currentMode);
+    return ModeInRange(window_->state().currentMode);
 }
 
 bool LuvaServiceMode::EnterServiceMode()
 {
-    windows::ServiceState& s = serviceState();
+    windows::ServiceState& s = window_->state();
     QTimer* timer = window_->serviceTimer;
     const bool wasOpen = window_->isVisible(); // entered again from the tick
     try {
@@ -148,7 +147,7 @@ void LuvaServiceMode::tick()
     if (!timer->isActive())
         return;
     timer->stop();
-    windows::ServiceState& s = serviceState();
+    windows::ServiceState& s = window_->state();
     try {
         runTick();
     } catch (const platform::LinkError& e) {
@@ -164,7 +163,7 @@ void LuvaServiceMode::tick()
 
 void LuvaServiceMode::runTick()
 {
-    windows::ServiceState& s = serviceState();
+    windows::ServiceState& s = window_->state();
     QTimer* timer = window_->serviceTimer;
     // The waits let the window be closed; a closed window's tick ends without its timer.
     auto closedMeanwhile = [this] { return !window_->isVisible(); };
@@ -236,7 +235,7 @@ TickGoesOn LuvaServiceMode::show(const TickStep& step)
 
 void LuvaServiceMode::showSelectedSensor()
 {
-    const SensorValues values = SelectedSensorValues(editor_->normir, editor_->settings, serviceState());
+    const SensorValues values = SelectedSensorValues(editor_->normir, editor_->settings, window_->state());
     if (!values.shown) {
         for (QLineEdit* edit : {window_->zeroEdit, window_->nominalEdit, window_->deltaEdit})
             edit->clear();
@@ -252,7 +251,7 @@ void LuvaServiceMode::showSelectedSensor()
 
 bool LuvaServiceMode::recalculate()
 {
-    windows::ServiceState& s = serviceState();
+    windows::ServiceState& s = window_->state();
     if (const QString refusal = RecalculationRefusal(s); !refusal.isEmpty()) {
         platform::ShowMessage(refusal);
         return true;
@@ -292,7 +291,7 @@ void LuvaServiceMode::buttonReleased(ServiceButton button)
     case ServiceButton::TakeNominal:
         window_->requestButton(button, deviceReportsError());
         if (!modeUsable())
-            serviceState().zeroRequested = serviceState().nominalRequested = false;
+            window_->state().zeroRequested = window_->state().nominalRequested = false;
         break;
     case ServiceButton::Recalculate:
         window_->requestRecalculation();
@@ -312,7 +311,7 @@ void LuvaServiceMode::outputsChanged()
     device::SendTrace(QStringLiteral("WiFiReles"));
     if (platform::LinkBusy::held())
         return; // the next poll of the tick carries the outputs
-    const windows::ServiceState& s = serviceState();
+    const windows::ServiceState& s = window_->state();
     try {
         device::SendServiceCommand(client(), device::kLuvaServiceOn,
                                    static_cast<std::uint8_t>(s.selectedSensor), device::kLuvaActionPoll,
@@ -329,7 +328,7 @@ void LuvaServiceMode::closed()
     window_->serviceTimer->stop();
     main_->setPanelEnabled(false);
     device::SendTrace(QStringLiteral("WiFiServiceOff"));
-    if (!serviceState().entryFailed) {
+    if (!window_->state().entryFailed) {
         try {
             LeaveServiceMode();
         } catch (const platform::LinkError& e) {

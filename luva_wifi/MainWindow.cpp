@@ -324,7 +324,7 @@ void MainWindow::openServiceMode()
         return;
     serviceButton->setEnabled(false);
     // Without a connection there is no entry: the window opens only when the last entry did not fail.
-    bool failed = windows::serviceState().entryFailed;
+    bool failed = windows_.serviceState && windows_.serviceState->entryFailed;
     if (connected_ && windows_.enterServiceMode)
         failed = windows_.enterServiceMode();
     if (failed) {

@@ -6,6 +6,7 @@
 
 #include "windows/DeviceStatus.h"
 #include "windows/MainWindowLink.h"
+#include "windows/ServiceNormalisationWindow.h"
 
 class QDialog;
 class QPushButton;
@@ -47,6 +48,8 @@ struct DeviceWindows {
     QDialog* board = nullptr;                        // fTablo
     QDialog* editor = nullptr;                       // Form10
     QDialog* service = nullptr;                      // FormNormir
+    // The service window's state: whether the last service-mode entry failed.
+    const windows::ServiceState* serviceState = nullptr;
     // The service-mode entry before the service window opens; true when it failed.
     std::function<bool()> enterServiceMode;
 };

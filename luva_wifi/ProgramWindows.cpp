@@ -39,6 +39,7 @@ ProgramWindows::ProgramWindows(const QStringList& parameters)
     windows.monitoring = monitoringWindow_.get();
     windows.board = displayBoard_.get();
     windows.service = serviceWindow_.get();
+    windows.serviceState = &serviceWindow_->state();
     LuvaServiceMode* service = serviceMode_;
     windows.enterServiceMode = [service] { return service->EnterServiceMode(); };
     main->attachWindows(windows);

@@ -47,12 +47,6 @@ void ServiceState::clearRequests()
     selectRequested = zeroRequested = nominalRequested = recalculationRequested = false;
 }
 
-ServiceState& serviceState()
-{
-    static ServiceState state;
-    return state;
-}
-
 std::optional<int> RecalculatedNominal(double zero, double nominal, double required, double actual,
                                        int minimum, int maximum)
 {
@@ -311,20 +305,20 @@ void ServiceNormalisationWindow::onButtonClicked(ServiceButton button)
 void ServiceNormalisationWindow::onActualLoadChanged()
 {
     const std::optional<double> load = actualLoad();
-    if (load && *load != 0.0 && !serviceState().modeOutOfRange)
+    if (load && *load != 0.0 && !state_.modeOutOfRange)
         recalculateButton->setEnabled(true);
 }
 
 void ServiceNormalisationWindow::onOutputBoxReleased()
 {
-    serviceState().outputByte = outputsFromBoxes();
+    state_.outputByte = outputsFromBoxes();
     if (behaviour_)
         behaviour_->outputsChanged();
 }
 
 void ServiceNormalisationWindow::requestButton(ServiceButton button, bool deviceReportsError)
 {
-    ServiceState& s = serviceState();
+    ServiceState& s = state_;
     switch (button) {
     case ServiceButton::SelectSensor:
         s.selectRequested = true;
@@ -350,7 +344,7 @@ bool ServiceNormalisationWindow::requestRecalculation()
         platform::ShowMessage(profile_.zeroLoadMessage);
         return false;
     }
-    serviceState().recalculationRequested = true;
+    state_.recalculationRequested = true;
     return true;
 }
 

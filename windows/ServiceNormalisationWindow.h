@@ -36,7 +36,7 @@ constexpr int kServiceOutputs = 8;
 constexpr int kServiceTickMs = 1000;
 constexpr int kServiceTickFailureLimit = 10; // link errors in a row, then the tick stays off
 
-// The program-wide state of the service mode (one instance: serviceState()).
+// The state of the service mode; the program's service window holds it (ServiceNormalisationWindow::state).
 struct ServiceState {
     int selectedSensor = 0; // 0 to 3
     std::array<bool, kServiceSensors> sensorEnabled{};
@@ -60,7 +60,6 @@ struct ServiceState {
     bool skipDisabledSensors();
     void clearRequests();
 };
-ServiceState& serviceState();
 
 // The new nominal for a test load that differs from the nominal load:
 // zero + (nominal - zero) * required / actual, each step rounded to single precision, the fraction cut.
@@ -84,7 +83,7 @@ public:
     // A button was released over the window (mouse-up); then clicked.
     virtual void buttonReleased(ServiceButton button) = 0;
     virtual void buttonClicked(ServiceButton button) = 0;
-    // The user switched an output box; serviceState().outputByte already holds all eight boxes.
+    // The user switched an output box; the window's state().outputByte already holds all eight boxes.
     virtual void outputsChanged() = 0;
     // The window was closed.
     virtual void closed() = 0;
@@ -104,6 +103,8 @@ public:
     void setBehaviour(std::unique_ptr<ServiceModeBehaviour> behaviour);
     ServiceModeBehaviour* behaviour() const { return behaviour_.get(); }
     const ServiceWindowProfile& profile() const { return profile_; }
+    ServiceState& state() { return state_; }
+    const ServiceState& state() const { return state_; }
 
     // Current normalisations of the selected sensor in this mode.
     QGroupBox* normalisationGroup = nullptr; // sGroupBox1
@@ -167,6 +168,7 @@ private:
 
     ServiceWindowProfile profile_;
     std::unique_ptr<ServiceModeBehaviour> behaviour_;
+    ServiceState state_;
     bool closing_ = false;
 };
 

@@ -480,7 +480,7 @@ void MainWindow::openServiceNormalisation()
     if (deviceReady_)
         windows_.serviceMode->EnterServiceMode();
     // A failed entry leaves the device as it was; the window would only show a dead link.
-    if (windows::serviceState().entryFailed)
+    if (windows_.service && windows_.service->state().entryFailed)
         return;
     platform::ShowModal(windows_.service);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "records/RecorderImage.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/DeviceStatus.h"
 #include "windows/MainWindowLink.h"
@@ -159,6 +160,8 @@ public:
 
     // The device's live status, shared by the windows that poll or show it.
     windows::DeviceStatus& deviceStatus() { return deviceStatus_; }
+    // The program's recorder image: the last complete read-out or the last file uploaded.
+    records::TRecorderImage& recorderImage() { return recorderImage_; }
 
     int IdleCounter() const { return idleCount_; }
     int SkinIndex() const;
@@ -214,6 +217,7 @@ private:
     int savedHeight_ = kHeightCollapsed;
     QStringList otkInspectors_;
     windows::DeviceStatus deviceStatus_;
+    records::TRecorderImage recorderImage_;
 };
 
 // Name of the versioned copy of the executable ("ZRT-4.750_WIFI Build_00041" for FileVersion 0.0.0.41,

@@ -63,12 +63,6 @@ QLineEdit* readOnlyEdit(const QString& name, QWidget* parent)
 
 } // namespace
 
-std::array<std::uint8_t, 256>& SettingsRecord()
-{
-    static std::array<std::uint8_t, 256> record{};
-    return record;
-}
-
 ParameterEditor::ParameterEditor(MainWindow& mainWindow, windows::MonitoringWindow& monitoring,
                                  QWidget* parent)
     : QDialog(parent), mainWindow_(mainWindow), monitoring_(monitoring)

@@ -70,9 +70,6 @@ constexpr int kWheelStepPx = 20;
 
 class MainWindow;
 
-// The settings record the editor's settings pages share: one for the whole program.
-std::array<std::uint8_t, 256>& SettingsRecord();
-
 // The parameter editor of ZRT_WIFI: reads the device's parameter blocks page by page, lets the engineer
 // change them and writes them back. Opened modally from the main window while a device is connected.
 class ParameterEditor : public QDialog
@@ -86,6 +83,7 @@ public:
     // Working copies, zero at creation.
     std::array<std::uint8_t, 256> ModeBuffer{};     // mode 1, a TModeRecord
     std::array<std::uint8_t, 256> NormBuffer{};     // the TNormalisationBlock
+    std::array<std::uint8_t, 256> SettingsBuffer{}; // the settings record the settings pages share
     std::array<std::uint8_t, 512> IdentBuffer{};    // the TIdentBlock
     std::array<std::uint8_t, 256> LongTermBuffer{}; // the TLongTermBlock
     std::array<std::uint8_t, 256 * 60> PowerLogBuffer{};
@@ -321,7 +319,7 @@ private:
     bool normalisationRead_ = false; // NormBuffer came from a good read in this showing
     bool modeRead_ = false;          // ModeBuffer came from a good read in this showing
     bool identRead_ = false;         // IdentBuffer came from a good read in this showing
-    bool settingsRead_ = false;      // SettingsRecord came from a good read in this showing
+    bool settingsRead_ = false;      // SettingsBuffer came from a good read in this showing
     bool settingsApplied_ = false;   // the apply marks of the two settings sheets
     bool inputsOutputsApplied_ = false;
     bool closing_ = false;

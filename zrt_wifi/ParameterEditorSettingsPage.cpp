@@ -1,6 +1,6 @@
 // The global settings of the parameter editor (block 5): the sheet "Настройки" of the normalisation page
 // (poll interval, preliminary stop, filters, the two output ports) and the settings page with the
-// input/output configuration of the service edition. Both work on the one SettingsRecord.
+// input/output configuration of the service edition. Both work on the editor's one SettingsBuffer.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -290,7 +290,7 @@ void ParameterEditor::readSettings(bool showSettingsPage)
         return;
     if (!showSettingsPage)
         device::SendTrace(QStringLiteral("WiFiOptionsShow"));
-    std::array<std::uint8_t, 256>& record = SettingsRecord();
+    std::array<std::uint8_t, 256>& record = SettingsBuffer;
     record.fill(0);
     settingsRead_ = false;
     for (QPushButton* b :
@@ -327,7 +327,7 @@ void ParameterEditor::readSettings(bool showSettingsPage)
 void ParameterEditor::showSettingsRecord()
 {
     records::TGlobalSettings s;
-    std::memcpy(&s, SettingsRecord().data(), sizeof s);
+    std::memcpy(&s, SettingsBuffer.data(), sizeof s);
     externalUnitBox->setChecked(s.ControlB & records::kControlBVS);
     for (int k = 0; k < kInputs; ++k) {
         QComboBox* combo = inputCombos[static_cast<std::size_t>(k)];
@@ -369,7 +369,7 @@ void ParameterEditor::applySettings()
     if (!settingsRead_ || platform::LinkBusy::held())
         return;
     records::TGlobalSettings s;
-    std::memcpy(&s, SettingsRecord().data(), sizeof s);
+    std::memcpy(&s, SettingsBuffer.data(), sizeof s);
     s.Interval_Oprosa = static_cast<std::uint16_t>(pollIntervalSpin->value());
     s.PredvarTime = static_cast<std::uint8_t>(preliminaryStopSpin->value());
     s.FirstFiltr = static_cast<std::uint8_t>(primaryFilterSpin->value());
@@ -395,7 +395,7 @@ void ParameterEditor::applySettings()
     s.LINInterval = interval;
     s.LINAddr = address;
     s.LINProtokol = protocol;
-    std::memcpy(SettingsRecord().data(), &s, sizeof s);
+    std::memcpy(SettingsBuffer.data(), &s, sizeof s);
     settingsApplied_ = true;
 }
 
@@ -412,7 +412,7 @@ void ParameterEditor::applyInputsOutputs()
             if (j != i && inputCombos[static_cast<std::size_t>(j)]->currentIndex() == item)
                 inputCombos[static_cast<std::size_t>(j)]->setCurrentIndex(0);
     }
-    std::array<std::uint8_t, 256>& record = SettingsRecord();
+    std::array<std::uint8_t, 256>& record = SettingsBuffer;
     record[kControlBOffset] =
         externalUnitBox->isChecked()
             ? static_cast<std::uint8_t>(record[kControlBOffset] | records::kControlBVS)
@@ -444,7 +444,7 @@ void ParameterEditor::writeSettings()
     platform::LinkBusy busy;
     try {
         device::WriteParamBlock(link->client(), records::kGlobalSettingsBlockNo, device::kWriteRecord,
-                                QByteArrayView(SettingsRecord().data(), SettingsRecord().size()),
+                                QByteArrayView(SettingsBuffer.data(), SettingsBuffer.size()),
                                 link->adjusterName());
     } catch (const platform::LinkError&) {
         platform::ShowMessage(QStringLiteral("Ошибка при записи данных!"));
@@ -467,7 +467,7 @@ void ParameterEditor::onInputDropDown(int row)
     if (combo->currentIndex() < 0)
         return;
     const auto stored =
-        static_cast<std::int8_t>(SettingsRecord()[static_cast<std::size_t>(kInputOffset + row)]);
+        static_cast<std::int8_t>(SettingsBuffer[static_cast<std::size_t>(kInputOffset + row)]);
     setItem(combo, stored >= 0 ? stored : 0);
 }
 
@@ -492,7 +492,7 @@ void ParameterEditor::onOutputChanged(int row)
 void ParameterEditor::onOutputDropDown(int row)
 {
     setItem(outputCombos[static_cast<std::size_t>(row)],
-            device::FirstSetBit(SettingsRecord()[static_cast<std::size_t>(kOutputOffset + row)]));
+            device::FirstSetBit(SettingsBuffer[static_cast<std::size_t>(kOutputOffset + row)]));
 }
 
 void ParameterEditor::onOutputClearKey(int row, bool allRows)

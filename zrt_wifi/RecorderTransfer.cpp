@@ -151,12 +151,6 @@ ReadoutSettings& readoutSettings()
     return settings;
 }
 
-records::TRecorderImage& RecorderImage()
-{
-    static records::TRecorderImage image;
-    return image;
-}
-
 QString RecorderSerial(const records::TRecorderImage& image)
 {
     QString serial =
@@ -366,7 +360,7 @@ TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window)
 
 void MainWindow::readRecorder()
 {
-    ReadRecorder(*this, RecorderImage());
+    ReadRecorder(*this, recorderImage_);
 }
 
 void MainWindow::uploadDataFile()
@@ -387,8 +381,8 @@ void MainWindow::uploadDataFile()
                               QStringLiteral(" не может быть записан в прибор: ") + reason);
         return;
     }
-    RecorderImage() = loaded;
-    WriteRecorder(*this, RecorderImage());
+    recorderImage_ = loaded;
+    WriteRecorder(*this, recorderImage_);
 }
 
 void MainWindow::eraseRecorder()

@@ -44,9 +44,6 @@ inline const QString kStatusWordErase = QStringLiteral("СТИРАНИЕ-");
 inline const QString kEraseQuestion =
     QStringLiteral("Будет произведена очистка данных регистратора параметров, подтверждаете? ");
 
-// The program's one recorder image: the last complete read-out or the last file uploaded.
-records::TRecorderImage& RecorderImage();
-
 // The recorder serial number: the 16 bytes at image offset 1568 as Windows-1251 text, trimmed of
 // blanks, zero bytes and other control characters at both ends.
 QString RecorderSerial(const records::TRecorderImage& image);

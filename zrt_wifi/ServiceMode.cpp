@@ -56,7 +56,7 @@ void ServiceMode::setModeControlsEnabled(bool enabled)
 
 bool ServiceMode::EnterServiceMode()
 {
-    windows::ServiceState& s = windows::serviceState();
+    windows::ServiceState& s = window_.state();
     try {
         // The whole entry is one exchange: nothing else may talk to the device during its wait.
         platform::LinkBusy busy;
@@ -123,7 +123,7 @@ void ServiceMode::tick()
     if (!timer->isActive())
         return;
     timer->stop(); // presses during the tick's waits are served by a later tick
-    windows::ServiceState& s = windows::serviceState();
+    windows::ServiceState& s = window_.state();
     TickGoesOn end = TickGoesOn::Wait;
     try {
         end = runTick();
@@ -141,7 +141,7 @@ void ServiceMode::tick()
 
 TickGoesOn ServiceMode::runTick()
 {
-    windows::ServiceState& s = windows::serviceState();
+    windows::ServiceState& s = window_.state();
     platform::LinkBusy busy; // held through the waits: no other exchange starts in them
 
     const bool modeUsable = !s.modeOutOfRange;
@@ -216,7 +216,7 @@ void ServiceMode::showSelectedSensor()
 {
     const SensorValues values = SelectedSensorValues(
         normalisations(), records::ReadRecord<records::TModeRecord>(editor_.ModeBuffer.data()),
-        windows::serviceState());
+        window_.state());
     window_.zeroEdit->setText(values.zero);
     window_.nominalEdit->setText(values.nominal);
     window_.deltaEdit->setText(values.delta);
@@ -228,7 +228,7 @@ void ServiceMode::showSelectedSensor()
 // the block is read back on the next tick.
 void ServiceMode::recalculate()
 {
-    windows::ServiceState& s = windows::serviceState();
+    windows::ServiceState& s = window_.state();
     const Recalculation result = RecalculateNominal(window_.profile(), s,
                                                     {.zero = window_.zeroEdit->text(),
                                                      .nominal = window_.nominalEdit->text(),
@@ -258,7 +258,7 @@ void ServiceMode::recalculate()
 
 void ServiceMode::buttonReleased(windows::ServiceButton button)
 {
-    if (windows::serviceState().modeOutOfRange)
+    if (window_.state().modeOutOfRange)
         return; // nothing of a mode without records is offered
     if (button == windows::ServiceButton::Recalculate) {
         window_.requestRecalculation();
@@ -291,7 +291,7 @@ void ServiceMode::outputsChanged()
     // While the tick waits it holds the link; its next service command carries the new outputs.
     if (platform::LinkBusy::held())
         return;
-    const windows::ServiceState& s = windows::serviceState();
+    const windows::ServiceState& s = window_.state();
     try {
         device::ShortCommand(client(),
                              device::ServiceRequest(s.selectedSensor, device::kServiceSelect, s.outputByte));
@@ -306,7 +306,7 @@ void ServiceMode::closed()
     main_.restartPauseTimer->start();
     main_.setPanelEnabled(false);
     device::SendTrace(QStringLiteral("WiFiServiceOff"));
-    if (windows::serviceState().entryFailed)
+    if (window_.state().entryFailed)
         return;
     // The restart ends the service mode; the main panel comes back when the pause ends.
     device::RestartDevice(client());

@@ -57,7 +57,6 @@ protected:
             d->show();
             return static_cast<int>(QDialog::Rejected);
         });
-        windows::serviceState() = {};
         form = std::make_unique<luva::MainWindow>();
         form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
         form->options->addressEdit->setText(QStringLiteral("127.0.0.1"));
@@ -74,6 +73,7 @@ protected:
         luva::DeviceWindows doors;
         doors.editor = editor.get();
         doors.service = window.get();
+        doors.serviceState = &window->state();
         doors.enterServiceMode = [this] { return service->EnterServiceMode(); };
         form->attachWindows(doors);
         // Service commands get no reply: the log is in step with the program only once their bytes are in.
@@ -95,7 +95,6 @@ protected:
         form.reset();
         platform::SetModalHook(nullptr);
         platform::AppPaths::OverrideExe(QString(), QString());
-        windows::serviceState() = {};
     }
 
     // The device in mode 1 with a steady status (sensor codes held), sensors from the mask, configured.
@@ -459,7 +458,7 @@ TEST_F(LuvaServiceModeTest, ModeChangeReportedByTheDeviceRunsTheWholeEntryAgain)
         heads << r.header.left(3);
     // The tick's status, then the entry: service on, status, settings.
     EXPECT_EQ(heads, (QList<QByteArray>{hex("0B 03 01"), hex("0B 04 01"), hex("0B 03 01"), hex("0B 01 02")}));
-    EXPECT_EQ(windows::serviceState().currentMode, 1);
+    EXPECT_EQ(window->state().currentMode, 1);
     tick();
     EXPECT_EQ(window->modeLabel->text(), QStringLiteral("2"));
     EXPECT_EQ(window->zeroEdit->text(), QString::number(luva.normir().Modes[1].Zero[0]));
@@ -473,9 +472,9 @@ TEST_F(LuvaServiceModeTest, TenLinkErrorsInARowStopTheTickNineThenAGoodOneResetT
     luva.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kLuvaOpStatus, -1, 9));
     for (int i = 0; i < 9; ++i)
         tick();
-    EXPECT_EQ(windows::serviceState().tickFailures, 9);
+    EXPECT_EQ(window->state().tickFailures, 9);
     tick(); // a good one
-    EXPECT_EQ(windows::serviceState().tickFailures, 0);
+    EXPECT_EQ(window->state().tickFailures, 0);
     luva.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kLuvaOpStatus, -1, 10));
     for (int i = 0; i < 9; ++i)
         tick();
@@ -616,7 +615,7 @@ TEST_F(LuvaServiceModeTest, FailedEntryKeepsTheWindowClosedAndTheButtonUsable)
     EXPECT_TRUE(form->restartPauseTimer->isActive());
     ASSERT_FALSE(requestsOf(device::kLuvaOpService).isEmpty());
     EXPECT_EQ(toHex(requestsOf(device::kLuvaOpService).last()), toHex(hex("0B 04 02 00 00 00 00 4F 0D 0A")));
-    EXPECT_TRUE(windows::serviceState().entryFailed);
+    EXPECT_TRUE(window->state().entryFailed);
 }
 
 TEST_F(LuvaServiceModeTest, WithoutAConnectionTheWindowOpensOnlyWhenTheLastEntryDidNotFail)
@@ -625,7 +624,7 @@ TEST_F(LuvaServiceModeTest, WithoutAConnectionTheWindowOpensOnlyWhenTheLastEntry
     luva.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kLuvaOpRead));
     prompts.expectMessage(kEntryFailed);
     form->openServiceMode();
-    ASSERT_TRUE(windows::serviceState().entryFailed);
+    ASSERT_TRUE(window->state().entryFailed);
     form->connectOrDisconnect();
     ASSERT_FALSE(form->isConnected());
     form->onRestartPauseTick();
@@ -642,7 +641,7 @@ TEST_F(LuvaServiceModeTest, WithoutAConnectionTheWindowOpensOnlyWhenTheLastEntry
     form->connectOrDisconnect();
     ASSERT_TRUE(form->isConnected());
     open();
-    ASSERT_FALSE(windows::serviceState().entryFailed);
+    ASSERT_FALSE(window->state().entryFailed);
     window->close();
     if (form->isConnected())
         form->connectOrDisconnect();

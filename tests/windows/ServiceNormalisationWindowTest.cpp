@@ -126,18 +126,18 @@ TEST(ServiceNormalisationWindow, ShowingEmptiesTheValuesAndTheProfilesDiffer)
 TEST(ServiceNormalisationWindow, RecalculationPressIsRefusedWithoutARealLoad)
 {
     windows::ServiceNormalisationWindow w(eightOutputs());
-    windows::serviceState().recalculationRequested = false;
+    w.state().recalculationRequested = false;
     for (const QString& text : {QString(), QStringLiteral("0"), QStringLiteral("0,0")}) {
         testsupport::Prompts prompts;
         prompts.expectMessage(eightOutputs().zeroLoadMessage);
         w.actualLoadEdit->setText(text);
         EXPECT_FALSE(w.requestRecalculation());
-        EXPECT_FALSE(windows::serviceState().recalculationRequested);
+        EXPECT_FALSE(w.state().recalculationRequested);
     }
     w.actualLoadEdit->setText(QStringLiteral("8,0"));
     EXPECT_TRUE(w.requestRecalculation());
-    EXPECT_TRUE(windows::serviceState().recalculationRequested);
-    windows::serviceState().clearRequests();
+    EXPECT_TRUE(w.state().recalculationRequested);
+    w.state().clearRequests();
 }
 
 TEST(ServiceNormalisationWindow, OutputBoxesMapToBits)

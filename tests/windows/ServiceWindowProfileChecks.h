@@ -36,7 +36,6 @@ inline void ExpectServiceWindow(const windows::ServiceWindowProfile& profile, co
     w.actualLoadEdit->setText(QStringLiteral("0"));
     EXPECT_FALSE(w.requestRecalculation());
     EXPECT_EQ(prompts.pending(), 0);
-    windows::serviceState().clearRequests();
 }
 
 } // namespace servicewindowtest

@@ -75,7 +75,6 @@ public:
         platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("LUVA_WIFI"));
         platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
         defaults.WriteString(QStringLiteral("Access"), QStringLiteral("ServiceAccessCode"), kTestCode);
-        windows::serviceState() = {};
         looker.emplace(QStringLiteral("LUVA_WIFI"), Rules());
         // The windows whose content comes from a timer get one poll, as the timer would run it.
         looker->fill = [this](QDialog* d) {
@@ -102,7 +101,6 @@ public:
         program.reset();
         looker.reset();
         prompts.reset();
-        windows::serviceState() = {};
         platform::AppPaths::OverrideExe(QString(), QString());
     }
 

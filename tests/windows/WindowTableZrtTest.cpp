@@ -49,7 +49,6 @@ public:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        windows::serviceState() = {};
         device.setImage(sim::RecorderImageBuilder::build(11));
         looker.emplace(QStringLiteral("ZRT_WIFI"), Rules());
         // The windows whose content comes from a timer get one poll, as the timer would run it.
@@ -68,7 +67,6 @@ public:
     void TearDown() override
     {
         looker.reset();
-        windows::serviceState() = {};
         MainWindowFixture::TearDown();
     }
 

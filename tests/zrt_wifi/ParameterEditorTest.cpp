@@ -1163,8 +1163,8 @@ TEST_F(SettingsPageTest, PortBytesFollowTheSpeedBitTable)
         editor->comPort.speed->setCurrentText(QString::fromLatin1(c.speed));
         editor->comPort.interval->setValue(1200);
         editor->applySettings();
-        EXPECT_EQ(zrt::SettingsRecord()[82], c.byte) << c.speed;
-        EXPECT_EQ(zrt::SettingsRecord()[79], 12);
+        EXPECT_EQ(editor->SettingsBuffer[82], c.byte) << c.speed;
+        EXPECT_EQ(editor->SettingsBuffer[79], 12);
         editor->hide();
     }
 }
@@ -1253,7 +1253,7 @@ TEST_F(SettingsPageTest, InputAndOutputRowsKeepOneFunctionEachAndApply)
     EXPECT_FALSE(editor->externalInputPanels[0]->isHidden());
     editor->inputCombos[12]->setCurrentIndex(3); // also "Режим экскаватора", held by In2
     editor->applyInputsOutputs();
-    const auto& r = zrt::SettingsRecord();
+    const auto& r = editor->SettingsBuffer;
     EXPECT_EQ(r[87], 4);
     EXPECT_EQ(r[88], 3);
     EXPECT_EQ(r[89], 1);

@@ -103,7 +103,6 @@ protected:
         zrt::readoutSettings().probeSettleMs = 0;
         zrt::readoutSettings().blockPauseMs = 0;
         zrt::DataFileClock() = [] { return kWhen; };
-        zrt::RecorderImage().clear();
 
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
         program = std::make_unique<zrt::ProgramWindows>(); // as main() makes it
@@ -121,7 +120,6 @@ protected:
         device::linkSettings() = savedLink;
         zrt::readoutSettings() = savedReadout;
         zrt::DataFileClock() = savedClock;
-        zrt::RecorderImage().clear();
         platform::AppPaths::OverrideExe(QString(), QString());
     }
 
@@ -178,7 +176,7 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     // Bytes an earlier upload could have left in the program's image must not reach a read-out's file.
     TRecorderImage earlier;
     std::memset(earlier.data(), 0x5A, records::kImageSize);
-    zrt::RecorderImage() = earlier;
+    form->recorderImage() = earlier;
 
     form->readRecorderButton->click();
 
@@ -187,7 +185,7 @@ TEST_F(RecorderTransferTest, ReadoutWritesTheRecorderIntoANamedFileAndASecondInT
     ASSERT_EQ(written.size(), kWhole);
     EXPECT_TRUE(written.left(kFilled) == bytesOf(device->image()).left(kFilled));
     EXPECT_TRUE(written.mid(kFilled) == QByteArray(kWhole - kFilled, '\0'));
-    EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == written);
+    EXPECT_TRUE(bytesOf(form->recorderImage()) == written);
     EXPECT_EQ(shell.opened, QStringList{dataDir()});
     EXPECT_EQ(form->StatusText(0), kConnected);
     EXPECT_EQ(form->progressBar->maximum(), zrt::kReadoutBlocks);
@@ -392,7 +390,7 @@ TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesThe
     const int collapsedPixels = form->height();
     connectDevice();
     const TRecorderImage before = recorder(9);
-    zrt::RecorderImage() = before;
+    form->recorderImage() = before;
     device->addFault(FaultRule::On(GetParam(), device::kOpRead, device::PageBlock(450)));
     prompts.expectMessage(kLinkBroken);
 
@@ -400,7 +398,7 @@ TEST_P(RecorderLinkDeathTest, LinkThatDiesEndsTheReadoutWithoutAFileAndClosesThe
 
     EXPECT_TRUE(dataFiles().isEmpty()) << dataFiles().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shell.opened.isEmpty());
-    EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == bytesOf(before));
+    EXPECT_TRUE(bytesOf(form->recorderImage()) == bytesOf(before));
     EXPECT_FALSE(form->tcpClient->Connected());
     EXPECT_FALSE(form->deviceReady());
     EXPECT_EQ(form->connectButton->text(), QStringLiteral("ПОДКЛЮЧИТЬСЯ К 127.0.0.1"));
@@ -435,7 +433,7 @@ TEST_F(RecorderTransferTest, UploadSendsEveryBlockOfTheFileAndRepeatsARefusedBlo
     EXPECT_EQ(dialog.kind, platform::ScriptedDialogs::Kind::OpenFile);
     EXPECT_EQ(dialog.text, zrt::kDataFileFilter);
     EXPECT_TRUE(bytesOf(device->image()).left(kFilled) == bytesOf(fileImage).left(kFilled));
-    EXPECT_TRUE(bytesOf(zrt::RecorderImage()) == bytesOf(fileImage));
+    EXPECT_TRUE(bytesOf(form->recorderImage()) == bytesOf(fileImage));
     const auto writes = requests(isWrite);
     ASSERT_EQ(writes.size(), zrt::kReadoutBlocks + 2);
 

@@ -46,7 +46,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        windows::serviceState() = {};
         // Every mode configured with capacity 10.0; sensor s of mode m: zero 1000 + 100 m + s,
         // nominal 11000 + 100 m + s.
         records::TRecorderImage image;
@@ -69,7 +68,6 @@ protected:
         if (window)
             window->hide();
         prompts.reset();
-        windows::serviceState() = {};
         MainWindowFixture::TearDown();
     }
 
@@ -88,10 +86,16 @@ protected:
     zrt::MainWindow& open()
     {
         zrt::MainWindow& f = connected();
+        enter();
+        return f;
+    }
+
+    // The service mode entered and its window shown, on the connection there is.
+    void enter()
+    {
         prompts.emplace();
         EXPECT_FALSE(program->serviceMode().EnterServiceMode());
         window->show();
-        return f;
     }
 
     // One service tick; the timer runs again unless the tick left it off.
@@ -116,9 +120,10 @@ protected:
 TEST_F(ServiceModeTest, EntryReadsStatusAndModeRecordThenTickShowsTheSelectedSensor)
 {
     device.setStatus(statusBytes(1, {5000, 31245, 7000, 8000}));
-    windows::serviceState().entryOutputByte = 0x05; // the outputs of the last entry
+    connected();
+    window->state().entryOutputByte = 0x05; // the outputs of the last entry
     const qsizetype from = device.requests().size();
-    open();
+    enter();
     const auto entry = since(from);
     // Handshake requests come before; the entry: service command, status, mode record of mode 1.
     ASSERT_GE(entry.size(), 3);
@@ -257,7 +262,7 @@ TEST_F(ServiceModeTest, NominalLoadOfZeroRefusesTheRecalculationAndWritesNothing
         EXPECT_EQ(prompts->messages().size(), 1);
         EXPECT_EQ(device.block(0), before);
         window->hide();
-        windows::serviceState() = {};
+        window->state() = {};
     }
 }
 
@@ -272,7 +277,7 @@ TEST_F(ServiceModeTest, NormalisationWriteWithoutAReplyIsReportedAndNotTaken)
     prompts->expectMessage(QStringLiteral("Нет связи с прибором. Нормировка не записана."));
     tick();
     EXPECT_EQ(program->parameterEditor().NormBuffer, before);
-    EXPECT_EQ(windows::serviceState().tickFailures, 1);
+    EXPECT_EQ(window->state().tickFailures, 1);
     EXPECT_TRUE(window->serviceTimer->isActive());
 }
 
@@ -280,7 +285,7 @@ TEST_F(ServiceModeTest, SensorSelectionSkipsSensorsThatAreNotEnabledAndWrapsFrom
 {
     open();
     tick();
-    windows::serviceState().sensorEnabled = {true, false, true, true};
+    window->state().sensorEnabled = {true, false, true, true};
     QList<int> shown;
     for (int press = 0; press < 4; ++press) {
         window->onButtonReleased(ServiceButton::SelectSensor);
@@ -295,10 +300,10 @@ TEST_F(ServiceModeTest, SensorSelectionSkipsSensorsThatAreNotEnabledAndWrapsFrom
     EXPECT_EQ(shown, (QList<int>{3, 4, 1, 3}));
 
     // No sensor enabled: the selection stays and the tick still ends.
-    windows::serviceState().sensorEnabled = {};
+    window->state().sensorEnabled = {};
     window->onButtonReleased(ServiceButton::SelectSensor);
     tick();
-    EXPECT_EQ(windows::serviceState().selectedSensor, 3);
+    EXPECT_EQ(window->state().selectedSensor, 3);
     EXPECT_TRUE(window->serviceTimer->isActive());
 }
 
@@ -376,7 +381,7 @@ TEST_F(ServiceModeTest, ModeChangeEntersAgainAndReadsTheNewModeRecord)
     ASSERT_FALSE(reads.isEmpty());
     EXPECT_EQ(reads.back().block, 3);
     EXPECT_EQ(static_cast<std::uint8_t>(program->parameterEditor().ModeBuffer[100]), 0xA2);
-    EXPECT_EQ(windows::serviceState().currentMode, 2);
+    EXPECT_EQ(window->state().currentMode, 2);
     tick();
     EXPECT_EQ(window->modeLabel->text(), QStringLiteral("3"));
     EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1200"));
@@ -390,7 +395,7 @@ TEST_F(ServiceModeTest, TenLinkErrorsInARowStopTheTickWithTheMessage)
     device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpService, -1, sim::FaultRule::kAlways));
     for (int failure = 1; failure < windows::kServiceTickFailureLimit; ++failure) {
         tick();
-        EXPECT_EQ(windows::serviceState().tickFailures, failure);
+        EXPECT_EQ(window->state().tickFailures, failure);
         EXPECT_TRUE(window->serviceTimer->isActive()) << failure;
     }
     prompts->expectMessage(QStringLiteral("Ошибка при обмене данными, перезапустите форму."));
@@ -406,9 +411,9 @@ TEST_F(ServiceModeTest, NineLinkErrorsAndAGoodTickStartTheCountAgain)
     device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpService, -1, 9));
     for (int failure = 1; failure <= 9; ++failure)
         tick();
-    EXPECT_EQ(windows::serviceState().tickFailures, 9);
+    EXPECT_EQ(window->state().tickFailures, 9);
     tick();
-    EXPECT_EQ(windows::serviceState().tickFailures, 0);
+    EXPECT_EQ(window->state().tickFailures, 0);
     EXPECT_TRUE(window->serviceTimer->isActive());
 }
 
@@ -494,7 +499,7 @@ TEST_P(ServiceClose, MainButtonEntersAndOpensClosingRestartsTheDeviceUnlessTheEn
     }
     ASSERT_TRUE(f.serviceNormalisationButton->isVisibleTo(&f));
     f.openServiceNormalisation();
-    EXPECT_EQ(windows::serviceState().entryFailed, c.entryFails);
+    EXPECT_EQ(window->state().entryFailed, c.entryFails);
     EXPECT_EQ(modals.contains(window), !c.entryFails);
     EXPECT_EQ(window->serviceTimer->isActive(), !c.entryFails);
 

@@ -320,7 +320,6 @@ protected:
     {
         finishRun();
         zrt::ParameterEditor::Clock() = [] { return QDateTime::currentDateTime(); };
-        windows::serviceState() = {};
         MainWindowFixture::TearDown();
     }
 
@@ -328,7 +327,6 @@ protected:
     void startRun()
     {
         finishRun();
-        windows::serviceState() = {};
         device.setImage(image);
         device.setStatus(statusOfModeOne());
         connectedForm();
