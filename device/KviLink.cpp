@@ -87,29 +87,22 @@ bool KviAckAccepted(QByteArrayView reply)
            static_cast<std::uint8_t>(reply[1]) == kvi::kAck1;
 }
 
-KviSettings& kviSettings()
-{
-    static KviSettings settings;
-    return settings;
-}
-
-bool OpenKviPort(platform::SerialPort& port, const QString& path, int baudRate)
+bool OpenKviPort(platform::SerialPort& port, const QString& path, int baudRate, const KviSettings& settings)
 {
     if (!port.Open(path, baudRate))
         return false;
-    port.SetReadTimeout(kviSettings().readTimeoutMs);
-    port.SetWriteTimeout(kviSettings().writeTimeoutMs);
+    port.SetReadTimeout(settings.readTimeoutMs);
+    port.SetWriteTimeout(settings.writeTimeoutMs);
     port.Purge();
     return true;
 }
 
 KviReadResult KviReadImage(platform::SerialPort& port, std::span<std::uint8_t> destination,
-                           const KviProgress& progress)
+                           const KviProgress& progress, const KviSettings& settings)
 {
     if (destination.size() < kvi::kReadableSize)
         throw std::invalid_argument("reader image buffer too small");
     KviReadResult result;
-    const KviSettings settings = kviSettings();
     QByteArray frame(kvi::kPageFrameLength, '\0');
     try {
         for (int block = 0; block < kvi::kTotalBlocks; ++block) {

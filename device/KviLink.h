@@ -63,17 +63,17 @@ KviReplyCheck CheckKviReply(QByteArrayView frame, int requestedBlock);
 // A write is acknowledged when the 3 bytes of its reply begin AA BB.
 bool KviAckAccepted(QByteArrayView reply);
 
-// Time-outs and the pause of a transfer; settings so that tests can shorten them.
+// Time-outs and the pause of a transfer; the reader's window holds them, and tests shorten them.
 struct KviSettings {
     int readTimeoutMs = kvi::kTimeoutMs;
     int writeTimeoutMs = kvi::kTimeoutMs;
     int paramPauseMs = kvi::kParamPauseMs;
 };
-KviSettings& kviSettings();
 
 // Opens the port by its path at the given rate, 8 data bits, no parity, 2 stop bits, with the time-outs
-// of kviSettings(), and drops whatever waits in it. False (see the port's ErrorString) when it fails.
-bool OpenKviPort(platform::SerialPort& port, const QString& path, int baudRate = kvi::kBaudRate);
+// of settings, and drops whatever waits in it. False (see the port's ErrorString) when it fails.
+bool OpenKviPort(platform::SerialPort& port, const QString& path, int baudRate = kvi::kBaudRate,
+                 const KviSettings& settings = {});
 
 // How a read of the whole recorder ended.
 enum class KviReadOutcome {
@@ -105,7 +105,7 @@ using KviProgress = std::function<void(int blocksDone)>;
 // image). One failure budget covers the whole transfer. The stale input of a failed attempt is
 // dropped before the request is sent again, so a late reply never passes for the next one.
 KviReadResult KviReadImage(platform::SerialPort& port, std::span<std::uint8_t> destination,
-                           const KviProgress& progress = {});
+                           const KviProgress& progress = {}, const KviSettings& settings = {});
 
 // Writes count 256-byte blocks of source starting at image offset startOffset (a multiple of 256).
 // No retry: the first block not acknowledged ends the write.

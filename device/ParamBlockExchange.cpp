@@ -21,10 +21,10 @@ QByteArray NameField(const QString& adjusterName)
 
 BlockCheck ReadParamBlock(platform::TcpClient& client, int block, QByteArray* data, int pauseMs)
 {
-    const BlockCheck check = BlockRead(client, ReadBlockRequest(block), kBlockDataSize, pauseMs);
-    if (check == BlockCheck::Good && data)
-        *data = ReceivedData(kBlockDataSize);
-    return check;
+    const BlockReply reply = BlockRead(client, ReadBlockRequest(block), kBlockDataSize, pauseMs);
+    if (reply.check == BlockCheck::Good && data)
+        *data = reply.data();
+    return reply.check;
 }
 
 QByteArray WriteParamBlock(platform::TcpClient& client, int block, std::uint8_t subCommand,
@@ -33,7 +33,7 @@ QByteArray WriteParamBlock(platform::TcpClient& client, int block, std::uint8_t 
     const QByteArray request = WriteRecordRequest(subCommand, block);
     const QByteArray frame =
         BuildNamedFrame(static_cast<std::uint16_t>(block), record, NameField(adjusterName));
-    return FrameWrite(client, request, frame, linkSettings().writePauseMs);
+    return FrameWrite(client, request, frame, kWritePauseMs);
 }
 
 QByteArray WriteRawBlock(platform::TcpClient& client, int block, QByteArrayView data)
@@ -42,7 +42,7 @@ QByteArray WriteRawBlock(platform::TcpClient& client, int block, QByteArrayView 
     std::copy_n(data.begin(), std::min<qsizetype>(kBlockDataSize, data.size()), bytes.begin());
     const QByteArray request = WriteBlockRequest(block);
     const QByteArray frame = BuildDataFrame(static_cast<std::uint16_t>(block), bytes);
-    return FrameWrite(client, request, frame, linkSettings().writePauseMs);
+    return FrameWrite(client, request, frame, kWritePauseMs);
 }
 
 ClockReading ReadDeviceClock(platform::TcpClient& client)
@@ -77,7 +77,7 @@ std::optional<TDeviceClock> DeviceClockAt(const QDateTime& moment)
 QByteArray WriteDeviceClock(platform::TcpClient& client, const TDeviceClock& clock,
                             const QString& adjusterName)
 {
-    const int pause = linkSettings().smallFramePauseMs;
+    const int pause = kSmallFramePauseMs;
     return FrameWrite(client, ClockWriteRequest(), BuildClockFrame(clock, NameField(adjusterName)), pause,
                       pause);
 }
@@ -85,7 +85,7 @@ QByteArray WriteDeviceClock(platform::TcpClient& client, const TDeviceClock& clo
 QByteArray WriteWifiKey(platform::TcpClient& client, QByteArrayView key)
 {
     return FrameWrite(client, WifiKeyWriteRequest(), BuildWifiKeyFrame(key), 0,
-                      linkSettings().smallFramePauseMs);
+                      kSmallFramePauseMs);
 }
 
 } // namespace device

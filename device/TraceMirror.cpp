@@ -9,11 +9,6 @@
 namespace device
 {
 
-namespace
-{
-TraceMirror* g_current = nullptr;
-}
-
 TraceMirror::TraceMirror(QObject* parent) : QObject(parent), socket(new QTcpSocket(this))
 {
     socket->setObjectName(QStringLiteral("ClientSocket1"));
@@ -22,19 +17,9 @@ TraceMirror::TraceMirror(QObject* parent) : QObject(parent), socket(new QTcpSock
     connect(socket, &QTcpSocket::connected, this, &TraceMirror::onConnected, Qt::QueuedConnection);
     // The listener has nothing to say; whatever it sends is thrown away.
     connect(socket, &QTcpSocket::readyRead, socket, [s = socket] { s->readAll(); });
-    g_current = this;
 }
 
-TraceMirror::~TraceMirror()
-{
-    if (g_current == this)
-        g_current = nullptr;
-}
-
-TraceMirror* TraceMirror::current()
-{
-    return g_current;
-}
+TraceMirror::~TraceMirror() = default;
 
 void TraceMirror::send(const QString& word)
 {
@@ -60,18 +45,7 @@ void TraceMirror::send(const QString& word)
 
 void TraceMirror::onConnected()
 {
-    SendTrace(QStringLiteral("WiFiStart"));
-}
-
-void SendToMirror(const QString& word)
-{
-    if (TraceMirror* mirror = TraceMirror::current())
-        mirror->send(word);
-}
-
-void SendTrace(const QString& word)
-{
-    SendToMirror(word);
+    send(QStringLiteral("WiFiStart"));
 }
 
 } // namespace device

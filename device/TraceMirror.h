@@ -9,7 +9,7 @@ namespace device
 
 // Lets a listening program on this computer follow what the engineer does: short ASCII words sent,
 // unframed and without reply, to 127.0.0.1:33568, only while a window titled "Proverka" exists.
-// The main window owns the one mirror of the program; the free functions below reach it.
+// The main window owns the one mirror of the program; the windows send through the main window.
 class TraceMirror : public QObject
 {
     Q_OBJECT
@@ -20,9 +20,7 @@ public:
     explicit TraceMirror(QObject* parent = nullptr);
     ~TraceMirror() override;
 
-    // The mirror the program's windows send through: the latest one made, while it lives.
-    static TraceMirror* current();
-
+    // Words are dropped when there is no listener window or no connection yet.
     void send(const QString& word);
     // The socket's connected event.
     void onConnected();
@@ -37,10 +35,5 @@ private:
     quint16 port_ = kPort;
     bool mirror_ = false;
 };
-
-// The sending step; words are dropped when there is no mirror, no listener window or no connection yet.
-void SendToMirror(const QString& word);
-// What every window calls.
-void SendTrace(const QString& word);
 
 } // namespace device

@@ -151,59 +151,37 @@ QByteArray BuildWifiKeyFrame(QByteArrayView key)
     return out;
 }
 
-LinkState& Link()
-{
-    static LinkState state;
-    return state;
-}
-
-LinkSettings& linkSettings()
-{
-    static LinkSettings settings;
-    return settings;
-}
-
-BlockCheck BlockRead(platform::TcpClient& client, const QByteArray& request, int dataSize, int pauseMs)
+BlockReply BlockRead(platform::TcpClient& client, const QByteArray& request, int dataSize, int pauseMs)
 {
     platform::LinkBusy busy;
-    LinkState& link = Link();
-    std::copy(request.begin(), request.end(), link.RequestBuffer.begin());
     send(client, request);
     if (pauseMs > 0)
         platform::Delay(pauseMs);
-    const int frameSize = kFrameHeadSize + dataSize;
-    const QByteArray frame = client.ReadExactly(frameSize);
-    std::copy(frame.begin(), frame.end(), link.ReplyBuffer.begin());
-    link.ReceivedCrc = static_cast<std::uint8_t>(client.ReadExactly(1).at(0));
-    link.FrameReceivedAt = std::chrono::steady_clock::now();
+    BlockReply reply;
+    reply.frame = client.ReadExactly(kFrameHeadSize + dataSize);
+    reply.receivedCrc = static_cast<std::uint8_t>(client.ReadExactly(1).at(0));
+    reply.receivedAt = std::chrono::steady_clock::now();
     client.ClearInput();
-    if (Crc8(frame) != link.ReceivedCrc)
-        return BlockCheck::BadCrc;
-    if (!EchoMatches(FrameHead(frame).block, requestedBlock(request)))
-        return BlockCheck::WrongBlock;
-    return BlockCheck::Good;
-}
-
-QByteArray ReceivedData(int dataSize)
-{
-    return QByteArray(reinterpret_cast<const char*>(Link().ReplyBuffer.data()) + kFrameHeadSize, dataSize);
+    if (Crc8(reply.frame) != reply.receivedCrc)
+        reply.check = BlockCheck::BadCrc;
+    else if (!EchoMatches(FrameHead(reply.frame).block, requestedBlock(request)))
+        reply.check = BlockCheck::WrongBlock;
+    else
+        reply.check = BlockCheck::Good;
+    return reply;
 }
 
 QByteArray FrameWrite(platform::TcpClient& client, const QByteArray& request, const QByteArray& frame,
                       int pauseBeforeMs, int pauseAfterMs)
 {
     platform::LinkBusy busy;
-    LinkState& link = Link();
-    std::copy(request.begin(), request.end(), link.RequestBuffer.begin());
     send(client, request);
-    std::copy_n(frame.begin(), std::min<qsizetype>(frame.size(), kReplyBufferSize), link.ReplyBuffer.begin());
     if (pauseBeforeMs > 0)
         platform::Delay(pauseBeforeMs);
     client.Write(frame);
     if (pauseAfterMs > 0)
         platform::Delay(pauseAfterMs);
     const QByteArray reply = client.ReadExactly(kAckSize);
-    std::copy(reply.begin(), reply.end(), link.RequestBuffer.begin());
     client.ClearInput();
     return reply;
 }
@@ -216,14 +194,10 @@ QByteArray StatusRead(platform::TcpClient& client, const QByteArray& request)
 QByteArray ShortCommand(platform::TcpClient& client, const QByteArray& request, int replySize)
 {
     platform::LinkBusy busy;
-    LinkState& link = Link();
-    std::copy(request.begin(), request.end(), link.RequestBuffer.begin());
     send(client, request);
     if (replySize <= 0)
         return {};
     const QByteArray reply = client.ReadExactly(replySize);
-    if (replySize == kAckSize)
-        std::copy(reply.begin(), reply.end(), link.RequestBuffer.begin());
     client.ClearInput();
     return reply;
 }
@@ -237,7 +211,8 @@ void RestartDevice(platform::TcpClient& client)
 }
 
 TransferResult TransferBlock(platform::TcpClient& client, TransferDirection direction, int deviceBlock,
-                             std::span<std::uint8_t> data, const BlockReporter& report)
+                             std::span<std::uint8_t> data, const BlockReporter& report,
+                             const LinkSettings& settings)
 {
     const int dataSize = static_cast<int>(data.size());
     Q_ASSERT(dataSize == kBlockDataSize || dataSize == kPageDataSize);
@@ -245,8 +220,6 @@ TransferResult TransferBlock(platform::TcpClient& client, TransferDirection dire
     const std::uint16_t shown = static_cast<std::uint16_t>(deviceBlock & kBlockMask);
     const std::uint16_t wire = page ? static_cast<std::uint16_t>(shown | kPageFlag) : shown;
     const std::uint16_t length = static_cast<std::uint16_t>(FrameLengthField(dataSize));
-    const LinkSettings& settings = linkSettings();
-
     TransferResult result;
     auto tell = [&](BlockAttempt attempt) {
         result.last = attempt;
@@ -261,7 +234,9 @@ TransferResult TransferBlock(platform::TcpClient& client, TransferDirection dire
             try {
                 if (direction == TransferDirection::Read) {
                     const QByteArray request = BuildRequest(kOpRead, wire, kReadBlock, length);
-                    switch (BlockRead(client, request, dataSize)) {
+                    const BlockReply reply = BlockRead(client, request, dataSize);
+                    result.receivedAt = reply.receivedAt;
+                    switch (reply.check) {
                     case BlockCheck::BadCrc:
                         tell(BlockAttempt::BadCrc);
                         platform::Delay(settings.retryPauseMs);
@@ -270,7 +245,7 @@ TransferResult TransferBlock(platform::TcpClient& client, TransferDirection dire
                         tell(BlockAttempt::WrongBlock); // tried again at once
                         break;
                     case BlockCheck::Good:
-                        copyInto(data, ReceivedData(dataSize));
+                        copyInto(data, reply.data());
                         tell(BlockAttempt::Done);
                         return result;
                     }

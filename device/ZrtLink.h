@@ -67,8 +67,6 @@ constexpr int kStatusSize = 64;
 constexpr int kIdentificationSize = 15; // followed by its Crc8
 constexpr int kClockSize = 7;           // followed by its Crc8
 constexpr int kWifiKeySize = 8;
-constexpr int kReplyBufferSize = 584;
-constexpr int kRequestBufferSize = 584;
 
 constexpr std::uint16_t kBlockFrameLength = FrameLengthField(kBlockDataSize); // 261
 constexpr std::uint16_t kPageFrameLength = FrameLengthField(kPageDataSize);   // 533
@@ -157,42 +155,35 @@ QByteArray BuildNamedFrame(std::uint16_t block, QByteArrayView record, QByteArra
 QByteArray BuildClockFrame(const TDeviceClock& clock, QByteArrayView nameField);
 QByteArray BuildWifiKeyFrame(QByteArrayView key); // key cut or zero padded to 8 bytes, Crc8, CR LF
 
-// Program-wide link state shared by every window; exchanges never overlap (LinkBusy).
-struct LinkState {
-    // Header of the request being sent; the 3-byte replies land in its first bytes.
-    std::array<std::uint8_t, kRequestBufferSize> RequestBuffer{};
-    // The last frame received (block, length, data) or built for sending.
-    std::array<std::uint8_t, kReplyBufferSize> ReplyBuffer{};
-    std::uint8_t ReceivedCrc = 0;
-    // When the last byte of the last block frame arrived: the device's pause after a block runs from here.
-    std::chrono::steady_clock::time_point FrameReceivedAt{};
-};
-LinkState& Link();
-
-// Waits of the exchanges; settings so that tests can shorten or lengthen them. The read time-out is
-// the client's (TcpClient::readTimeoutMs).
+// Waits of a transfer; the program's main window holds them, and tests shorten or lengthen them. The
+// read time-out is the client's (TcpClient::readTimeoutMs).
 struct LinkSettings {
     int writePauseMs = kWritePauseMs;
-    int smallFramePauseMs = kSmallFramePauseMs;
     int retryPauseMs = kRetryPauseMs;
 };
-LinkSettings& linkSettings();
 
 // The exchange kinds. Each holds the link-busy flag, drains stale input right before its request and
 // after its reply, and lets the client's LinkError through.
 enum class BlockCheck { Good, BadCrc, WrongBlock };
-// Block read: the frame of dataSize data bytes into ReplyBuffer, then the received-CRC byte. A pause
-// between the header and the reads is asked for by some callers.
-BlockCheck BlockRead(platform::TcpClient& client, const QByteArray& request, int dataSize, int pauseMs = 0);
-// The data bytes of the frame BlockRead stored.
-QByteArray ReceivedData(int dataSize);
-// Frame write: header, pause, frame, optional pause, the 3-byte reply (also into RequestBuffer).
+// A block frame as received: its check, the frame (head and data), the check byte that followed it, and
+// when that byte arrived (the device's pause after a block runs from there).
+struct BlockReply {
+    BlockCheck check = BlockCheck::BadCrc;
+    QByteArray frame;
+    std::uint8_t receivedCrc = 0;
+    std::chrono::steady_clock::time_point receivedAt{};
+    QByteArray data() const { return frame.mid(kFrameHeadSize); }
+};
+// Block read: the frame of dataSize data bytes, then the received-CRC byte. A pause between the header
+// and the reads is asked for by some callers.
+BlockReply BlockRead(platform::TcpClient& client, const QByteArray& request, int dataSize, int pauseMs = 0);
+// Frame write: header, pause, frame, optional pause, the 3-byte reply.
 QByteArray FrameWrite(platform::TcpClient& client, const QByteArray& request, const QByteArray& frame,
                       int pauseBeforeMs, int pauseAfterMs = 0);
 // Status read: the 64-byte live status (byte 63 its Crc8, see CheckedReplyOk).
 QByteArray StatusRead(platform::TcpClient& client, const QByteArray& request);
 // Short command: the request and a reply of replySize bytes (3 for most, 16 for the identification,
-// 8 for the clock, 0 for the reach preview); a 3-byte reply is also copied into RequestBuffer.
+// 8 for the clock, 0 for the reach preview).
 QByteArray ShortCommand(platform::TcpClient& client, const QByteArray& request, int replySize = kAckSize);
 
 // Sends the restart command and reads its reply; a link error is ignored (the device may drop the link
@@ -227,10 +218,12 @@ using BlockReporter = std::function<void(const BlockReport&)>;
 struct TransferResult {
     BlockAttempt last = BlockAttempt::Done; // Done, or the failure of the attempt that used up the tries
     int failedAttempts = 0;
+    std::chrono::steady_clock::time_point receivedAt{}; // when a read block's frame was in
     bool done() const { return last == BlockAttempt::Done; }
 };
 
 TransferResult TransferBlock(platform::TcpClient& client, TransferDirection direction, int deviceBlock,
-                             std::span<std::uint8_t> data, const BlockReporter& report = {});
+                             std::span<std::uint8_t> data, const BlockReporter& report = {},
+                             const LinkSettings& settings = {});
 
 } // namespace device

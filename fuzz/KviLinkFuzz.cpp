@@ -137,7 +137,6 @@ private:
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzing::StartApplication();
-    device::kviSettings().paramPauseMs = 0;
     return 0;
 }
 
@@ -164,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         device::KviReadImage(reader, image, [&lastProgress](int done) {
             Expect(done == lastProgress + 1, "progress counts the blocks one by one");
             lastProgress = done;
-        });
+        }, device::KviSettings{.paramPauseMs = 0});
     Expect(result.failedAttempts <= kvi::kFailureBudget + 1, "the failure budget holds");
     Expect(result.blocksDone == lastProgress, "every block done was reported");
     for (int block = 0; block < kvi::kTotalBlocks; ++block) {

@@ -182,7 +182,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     fuzzing::StartApplication();
     static fuzzing::SilentDialogs dialogs;
     platform::setDialogs(&dialogs);
-    device::linkSettings() = device::LinkSettings{0, 0, 0};
     return 0;
 }
 
@@ -203,9 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const int n =
                     in.range(0, page ? device::kOperativePageCount - 1 : device::kParamBlockCount - 1);
                 const QByteArray request = page ? device::ReadPageRequest(n) : device::ReadBlockRequest(n);
-                if (device::BlockRead(link, request, dataSize) == device::BlockCheck::Good)
-                    ExpectTakenFrame(link, device::ParseRequest(request).block, dataSize,
-                                     device::ReceivedData(dataSize));
+                const device::BlockReply reply = device::BlockRead(link, request, dataSize);
+                if (reply.check == device::BlockCheck::Good)
+                    ExpectTakenFrame(link, device::ParseRequest(request).block, dataSize, reply.data());
                 break;
             }
             case 2: {
@@ -243,7 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     action == 5 ? device::TransferDirection::Read : device::TransferDirection::Write;
                 QList<device::BlockReport> reports;
                 const device::TransferResult result = device::TransferBlock(
-                    link, direction, deviceBlock, buffer, [&](const device::BlockReport& r) { reports << r; });
+                    link, direction, deviceBlock, buffer, [&](const device::BlockReport& r) { reports << r; },
+                    device::LinkSettings{.writePauseMs = 0, .retryPauseMs = 0});
                 Expect(!reports.isEmpty() && reports.last().attempt == result.last &&
                            reports.last().failedAttempts == result.failedAttempts &&
                            reports.size() == result.failedAttempts + (result.done() ? 1 : 0),

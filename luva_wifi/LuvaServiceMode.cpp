@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "device/TraceMirror.h"
 #include "luva_wifi/MainWindow.h"
 #include "luva_wifi/ParameterEditor.h"
 #include "luva_wifi/ServiceRules.h"
@@ -139,6 +138,11 @@ bool LuvaServiceMode::EnterServiceMode()
 void LuvaServiceMode::LeaveServiceMode()
 {
     device::SendServiceCommand(client(), device::kLuvaServiceOff, 0, 0, 0);
+}
+
+void LuvaServiceMode::shown()
+{
+    main_->trace(QStringLiteral("WiFiServiceOn"));
 }
 
 void LuvaServiceMode::tick()
@@ -308,7 +312,7 @@ void LuvaServiceMode::buttonClicked(ServiceButton button)
 
 void LuvaServiceMode::outputsChanged()
 {
-    device::SendTrace(QStringLiteral("WiFiReles"));
+    main_->trace(QStringLiteral("WiFiReles"));
     if (platform::LinkBusy::held())
         return; // the next poll of the tick carries the outputs
     const windows::ServiceState& s = window_->state();
@@ -327,7 +331,7 @@ void LuvaServiceMode::closed()
 {
     window_->serviceTimer->stop();
     main_->setPanelEnabled(false);
-    device::SendTrace(QStringLiteral("WiFiServiceOff"));
+    main_->trace(QStringLiteral("WiFiServiceOff"));
     if (!window_->state().entryFailed) {
         try {
             LeaveServiceMode();

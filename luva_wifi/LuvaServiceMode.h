@@ -43,6 +43,7 @@ public:
     // The service-off request; link errors go to the caller.
     void LeaveServiceMode();
 
+    void shown() override;
     void tick() override;
     void buttonReleased(windows::ServiceButton button) override;
     void buttonClicked(windows::ServiceButton button) override;

@@ -94,7 +94,7 @@ void MainWindow::buildWindow()
         rows->addWidget(b);
 
     skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
-    options = new windows::ConfiguratorOptions(skinManager, central);
+    options = new windows::ConfiguratorOptions(skinManager, *this, central);
     options->setVisible(false);
 
     windows::stackPanels(column, mainPanel, options);
@@ -262,7 +262,7 @@ void MainWindow::closeOptions()
     options->setVisible(false);
     setHeight(savedHeight_);
     connectButton->setText(connectCaption());
-    device::SendTrace(QStringLiteral("Options"));
+    trace(QStringLiteral("Options"));
 }
 
 void MainWindow::onAddressLeft()
@@ -296,7 +296,7 @@ void MainWindow::openBoard()
         return;
     if (connected_ && windows_.board)
         platform::ShowModal(windows_.board);
-    device::SendTrace(QStringLiteral("Tablo"));
+    trace(QStringLiteral("Tablo"));
 }
 
 bool MainWindow::accessGranted() const
@@ -381,6 +381,13 @@ bool MainWindow::panelEnabled() const
 int MainWindow::pollInterval() const
 {
     return options->pollInterval();
+}
+
+void MainWindow::trace(const QString& word)
+{
+    // A word sent while the window is still being made has no mirror yet; it is dropped.
+    if (traceMirror)
+        traceMirror->send(word);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -129,6 +129,7 @@ public:
     QString adjusterName() const override { return adjusterName_; }
     bool confirmWrites() const override { return confirmWrites_; }
     int pollInterval() const override;
+    void trace(const QString& word) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -92,7 +92,7 @@ bool ReaderTransfer::choosePort()
 
 bool ReaderTransfer::openPort(int baudRate)
 {
-    if (device::OpenKviPort(port_, window_.state().portName, baudRate))
+    if (device::OpenKviPort(port_, window_.state().portName, baudRate, settings))
         return true;
     platform::MessageBox(kPortOpenFailedMessage, QStringLiteral("Предупреждение"), platform::MsgButtons::Ok,
                          platform::MsgIcon::Warning);
@@ -114,7 +114,7 @@ bool ReaderTransfer::readBlocks(std::span<std::uint8_t> destination)
         window_.transferProgress->setValue(done);
         window_.setPanelText(2, QString::number(done));
         platform::ProcessMessages();
-    });
+    }, settings);
     endProgress();
     setLoadActionEnabled(true);
     if (result.outcome == device::KviReadOutcome::Done) {

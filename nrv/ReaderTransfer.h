@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "device/KviLink.h"
 #include "platform/SerialPort.h"
 
 namespace windows
@@ -42,6 +43,8 @@ public:
     void loadFromReader();
 
     platform::SerialPort& port() { return port_; }
+
+    device::KviSettings settings; // time-outs and pause of the transfers
 
 private:
     void setLoadActionEnabled(bool enabled);

@@ -14,6 +14,7 @@ class RecordingMainWindow : public windows::MainWindowLink
 public:
     platform::TcpClient tcp;
     QStringList statuses;
+    QStringList traces;
     int disconnects = 0;
     bool panel = false;
     bool readButton = false;
@@ -36,6 +37,7 @@ public:
     QString adjusterName() const override { return QStringLiteral("Тестов"); }
     bool confirmWrites() const override { return false; }
     int pollInterval() const override { return 300; }
+    void trace(const QString& word) override { traces << word; }
 };
 
 } // namespace testsupport

@@ -9,9 +9,9 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "device/TraceMirror.h"
 #include "platform/IniFile.h"
 #include "platform/Skins.h"
+#include "windows/MainWindowLink.h"
 
 namespace windows
 {
@@ -30,8 +30,8 @@ template <class T> T* named(T* widget, const QString& name)
 
 } // namespace
 
-ConfiguratorOptions::ConfiguratorOptions(platform::SkinManager* skins, QWidget* parent)
-    : QGroupBox(QStringLiteral("Настройки программы"), parent), skins_(skins)
+ConfiguratorOptions::ConfiguratorOptions(platform::SkinManager* skins, MainWindowLink& link, QWidget* parent)
+    : QGroupBox(QStringLiteral("Настройки программы"), parent), skins_(skins), link_(link)
 {
     setObjectName(QStringLiteral("sPanel0"));
     setAutoFillBackground(true);
@@ -123,7 +123,7 @@ void ConfiguratorOptions::WriteSettings(platform::IniFile& ini, const QPoint& wi
 void ConfiguratorOptions::resetAddress()
 {
     addressEdit->setText(kDefaultDeviceHost);
-    device::SendTrace(QStringLiteral("IPDef"));
+    link_.trace(QStringLiteral("IPDef"));
 }
 
 void ConfiguratorOptions::nextSkin()

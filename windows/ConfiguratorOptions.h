@@ -19,6 +19,8 @@ class SkinManager;
 namespace windows
 {
 
+class MainWindowLink;
+
 // The address at which a device's own access point answers.
 inline const QString kDefaultDeviceHost = QStringLiteral("192.168.4.1");
 constexpr int kDefaultDevicePort = 8888;
@@ -31,8 +33,9 @@ class ConfiguratorOptions : public QGroupBox
 {
     Q_OBJECT
 public:
-    // skins: the main window's skin manager, switched and stepped by the panel.
-    ConfiguratorOptions(platform::SkinManager* skins, QWidget* parent = nullptr);
+    // skins: the main window's skin manager, switched and stepped by the panel; link: the main window,
+    // whose trace mirror gets the panel's words.
+    ConfiguratorOptions(platform::SkinManager* skins, MainWindowLink& link, QWidget* parent = nullptr);
 
     QLineEdit* adjusterEdit = nullptr;           // eNaladchik
     QLineEdit* addressEdit = nullptr;            // eIP
@@ -75,6 +78,7 @@ signals:
 
 private:
     platform::SkinManager* skins_;
+    MainWindowLink& link_;
     int skinIndex_ = 0;
 };
 

@@ -30,6 +30,8 @@ public:
     virtual QString adjusterName() const = 0;
     virtual bool confirmWrites() const = 0; // ask before every write to the device
     virtual int pollInterval() const = 0;   // between direct polls, ms
+    // A word for the program's trace mirror; dropped when nothing listens.
+    virtual void trace(const QString& word) = 0;
 };
 
 } // namespace windows

@@ -26,7 +26,6 @@
 #include <algorithm>
 
 #include "device/Crc8.h"
-#include "device/TraceMirror.h"
 #include "device/ZrtLink.h"
 #include "platform/Dialogs.h"
 #include "platform/Lamp.h"
@@ -307,7 +306,8 @@ void MonitoringWindow::onPollSwitch()
         pollTimer->stop();
         displayTimer->stop();
     }
-    device::SendTrace(QStringLiteral("Monitoring ") + onOff(on));
+    if (link_)
+        link_->trace(QStringLiteral("Monitoring ") + onOff(on));
     receiveLamp->setBrushColor(on ? kLampOn : kLampOff);
     pollSwitch->setText(on ? QStringLiteral("Отключить опрос прибора") : QStringLiteral("Включить опрос прибора"));
 }
@@ -508,7 +508,8 @@ void MonitoringWindow::showTextLog()
 
 void MonitoringWindow::onChartSwitch()
 {
-    device::SendTrace(QStringLiteral("MonGraf ") + onOff(chartSwitch->isChecked()));
+    if (link_)
+        link_->trace(QStringLiteral("MonGraf ") + onOff(chartSwitch->isChecked()));
 }
 
 void MonitoringWindow::loadLabelFiles()

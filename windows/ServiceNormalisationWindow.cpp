@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "windows/NumericEdit.h"
@@ -263,7 +262,8 @@ void ServiceNormalisationWindow::onShow()
     deltaEdit->clear();
     requiredLoadEdit->clear();
     actualLoadEdit->clear();
-    device::SendTrace(QStringLiteral("WiFiServiceOn"));
+    if (behaviour_)
+        behaviour_->shown();
 }
 
 void ServiceNormalisationWindow::onCloseQuery()

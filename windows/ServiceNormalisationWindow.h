@@ -78,6 +78,8 @@ class ServiceModeBehaviour
 {
 public:
     virtual ~ServiceModeBehaviour() = default;
+    // The window was shown.
+    virtual void shown() = 0;
     // The service timer fired (the window has already checked that the link is free).
     virtual void tick() = 0;
     // A button was released over the window (mouse-up); then clicked.

@@ -147,7 +147,7 @@ void MainWindow::buildMainPanel(QWidget* central)
 void MainWindow::buildOptionsPanel(QWidget* central)
 {
     skinManager = named(new platform::SkinManager(this), QStringLiteral("sSkinManager1"));
-    optionsPanel = new windows::ConfiguratorOptions(skinManager, central);
+    optionsPanel = new windows::ConfiguratorOptions(skinManager, *this, central);
     adjusterEdit = optionsPanel->adjusterEdit;
     addressEdit = optionsPanel->addressEdit;
     defaultAddressButton = optionsPanel->defaultAddressButton;
@@ -253,7 +253,7 @@ void MainWindow::prepareFirstShow()
     if (!adjusterName_.isEmpty())
         setWindowTitle(QStringLiteral("Наладчик: ") + adjusterName_);
     connectButton->setText(connectCaption());
-    device::SendTrace(QStringLiteral("WiFiStart"));
+    trace(QStringLiteral("WiFiStart"));
     copyVersionedExecutable();
 }
 
@@ -283,7 +283,7 @@ void MainWindow::connectOrDisconnect()
         DisconnectAction();
         return;
     }
-    device::SendTrace(QStringLiteral("WiFiConnect"));
+    trace(QStringLiteral("WiFiConnect"));
     tcpClient->host = addressEdit->text().trimmed();
     tcpClient->port = static_cast<quint16>(portSpin->value());
     try {
@@ -469,7 +469,7 @@ void MainWindow::openParameterEditor()
 {
     if (!deviceReady_ || platform::LinkBusy::held())
         return;
-    device::SendTrace(QStringLiteral("WiFiChanging"));
+    trace(QStringLiteral("WiFiChanging"));
     platform::ShowModal(windows_.editor);
 }
 
@@ -498,7 +498,7 @@ void MainWindow::openDisplayBoard()
         return;
     if (deviceReady_)
         platform::ShowModal(windows_.board);
-    device::SendTrace(QStringLiteral("Tablo"));
+    trace(QStringLiteral("Tablo"));
 }
 
 void MainWindow::openOptions()
@@ -514,7 +514,7 @@ void MainWindow::closeOptions()
     optionsPanel->setVisible(false);
     SetHeight(savedHeight_);
     addressEdited();
-    device::SendTrace(QStringLiteral("Options"));
+    trace(QStringLiteral("Options"));
 }
 
 void MainWindow::addressEdited()
@@ -643,6 +643,13 @@ void MainWindow::setStatus(const QString& text)
 int MainWindow::pollInterval() const
 {
     return pollIntervalSpin->value();
+}
+
+void MainWindow::trace(const QString& word)
+{
+    // A word sent while the window is still being made has no mirror yet; it is dropped.
+    if (traceMirror)
+        traceMirror->send(word);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

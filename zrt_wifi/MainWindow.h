@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "records/RecorderImage.h"
+#include "zrt_wifi/RecorderTransfer.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/DeviceStatus.h"
 #include "windows/MainWindowLink.h"
@@ -114,6 +115,7 @@ public:
     platform::TcpClient* tcpClient = nullptr;
     device::TraceMirror* traceMirror = nullptr;
     QTcpSocket* traceSocket = nullptr; // the trace mirror's socket
+    ReadoutSettings transferSettings;  // waits of the recorder transfers
 
     void attachWindows(const DeviceWindows& windows) { windows_ = windows; }
 
@@ -184,6 +186,7 @@ public:
     QString adjusterName() const override { return adjusterName_; }
     bool confirmWrites() const override { return confirmWrites_; }
     int pollInterval() const override;
+    void trace(const QString& word) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -19,7 +19,6 @@
 #include <cstring>
 
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"

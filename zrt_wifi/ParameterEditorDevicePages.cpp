@@ -21,7 +21,6 @@
 #include <thread>
 
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
 #include "platform/AppPaths.h"
 #include "platform/Delay.h"
@@ -34,6 +33,7 @@
 #include "windows/MainWindowLink.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/DeviceLogs.h"
+#include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 
 namespace zrt
@@ -221,7 +221,7 @@ void ParameterEditor::setDeviceClock()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::SendTrace(QStringLiteral("WiFiTimeSet"));
+    mainWindow_.trace(QStringLiteral("WiFiTimeSet"));
     const QDateTime now = Clock()();
     deviceTimeEdit->setTime(now.time());
     deviceDateEdit->setDate(now.date());
@@ -277,7 +277,6 @@ void ParameterEditor::readLimiterText()
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
-    device::Link().ReplyBuffer.fill(0);
     QByteArray area;
     try {
         link->client().ClearInput();

@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "platform/AccessSettings.h"
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
@@ -234,7 +233,6 @@ void ParameterEditor::readIdentification()
     IdentBuffer.fill(0);
     identRead_ = false;
     writeIdentificationButton->setEnabled(false);
-    device::Link().ReplyBuffer.fill(0);
     try {
         link->client().ClearInput();
         for (int half = 0; half < 2; ++half) {
@@ -262,7 +260,7 @@ void ParameterEditor::readIdentification()
     } catch (const platform::LinkError&) {
         platform::ShowMessage(kReadFailed);
     }
-    device::SendTrace(QStringLiteral("WiFiIndent"));
+    mainWindow_.trace(QStringLiteral("WiFiIndent"));
 }
 
 void ParameterEditor::showIdentBlock()
@@ -362,7 +360,7 @@ void ParameterEditor::writeIdentification()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::SendTrace(QStringLiteral("WiFiIndentWrite"));
+    mainWindow_.trace(QStringLiteral("WiFiIndentWrite"));
     if (!buildIdentBlock())
         return;
     platform::LinkBusy busy;
@@ -415,7 +413,7 @@ void ParameterEditor::acceptInstallDate(const QDate& date)
         }
     }
     installDateEdit->setDate(date);
-    device::SendTrace(QStringLiteral("WiFiRegDateSet"));
+    mainWindow_.trace(QStringLiteral("WiFiRegDateSet"));
 }
 
 void ParameterEditor::onAdjusterFieldsChanged()

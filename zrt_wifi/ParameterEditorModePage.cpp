@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
@@ -16,6 +15,7 @@
 #include "windows/MainWindowLink.h"
 #include "windows/ModePage.h"
 #include "windows/WriteConfirmation.h"
+#include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 #include "zrt_wifi/WindowProfiles.h"
 
@@ -65,12 +65,11 @@ void ParameterEditor::readMode()
     platform::LinkBusy busy;
     if (!link || !busy)
         return;
-    device::SendTrace(QStringLiteral("WiFiRegim ") + QString::number(kModeTabIndex));
+    mainWindow_.trace(QStringLiteral("WiFiRegim ") + QString::number(kModeTabIndex));
     ModeBuffer.fill(0);
     modeRead_ = false;
     modePage->applyButton->setEnabled(false);
     writeModeButton->setEnabled(false);
-    device::Link().ReplyBuffer.fill(0);
     QByteArray received;
     try {
         link->client().ClearInput();
@@ -121,7 +120,7 @@ void ParameterEditor::writeMode()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::SendTrace(QStringLiteral("WiFiWriteRegim"));
+    mainWindow_.trace(QStringLiteral("WiFiWriteRegim"));
     writeModeButton->setEnabled(false);
     platform::LinkBusy busy;
     try {

@@ -14,7 +14,6 @@
 #include <limits>
 
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
 #include "platform/Lamp.h"
 #include "platform/LinkBusy.h"
@@ -25,6 +24,7 @@
 #include "windows/MainWindowLink.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/WriteConfirmation.h"
+#include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 
 namespace zrt
@@ -154,11 +154,10 @@ bool ParameterEditor::loadNormalisations()
     platform::LinkBusy busy;
     if (!link || !busy)
         return false;
-    device::SendTrace(QStringLiteral("WiFiNormirLoad"));
+    mainWindow_.trace(QStringLiteral("WiFiNormirLoad"));
     NormBuffer.fill(0);
     normalisationRead_ = false;
     writeNormalisationButton->setEnabled(false);
-    device::Link().ReplyBuffer.fill(0);
     if (monitoring_.receiveLamp)
         monitoring_.receiveLamp->setBrushColor(Qt::red);
     QByteArray received;
@@ -237,7 +236,7 @@ void ParameterEditor::writeNormalisations()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::SendTrace(QStringLiteral("WiFiNormirWrite"));
+    mainWindow_.trace(QStringLiteral("WiFiNormirWrite"));
     if (calibrationList->topLevelItemCount() < kSensors)
         return;
     // Built in a copy: a row that does not convert leaves the buffer as it was and sends nothing.

@@ -19,7 +19,6 @@
 
 #include "device/BitRoutines.h"
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
@@ -28,6 +27,7 @@
 #include "windows/Edition.h"
 #include "windows/MainWindowLink.h"
 #include "windows/WriteConfirmation.h"
+#include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
 
 namespace zrt
@@ -289,14 +289,13 @@ void ParameterEditor::readSettings(bool showSettingsPage)
     if (!link || !busy)
         return;
     if (!showSettingsPage)
-        device::SendTrace(QStringLiteral("WiFiOptionsShow"));
+        mainWindow_.trace(QStringLiteral("WiFiOptionsShow"));
     std::array<std::uint8_t, 256>& record = SettingsBuffer;
     record.fill(0);
     settingsRead_ = false;
     for (QPushButton* b :
          {applySettingsButton, writeSettingsSheetButton, applyInputsOutputsButton, writeSettingsButton})
         b->setEnabled(false);
-    device::Link().ReplyBuffer.fill(0);
     try {
         link->client().ClearInput();
         QByteArray received;
@@ -361,7 +360,7 @@ void ParameterEditor::settingsDefaults()
     primaryFilterSpin->setValue(8);
     secondaryFilterSpin->setValue(32);
     preliminaryStopSpin->setValue(2);
-    device::SendTrace(QStringLiteral("WiFiFilterDef"));
+    mainWindow_.trace(QStringLiteral("WiFiFilterDef"));
 }
 
 void ParameterEditor::applySettings()
@@ -374,7 +373,7 @@ void ParameterEditor::applySettings()
     s.PredvarTime = static_cast<std::uint8_t>(preliminaryStopSpin->value());
     s.FirstFiltr = static_cast<std::uint8_t>(primaryFilterSpin->value());
     s.SecondFiltr = static_cast<std::uint8_t>(secondaryFilterSpin->value());
-    device::SendTrace(QStringLiteral("WiFiOptionsSet"));
+    mainWindow_.trace(QStringLiteral("WiFiOptionsSet"));
     auto takePort = [](const PortControls& port, std::uint8_t& flags, std::uint8_t& interval,
                        std::uint8_t& address, std::uint8_t& protocol) {
         flags = records::PortFlags(port.on->isChecked(), port.speed->currentIndex());
@@ -440,7 +439,7 @@ void ParameterEditor::writeSettings()
     }
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    device::SendTrace(QStringLiteral("WiFiOptionsWhrite"));
+    mainWindow_.trace(QStringLiteral("WiFiOptionsWhrite"));
     platform::LinkBusy busy;
     try {
         device::WriteParamBlock(link->client(), records::kGlobalSettingsBlockNo, device::kWriteRecord,

@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "device/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
@@ -341,7 +340,7 @@ void ReachAdjustmentWindow::onShow()
     takePairOfReportedMode();
     pollTimer->start();
     platform::ProcessMessages();
-    device::SendTrace(QStringLiteral("WiFiTuningVilet"));
+    link_.trace(QStringLiteral("WiFiTuningVilet"));
 }
 
 void ReachAdjustmentWindow::onActivate()
@@ -492,7 +491,7 @@ bool ReachAdjustmentWindow::onCloseQuery()
 void ReachAdjustmentWindow::onClose()
 {
     pollTimer->stop();
-    device::SendTrace(QStringLiteral("ViletClose"));
+    link_.trace(QStringLiteral("ViletClose"));
 }
 
 void ReachAdjustmentWindow::done(int result)

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <thread>
 
-#include "device/TraceMirror.h"
 #include "platform/AppPaths.h"
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
@@ -79,18 +78,18 @@ void finishTransfer(windows::MainWindowLink& window)
 // Writes one block or page per device block, moving on only when the device accepted it, so that a
 // retried block carries the same bytes. data(n, page) gives the bytes of block n or of page n.
 template <class Source>
-bool writeAll(windows::MainWindowLink& window, const QString& statusWord, int firstBlock, int total,
-              Source data)
+bool writeAll(windows::MainWindowLink& window, const device::LinkSettings& settings, const QString& statusWord,
+              int firstBlock, int total, Source data)
 {
     int done = 0;
     for (int k = firstBlock; k < device::kParamBlockCount; ++k) {
-        if (!TransferBlockShown(window, device::TransferDirection::Write, k, data(k, false), statusWord))
+        if (!TransferBlockShown(window, device::TransferDirection::Write, k, data(k, false), statusWord, settings))
             return false;
         window.setProgress(++done, total);
     }
     for (int p = 0; p < device::kOperativePageCount; ++p) {
         if (!TransferBlockShown(window, device::TransferDirection::Write, device::kFirstPageBlock + p,
-                                data(p, true), statusWord))
+                                data(p, true), statusWord, settings))
             return false;
         window.setProgress(++done, total);
     }
@@ -127,14 +126,19 @@ QString TransferStatusText(const device::BlockReport& report, const QString& sta
 }
 
 bool TransferBlockShown(windows::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
-                        std::span<std::uint8_t> data, const QString& statusWord)
+                        std::span<std::uint8_t> data, const QString& statusWord,
+                        const device::LinkSettings& settings, std::chrono::steady_clock::time_point* receivedAt)
 {
-    const device::TransferResult result =
-        device::TransferBlock(window.client(), direction, deviceBlock, data, [&](const device::BlockReport& r) {
+    const device::TransferResult result = device::TransferBlock(
+        window.client(), direction, deviceBlock, data,
+        [&](const device::BlockReport& r) {
             const QString text = TransferStatusText(r, statusWord);
             if (!text.isEmpty())
                 window.setStatus(text);
-        });
+        },
+        settings);
+    if (receivedAt)
+        *receivedAt = result.receivedAt;
     if (result.done())
         return true;
     platform::ShowMessage(kLinkBrokenText);
@@ -143,12 +147,6 @@ bool TransferBlockShown(windows::MainWindowLink& window, device::TransferDirecti
     window.setProgressVisible(false);
     window.runDisconnect();
     return false;
-}
-
-ReadoutSettings& readoutSettings()
-{
-    static ReadoutSettings settings;
-    return settings;
 }
 
 QString RecorderSerial(const records::TRecorderImage& image)
@@ -236,7 +234,8 @@ bool LoadUploadFile(const QString& path, records::TRecorderImage& image, QString
     return true;
 }
 
-ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderImage& image)
+ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderImage& image,
+                           const ReadoutSettings& settings)
 {
     ReadoutResult result;
     if (!window.deviceReady())
@@ -264,7 +263,7 @@ ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderIm
         return result;
     }
 
-    platform::Delay(readoutSettings().probeSettleMs);
+    platform::Delay(settings.probeSettleMs);
     ControlsBack controlsBack(window);
     startTransfer(window, kReadoutBlocks);
 
@@ -273,10 +272,12 @@ ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderIm
     records::TRecorderImage scratch;
     int done = 0;
     auto readOne = [&](int deviceBlock, std::span<std::uint8_t> target) {
-        if (!TransferBlockShown(window, device::TransferDirection::Read, deviceBlock, target, kStatusWordRead))
+        std::chrono::steady_clock::time_point receivedAt;
+        if (!TransferBlockShown(window, device::TransferDirection::Read, deviceBlock, target, kStatusWordRead,
+                                settings.link, &receivedAt))
             return false;
         window.setProgress(++done, kReadoutBlocks);
-        pauseAfterBlock(device::Link().FrameReceivedAt, readoutSettings().blockPauseMs);
+        pauseAfterBlock(receivedAt, settings.blockPauseMs);
         return true;
     };
     for (int k = 0; k < device::kParamBlockCount; ++k) {
@@ -309,13 +310,14 @@ ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderIm
     });
     window.setReadButtonEnabled(true);
     window.setPanelEnabled(true);
-    device::SendTrace(QStringLiteral("WiFiReadRegistr"));
+    window.trace(QStringLiteral("WiFiReadRegistr"));
     window.setStatus(kConnectedStatus);
     result.outcome = TransferOutcome::Done;
     return result;
 }
 
-TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorderImage& image)
+TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorderImage& image,
+                              const ReadoutSettings& settings)
 {
     platform::LinkBusy busy;
     if (!busy)
@@ -326,7 +328,7 @@ TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorde
     }
     ControlsBack controlsBack(window);
     startTransfer(window, kReadoutBlocks);
-    const bool sent = writeAll(window, kStatusWordWrite, 0, kReadoutBlocks,
+    const bool sent = writeAll(window, settings.link, kStatusWordWrite, 0, kReadoutBlocks,
                                [&](int n, bool page) { return page ? image.page(n) : image.block(n); });
     if (!sent)
         return TransferOutcome::GivenUp;
@@ -334,7 +336,7 @@ TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorde
     return TransferOutcome::Done;
 }
 
-TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window)
+TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window, const ReadoutSettings& settings)
 {
     platform::LinkBusy busy;
     if (!busy)
@@ -348,7 +350,7 @@ TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window)
     std::array<std::uint8_t, device::kBlockDataSize> zeroBlock{};
     std::array<std::uint8_t, device::kPageDataSize> zeroPage{};
     const bool sent =
-        writeAll(window, kStatusWordErase, kFirstErasedBlock, kEraseBlocks,
+        writeAll(window, settings.link, kStatusWordErase, kFirstErasedBlock, kEraseBlocks,
                  [&](int, bool page) {
                      return page ? std::span<std::uint8_t>(zeroPage) : std::span<std::uint8_t>(zeroBlock);
                  });
@@ -360,7 +362,7 @@ TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window)
 
 void MainWindow::readRecorder()
 {
-    ReadRecorder(*this, recorderImage_);
+    ReadRecorder(*this, recorderImage_, transferSettings);
 }
 
 void MainWindow::uploadDataFile()
@@ -382,7 +384,7 @@ void MainWindow::uploadDataFile()
         return;
     }
     recorderImage_ = loaded;
-    WriteRecorder(*this, recorderImage_);
+    WriteRecorder(*this, recorderImage_, transferSettings);
 }
 
 void MainWindow::eraseRecorder()
@@ -396,7 +398,7 @@ void MainWindow::eraseRecorder()
     if (platform::MessageBox(kEraseQuestion, QStringLiteral("Внимание!"), platform::MsgButtons::YesNo,
                              platform::MsgIcon::Information) != platform::MsgResult::Yes)
         return;
-    EraseRecorderBlocks(*this);
+    EraseRecorderBlocks(*this, transferSettings);
 }
 
 } // namespace zrt

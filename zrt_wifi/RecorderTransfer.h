@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <span>
 
@@ -22,12 +23,12 @@ static_assert(kReadoutBlocks == 1412 && kEraseBlocks == 1404);
 constexpr int kProbeSettleMs = 50;      // between the ready probe and the first block
 constexpr int kReadoutBlockPauseMs = 2; // after every good block of the read-out: the device needs it
 
-// Waits of the read-out; settings so that tests can shorten them.
+// Waits of the recorder transfers; the main window holds them, and tests shorten them.
 struct ReadoutSettings {
     int probeSettleMs = kProbeSettleMs;
     int blockPauseMs = kReadoutBlockPauseMs;
+    device::LinkSettings link; // the waits of each block
 };
-ReadoutSettings& readoutSettings();
 
 inline const QString kDataFilesFolder = QStringLiteral("Data files");
 inline const QString kDataFileFilter = QStringLiteral("Файлы данных (*.nrv2)");
@@ -71,8 +72,11 @@ QString TransferStatusText(const device::BlockReport& report, const QString& sta
 // One block of a transfer as the main window shows it: the text of every attempt in the status bar,
 // and when the link gives up on the block, "Нарушена линия связи!", the controls back and the
 // disconnect action. True when the block was done.
+// receivedAt, when given, gets the time a read block's frame was in.
 bool TransferBlockShown(windows::MainWindowLink& window, device::TransferDirection direction, int deviceBlock,
-                        std::span<std::uint8_t> data, const QString& statusWord);
+                        std::span<std::uint8_t> data, const QString& statusWord,
+                        const device::LinkSettings& settings = {},
+                        std::chrono::steady_clock::time_point* receivedAt = nullptr);
 
 enum class TransferOutcome {
     Refused,    // link busy, no compatible device ready, cancelled: nothing was sent
@@ -89,10 +93,12 @@ struct ReadoutResult {
 
 // The read-out: ready probe, every block and page into a scratch image, then the data file. Only a
 // complete read-out reaches the file and `image`.
-ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderImage& image);
+ReadoutResult ReadRecorder(windows::MainWindowLink& window, records::TRecorderImage& image,
+                           const ReadoutSettings& settings = {});
 // The upload: every block and page of image into the device.
-TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorderImage& image);
+TransferOutcome WriteRecorder(windows::MainWindowLink& window, records::TRecorderImage& image,
+                              const ReadoutSettings& settings = {});
 // The erase: zeros into blocks 8 to 511 and every page. Asks nothing; the caller has confirmed.
-TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window);
+TransferOutcome EraseRecorderBlocks(windows::MainWindowLink& window, const ReadoutSettings& settings = {});
 
 } // namespace zrt

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "device/ParamBlockExchange.h"
-#include "device/TraceMirror.h"
 #include "device/ZrtLink.h"
 #include "platform/Application.h"
 #include "platform/Delay.h"
@@ -111,6 +110,11 @@ bool ServiceMode::EnterServiceMode()
             window_.close();
         return true;
     }
+}
+
+void ServiceMode::shown()
+{
+    main_.trace(QStringLiteral("WiFiServiceOn"));
 }
 
 void ServiceMode::tick()
@@ -271,23 +275,23 @@ void ServiceMode::buttonClicked(windows::ServiceButton button)
 {
     switch (button) {
     case windows::ServiceButton::SelectSensor:
-        device::SendTrace(QStringLiteral("WiFiBtn3"));
+        main_.trace(QStringLiteral("WiFiBtn3"));
         break;
     case windows::ServiceButton::TakeZero:
-        device::SendTrace(QStringLiteral("WiFiBtn1"));
+        main_.trace(QStringLiteral("WiFiBtn1"));
         break;
     case windows::ServiceButton::TakeNominal:
-        device::SendTrace(QStringLiteral("WiFiBtn2"));
+        main_.trace(QStringLiteral("WiFiBtn2"));
         break;
     case windows::ServiceButton::Recalculate:
-        device::SendTrace(QStringLiteral("WiFiPereschet"));
+        main_.trace(QStringLiteral("WiFiPereschet"));
         break;
     }
 }
 
 void ServiceMode::outputsChanged()
 {
-    device::SendTrace(QStringLiteral("WiFiReles"));
+    main_.trace(QStringLiteral("WiFiReles"));
     // While the tick waits it holds the link; its next service command carries the new outputs.
     if (platform::LinkBusy::held())
         return;
@@ -305,7 +309,7 @@ void ServiceMode::closed()
     window_.serviceTimer->stop();
     main_.restartPauseTimer->start();
     main_.setPanelEnabled(false);
-    device::SendTrace(QStringLiteral("WiFiServiceOff"));
+    main_.trace(QStringLiteral("WiFiServiceOff"));
     if (window_.state().entryFailed)
         return;
     // The restart ends the service mode; the main panel comes back when the pause ends.

@@ -54,6 +54,7 @@ public:
     // Returns true when it failed on the link (then the window is not to be opened).
     bool EnterServiceMode();
 
+    void shown() override;
     void tick() override;
     void buttonReleased(windows::ServiceButton button) override;
     void buttonClicked(windows::ServiceButton button) override;

@@ -82,20 +82,16 @@ class KviTransferTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved = kviSettings();
-        kviSettings().readTimeoutMs = testsupport::kReplyTimeoutMs;
-        kviSettings().writeTimeoutMs = testsupport::kReplyTimeoutMs;
-        kviSettings().paramPauseMs = 0;
         image = sim::RecorderImageBuilder::build(7, sim::RecorderImageBuilder::full());
         reader = std::make_unique<sim::KviReader>(image);
         reader->setRealSpeed(false);
-        ASSERT_TRUE(OpenKviPort(port, reader->portPath())) << port.ErrorString().toStdString();
+        ASSERT_TRUE(OpenKviPort(port, reader->portPath(), kvi::kBaudRate, settings))
+            << port.ErrorString().toStdString();
     }
     void TearDown() override
     {
         port.Close();
         reader.reset();
-        kviSettings() = saved;
     }
     int readRequests() const
     {
@@ -105,7 +101,9 @@ protected:
         return n;
     }
 
-    KviSettings saved;
+    const KviSettings settings{.readTimeoutMs = testsupport::kReplyTimeoutMs,
+                               .writeTimeoutMs = testsupport::kReplyTimeoutMs,
+                               .paramPauseMs = 0};
     records::TRecorderImage image;
     std::unique_ptr<sim::KviReader> reader;
     platform::SerialPort port;
@@ -115,7 +113,7 @@ TEST_F(KviTransferTest, FullReadEqualsTheReadersBytesAndLeavesTheTailAlone)
 {
     std::vector<std::uint8_t> dest(records::kImageSize, 0xEE);
     std::vector<int> progress;
-    const KviReadResult r = KviReadImage(port, dest, [&](int done) { progress.push_back(done); });
+    const KviReadResult r = KviReadImage(port, dest, [&](int done) { progress.push_back(done); }, settings);
     EXPECT_EQ(r.outcome, KviReadOutcome::Done);
     EXPECT_EQ(r.blocksDone, 1412);
     EXPECT_EQ(r.failedAttempts, 0);
@@ -190,7 +188,7 @@ TEST_F(KviTransferTest, OneFailureBudgetForTheWholeTransfer)
         for (const auto& f : c.faults)
             reader->addFault(f);
         std::vector<std::uint8_t> dest(records::kImageSize, 0);
-        const KviReadResult r = KviReadImage(port, dest);
+        const KviReadResult r = KviReadImage(port, dest, {}, settings);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.failedAttempts, c.failedAttempts);
         EXPECT_EQ(r.blocksDone, c.blocksDone);
@@ -210,7 +208,7 @@ TEST_F(KviTransferTest, ALateReplyNeverPassesForTheNextOne)
     reader->addFault(late);
     reader->addFault(rule(sim::Fault::SurplusBytes, 6, 1));
     std::vector<std::uint8_t> dest(records::kImageSize, 0);
-    const KviReadResult r = KviReadImage(port, dest);
+    const KviReadResult r = KviReadImage(port, dest, {}, settings);
     EXPECT_EQ(r.outcome, KviReadOutcome::Done);
     EXPECT_LE(r.failedAttempts, 2);
     EXPECT_EQ(std::memcmp(dest.data(), image.data(), kvi::kReadableSize), 0);
@@ -220,7 +218,7 @@ TEST_F(KviTransferTest, AReaderThatHangsUpIsAPortFailure)
 {
     reader->addFault(rule(sim::Fault::DropConnection, 30, 1));
     std::vector<std::uint8_t> dest(records::kImageSize, 0);
-    const KviReadResult r = KviReadImage(port, dest);
+    const KviReadResult r = KviReadImage(port, dest, {}, settings);
     EXPECT_EQ(r.outcome, KviReadOutcome::PortFailure);
     EXPECT_EQ(r.blocksDone, 30);
     EXPECT_FALSE(r.portError.isEmpty());

@@ -8,7 +8,6 @@
 #include "device/TraceMirror.h"
 #include "platform/Delay.h"
 
-using device::SendTrace;
 using device::TraceMirror;
 
 namespace
@@ -46,7 +45,7 @@ protected:
     QTcpSocket* connectMirror()
     {
         openListenerWindow();
-        SendTrace(QStringLiteral("WiFiConnect"));
+        mirror.send(QStringLiteral("WiFiConnect"));
         if (!waitFor([&] { return server.hasPendingConnections(); }))
             return nullptr;
         QTcpSocket* peer = server.nextPendingConnection();
@@ -72,7 +71,7 @@ protected:
 TEST_F(TraceMirrorTest, WithoutTheListenerWindowNoConnectionIsEverAttempted)
 {
     for (const char* word : {"WiFiStart", "WiFiConnect", "Options", "IPDef"})
-        SendTrace(QString::fromLatin1(word));
+        mirror.send(QString::fromLatin1(word));
     platform::Delay(100);
     EXPECT_FALSE(server.hasPendingConnections());
     EXPECT_EQ(mirror.socket->state(), QAbstractSocket::UnconnectedState);
@@ -82,16 +81,16 @@ TEST_F(TraceMirrorTest, WithoutTheListenerWindowNoConnectionIsEverAttempted)
 TEST_F(TraceMirrorTest, FirstWordAfterTheWindowAppearsIsDroppedThenWordsArriveBackToBack)
 {
     openListenerWindow();
-    SendTrace(QStringLiteral("WiFiConnect"));
+    mirror.send(QStringLiteral("WiFiConnect"));
     EXPECT_TRUE(mirror.mirrorOn());
-    SendTrace(QStringLiteral("Tablo")); // still connecting: dropped, not queued
+    mirror.send(QStringLiteral("Tablo")); // still connecting: dropped, not queued
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket* peer = server.nextPendingConnection();
 
     // The connection reports itself with "WiFiStart"; nothing of the words sent before it.
     EXPECT_EQ(readUntil(peer, 9), QByteArray("WiFiStart"));
-    SendTrace(QStringLiteral("IPDef"));
-    SendTrace(QStringLiteral("Options"));
+    mirror.send(QStringLiteral("IPDef"));
+    mirror.send(QStringLiteral("Options"));
     EXPECT_EQ(readUntil(peer, 21), QByteArray("WiFiStartIPDefOptions"));
     platform::Delay(20);
     EXPECT_EQ(received + peer->readAll(), QByteArray("WiFiStartIPDefOptions"));
@@ -104,7 +103,7 @@ TEST_F(TraceMirrorTest, WindowGoneClosesTheConnectionAndDropsTheWord)
     EXPECT_EQ(received, QByteArray("WiFiStart"));
 
     window.reset();
-    SendTrace(QStringLiteral("Options"));
+    mirror.send(QStringLiteral("Options"));
     EXPECT_FALSE(mirror.mirrorOn());
     EXPECT_EQ(mirror.socket->state(), QAbstractSocket::UnconnectedState);
     EXPECT_TRUE(waitFor([&] { return peer->state() == QAbstractSocket::UnconnectedState; }));
@@ -112,7 +111,7 @@ TEST_F(TraceMirrorTest, WindowGoneClosesTheConnectionAndDropsTheWord)
 
     // The window back: the next word reopens the connection (and is itself dropped).
     openListenerWindow();
-    SendTrace(QStringLiteral("IPDef"));
+    mirror.send(QStringLiteral("IPDef"));
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket* again = server.nextPendingConnection();
     received.clear();
@@ -125,9 +124,9 @@ TEST_F(TraceMirrorTest, NothingListeningLosesTheWordsQuietly)
     server.close();
     mirror.setPort(port);
     openListenerWindow();
-    SendTrace(QStringLiteral("WiFiConnect"));
+    mirror.send(QStringLiteral("WiFiConnect"));
     ASSERT_TRUE(waitFor([&] { return mirror.socket->state() == QAbstractSocket::UnconnectedState; }));
-    SendTrace(QStringLiteral("Options")); // tries again, quietly
+    mirror.send(QStringLiteral("Options")); // tries again, quietly
     EXPECT_TRUE(mirror.mirrorOn());
 }
 

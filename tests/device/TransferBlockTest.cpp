@@ -48,14 +48,11 @@ class TransferBlockTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved_ = device::linkSettings();
-        device::linkSettings().retryPauseMs = 5;
         tcp.host = QStringLiteral("127.0.0.1");
         tcp.port = device.port();
         tcp.readTimeoutMs = testsupport::kReplyTimeoutMs;
         tcp.Connect();
     }
-    void TearDown() override { device::linkSettings() = saved_; }
 
     // Requests that reached the device for one block field as sent.
     QList<sim::ZrtDevice::Request> requestsFor(std::uint16_t wireBlock) const
@@ -69,7 +66,8 @@ protected:
 
     TransferResult transfer(TransferDirection direction, int block, std::vector<std::uint8_t>& data)
     {
-        return TransferBlock(tcp, direction, block, data, [this](const BlockReport& r) { reports << line(r); });
+        return TransferBlock(
+            tcp, direction, block, data, [this](const BlockReport& r) { reports << line(r); }, settings);
     }
     TransferResult read(int block, std::vector<std::uint8_t>& data)
     {
@@ -79,7 +77,7 @@ protected:
     sim::ZrtDevice device{noiseImage()};
     platform::TcpClient tcp;
     QStringList reports;
-    device::LinkSettings saved_;
+    device::LinkSettings settings{.retryPauseMs = 5};
 };
 
 TEST_F(TransferBlockTest, BadCrcThreeTimesThenGoodStoresTheBlockAndResetsTheCount)
@@ -116,7 +114,7 @@ TEST_F(TransferBlockTest, OperativePageTravelsWithBit15AndItsEchoWithout)
 TEST_F(TransferBlockTest, WrongEchoIsRetriedAtOnceButBadCrcAfterThePause)
 {
     const int pauseMs = 1500; // long beside an immediate retry even on a loaded machine
-    device::linkSettings().retryPauseMs = pauseMs;
+    settings.retryPauseMs = pauseMs;
     device.addFault(sim::FaultRule::On(sim::Fault::WrongEcho, device::kOpRead, 7, 1));
     device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kOpRead, 9, 1));
     std::vector<std::uint8_t> data(256);

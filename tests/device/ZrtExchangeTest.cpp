@@ -54,20 +54,19 @@ TEST_F(ZrtExchangeTest, BlockReadJudgesCrcAndEcho)
     for (const Case& c : cases) {
         device.clearFaults();
         device.addFault(FaultRule::On(c.fault));
-        EXPECT_EQ(device::BlockRead(client, device::ReadBlockRequest(42), 256), c.expected)
-            << static_cast<int>(c.fault);
+        const device::BlockReply reply = device::BlockRead(client, device::ReadBlockRequest(42), 256);
+        EXPECT_EQ(reply.check, c.expected) << static_cast<int>(c.fault);
         if (c.fault != Fault::WrongEcho) {
-            EXPECT_EQ(device::ReceivedData(256), device.block(42));
+            EXPECT_EQ(reply.data(), device.block(42));
         }
     }
-    EXPECT_EQ(device::BlockRead(client, device::ReadBlockRequest(8), 256, 10), device::BlockCheck::Good);
-    EXPECT_EQ(device::ReceivedData(256), device.block(8));
-    EXPECT_EQ(device::BlockRead(client, device::ReadPageRequest(899), 528), device::BlockCheck::Good);
-    EXPECT_EQ(device::ReceivedData(528), device.page(899));
-    EXPECT_EQ(
-        device::FrameHead(QByteArrayView(reinterpret_cast<const char*>(device::Link().ReplyBuffer.data()), 4))
-            .block,
-        999);
+    const device::BlockReply block8 = device::BlockRead(client, device::ReadBlockRequest(8), 256, 10);
+    EXPECT_EQ(block8.check, device::BlockCheck::Good);
+    EXPECT_EQ(block8.data(), device.block(8));
+    const device::BlockReply page = device::BlockRead(client, device::ReadPageRequest(899), 528);
+    EXPECT_EQ(page.check, device::BlockCheck::Good);
+    EXPECT_EQ(page.data(), device.page(899));
+    EXPECT_EQ(device::FrameHead(page.frame).block, 999);
 }
 
 TEST_F(ZrtExchangeTest, LateReplyNeverBecomesTheHeadOfTheNextExchange)
@@ -93,8 +92,6 @@ TEST_F(ZrtExchangeTest, SurplusBytesAreDroppedAfterTheReply)
     EXPECT_TRUE(device::CheckedReplyOk(status));
     EXPECT_EQ(status.size(), 64);
     EXPECT_EQ(toHex(device::ShortCommand(client, device::KeepAliveRequest())), toHex(hex("AA BB 00")));
-    EXPECT_EQ(toHex(QByteArray(reinterpret_cast<const char*>(device::Link().RequestBuffer.data()), 3)),
-              toHex(hex("AA BB 00")));
 }
 
 TEST_F(ZrtExchangeTest, FrameWriteSendsHeaderThenFrameAndReturnsTheAck)

@@ -561,7 +561,7 @@ TEST_F(LuvaServiceModeTest, ShowingRelaysAndClosingSendTheirTraceWords)
     QWidget listener;
     listener.setWindowTitle(QStringLiteral("Proverka"));
     listener.show();
-    device::SendTrace(QStringLiteral("opens")); // dropped: the mirror connection is being made
+    form->traceMirror->send(QStringLiteral("opens")); // dropped: the mirror connection is being made
     QTcpSocket* peer = nullptr;
     testsupport::WaitUntil([&] {
         if (server.hasPendingConnections())

@@ -393,7 +393,7 @@ TEST_F(LuvaMainWindowTest, ClosingTheOptionsAndTheBoardButtonSendTheirTraceWords
     QWidget listener;
     listener.setWindowTitle(QStringLiteral("Proverka"));
     listener.show();
-    device::SendTrace(QStringLiteral("opens")); // dropped: the mirror connection is being made
+    f.traceMirror->send(QStringLiteral("opens")); // dropped: the mirror connection is being made
     QTcpSocket* peer = nullptr;
     testsupport::WaitUntil([&] {
         if (server.hasPendingConnections())

@@ -15,6 +15,7 @@
 #include "device/KviLink.h"
 #include "nrv/IdentificationDialog.h"
 #include "nrv/ProgramWindows.h"
+#include "nrv/ReaderTransfer.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
@@ -44,24 +45,26 @@ protected:
         platform::SetCacheRefresher([](const QString&, const QStringList&) {});
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
         platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        savedSettings = device::kviSettings();
-        device::kviSettings().readTimeoutMs = 1000;
-        device::kviSettings().writeTimeoutMs = 300;
-        device::kviSettings().paramPauseMs = 0;
         image = sim::RecorderImageBuilder::build(11, sim::RecorderImageBuilder::full());
         reader = std::make_unique<sim::KviReader>(image);
         reader->setRealSpeed(false);
         qputenv("NRV_EXTRA_PORTS", reader->portPath().toLocal8Bit());
         platform::SetModalHook([this](QDialog* d) { return answerModal(d); });
-        windows = std::make_unique<nrv::ProgramWindows>(QStringList());
+        makeWindows();
         viewer().prepareShownWindow();
+    }
+
+    // The program's windows as main() makes them, with the reader's waits fit for the simulator.
+    void makeWindows(const QStringList& arguments = {})
+    {
+        windows = std::make_unique<nrv::ProgramWindows>(arguments);
+        viewer().readerTransfer->settings = {.readTimeoutMs = 1000, .writeTimeoutMs = 300, .paramPauseMs = 0};
     }
     void TearDown() override
     {
         windows.reset();
         platform::SetModalHook({});
         reader.reset();
-        device::kviSettings() = savedSettings;
         platform::AppPaths::OverrideExe(QString(), QString());
         platform::SetCacheRefresher({});
         restore("XDG_DATA_HOME", savedData);
@@ -127,7 +130,6 @@ protected:
     QTemporaryDir dir;
     QByteArray savedData;
     QByteArray savedPorts;
-    device::KviSettings savedSettings;
     records::TRecorderImage image;
     std::unique_ptr<sim::KviReader> reader;
     testsupport::Prompts prompts;

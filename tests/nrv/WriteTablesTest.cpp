@@ -263,8 +263,7 @@ protected:
     void startProgram()
     {
         windows.reset();
-        windows = std::make_unique<nrv::ProgramWindows>(
-            QStringList{QStringLiteral("/Jgoblin"), QStringLiteral("/d")});
+        makeWindows({QStringLiteral("/Jgoblin"), QStringLiteral("/d")});
         viewer().prepareShownWindow();
         viewer().show();
         reader->setImage(varied);

@@ -364,15 +364,15 @@ TEST_F(ConnectionTest, LinkDroppedDuringAReadoutRunsTheDisconnectActionOnce)
     } counter;
     zrt::MainWindow& f = connectedForm();
     program->monitoringWindow().installEventFilter(&counter);
-    const device::LinkSettings saved = device::linkSettings();
-    device::linkSettings().retryPauseMs = 1;
+    const device::LinkSettings saved = f.transferSettings.link;
+    f.transferSettings.link.retryPauseMs = 1;
     device.addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kOpRead, 5));
     {
         testsupport::Prompts prompts;
         prompts.expectMessage(QStringLiteral("Нарушена линия связи!"));
         f.readRecorder();
     }
-    device::linkSettings() = saved;
+    f.transferSettings.link = saved;
     testsupport::WaitUntil([&] { return counter.closes > 0 && f.connectButton->text() != kConnected; });
     platform::Delay(20); // a second disconnect action, were one queued, would run meanwhile
 

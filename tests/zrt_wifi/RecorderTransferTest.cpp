@@ -95,19 +95,14 @@ protected:
                       .toUtf8());
         ini.close();
 
-        savedLink = device::linkSettings();
-        savedReadout = zrt::readoutSettings();
         savedClock = zrt::DataFileClock();
-        device::linkSettings().retryPauseMs = 1;
-        device::linkSettings().writePauseMs = 0;
-        zrt::readoutSettings().probeSettleMs = 0;
-        zrt::readoutSettings().blockPauseMs = 0;
         zrt::DataFileClock() = [] { return kWhen; };
 
         device = std::make_unique<sim::ZrtDevice>(recorder(3));
         program = std::make_unique<zrt::ProgramWindows>(); // as main() makes it
         form = &program->mainWindow();
         form->tcpClient->readTimeoutMs = testsupport::kReplyTimeoutMs;
+        form->transferSettings = {.probeSettleMs = 0, .blockPauseMs = 0, .link = {.writePauseMs = 0, .retryPauseMs = 1}};
         form->addressEdit->setText(QStringLiteral("127.0.0.1"));
         form->portSpin->setValue(device->port());
     }
@@ -117,8 +112,6 @@ protected:
         form = nullptr;
         program.reset();
         device.reset();
-        device::linkSettings() = savedLink;
-        zrt::readoutSettings() = savedReadout;
         zrt::DataFileClock() = savedClock;
         platform::AppPaths::OverrideExe(QString(), QString());
     }
@@ -160,8 +153,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    device::LinkSettings savedLink;
-    zrt::ReadoutSettings savedReadout;
     std::function<QDateTime()> savedClock;
     testsupport::Prompts prompts;
     platform::RecordingShell shell;

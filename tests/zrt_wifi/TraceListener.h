@@ -26,7 +26,7 @@ public:
         window_ = std::make_unique<QWidget>();
         window_->setWindowTitle(QStringLiteral("Proverka"));
         window_->show();
-        device::SendTrace(QStringLiteral("opens"));
+        form.traceMirror->send(QStringLiteral("opens"));
         testsupport::WaitUntil([&] {
             if (server_.hasPendingConnections())
                 peer_ = server_.nextPendingConnection();

@@ -55,18 +55,15 @@ class TransferStatusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved_ = device::linkSettings();
-        device::linkSettings().retryPauseMs = 5;
         window.tcp.host = QStringLiteral("127.0.0.1");
         window.tcp.port = device.port();
         window.tcp.readTimeoutMs = testsupport::kReplyTimeoutMs;
         window.tcp.Connect();
     }
-    void TearDown() override { device::linkSettings() = saved_; }
 
     sim::ZrtDevice device{noiseImage()};
     testsupport::RecordingMainWindow window;
-    device::LinkSettings saved_;
+    const device::LinkSettings settings{.retryPauseMs = 5};
 };
 
 // Each attempt on a block shows its text at once; a wrong echo shows nothing.
@@ -105,7 +102,7 @@ TEST_F(TransferStatusTest, EveryAttemptShowsItsTextInTheStatusBar)
         device.addFault(c.fault);
         window.statuses.clear();
         std::vector<std::uint8_t> data(static_cast<std::size_t>(c.size));
-        EXPECT_TRUE(zrt::TransferBlockShown(window, c.direction, c.deviceBlock, data, c.word)) << c.what;
+        EXPECT_TRUE(zrt::TransferBlockShown(window, c.direction, c.deviceBlock, data, c.word, settings)) << c.what;
         EXPECT_EQ(window.statuses, c.statuses) << c.what;
         EXPECT_EQ(window.disconnects, 0) << c.what;
     }
@@ -141,7 +138,7 @@ TEST_F(TransferStatusTest, GivingUpTellsTheEngineerGivesTheControlsBackAndDiscon
             MessageWatch prompts(window, seen);
             prompts.expectMessage(QStringLiteral("Нарушена линия связи!"));
             std::vector<std::uint8_t> data(256, 0x5A);
-            EXPECT_FALSE(zrt::TransferBlockShown(window, TransferDirection::Read, 11, data, zrt::kStatusWordRead))
+            EXPECT_FALSE(zrt::TransferBlockShown(window, TransferDirection::Read, 11, data, zrt::kStatusWordRead, settings))
                 << c.what;
         }
         EXPECT_EQ(seen.lastStatus, c.lastStatus) << c.what;
