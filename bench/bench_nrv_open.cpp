@@ -2,8 +2,8 @@
 // reads the file and runs the whole decoding chain into the main window's pages (the hex view included),
 // offscreen.
 // Last line: "ms <median milliseconds>".
-#include <QElapsedTimer>
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QTreeView>
 
 #include <algorithm>

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     const QTemporaryDir scratch;
     const QString report = scratch.filePath(QStringLiteral("$temp$.html"));
     {
-        const nrv::ViewerReportSource source(&viewer, viewer.image, viewer.classification);
+        const nrv::ViewerReportSource source(viewer, viewer.protocolCommands->period);
         reports::Lines lines;
         reports::WriteProtocol1(source, lines, QStringLiteral("ПРОТОКОЛ №1"), 2909);
         QString error;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ViewerBench.h"
+#include "nrv/ProtocolCommands.h"
 #include "nrv/ViewerReportSource.h"
 #include "reports/Documents.h"
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv)
         for (int run = -kWarmUp; run < kRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
-            const nrv::ViewerReportSource source(&viewer, viewer.image, viewer.classification);
+            const nrv::ViewerReportSource source(viewer, viewer.protocolCommands->period);
             reports::Lines lines;
             d.write(source, lines, QStringLiteral("ПРОТОКОЛ"), 2909);
             const QByteArray file = reports::EncodeDocument(lines);

@@ -98,15 +98,16 @@ public:
             t = Harmless(t);
     }
 
-    QString text(const QString& control) const override { return pick(texts_, control); }
-    QDate date(const QString& control) const override { return pick(dates_, control); }
-    int rowCount(const QString& list) const override { return pick(rowCounts_, list); }
-    reports::ListRow row(const QString& list, int index) const override
+    // Values are picked by the component names, so that an input chooses the same window as before.
+    QString text(reports::Field field) const override { return pick(texts_, reports::ComponentName(field)); }
+    QDate installationDate() const override { return pick(dates_, QStringLiteral("eRegSetup")); }
+    int rowCount(reports::List list) const override { return pick(rowCounts_, reports::ComponentName(list)); }
+    reports::ListRow row(reports::List list, int index) const override
     {
         if (index < 0 || index >= rowCount(list))
             throw reports::ReportError("no such row");
         reports::ListRow r;
-        const std::size_t at = qHash(list) + static_cast<std::size_t>(index) * 7;
+        const std::size_t at = qHash(reports::ComponentName(list)) + static_cast<std::size_t>(index) * 7;
         r.caption = texts_[at % std::size(texts_)];
         for (std::size_t k = 1; k <= (at % 9); ++k)
             r.subItems << texts_[(at + k) % std::size(texts_)];

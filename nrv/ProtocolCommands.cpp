@@ -22,6 +22,7 @@
 #include <system_error>
 
 #include "nrv/ViewerReportSource.h"
+#include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
@@ -72,20 +73,18 @@ std::filesystem::path NativePath(const QString& path)
 
 } // namespace
 
-ProtocolCommands::ProtocolCommands(QWidget* window, const records::TRecorderImage& image,
-                                   const ClassificationResults& classification)
-    : QObject(window), window_(window), image_(image), classification_(classification)
+ProtocolCommands::ProtocolCommands(ViewerWindow& viewer) : QObject(&viewer), viewer_(&viewer)
 {
-    viewMenu = buildMenu("PopMenuView", "tbPreview", 11, ProtocolOutput::View);
-    printMenu = buildMenu("PopMenuPrint", "tbPrint", 21, ProtocolOutput::Print);
-    saveMenu = buildMenu("PopMenuSave", "tbSaveHTML", 31, ProtocolOutput::Save);
+    viewMenu = buildMenu("PopMenuView", viewer.previewButton, 11, ProtocolOutput::View);
+    printMenu = buildMenu("PopMenuPrint", viewer.printButton, 21, ProtocolOutput::Print);
+    saveMenu = buildMenu("PopMenuSave", viewer.saveHtmlButton, 31, ProtocolOutput::Save);
     buildPeriodControls();
 }
 
 void ProtocolCommands::buildPeriodControls()
 {
     // The period page stays hidden, as the window keeps it; its controls are what protocol No. 5 reads.
-    auto* sheet = window_->findChild<QWidget*>(QStringLiteral("sTabSheetPeriod"));
+    QWidget* sheet = viewer_->periodSheet;
     if (!sheet)
         return;
     auto* group = new QGroupBox(sheet);
@@ -120,13 +119,23 @@ void ProtocolCommands::buildPeriodControls()
         form->addRow(label, line);
         (void)group;
     };
-    row(QStringLiteral("Задайте начало периода"), timePicker("sTimePicker1"), dateEdit("sDateEdit1"));
-    row(QStringLiteral("Задайте окончание периода"), timePicker("sTimePicker2"), dateEdit("sDateEdit2"));
-    row(QStringLiteral("Длительность периода"), spin("deAllTime", 1), nullptr);
-    row(QStringLiteral("Работа крана с грузом"), spin("deSTime", 1), nullptr);
-    row(QStringLiteral("Всего циклов"), spin("deAllCnt", 0), nullptr);
-    row(QStringLiteral("Количество срабатываний ОГП"), spin("deStopCnt", 0), nullptr);
-    row(QStringLiteral("Суммарная нагрузка за период"), spin("deSumNagruz", 1), nullptr);
+    // Each date edit is made before its time picker, which sets the page's focus order.
+    period.fromDate = dateEdit("sDateEdit1");
+    period.fromTime = timePicker("sTimePicker1");
+    row(QStringLiteral("Задайте начало периода"), period.fromTime, period.fromDate);
+    period.toDate = dateEdit("sDateEdit2");
+    period.toTime = timePicker("sTimePicker2");
+    row(QStringLiteral("Задайте окончание периода"), period.toTime, period.toDate);
+    period.hours = spin("deAllTime", 1);
+    row(QStringLiteral("Длительность периода"), period.hours, nullptr);
+    period.loadedHours = spin("deSTime", 1);
+    row(QStringLiteral("Работа крана с грузом"), period.loadedHours, nullptr);
+    period.cycles = spin("deAllCnt", 0);
+    row(QStringLiteral("Всего циклов"), period.cycles, nullptr);
+    period.limiterTrips = spin("deStopCnt", 0);
+    row(QStringLiteral("Количество срабатываний ОГП"), period.limiterTrips, nullptr);
+    period.totalLoad = spin("deSumNagruz", 1);
+    row(QStringLiteral("Суммарная нагрузка за период"), period.totalLoad, nullptr);
     auto* open = new QPushButton(QStringLiteral("Открыть\nПротокол №5"), group);
     open->setObjectName(QStringLiteral("sBitBtn10"));
     // Room for both lines of the caption.
@@ -141,14 +150,14 @@ void ProtocolCommands::buildPeriodControls()
 
 void ProtocolCommands::openPeriodReport()
 {
-    if (!window_)
+    if (!viewer_)
         return;
-    const ViewerReportSource source(window_, image_, classification_);
+    const ViewerReportSource source(*viewer_, period);
     const QString title; // the period report has none
     int rows = 0;
     reports::Lines lines;
     try {
-        if (!askRowLimit(QString(), source.rowCount(QStringLiteral("lvLasts")), rows))
+        if (!askRowLimit(QString(), source.rowCount(reports::List::PeriodCycles), rows))
             return;
     } catch (const reports::ReportError& e) {
         showFailure(title, QString::fromUtf8(e.what()));
@@ -164,10 +173,10 @@ void ProtocolCommands::openPeriodReport()
     platform::OpenDocument(path, this, [this, title](const QString& reason) { showFailure(title, reason); });
 }
 
-QMenu* ProtocolCommands::buildMenu(const char* menuName, const char* buttonName, int firstItem,
+QMenu* ProtocolCommands::buildMenu(const char* menuName, QToolButton* button, int firstItem,
                                    ProtocolOutput output)
 {
-    auto* menu = new QMenu(window_);
+    auto* menu = new QMenu(viewer_);
     menu->setObjectName(QLatin1String(menuName));
     for (const Kind& k : kKinds) {
         QAction* item = menu->addAction(QString::fromUtf16(k.menuCaption));
@@ -177,7 +186,6 @@ QMenu* ProtocolCommands::buildMenu(const char* menuName, const char* buttonName,
         item->setVisible(k.kind != kJournal);
         connect(item, &QAction::triggered, this, [this, kind = k.kind, output] { makeProtocol(kind, output); });
     }
-    auto* button = window_->findChild<QToolButton*>(QLatin1String(buttonName));
     if (button) {
         button->setMenu(menu);
         // The button itself makes protocol No. 2; its arrow drops the menu down.
@@ -267,8 +275,7 @@ void ProtocolCommands::printReport(const QString& path)
 {
     // A long protocol takes a while to lay out: the status bar's progress bar shows how far it has come
     // and the window repaints in between; clicks and keys wait until the print is done.
-    QPointer<QProgressBar> bar =
-        window_ ? window_->findChild<QProgressBar*>(QStringLiteral("ProgressBar1")) : nullptr;
+    QPointer<QProgressBar> bar = viewer_ ? viewer_->transferProgress : nullptr;
     const int maximum = bar ? bar->maximum() : 0;
     const auto progress = [bar](int percent) {
         if (bar) {
@@ -290,16 +297,16 @@ void ProtocolCommands::printReport(const QString& path)
 void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
 {
     const Kind* k = FindKind(kind);
-    if (!k || !window_)
+    if (!k || !viewer_)
         return;
     QString title = QString::fromUtf16(k->title);
-    const ViewerReportSource source(window_, image_, classification_);
+    const ViewerReportSource source(*viewer_, period);
     int rows = 0;
     try {
-        if (!askRowLimit(title, source.rowCount(QStringLiteral("lvLast")), rows))
+        if (!askRowLimit(title, source.rowCount(reports::List::WorkCycles), rows))
             return;
-        title += QStringLiteral(" от ") + source.text(QStringLiteral("eDateCheck")) + QStringLiteral("  РП №") +
-                 source.text(QStringLiteral("eRegNum"));
+        title += QStringLiteral(" от ") + source.text(reports::Field::ReadingDate) + QStringLiteral("  РП №") +
+                 source.text(reports::Field::RecorderSerial);
     } catch (const reports::ReportError& e) {
         showFailure(title, QString::fromUtf8(e.what()));
         return;

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <QString>
 
-#include "nrv/Classification.h"
-#include "records/RecorderImage.h"
 #include "reports/HtmlFrame.h"
 
+class QDateEdit;
+class QDoubleSpinBox;
 class QMenu;
+class QTimeEdit;
 class QToolButton;
-class QWidget;
 
 namespace nrv
 {
@@ -24,6 +24,21 @@ constexpr int kProtocol3 = 3;
 constexpr int kProtocol4 = 4;
 constexpr int kJournal = 5;
 
+class ViewerWindow;
+
+// The controls of the period page that protocol No. 5 reads; null while the page has none.
+struct PeriodControls {
+    QTimeEdit* fromTime = nullptr;          // sTimePicker1
+    QDateEdit* fromDate = nullptr;          // sDateEdit1
+    QTimeEdit* toTime = nullptr;            // sTimePicker2
+    QDateEdit* toDate = nullptr;            // sDateEdit2
+    QDoubleSpinBox* hours = nullptr;        // deAllTime
+    QDoubleSpinBox* loadedHours = nullptr;  // deSTime
+    QDoubleSpinBox* cycles = nullptr;       // deAllCnt
+    QDoubleSpinBox* limiterTrips = nullptr; // deStopCnt
+    QDoubleSpinBox* totalLoad = nullptr;    // deSumNagruz
+};
+
 // The protocol commands of the viewer's tool bar: the drop-down menus of "Просмотр", "Печать" and "HTML",
 // the row-limit prompt, the report file, and viewing, printing or saving it. The documents are written
 // from the window's controls as they stand when the command runs.
@@ -31,13 +46,14 @@ class ProtocolCommands : public QObject
 {
     Q_OBJECT
 public:
-    ProtocolCommands(QWidget* window, const records::TRecorderImage& image,
-                     const ClassificationResults& classification);
+    // Made by the viewer once its tool bar, status bar and pages are built.
+    explicit ProtocolCommands(ViewerWindow& viewer);
 
     // The menus of the three buttons; their items carry the kind (1 to 5) as data.
     QMenu* viewMenu = nullptr;
     QMenu* printMenu = nullptr;
     QMenu* saveMenu = nullptr;
+    PeriodControls period;
 
     // Asks for the row limit, writes the document of this kind into the report file and views, prints or
     // saves it.
@@ -61,15 +77,13 @@ public:
     static bool moveReport(const QString& from, const QString& to, QString* error = nullptr);
 
 private:
-    QMenu* buildMenu(const char* menuName, const char* button, int firstItem, ProtocolOutput output);
+    QMenu* buildMenu(const char* menuName, QToolButton* button, int firstItem, ProtocolOutput output);
     void showFailure(const QString& title, const QString& reason);
     // Prints the report file, with the progress in the status bar.
     void printReport(const QString& path);
     void buildPeriodControls();
 
-    QPointer<QWidget> window_;
-    const records::TRecorderImage& image_;
-    const ClassificationResults& classification_;
+    QPointer<ViewerWindow> viewer_;
 };
 
 } // namespace nrv

@@ -1,18 +1,22 @@
 #include "nrv/ViewerReportSource.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTimeEdit>
+#include <QTreeView>
+#include <QTreeWidget>
 
 #include <algorithm>
 
+#include "nrv/ProtocolCommands.h"
+#include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "reports/HtmlFrame.h"
+#include "windows/ModePage.h"
 
 namespace nrv
 {
@@ -28,69 +32,157 @@ namespace
 
 } // namespace
 
-ViewerReportSource::ViewerReportSource(QWidget* window, const records::TRecorderImage& image,
-                                       const ClassificationResults& classification)
-    : window_(window), image_(image), classification_(classification)
+ViewerReportSource::ViewerReportSource(const ViewerWindow& viewer, const PeriodControls& period)
+    : viewer_(viewer), period_(period)
 {
 }
 
-QWidget* ViewerReportSource::control(const QString& name) const
+const QWidget* ViewerReportSource::control(reports::Field field) const
 {
-    if (!indexed_ && window_) {
-        // One walk over the window's controls; the first of a name inside this window wins.
-        for (QWidget* w : window_->findChildren<QWidget*>()) {
-            if (w->objectName().isEmpty() || w->window() != window_)
-                continue;
-            if (!controls_.contains(w->objectName()))
-                controls_.insert(w->objectName(), w);
-        }
-        indexed_ = true;
+    using reports::Field;
+    const ViewerWindow& v = viewer_;
+    switch (field) {
+    case Field::CraneType:
+        return v.craneTypeEdit;
+    case Field::CraneMaker:
+        return v.craneMakerEdit;
+    case Field::CraneSerial:
+        return v.craneSerialEdit;
+    case Field::CraneYear:
+        return v.craneYearEdit;
+    case Field::CraneOwner:
+        return v.craneOwnerEdit;
+    case Field::CraneCapacity:
+        // The first mode's capacity, on the mode page.
+        return v.modeSettings ? v.modeSettings->capacityEdit : nullptr;
+    case Field::CraneGroup:
+        return v.craneGroupEdit;
+    case Field::CommissioningDate:
+        return v.commissioningDateEdit;
+    case Field::ServiceLife:
+        return v.serviceLifeEdit;
+    case Field::RecorderType:
+        return v.recorderTypeEdit;
+    case Field::ProgramVersion:
+        return v.programVersionLabel;
+    case Field::RecorderSerial:
+        return v.recorderSerialEdit;
+    case Field::RecorderYear:
+        return v.recorderYearEdit;
+    case Field::RecorderMaker:
+        return v.recorderMakerEdit;
+    case Field::InstallerName:
+        return v.installerNameEdit;
+    case Field::PeriodStart:
+        return v.periodStartEdit;
+    case Field::ReadingDate:
+        return v.readingDateEdit;
+    case Field::WorkHours:
+        return v.workTimeEdit;
+    case Field::LoadedHours:
+        return v.loadedTimeEdit;
+    case Field::CycleCount:
+        return v.cycleCountEdit;
+    case Field::TotalLoad:
+        return v.totalLoadEdit;
+    case Field::LimiterTrips:
+        return v.limiterTripsEdit;
+    case Field::CraneCharacteristic:
+        return v.craneCharacteristicEdit;
+    case Field::LoadFactor:
+        return v.loadFactorEdit;
+    case Field::LoadingClass:
+        return v.loadingClassEdit;
+    case Field::UsageClass:
+        return v.usageClassEdit;
+    case Field::CraneClass:
+        return v.craneClassEdit;
+    // The service page's adjuster, not the installer dialog's edits of the same names.
+    case Field::AdjusterName:
+        return v.adjusterNameEdit;
+    case Field::AdjusterWorkplace:
+        return v.adjusterWorkplaceEdit;
+    case Field::AdjusterCertificate:
+        return v.adjusterCertificateEdit;
+    case Field::CertificateValidity:
+        return v.certificateValidityEdit;
+    case Field::PeriodFromTime:
+        return period_.fromTime;
+    case Field::PeriodFromDate:
+        return period_.fromDate;
+    case Field::PeriodToTime:
+        return period_.toTime;
+    case Field::PeriodToDate:
+        return period_.toDate;
+    case Field::PeriodHours:
+        return period_.hours;
+    case Field::PeriodLoadedHours:
+        return period_.loadedHours;
+    case Field::PeriodCycles:
+        return period_.cycles;
+    case Field::PeriodLimiterTrips:
+        return period_.limiterTrips;
+    case Field::PeriodTotalLoad:
+        return period_.totalLoad;
     }
-    const auto it = controls_.constFind(name);
-    return it == controls_.constEnd() ? nullptr : it->data();
+    return nullptr;
 }
 
-QString ViewerReportSource::text(const QString& name) const
+const QAbstractItemView* ViewerReportSource::view(reports::List list) const
 {
-    QWidget* w = control(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
+    using reports::List;
+    switch (list) {
+    case List::Calibration:
+        return viewer_.calibrationList;
+    case List::CraneLoad:
+        return viewer_.craneLoadList;
+    case List::MechanismHours:
+        return viewer_.mechanismList;
+    case List::WorkCycles:
+        return viewer_.workCycleList;
+    case List::LimiterTrips:
+        return viewer_.limiterTripList;
+    case List::PeriodCycles:
+        return viewer_.periodCycleList;
+    }
+    return nullptr;
+}
+
+QString ViewerReportSource::text(reports::Field field) const
+{
+    const QWidget* w = control(field);
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
         return edit->text();
-    if (auto* label = qobject_cast<QLabel*>(w))
+    if (const auto* label = qobject_cast<const QLabel*>(w))
         return label->text();
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
         return spin->text();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
-        return memo->toPlainText();
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentText();
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        return button->text();
-    Missing(QStringLiteral("В окне нет элемента \"%1\" с текстом"), name);
+    Missing(QStringLiteral("В окне нет элемента \"%1\" с текстом"), reports::ComponentName(field));
 }
 
-QDate ViewerReportSource::date(const QString& name) const
+QDate ViewerReportSource::installationDate() const
 {
-    if (auto* edit = qobject_cast<QDateTimeEdit*>(control(name)))
-        return edit->date();
-    Missing(QStringLiteral("В окне нет поля даты \"%1\""), name);
+    if (viewer_.installationDateEdit)
+        return viewer_.installationDateEdit->date();
+    Missing(QStringLiteral("В окне нет поля даты \"%1\""), QStringLiteral("eRegSetup"));
 }
 
-int ViewerReportSource::rowCount(const QString& name) const
+int ViewerReportSource::rowCount(reports::List list) const
 {
-    if (auto* list = qobject_cast<QAbstractItemView*>(control(name)); list && list->model())
-        return list->model()->rowCount();
-    Missing(QStringLiteral("В окне нет списка \"%1\""), name);
+    if (const QAbstractItemView* v = view(list); v && v->model())
+        return v->model()->rowCount();
+    Missing(QStringLiteral("В окне нет списка \"%1\""), reports::ComponentName(list));
 }
 
-reports::ListRow ViewerReportSource::row(const QString& name, int index) const
+reports::ListRow ViewerReportSource::row(reports::List list, int index) const
 {
-    auto* list = qobject_cast<QAbstractItemView*>(control(name));
-    if (!list || !list->model())
-        Missing(QStringLiteral("В окне нет списка \"%1\""), name);
-    const QAbstractItemModel& model = *list->model();
+    const QAbstractItemView* v = view(list);
+    if (!v || !v->model())
+        Missing(QStringLiteral("В окне нет списка \"%1\""), reports::ComponentName(list));
+    const QAbstractItemModel& model = *v->model();
     if (index < 0 || index >= model.rowCount()) {
         throw reports::ReportError(QStringLiteral("Список \"%1\" не содержит строки %2")
-                                       .arg(name)
+                                       .arg(reports::ComponentName(list))
                                        .arg(index + 1)
                                        .toStdString());
     }
@@ -107,14 +199,14 @@ std::uint8_t ViewerReportSource::imageByte(std::size_t offset) const
 {
     if (offset >= records::TRecorderImage::size())
         throw reports::ReportError("Смещение вне образа регистратора");
-    return image_.data()[offset];
+    return viewer_.document().image.data()[offset];
 }
 
 double ViewerReportSource::mechanismHours(int mechanism) const
 {
     if (mechanism < 1 || mechanism > 4)
         throw reports::ReportError("Нет механизма с таким номером");
-    return classification_.MechanismHours[static_cast<std::size_t>(mechanism - 1)];
+    return viewer_.document().classification.MechanismHours[static_cast<std::size_t>(mechanism - 1)];
 }
 
 QString ViewerReportSource::applicationTitle() const

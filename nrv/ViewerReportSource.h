@@ -1,40 +1,37 @@
 #pragma once
-#include <QHash>
-#include <QPointer>
-#include <QWidget>
-
-#include "nrv/Classification.h"
-#include "records/RecorderImage.h"
 #include "reports/ReportSource.h"
+
+class QAbstractItemView;
+class QWidget;
 
 namespace nrv
 {
 
-// The protocol writers' view of the viewer window: its controls found by their component names (the
-// objectNames), the recorder image it holds and its classification. Controls of other windows (the
-// installer dialog has edits of the same names) are never taken.
+class ViewerWindow;
+struct PeriodControls;
+
+// The protocol writers' view of the viewer: the controls that show each field and list, named by the
+// window, the period page's controls and the recorder document (its image and classification).
 class ViewerReportSource : public reports::ReportSource
 {
 public:
-    ViewerReportSource(QWidget* window, const records::TRecorderImage& image,
-                       const ClassificationResults& classification);
+    ViewerReportSource(const ViewerWindow& viewer, const PeriodControls& period);
 
-    QString text(const QString& control) const override;
-    QDate date(const QString& control) const override;
-    int rowCount(const QString& list) const override;
-    reports::ListRow row(const QString& list, int index) const override;
+    QString text(reports::Field field) const override;
+    QDate installationDate() const override;
+    int rowCount(reports::List list) const override;
+    reports::ListRow row(reports::List list, int index) const override;
     std::uint8_t imageByte(std::size_t offset) const override;
     double mechanismHours(int mechanism) const override;
     QString applicationTitle() const override;
 
-private:
-    QWidget* control(const QString& name) const;
+    // The control that shows a field and the view that shows a list; null while the window has none.
+    const QWidget* control(reports::Field field) const;
+    const QAbstractItemView* view(reports::List list) const;
 
-    QPointer<QWidget> window_;
-    const records::TRecorderImage& image_;
-    const ClassificationResults& classification_;
-    mutable QHash<QString, QPointer<QWidget>> controls_;
-    mutable bool indexed_ = false;
+private:
+    const ViewerWindow& viewer_;
+    const PeriodControls& period_;
 };
 
 } // namespace nrv

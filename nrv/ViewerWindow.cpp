@@ -136,7 +136,7 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
     buildLimiterTextSheet();
     readerTransfer = std::make_unique<ReaderTransfer>(*this);
     writeBack = new WriteBack(*this);
-    protocolCommands = new ProtocolCommands(this, image, classification);
+    protocolCommands = new ProtocolCommands(*this);
 
     // The first built-in skin is the design skin; "/alt" picks the second.
     skinManager = new platform::SkinManager(this);

@@ -22,24 +22,24 @@ void WriteProtocol1(const ReportSource& source, Lines& lines, const QString& tit
         lines << html::H2Open + QStringLiteral("3. Информация долговременного хранения") + html::H2Close
               << html::ParaLeft
               << QStringLiteral("3.1. Общая наработка крана в моточасах . . . . . . . . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eMoto")) + QStringLiteral(" ч</B><BR>")
+                     ControlText(source, Field::WorkHours) + QStringLiteral(" ч</B><BR>")
               << QStringLiteral(
                      "3.2. Суммарное время рабочих циклов . . . . . . . . . . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eTime")) + QStringLiteral(" ч</B><BR>")
+                     ControlText(source, Field::LoadedHours) + QStringLiteral(" ч</B><BR>")
               << QStringLiteral("3.3. Суммарное число циклов работы крана (РП) . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eNcicl")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::CycleCount) + QStringLiteral("</B><BR>")
               << QStringLiteral("3.4. Суммарное число циклов работы крана (фактическое) . . ") + Blank(15) +
                      QStringLiteral("<BR>")
               << QStringLiteral("3.5. Суммарная масса поднятых грузов (РП) . . . . . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eMass")) + QStringLiteral(" т</B><BR>")
+                     ControlText(source, Field::TotalLoad) + QStringLiteral(" т</B><BR>")
               << QStringLiteral("3.6. Суммарная масса поднятых грузов (фактическая) . . . . . . ") + Blank(15) +
                      QStringLiteral("<BR>")
               << QStringLiteral("3.7. Дата и время считывания информации (РП) . . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eDateCheck")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::ReadingDate) + QStringLiteral("</B><BR>")
               << QStringLiteral("3.8. Дата и время считывания информации (фактическое) . . . ") + Blank(26) +
                      QStringLiteral("<BR>")
               << QStringLiteral("3.9. Количество срабатываний ограничителя грузоподъемности . . <B>") +
-                     ControlText(source, QStringLiteral("eStop")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::LimiterTrips) + QStringLiteral("</B><BR>")
               << QStringLiteral("</P>");
         WriteOperativeSectionRegisteredActual(source, QStringLiteral("4"), lines, maxRows);
         WriteConditionsSection(QStringLiteral("5"), lines);
@@ -153,37 +153,39 @@ void WriteProtocol5(const ReportSource& source, Lines& lines, const QString& tit
         lines << html::H1Open + QStringLiteral("ПРОТОКОЛ №5<BR>")
               << QStringLiteral("Отчёт о работе крана") + html::H1Close << html::ParaLeft
               << indent + QStringLiteral("Тип и индекс крана . . . . . . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eMarka")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::CraneType) + QStringLiteral("</B><BR>")
               << indent + QStringLiteral("Заводской номер крана &nbsp;. . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eNumber")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::CraneSerial) + QStringLiteral("</B><BR>")
               << indent + QStringLiteral("Тип и модификация РП . . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eRegType")) + QStringLiteral("&nbsp;/&nbsp;") +
-                     ControlText(source, QStringLiteral("lVersion")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::RecorderType) + QStringLiteral("&nbsp;/&nbsp;") +
+                     ControlText(source, Field::ProgramVersion) + QStringLiteral("</B><BR>")
               << indent + QStringLiteral("Заводской номер РП &nbsp;. . . . . . . . . . . . . <B>") +
-                     ControlText(source, QStringLiteral("eRegNum")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::RecorderSerial) + QStringLiteral("</B><BR>")
               << QStringLiteral("</P>") << html::ParaLeft
               << indent + QStringLiteral("Информация о работе крана за период с <B>") +
-                     ControlText(source, QStringLiteral("sTimePicker1")) + QLatin1Char(' ') +
-                     ControlText(source, QStringLiteral("sDateEdit1")) + QStringLiteral("</B> по <B>") +
-                     ControlText(source, QStringLiteral("sTimePicker2")) + QLatin1Char(' ') +
-                     ControlText(source, QStringLiteral("sDateEdit2")) + QStringLiteral("</B><BR>")
+                     ControlText(source, Field::PeriodFromTime) + QLatin1Char(' ') +
+                     ControlText(source, Field::PeriodFromDate) + QStringLiteral("</B> по <B>") +
+                     ControlText(source, Field::PeriodToTime) + QLatin1Char(' ') +
+                     ControlText(source, Field::PeriodToDate) + QStringLiteral("</B><BR>")
               << QStringLiteral("</P>") << html::ParaLeft;
         const struct {
             const char16_t* before;
-            const char* control;
+            Field field;
             const char16_t* after;
         } totals[] = {
             {u"Длительность периода . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . <B>",
-             "deAllTime", u" часов</B><BR>"},
-            {u"Наработка крана с грузом на крюке . . . . . . . . . . . . . . . . . . . . . . . . .<B>", "deSTime",
-             u" часы</B><BR>"},
-            {u"Суммарное число регистрируемых циклов работы крана . . . . . . . <B>", "deAllCnt", u"</B><BR>"},
-            {u"Количество срабатываний ограничителя грузоподъёмности . . . . . <B>", "deStopCnt", u"</B><BR>"},
+             Field::PeriodHours, u" часов</B><BR>"},
+            {u"Наработка крана с грузом на крюке . . . . . . . . . . . . . . . . . . . . . . . . .<B>",
+             Field::PeriodLoadedHours, u" часы</B><BR>"},
+            {u"Суммарное число регистрируемых циклов работы крана . . . . . . . <B>", Field::PeriodCycles,
+             u"</B><BR>"},
+            {u"Количество срабатываний ограничителя грузоподъёмности . . . . . <B>",
+             Field::PeriodLimiterTrips, u"</B><BR>"},
             {u"Суммарная нагрузка за период . . . . . . . . . . . . . . . . . . . . . . . . . . . . . <B>",
-             "deSumNagruz", u" тонн</B><BR>"},
+             Field::PeriodTotalLoad, u" тонн</B><BR>"},
         };
         for (const auto& t : totals) {
-            lines << indent + QString::fromUtf16(t.before) + ControlText(source, QLatin1String(t.control)) +
+            lines << indent + QString::fromUtf16(t.before) + ControlText(source, t.field) +
                          QString::fromUtf16(t.after);
         }
         lines << QStringLiteral("</P>")
@@ -193,7 +195,7 @@ void WriteProtocol5(const ReportSource& source, Lines& lines, const QString& tit
         for (int w = 1; w <= 4; ++w)
             lines << html::Th7 + QStringLiteral("Лебедка №%1</TH>").arg(w);
         lines << html::Th7 + QStringLiteral("Кран</TH>") << html::Th17 + QStringLiteral("Состояние</TH>");
-        const QString list = QStringLiteral("lvLasts");
+        const List list = List::PeriodCycles;
         const int count = source.rowCount(list);
         for (int i = 0; i < count && i < maxRows; ++i) {
             const ListRow row = source.row(list, i);

@@ -107,9 +107,9 @@ QString DocumentText(const QString& text)
     return out;
 }
 
-QString ControlText(const ReportSource& source, const QString& control)
+QString ControlText(const ReportSource& source, Field field)
 {
-    return DocumentText(source.text(control));
+    return DocumentText(source.text(field));
 }
 
 QString Blank(int n)

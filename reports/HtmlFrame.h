@@ -46,8 +46,8 @@ QString Escaped(const QString& text);
 // A text from the window as it goes into a line: CR and LF become blanks (a line holds no break),
 // characters Windows-1251 lacks become "?", then Escaped.
 QString DocumentText(const QString& text);
-// The current text of a control, treated as DocumentText.
-QString ControlText(const ReportSource& source, const QString& control);
+// The current text of a field's control, treated as DocumentText.
+QString ControlText(const ReportSource& source, Field field);
 // A run of n underscores, the blank for a hand entry.
 QString Blank(int n);
 

@@ -10,7 +10,7 @@ namespace
 
 struct Item {
     const char16_t* before;
-    const char* control;
+    Field field;
     const char16_t* after;
 };
 
@@ -22,7 +22,7 @@ QString Heading(const QString& number, const QString& text)
 void WriteItems(const ReportSource& source, const QString& number, Lines& lines, std::initializer_list<Item> items)
 {
     for (const Item& item : items) {
-        lines << number + QString::fromUtf16(item.before) + ControlText(source, QLatin1String(item.control)) +
+        lines << number + QString::fromUtf16(item.before) + ControlText(source, item.field) +
                      QString::fromUtf16(item.after);
     }
 }
@@ -35,7 +35,7 @@ QString Cell(const QString& opener, const QString& value)
 // The list positions a cycle table writes: below the number of rows and below the limit, without the
 // rows of empty slots (an empty caption). The limit counts the skipped positions too.
 template <typename Write>
-void ForSelectedRows(const ReportSource& source, const QString& list, int maxRows, Write write)
+void ForSelectedRows(const ReportSource& source, List list, int maxRows, Write write)
 {
     const int count = source.rowCount(list);
     for (int i = 0; i < count && i < maxRows; ++i) {
@@ -47,7 +47,7 @@ void ForSelectedRows(const ReportSource& source, const QString& list, int maxRow
 }
 
 // Header row and rows of the plain cycle and trip tables (the rows stay open).
-void WriteRecordTableRows(const ReportSource& source, const QString& list, Lines& lines, int maxRows)
+void WriteRecordTableRows(const ReportSource& source, List list, Lines& lines, int maxRows)
 {
     lines << html::TableGrid << QStringLiteral("<TR>") << html::Th2 + QStringLiteral("№</TH>")
           << html::Th17 + QStringLiteral("Дата/время</TH>");
@@ -74,18 +74,19 @@ const QString kTotalLabel = QStringLiteral("<TD width=\"15%\" colspan=\"2\" alig
 void WriteCraneIdentSection(const ReportSource& source, const QString& number, Lines& lines)
 {
     lines << Heading(number, QStringLiteral(". Идентификационная информация крана")) << html::ParaLeft;
-    WriteItems(source, number, lines,
-               {
-                   {u".1. Тип и индекс крана . . . . . . . . . . . . . . . <B>", "eMarka", u"</B><BR>"},
-                   {u".2. Предприятие-изготовитель крана . . . <B>", "eProd", u"</B><BR>"},
-                   {u".3. Заводской номер крана &nbsp;. . . . . . . . . . . <B>", "eNumber", u"</B><BR>"},
-                   {u".4. Год изготовления крана . . . . . . . . . . . <B>", "eYear", u" г.</B><BR>"},
-                   {u".5. Информация о владельце крана &nbsp;. . . . <B>", "eOwner", u"</B><BR>"},
-                   {u".6. Грузоподъемность крана. . . . . . . . . . . <B>", "eSumGruz", u" т</B><BR>"},
-                   {u".7. Группа классификации крана . . . . . . <B>", "eGroup", u"</B><BR>"},
-                   {u".8. Дата ввода крана в эксплуатацию &nbsp;. . <B>", "eEnter", u" г.</B><BR>"},
-                   {u".9. Нормативный срок службы крана &nbsp;. . <B>", "eSrok", u" лет</B><BR>"},
-               });
+    WriteItems(
+        source, number, lines,
+        {
+            {u".1. Тип и индекс крана . . . . . . . . . . . . . . . <B>", Field::CraneType, u"</B><BR>"},
+            {u".2. Предприятие-изготовитель крана . . . <B>", Field::CraneMaker, u"</B><BR>"},
+            {u".3. Заводской номер крана &nbsp;. . . . . . . . . . . <B>", Field::CraneSerial, u"</B><BR>"},
+            {u".4. Год изготовления крана . . . . . . . . . . . <B>", Field::CraneYear, u" г.</B><BR>"},
+            {u".5. Информация о владельце крана &nbsp;. . . . <B>", Field::CraneOwner, u"</B><BR>"},
+            {u".6. Грузоподъемность крана. . . . . . . . . . . <B>", Field::CraneCapacity, u" т</B><BR>"},
+            {u".7. Группа классификации крана . . . . . . <B>", Field::CraneGroup, u"</B><BR>"},
+            {u".8. Дата ввода крана в эксплуатацию &nbsp;. . <B>", Field::CommissioningDate, u" г.</B><BR>"},
+            {u".9. Нормативный срок службы крана &nbsp;. . <B>", Field::ServiceLife, u" лет</B><BR>"},
+        });
     lines << QStringLiteral("</P>");
 }
 
@@ -94,21 +95,22 @@ void WriteRecorderIdentSection(const ReportSource& source, const QString& number
     lines << Heading(number, QStringLiteral(". Идентификационная информация регистратора параметров"))
           << html::ParaLeft;
     lines << number + QStringLiteral(".1. Тип и модификация РП . . . . . . . . . . <B>") +
-                 ControlText(source, QStringLiteral("eRegType")) + QStringLiteral("&nbsp;/&nbsp;") +
-                 ControlText(source, QStringLiteral("lVersion")) + QStringLiteral("</B><BR>");
-    WriteItems(source, number, lines,
-               {
-                   {u".2. Заводской номер РП &nbsp;. . . . . . . . . . . . <B>", "eRegNum", u"</B><BR>"},
-                   {u".3. Год изготовления РП . . . . . . . . . . . . <B>", "eRegYear", u" г.</B><BR>"},
-                   {u".4. Предприятие-изготовитель РП . . . . <B>", "eRegProd", u"</B><BR>"},
-               });
-    const QDate setup = source.date(QStringLiteral("eRegSetup"));
+                 ControlText(source, Field::RecorderType) + QStringLiteral("&nbsp;/&nbsp;") +
+                 ControlText(source, Field::ProgramVersion) + QStringLiteral("</B><BR>");
+    WriteItems(
+        source, number, lines,
+        {
+            {u".2. Заводской номер РП &nbsp;. . . . . . . . . . . . <B>", Field::RecorderSerial, u"</B><BR>"},
+            {u".3. Год изготовления РП . . . . . . . . . . . . <B>", Field::RecorderYear, u" г.</B><BR>"},
+            {u".4. Предприятие-изготовитель РП . . . . <B>", Field::RecorderMaker, u"</B><BR>"},
+        });
+    const QDate setup = source.installationDate();
     const bool noDate = !setup.isValid() || setup == QDate(1899, 12, 30);
     lines << number + QStringLiteral(".5. Дата установки РП на кран . . . . . . . <B>") +
                  (noDate ? QStringLiteral("-----") : DocumentText(platform::DateToStr(setup))) +
                  QStringLiteral("</B><BR>");
     lines << number + QStringLiteral(".6. Организация, установившая РП на кран &nbsp;. . <B>") +
-                 ControlText(source, QStringLiteral("eRegSetupName")) + QStringLiteral("</B><BR>");
+                 ControlText(source, Field::InstallerName) + QStringLiteral("</B><BR>");
     lines << number + QStringLiteral(".7. Параметры настройки датчиков:<BR>");
     lines << html::TableGrid << QStringLiteral("<TR>")
           << QStringLiteral("<TH width=\"40%\" align=\"center\">Настройка датчиков</TH>")
@@ -117,7 +119,7 @@ void WriteRecorderIdentSection(const ReportSource& source, const QString& number
           << QStringLiteral("<TH width=\"30%\" align=\"center\">Нормировка Qнoм</TH>");
     // Only mode 1, and only when it is configured.
     if (source.imageByte(kMode1FlagsOffset) & 0x80) {
-        const QString list = QStringLiteral("lvCalibr");
+        const List list = List::Calibration;
         for (int i = 0; i < 4; ++i)
             WriteCalibrationRow(source.row(list, i), lines);
     }
@@ -141,17 +143,19 @@ void WriteLongTermSection(const ReportSource& source, const QString& number, Lin
     WriteItems(
         source, number, lines,
         {
-            {u".1. Дата начала отчетного периода &nbsp;. . . . . . . . . . . . . <B>", "eStartDateCheck",
+            {u".1. Дата начала отчетного периода &nbsp;. . . . . . . . . . . . . <B>", Field::PeriodStart,
              u"</B><BR>"},
-            {u".2. Дата и время считывания информации из РП . . <B>", "eDateCheck", u"</B><BR>"},
+            {u".2. Дата и время считывания информации из РП . . <B>", Field::ReadingDate, u"</B><BR>"},
             {u".3. Общая наработка крана в моточасах &nbsp;. . . . . . . . . . . . . . . . . . . . . . <B>",
-             "eMoto", u" ч</B><BR>"},
+             Field::WorkHours, u" ч</B><BR>"},
             {u".4. Суммарное время рабочих циклов &nbsp;. . . . . . . . . . . . . . . . . . . . . . . . <B>",
-             "eTime", u" ч</B><BR>"},
-            {u".5. Суммарное число регистрируемых циклов работы крана . . . . . <B>", "eNcicl", u"</B><BR>"},
+             Field::LoadedHours, u" ч</B><BR>"},
+            {u".5. Суммарное число регистрируемых циклов работы крана . . . . . <B>", Field::CycleCount,
+             u"</B><BR>"},
             {u".6. Суммарная масса поднятых грузов &nbsp;. . . . . . . . . . . . . . . . . . . . . . . <B>",
-             "eMass", u" т</B><BR>"},
-            {u".7. Количество срабатываний ограничителя грузоподъемности . . <B>", "eStop", u"</B><BR>"},
+             Field::TotalLoad, u" т</B><BR>"},
+            {u".7. Количество срабатываний ограничителя грузоподъемности . . <B>", Field::LimiterTrips,
+             u"</B><BR>"},
         });
     lines << number +
                  QStringLiteral(".8. Распределение регистрируемых циклов работы крана в зависимости от нагрузки:<BR>");
@@ -170,7 +174,7 @@ void WriteLoadDistributionTable(const ReportSource& source, Lines& lines)
 {
     lines << html::TableGrid << QStringLiteral("<TR>") << html::Th2 + QStringLiteral("№</TH>")
           << kRangeHeader + QStringLiteral("Диапазон</TH>") << kRangeHeader + QStringLiteral("Кран</TH>");
-    const QString list = QStringLiteral("lvLoad");
+    const List list = List::CraneLoad;
     const int count = source.rowCount(list);
     for (int i = 0; i < count; ++i) {
         const ListRow row = source.row(list, i);
@@ -179,7 +183,7 @@ void WriteLoadDistributionTable(const ReportSource& source, Lines& lines)
     }
     // The total is the recorder's own cycle counter, not a sum of the rows.
     lines << QStringLiteral("</TR><TR>") << kTotalLabel + QStringLiteral("Всего</TD>")
-          << Cell(html::Td8, ControlText(source, QStringLiteral("eNcicl"))) << QStringLiteral("</TR></TABLE>");
+          << Cell(html::Td8, ControlText(source, Field::CycleCount)) << QStringLiteral("</TR></TABLE>");
 }
 
 void WriteMechanismTimeTable(const ReportSource& source, Lines& lines)
@@ -188,7 +192,7 @@ void WriteMechanismTimeTable(const ReportSource& source, Lines& lines)
           << kRangeHeader + QStringLiteral("Диапазон</TH>");
     for (int k = 1; k <= 4; ++k)
         lines << kRangeHeader + QStringLiteral("Механизм %1</TH>").arg(k);
-    const QString list = QStringLiteral("lvTimes");
+    const List list = List::MechanismHours;
     const int count = source.rowCount(list);
     for (int i = 0; i < count; ++i) {
         const ListRow row = source.row(list, i);
@@ -207,18 +211,19 @@ void WriteMechanismTimeTable(const ReportSource& source, Lines& lines)
 void WriteIsoSection(const ReportSource& source, const QString& number, Lines& lines)
 {
     lines << Heading(number, QStringLiteral(". Рассчитанные параметры (по ИСО 4301/1)")) << html::ParaLeft;
-    WriteItems(
-        source, number, lines,
-        {
-            {u".1. Текущий показатель наработки крана (хар.число) &nbsp;. . . . . <B>", "eKranHar", u"</B><BR>"},
-            {u".2. Коэф. распределения нагрузок крана (Kp) . . . . . . . . . . . . <B>", "eKp", u"</B><BR>"},
-            {u".3. Режим нагружения крана (Q) . . . . . . . . . . . . . . . . . . . . . . . <B>", "eQi",
-             u"</B><BR>"},
-            {u".4. Класс использования крана (U) . . . . . . . . . . . . . . . . . . . . . <B>", "eUi",
-             u"</B><BR>"},
-            {u".5. Группа режима крана (A) . . . . . . . . . . . . . . . . . . . . . . . . . . <B>", "eAi",
-             u"</B><BR>"},
-        });
+    WriteItems(source, number, lines,
+               {
+                   {u".1. Текущий показатель наработки крана (хар.число) &nbsp;. . . . . <B>",
+                    Field::CraneCharacteristic, u"</B><BR>"},
+                   {u".2. Коэф. распределения нагрузок крана (Kp) . . . . . . . . . . . . <B>",
+                    Field::LoadFactor, u"</B><BR>"},
+                   {u".3. Режим нагружения крана (Q) . . . . . . . . . . . . . . . . . . . . . . . <B>",
+                    Field::LoadingClass, u"</B><BR>"},
+                   {u".4. Класс использования крана (U) . . . . . . . . . . . . . . . . . . . . . <B>",
+                    Field::UsageClass, u"</B><BR>"},
+                   {u".5. Группа режима крана (A) . . . . . . . . . . . . . . . . . . . . . . . . . . <B>",
+                    Field::CraneClass, u"</B><BR>"},
+               });
     lines << QStringLiteral("</P>");
 }
 
@@ -226,7 +231,7 @@ void WriteIsoSection(const ReportSource& source, const QString& number, Lines& l
 
 void WriteStopTable(const ReportSource& source, Lines& lines, int maxRows)
 {
-    WriteRecordTableRows(source, QStringLiteral("lvStop"), lines, maxRows);
+    WriteRecordTableRows(source, List::LimiterTrips, lines, maxRows);
     lines << QStringLiteral("</TR></TABLE>");
 }
 
@@ -234,7 +239,7 @@ void WriteOperativeSection(const ReportSource& source, const QString& number, Li
 {
     lines << Heading(number, QStringLiteral(". Оперативная информация")) << html::ParaLeft
           << number + QStringLiteral(".1. Сведения о регистрируемых циклах работы крана:<BR>");
-    WriteRecordTableRows(source, QStringLiteral("lvLast"), lines, maxRows);
+    WriteRecordTableRows(source, List::WorkCycles, lines, maxRows);
     lines << QStringLiteral("</TR></TABLE><BR>")
           << number + QStringLiteral(".2. Сведения о срабатываниях ограничителя грузоподъемности:<BR>");
     WriteStopTable(source, lines, maxRows);
@@ -258,7 +263,7 @@ void WriteOperativeSectionRegisteredActual(const ReportSource& source, const QSt
           << span6 + QStringLiteral("Угол рукояти</TH>")
           << QStringLiteral("<TH width=\"20%\" align=\"center\" rowspan=\"2\">Состояние</TH></TR>")
           << QStringLiteral("<TR>") << th5 + QStringLiteral("Рег.</TH>") << th5 + QStringLiteral("Фак.</TH>");
-    ForSelectedRows(source, QStringLiteral("lvLast"), maxRows, [&](int i, const ListRow& row) {
+    ForSelectedRows(source, List::WorkCycles, maxRows, [&](int i, const ListRow& row) {
         lines << QStringLiteral("</TR><TR>") << Cell(html::Td2, QString::number(i + 1))
               << Cell(html::Td17, DocumentText(row.caption)) << Cell(td5, DocumentText(row.subItem(0)))
               << Cell(td5, DocumentText(row.subItem(1))) << Cell(td5, QString());
@@ -285,14 +290,14 @@ void WriteConditionsSection(const QString& number, Lines& lines)
 void WriteSpecialistLines(const ReportSource& source, Lines& lines)
 {
     // A text is empty only when it has no characters at all; a blank is content.
-    const QString name = source.text(QStringLiteral("eFIO_Naladchika"));
+    const QString name = source.text(Field::AdjusterName);
     lines << (name.isEmpty() ? QStringLiteral("Ф.И.О. ") + Blank(72) + QStringLiteral("<BR>")
                              : QStringLiteral("Ф.И.О. <U>") + DocumentText(name) + QStringLiteral("</U><BR>"));
-    const QString employer = source.text(QStringLiteral("eMestoRaboty"));
+    const QString employer = source.text(Field::AdjusterWorkplace);
     lines << (employer.isEmpty()
                   ? QStringLiteral("Место работы ") + Blank(66) + QStringLiteral("<BR>")
                   : QStringLiteral("Место работы <U>") + DocumentText(employer) + QStringLiteral("</U><BR>"));
-    const QString certificate = source.text(QStringLiteral("eNomer_Ydostovereniya"));
+    const QString certificate = source.text(Field::AdjusterCertificate);
     if (certificate.isEmpty()) {
         lines << QStringLiteral("№ удостоверения, дата и место выдачи ") + Blank(45) + QStringLiteral("<BR>")
               << Blank(79) + QStringLiteral("<BR>");
@@ -300,7 +305,7 @@ void WriteSpecialistLines(const ReportSource& source, Lines& lines)
         lines << QStringLiteral("№ удостоверения, дата и место выдачи<BR>")
               << QStringLiteral("<U>") + DocumentText(certificate) + QStringLiteral("</U><BR>");
     }
-    const QString validity = source.text(QStringLiteral("eSrokDeistviya"));
+    const QString validity = source.text(Field::CertificateValidity);
     lines << (validity.isEmpty() ? QStringLiteral("Срок действия удостоверения ") + Blank(53) + QStringLiteral("<BR>")
                                  : QStringLiteral("Срок действия удостоверения <U>") + DocumentText(validity) +
                                        QStringLiteral("</U><BR>"));

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDateEdit>
+#include <QHash>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "nrv/DataFiles.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/ProtocolCommands.h"
+#include "nrv/ViewerReportSource.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Delay.h"
@@ -126,6 +129,52 @@ protected:
     QByteArray savedData, savedTmp;
     std::unique_ptr<ProgramWindows> program;
 };
+
+// The protocols read each field and list from the viewer's own control for it: the control of that
+// component name inside the viewer window (the installer dialog's edits of the same names are not it).
+TEST_F(ProtocolCommandsTest, EachFieldAndListIsReadFromTheControlOfItsComponentName)
+{
+    loadBuiltImage();
+    QHash<QString, const QWidget*> first;
+    for (const QWidget* w : viewer().findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && w->window() == &viewer() && !first.contains(w->objectName()))
+            first.insert(w->objectName(), w);
+    }
+    const ViewerReportSource source(viewer(), commands().period);
+    for (int i = 0; i < reports::kFieldCount; ++i) {
+        const auto field = static_cast<reports::Field>(i);
+        const QString name = reports::ComponentName(field);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NE(source.control(field), nullptr);
+        EXPECT_EQ(source.control(field), first.value(name));
+        EXPECT_EQ(source.control(field)->objectName(), name);
+        EXPECT_NO_THROW(source.text(field));
+    }
+    for (int i = 0; i < reports::kListCount; ++i) {
+        const auto list = static_cast<reports::List>(i);
+        const QString name = reports::ComponentName(list);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NE(source.view(list), nullptr);
+        EXPECT_EQ(source.view(list), first.value(name));
+        EXPECT_EQ(source.rowCount(list), source.view(list)->model()->rowCount());
+    }
+    EXPECT_EQ(first.value(QStringLiteral("eRegSetup")), viewer().installationDateEdit);
+    EXPECT_EQ(source.installationDate(), viewer().installationDateEdit->date());
+    EXPECT_EQ(source.text(reports::Field::ReadingDate), textOf("eDateCheck"));
+    EXPECT_EQ(source.text(reports::Field::CraneCapacity), textOf("eSumGruz"));
+    EXPECT_EQ(source.text(reports::Field::ProgramVersion), viewer().programVersionLabel->text());
+    EXPECT_EQ(source.text(reports::Field::PeriodFromTime), QStringLiteral("00:00"));
+    EXPECT_EQ(source.rowCount(reports::List::WorkCycles), 2909);
+    EXPECT_EQ(source.row(reports::List::WorkCycles, 0).caption, cycleCaption(0));
+    const int calibrationRows = source.rowCount(reports::List::Calibration);
+    try {
+        source.row(reports::List::Calibration, calibrationRows);
+        ADD_FAILURE() << "a row past the list's end was read";
+    } catch (const reports::ReportError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Список \"lvCalibr\" не содержит строки %1").arg(calibrationRows + 1));
+    }
+}
 
 // The documents of a built image, byte for byte: a change of any literal, of the text treatment or of
 // what the viewer shows shows up here. CRANE_WRITE_GOLDEN=1 writes them anew after a deliberate change.

@@ -91,35 +91,39 @@ void FixtureSource::fillCycleList(const QString& list, int n, std::initializer_l
     lists.insert(list, rows);
 }
 
-QString FixtureSource::text(const QString& control) const
+QString FixtureSource::text(reports::Field field) const
 {
+    const QString control = reports::ComponentName(field);
     const auto it = texts.constFind(control);
     if (it == texts.constEnd())
         throw reports::ReportError("В окне нет элемента \"" + control.toStdString() + "\" с текстом");
     return *it;
 }
 
-QDate FixtureSource::date(const QString& control) const
+QDate FixtureSource::installationDate() const
 {
+    const QString control = QStringLiteral("eRegSetup");
     const auto it = dates.constFind(control);
     if (it == dates.constEnd())
         throw reports::ReportError("В окне нет поля даты \"" + control.toStdString() + "\"");
     return *it;
 }
 
-int FixtureSource::rowCount(const QString& list) const
+int FixtureSource::rowCount(reports::List list) const
 {
-    const auto it = lists.constFind(list);
+    const QString name = reports::ComponentName(list);
+    const auto it = lists.constFind(name);
     if (it == lists.constEnd())
-        throw reports::ReportError("В окне нет списка \"" + list.toStdString() + "\"");
+        throw reports::ReportError("В окне нет списка \"" + name.toStdString() + "\"");
     return static_cast<int>(it->size());
 }
 
-reports::ListRow FixtureSource::row(const QString& list, int index) const
+reports::ListRow FixtureSource::row(reports::List list, int index) const
 {
-    const auto it = lists.constFind(list);
+    const QString name = reports::ComponentName(list);
+    const auto it = lists.constFind(name);
     if (it == lists.constEnd() || index < 0 || index >= it->size())
-        throw reports::ReportError("Список \"" + list.toStdString() + "\" не содержит строки " +
+        throw reports::ReportError("Список \"" + name.toStdString() + "\" не содержит строки " +
                                    std::to_string(index));
     return (*it)[index];
 }

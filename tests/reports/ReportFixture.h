@@ -16,17 +16,18 @@ inline void PrintTo(const QString& text, std::ostream* out)
 namespace reports_test
 {
 
-// The window's values as a table: texts by control name, date edits, lists, image bytes and the
-// mechanism totals. A name it does not hold fails as a window without that control does.
+// The window's values as a table: texts, date edits and lists by the component names of their controls,
+// image bytes and the mechanism totals. A name it does not hold fails as a window without that control
+// does.
 class FixtureSource : public reports::ReportSource
 {
 public:
     FixtureSource();
 
-    QString text(const QString& control) const override;
-    QDate date(const QString& control) const override;
-    int rowCount(const QString& list) const override;
-    reports::ListRow row(const QString& list, int index) const override;
+    QString text(reports::Field field) const override;
+    QDate installationDate() const override;
+    int rowCount(reports::List list) const override;
+    reports::ListRow row(reports::List list, int index) const override;
     std::uint8_t imageByte(std::size_t offset) const override;
     double mechanismHours(int mechanism) const override;
     QString applicationTitle() const override { return appTitle; }
