@@ -14,6 +14,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Text1251.h"
 #include "reports/Documents.h"
@@ -116,6 +117,7 @@ public:
     std::uint8_t imageByte(std::size_t offset) const override { return image_[offset % std::size(image_)]; }
     double mechanismHours(int mechanism) const override { return hours_[static_cast<std::size_t>(mechanism) % 4]; }
     QString applicationTitle() const override { return texts_[0]; }
+    void showFailure(const std::exception& failure) const override { platform::ShowException(failure); }
 
 private:
     template <class T, std::size_t N>

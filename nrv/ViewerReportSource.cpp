@@ -15,6 +15,7 @@
 #include "nrv/ProtocolCommands.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
+#include "platform/Application.h"
 #include "reports/HtmlFrame.h"
 #include "windows/ModePage.h"
 
@@ -212,6 +213,11 @@ double ViewerReportSource::mechanismHours(int mechanism) const
 QString ViewerReportSource::applicationTitle() const
 {
     return reports::ApplicationTitle(platform::AppPaths::ExeName());
+}
+
+void ViewerReportSource::showFailure(const std::exception& failure) const
+{
+    platform::ShowException(failure);
 }
 
 } // namespace nrv

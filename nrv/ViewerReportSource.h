@@ -24,6 +24,7 @@ public:
     std::uint8_t imageByte(std::size_t offset) const override;
     double mechanismHours(int mechanism) const override;
     QString applicationTitle() const override;
+    void showFailure(const std::exception& failure) const override;
 
     // The control that shows a field and the view that shows a list; null while the window has none.
     const QWidget* control(reports::Field field) const;

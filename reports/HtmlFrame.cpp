@@ -6,8 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
 #include "platform/Text1251.h"
 
 namespace reports
@@ -155,7 +153,7 @@ void WriteDocument(Lines& lines, const ReportSource& source, const QString& titl
         body();
         WriteFoot(lines);
     } catch (const std::exception& e) {
-        platform::ShowException(e);
+        source.showFailure(e);
     }
 }
 

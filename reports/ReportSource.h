@@ -111,6 +111,8 @@ public:
     virtual double mechanismHours(int mechanism) const = 0;
     // The running program's title, as the document's generator.
     virtual QString applicationTitle() const = 0;
+    // A failure that ended a document: the program shows it in its error box.
+    virtual void showFailure(const std::exception& failure) const = 0;
 };
 
 } // namespace reports

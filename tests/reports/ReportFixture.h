@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/Application.h"
 #include "reports/ReportSource.h"
 
 // Readable failure messages.
@@ -31,6 +32,7 @@ public:
     std::uint8_t imageByte(std::size_t offset) const override;
     double mechanismHours(int mechanism) const override;
     QString applicationTitle() const override { return appTitle; }
+    void showFailure(const std::exception& failure) const override { platform::ShowException(failure); }
 
     // A list of n rows, row i captioned "dd.mm.yyyy  hh:mm" made from i, with six values; the positions
     // in emptyRows have an empty caption and no values.
