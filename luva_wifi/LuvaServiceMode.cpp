@@ -82,37 +82,18 @@ bool LuvaServiceMode::EnterServiceMode()
         if (wasOpen && !window_->isVisible())
             return s.entryFailed; // closed meanwhile: the closing has ended the service mode
 
-        if (!device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status)) {
-            setCaption(QStringLiteral("Ошибка CRC! Oper"));
-            timer->stop();
+        const bool statusGood = device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status);
+        if (show(EntryStatusRead(statusGood)) != EntryGoesOn::Next)
             return s.entryFailed;
-        }
-        setCaption(QString());
-        if (!device::ReadLuvaRecord(client(), device::LuvaStructure::Settings, editor_->settings)) {
-            setCaption(QStringLiteral("Ошибка CRC! Regim"));
+        const bool settingsGood =
+            device::ReadLuvaRecord(client(), device::LuvaStructure::Settings, editor_->settings);
+        if (show(EntrySettingsRead(settingsGood)) != EntryGoesOn::Next)
+            return s.entryFailed;
+        if (show(EntrySettingsTaken(s, editor_->settings, status)) == EntryGoesOn::Ready) {
+            for (int k = 0; k < kRelays; ++k)
+                window_->outputBoxes[k]->setChecked((s.outputByte >> k) & 1u);
             timer->start();
-            return s.entryFailed;
         }
-        setCaption(QString());
-        s.currentMode = statusRecord().Mode;
-        s.modeOutOfRange = !modeUsable();
-        if (!(editor_->settings.Flags & records::kLuvaConfiguredFlag)) {
-            window_->liveCodeLabel->setText(QStringLiteral("E - 13"));
-            timer->start();
-            return s.entryFailed;
-        }
-        const SensorFlags enabled = EnabledSensors(editor_->settings);
-        for (int i = 0; i < records::kLuvaSensors; ++i)
-            s.sensorEnabled[i] = enabled[i];
-        s.selectedSensor = 0;
-        if (!s.skipDisabledSensors())
-            return s.entryFailed; // no sensor to normalise: the window stays idle
-        s.outputByte = statusRecord().Outputs;
-        for (int k = 0; k < kRelays; ++k)
-            window_->outputBoxes[k]->setChecked((s.outputByte >> k) & 1u);
-        s.reload = true;
-        timer->start();
-        s.entryFailed = false;
     } catch (const platform::LinkError& e) {
         qCWarning(lcLuvaService, "service mode entry: %s", e.what());
         s.entryFailed = true;
@@ -224,6 +205,19 @@ void LuvaServiceMode::runTick()
                                device::kLuvaActionPoll, s.outputByte);
     client().ClearInput();
     show(Polled(s, start.haveSensor, status));
+}
+
+EntryGoesOn LuvaServiceMode::show(const EntryStep& step)
+{
+    if (step.caption)
+        setCaption(*step.caption);
+    if (step.liveCode)
+        window_->liveCodeLabel->setText(*step.liveCode);
+    if (step.next == EntryGoesOn::Stop)
+        window_->serviceTimer->stop();
+    else if (step.next == EntryGoesOn::Wait)
+        window_->serviceTimer->start();
+    return step.next;
 }
 
 TickGoesOn LuvaServiceMode::show(const TickStep& step)

@@ -53,6 +53,7 @@ public:
 private:
     void runTick();
     // Shows what a step decided; a tick that waits has its timer started again.
+    EntryGoesOn show(const EntryStep& step);
     TickGoesOn show(const TickStep& step);
     void showSelectedSensor();
     // The recalculation request served; false when the tick is to end without its timer.

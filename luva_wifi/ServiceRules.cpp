@@ -199,6 +199,40 @@ TickStep CodeTaken(windows::ServiceState& state)
     return {.next = TickGoesOn::Wait};
 }
 
+EntryStep EntryStatusRead(bool good)
+{
+    if (!good)
+        return {.next = EntryGoesOn::Stop, .caption = QStringLiteral("Ошибка CRC! Oper")};
+    return {.next = EntryGoesOn::Next, .caption = QString()};
+}
+
+EntryStep EntrySettingsRead(bool good)
+{
+    if (!good)
+        return {.next = EntryGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Regim")};
+    return {.next = EntryGoesOn::Next, .caption = QString()};
+}
+
+EntryStep EntrySettingsTaken(windows::ServiceState& state, const records::TLuvaSettings& settings,
+                             ServiceStatus status)
+{
+    const records::TLuvaStatus record = records::ReadRecord<records::TLuvaStatus>(status.data());
+    state.currentMode = record.Mode;
+    state.modeOutOfRange = !ModeInRange(state.currentMode);
+    if (!(settings.Flags & records::kLuvaConfiguredFlag))
+        return {.next = EntryGoesOn::Wait, .liveCode = QStringLiteral("E - 13")};
+    const SensorFlags enabled = EnabledSensors(settings);
+    for (int i = 0; i < records::kLuvaSensors; ++i)
+        state.sensorEnabled[i] = enabled[i];
+    state.selectedSensor = 0;
+    if (!state.skipDisabledSensors())
+        return {.next = EntryGoesOn::Idle};
+    state.outputByte = record.Outputs;
+    state.reload = true;
+    state.entryFailed = false;
+    return {.next = EntryGoesOn::Ready};
+}
+
 TickStep StatusRead(const windows::ServiceState& state, bool good, ServiceStatus status)
 {
     if (!good)

@@ -62,6 +62,32 @@ struct TickStep {
 
 using ServiceStatus = std::span<const std::uint8_t, 32>;
 
+// How the entry into the service mode goes on after a step.
+enum class EntryGoesOn {
+    Next,  // with its next exchange
+    Stop,  // the entry ends; the service timer stays off
+    Wait,  // the entry ends; the service timer runs, so that a later tick tries again or shows why
+    Idle,  // the entry ends with no sensor to normalise; the service timer is left as it is
+    Ready, // the entry is complete: the output boxes show the outputs, then the service timer runs
+};
+
+struct EntryStep {
+    EntryGoesOn next = EntryGoesOn::Next;
+    std::optional<QString> caption{};  // none: the caption stays
+    std::optional<QString> liveCode{}; // none: the live code stays
+    bool operator==(const EntryStep&) const = default;
+};
+
+// The entry's status read judged (good: its check fit).
+EntryStep EntryStatusRead(bool good);
+// The entry's read of the settings judged.
+EntryStep EntrySettingsRead(bool good);
+// The settings and the status taken into the state: the device's mode, the enabled sensors with the first
+// of them selected, the outputs; the normalisations are read by the next tick. A device whose settings
+// are not configured shows "E - 13" and is not entered.
+EntryStep EntrySettingsTaken(windows::ServiceState& state, const records::TLuvaSettings& settings,
+                             ServiceStatus status);
+
 // The tick's start: a requested sensor selection moves on, past the sensors that are not enabled.
 struct TickStart {
     bool haveSensor;         // an enabled sensor is selected (with none enabled the selection stays)

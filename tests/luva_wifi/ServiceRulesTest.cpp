@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -172,6 +173,15 @@ namespace luva
 {
 
 void PrintTo(const TickStep& step, std::ostream* os)
+{
+    const auto text = [](const std::optional<QString>& t) {
+        return t ? "\"" + t->toStdString() + "\"" : std::string("as it is");
+    };
+    *os << "{next " << static_cast<int>(step.next) << ", caption " << text(step.caption) << ", live code "
+        << text(step.liveCode) << "}";
+}
+
+void PrintTo(const EntryStep& step, std::ostream* os)
 {
     const auto text = [](const std::optional<QString>& t) {
         return t ? "\"" + t->toStdString() + "\"" : std::string("as it is");
@@ -443,6 +453,104 @@ TEST(LuvaServiceRules, StatusReadGoesOnInTheSameModeAndEntersAgainInAnother)
         EXPECT_EQ(s.currentMode, c.currentMode); // only the entry follows the device's mode
     }
 }
+
+TEST(LuvaServiceRules, EntryReadsThatFailTheirCheckEndTheEntry)
+{
+    using luva::EntryGoesOn;
+    using luva::EntryStep;
+    EXPECT_EQ(luva::EntryStatusRead(true), (EntryStep{.next = EntryGoesOn::Next, .caption = QString()}));
+    EXPECT_EQ(luva::EntryStatusRead(false),
+              (EntryStep{.next = EntryGoesOn::Stop, .caption = QStringLiteral("Ошибка CRC! Oper")}));
+    EXPECT_EQ(luva::EntrySettingsRead(true), (EntryStep{.next = EntryGoesOn::Next, .caption = QString()}));
+    EXPECT_EQ(luva::EntrySettingsRead(false),
+              (EntryStep{.next = EntryGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Regim")}));
+}
+
+struct EntryCase {
+    const char* name;
+    std::uint8_t flags;         // the settings' Flags (bit 7: configured)
+    std::uint8_t sensors;       // the settings' Sensors
+    std::int8_t configuration;  // the settings' Configuration
+    std::uint8_t mode;          // the status' Mode
+    luva::EntryStep step;
+    int selectedAfter;
+    std::array<bool, 4> enabledAfter;
+    bool entered; // the outputs, the reload and the entry's success were taken
+    bool outOfRange;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EntrySettingsTaken : public ::testing::TestWithParam<EntryCase>
+{
+};
+
+// The state before the entry: another sensor selected, a failed entry, no reload, other outputs.
+TEST_P(EntrySettingsTaken, TakesTheModeTheSensorsAndTheOutputsOfAConfiguredDevice)
+{
+    const EntryCase& c = GetParam();
+    records::TLuvaSettings settings{};
+    settings.Flags = c.flags;
+    settings.Sensors = c.sensors;
+    settings.Configuration = c.configuration;
+    records::TLuvaStatus record{};
+    record.Mode = c.mode;
+    record.Outputs = 0x02;
+    std::array<std::uint8_t, 32> status{};
+    std::memcpy(status.data(), &record, sizeof record);
+    ServiceState s;
+    s.selectedSensor = 2;
+    s.sensorEnabled = {false, false, true, false};
+    s.entryFailed = true;
+    s.reload = false;
+    s.outputByte = 0x01;
+
+    EXPECT_EQ(luva::EntrySettingsTaken(s, settings, status), c.step);
+    EXPECT_EQ(s.currentMode, c.mode); // followed even when the entry goes no further
+    EXPECT_EQ(s.modeOutOfRange, c.outOfRange);
+    EXPECT_EQ(s.selectedSensor, c.selectedAfter);
+    EXPECT_EQ(s.sensorEnabled, c.enabledAfter);
+    EXPECT_EQ(s.outputByte, c.entered ? 0x02 : 0x01);
+    EXPECT_EQ(s.reload, c.entered);
+    EXPECT_EQ(s.entryFailed, !c.entered);
+}
+
+constexpr std::array<bool, 4> kStateBefore{false, false, true, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    LuvaServiceRules, EntrySettingsTaken,
+    ::testing::Values(
+        EntryCase{"Configured", 0x80, 0x0F, 0, 1, {.next = luva::EntryGoesOn::Ready}, 0, kAll, true, false},
+        EntryCase{"FirstSensorNotInUse",
+                  0x80,
+                  0x0E,
+                  0,
+                  0,
+                  {.next = luva::EntryGoesOn::Ready},
+                  1,
+                  {false, true, true, true},
+                  true,
+                  false},
+        EntryCase{"ModeOutsideTheRecords", 0xBF, 0x01, 0, 7, {.next = luva::EntryGoesOn::Ready}, 0,
+                  {true, false, false, false}, true, true},
+        EntryCase{"NotConfigured",
+                  0x7F,
+                  0x0F,
+                  0,
+                  1,
+                  {.next = luva::EntryGoesOn::Wait, .liveCode = QStringLiteral("E - 13")},
+                  2,
+                  kStateBefore,
+                  false,
+                  false},
+        EntryCase{"NoSensorInUse", 0x80, 0xF0, 0, 0, {.next = luva::EntryGoesOn::Idle}, 0,
+                  {false, false, false, false}, false, false},
+        EntryCase{"PistonAndRodNeverUseSensorTwo", 0x80, 0x02, 1, 0, {.next = luva::EntryGoesOn::Idle}, 0,
+                  {false, false, false, false}, false, false}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct PollCase {
     const char* name;
