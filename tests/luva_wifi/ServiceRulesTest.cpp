@@ -172,7 +172,9 @@ TEST(ServiceMode, StoringANominalSetsTheMarkerAndNothingElse)
 namespace luva
 {
 
-void PrintTo(const TickStep& step, std::ostream* os)
+// A tick's or the entry's step: how it goes on and what it shows.
+template <class Step>
+void printStep(const Step& step, std::ostream* os)
 {
     const auto text = [](const std::optional<QString>& t) {
         return t ? "\"" + t->toStdString() + "\"" : std::string("as it is");
@@ -181,13 +183,14 @@ void PrintTo(const TickStep& step, std::ostream* os)
         << text(step.liveCode) << "}";
 }
 
+void PrintTo(const TickStep& step, std::ostream* os)
+{
+    printStep(step, os);
+}
+
 void PrintTo(const EntryStep& step, std::ostream* os)
 {
-    const auto text = [](const std::optional<QString>& t) {
-        return t ? "\"" + t->toStdString() + "\"" : std::string("as it is");
-    };
-    *os << "{next " << static_cast<int>(step.next) << ", caption " << text(step.caption) << ", live code "
-        << text(step.liveCode) << "}";
+    printStep(step, os);
 }
 
 void PrintTo(const TakeRequest& take, std::ostream* os)
@@ -488,6 +491,8 @@ class EntrySettingsTaken : public ::testing::TestWithParam<EntryCase>
 {
 };
 
+constexpr std::array<bool, 4> kStateBefore{false, false, true, false};
+
 // The state before the entry: another sensor selected, a failed entry, no reload, other outputs.
 TEST_P(EntrySettingsTaken, TakesTheModeTheSensorsAndTheOutputsOfAConfiguredDevice)
 {
@@ -503,7 +508,7 @@ TEST_P(EntrySettingsTaken, TakesTheModeTheSensorsAndTheOutputsOfAConfiguredDevic
     std::memcpy(status.data(), &record, sizeof record);
     ServiceState s;
     s.selectedSensor = 2;
-    s.sensorEnabled = {false, false, true, false};
+    s.sensorEnabled = kStateBefore;
     s.entryFailed = true;
     s.reload = false;
     s.outputByte = 0x01;
@@ -517,8 +522,6 @@ TEST_P(EntrySettingsTaken, TakesTheModeTheSensorsAndTheOutputsOfAConfiguredDevic
     EXPECT_EQ(s.reload, c.entered);
     EXPECT_EQ(s.entryFailed, !c.entered);
 }
-
-constexpr std::array<bool, 4> kStateBefore{false, false, true, false};
 
 INSTANTIATE_TEST_SUITE_P(
     LuvaServiceRules, EntrySettingsTaken,
