@@ -20,15 +20,8 @@ namespace nrv
 {
 
 ProgramWindows::ProgramWindows(const QStringList& args)
-    : ProgramWindows(args, [](const QStringList& a, ProgramState& state, RecorderDocument& document) {
-          return std::make_unique<ViewerWindow>(a, state, document);
-      })
 {
-}
-
-ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& makeViewer)
-{
-    viewer_ = makeViewer(args, state_, document_);
+    viewer_ = std::make_unique<ViewerWindow>(args, state_, document_);
     actions_ = std::make_unique<ViewerActions>(viewer_.get());
     // The installer dialog belongs to the main window and ends with it.
     installer_ = new InstallerDialog(viewer_.get());

@@ -1,6 +1,5 @@
 #pragma once
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 #include "nrv/ProgramState.h"
@@ -25,11 +24,6 @@ class ProgramWindows
 public:
     // args: the command-line parameters without the program itself.
     explicit ProgramWindows(const QStringList& args);
-    // The same windows around a main window that makeViewer builds from the arguments (a window that
-    // also records what it does, say); the program itself builds a plain ViewerWindow.
-    using ViewerFactory = std::function<std::unique_ptr<ViewerWindow>(
-        const QStringList& args, ProgramState& state, RecorderDocument& document)>;
-    ProgramWindows(const QStringList& args, const ViewerFactory& makeViewer);
     ~ProgramWindows();
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;

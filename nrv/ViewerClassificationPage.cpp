@@ -355,6 +355,7 @@ void ViewerWindow::connectStatisticsHandlers()
 
 void ViewerWindow::classifyCrane()
 {
+    emit stepRun(Step::Classification);
     if (!document_.loaded)
         return;
     platform::ProcessMessages();

@@ -345,6 +345,7 @@ void ViewerWindow::filterServiceLifeKey(QObject* sender, QChar& key)
 
 bool ViewerWindow::showIdentification()
 {
+    emit stepRun(Step::Identification);
     if (!document_.loaded)
         return false;
     try {

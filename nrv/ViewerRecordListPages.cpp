@@ -77,6 +77,7 @@ bool ViewerWindow::hasOperativeData(const records::TCycleStamp& stamp) const
 
 void ViewerWindow::showSummaryAndRecords()
 {
+    emit stepRun(Step::SummaryAndRecords);
     if (!document_.loaded)
         return;
     try {

@@ -618,6 +618,7 @@ void ViewerWindow::loadFromReader()
 
 void ViewerWindow::writeToReader()
 {
+    emit stepRun(Step::WriteToReader);
     writeBack->writeToReader();
 }
 

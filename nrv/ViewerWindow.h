@@ -271,11 +271,11 @@ public:
     QString dataFolder() const;
 
     // The decoding chain of a load; later pages fill these steps.
-    virtual bool showIdentification();
-    virtual void classifyCrane();
-    virtual void showSummaryAndRecords();
-    virtual void fillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
-    virtual bool checkSetupDate();
+    bool showIdentification();
+    void classifyCrane();
+    void showSummaryAndRecords();
+    void fillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
+    bool checkSetupDate();
     // The mode page filled from the image: the protocols take the crane's capacity from it.
     void showCraneCapacity();
 
@@ -311,8 +311,11 @@ public:
     void bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&));
 
     // The reader operations that the actions call.
-    virtual void loadFromReader();
-    virtual void writeToReader();
+    void loadFromReader();
+    void writeToReader();
+
+    // The steps that stepRun names as they start.
+    enum class Step { Identification, Classification, SummaryAndRecords, WriteToReader };
     // The KVI reader and the write-back of the service page.
     std::unique_ptr<ReaderTransfer> readerTransfer;
     WriteBack* writeBack = nullptr;
@@ -328,6 +331,10 @@ public:
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
     const CommandLine& switches() const { return switches_; }
+
+signals:
+    // A decoding step of a load, or a write to the reader, starts: what ran, in which order.
+    void stepRun(nrv::ViewerWindow::Step step);
 
 protected:
     void showEvent(QShowEvent* event) override;

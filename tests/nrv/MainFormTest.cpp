@@ -49,34 +49,21 @@ using namespace nrv;
 namespace
 {
 
-// The main window with its decoding steps observed: each step is recorded, then runs as built.
-class ObservedMain : public ViewerWindow
+// The names the chain's steps are recorded under.
+QString stepName(ViewerWindow::Step step)
 {
-public:
-    using ViewerWindow::ViewerWindow;
-    QStringList steps;
-
-    bool showIdentification() override
-    {
-        steps << QStringLiteral("showIdentification");
-        return ViewerWindow::showIdentification();
+    switch (step) {
+    case ViewerWindow::Step::Identification:
+        return QStringLiteral("showIdentification");
+    case ViewerWindow::Step::Classification:
+        return QStringLiteral("classifyCrane");
+    case ViewerWindow::Step::SummaryAndRecords:
+        return QStringLiteral("showSummaryAndRecords");
+    case ViewerWindow::Step::WriteToReader:
+        return QStringLiteral("writeToReader");
     }
-    void classifyCrane() override
-    {
-        steps << QStringLiteral("classifyCrane");
-        ViewerWindow::classifyCrane();
-    }
-    void showSummaryAndRecords() override
-    {
-        steps << QStringLiteral("showSummaryAndRecords");
-        ViewerWindow::showSummaryAndRecords();
-    }
-    void writeToReader() override
-    {
-        steps << QStringLiteral("writeToReader");
-        ViewerWindow::writeToReader();
-    }
-};
+    return QString();
+}
 
 const QStringList kFileChain = {QStringLiteral("showIdentification"), QStringLiteral("classifyCrane"),
                                 QStringLiteral("showSummaryAndRecords")};
@@ -134,14 +121,15 @@ protected:
     QString binDir() const { return dir.filePath(QStringLiteral("bin")); }
     ViewerActions& actions() { return windows->actions(); }
 
-    ObservedMain& make(const QStringList& args = {})
+    // The program's windows, with the main window's steps recorded in steps from here on.
+    ViewerWindow& make(const QStringList& args = {})
     {
         windows.reset();
-        windows = std::make_unique<ProgramWindows>(
-            args, [](const QStringList& a, ProgramState& state, RecorderDocument& document) {
-                return std::make_unique<ObservedMain>(a, state, document);
-            });
-        return static_cast<ObservedMain&>(windows->viewer());
+        steps.clear();
+        windows = std::make_unique<ProgramWindows>(args);
+        QObject::connect(&windows->viewer(), &ViewerWindow::stepRun,
+                         [this](ViewerWindow::Step step) { steps << stepName(step); });
+        return windows->viewer();
     }
 
     QString writeImage(const QString& name, const TRecorderImage& img)
@@ -170,6 +158,7 @@ protected:
     QTemporaryDir dir;
     QByteArray savedData;
     testsupport::Prompts prompts;
+    QStringList steps; // the main window's steps since make(); outlives the windows that record them
     std::unique_ptr<ProgramWindows> windows;
 };
 
@@ -177,7 +166,7 @@ protected:
 
 TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     ASSERT_EQ(m.pageControl->count(), 6);
     const char* names[] = {"tsMain", "tsRegData", "tsOper", "tsTools", "tsRegim", "tsExtended"};
     const char* captions[] = {
@@ -260,7 +249,7 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
     const int skins[] = {0, 0, 0, 0, 1, 0};
     int i = 0;
     for (const auto& c : cases) {
-        ObservedMain& m = make(c.args);
+        ViewerWindow& m = make(c.args);
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(!m.writeToFileButton->isHidden(), c.fileButton) << what;
         EXPECT_EQ(extendedVisible(m), c.extended) << what;
@@ -274,7 +263,7 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
 
 TEST_F(MainFormTest, HexLegendShowsAllItsEntriesWholeAtTheSmallestWindow)
 {
-    ObservedMain& m = make({QStringLiteral("/ext")});
+    ViewerWindow& m = make({QStringLiteral("/ext")});
     ASSERT_EQ(m.minimumSize(), QSize(880, 480));
     m.show();
     m.resize(m.minimumSize());
@@ -319,18 +308,18 @@ TEST_F(MainFormTest, HexLegendShowsAllItsEntriesWholeAtTheSmallestWindow)
 TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
 {
     const QString file = writeImage(QStringLiteral("start.nrv2"), goodImage());
-    ObservedMain& m = make({file, QStringLiteral("/debug")});
+    ViewerWindow& m = make({file, QStringLiteral("/debug")});
     EXPECT_EQ(windows->state().startupFile, file);
     EXPECT_EQ(m.panelText(0), file);
     // Save waits for the image itself.
     EXPECT_FALSE(m.saveButton->isEnabled());
     EXPECT_TRUE(m.periodStartButton->isEnabled() && m.previewButton->isEnabled());
     EXPECT_FALSE(m.writeToFileButton->isHidden());
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
 
     m.prepareShownWindow();
     EXPECT_TRUE(fileButtons(m, true));
-    EXPECT_EQ(m.steps, kFileChain);
+    EXPECT_EQ(steps, kFileChain);
     EXPECT_TRUE(windows->document().loaded);
     EXPECT_TRUE(m.image == goodImage());
     EXPECT_TRUE(windows->state().startupFile.isEmpty());
@@ -362,7 +351,7 @@ TEST_F(MainFormTest, ARefusedStartupFileLeavesTheStatusBarAndButtonsAsBefore)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        ObservedMain& m = make({path});
+        ViewerWindow& m = make({path});
         EXPECT_EQ(m.panelText(0), path) << c.what;
         prompts.expectMessage();
         m.prepareShownWindow();
@@ -370,7 +359,7 @@ TEST_F(MainFormTest, ARefusedStartupFileLeavesTheStatusBarAndButtonsAsBefore)
         EXPECT_TRUE(m.statusPanels[0]->toolTip().isEmpty()) << c.what;
         EXPECT_TRUE(fileButtons(m, false)) << c.what;
         EXPECT_FALSE(windows->document().loaded) << c.what;
-        EXPECT_TRUE(m.steps.isEmpty()) << c.what;
+        EXPECT_TRUE(steps.isEmpty()) << c.what;
         EXPECT_TRUE(windows->state().startupFile.isEmpty()) << c.what;
     }
 }
@@ -379,17 +368,17 @@ TEST_F(MainFormTest, StartupFileWithAnotherExtensionIsRefused)
 {
     const QString file = writeImage(QStringLiteral("start.bak"), goodImage());
     prompts.expectMessage(kWrongExtensionMessage);
-    ObservedMain& m = make({file});
+    ViewerWindow& m = make({file});
     EXPECT_TRUE(windows->state().startupFile.isEmpty());
     EXPECT_TRUE(fileButtons(m, false));
     m.prepareShownWindow();
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_FALSE(windows->document().loaded);
 }
 
 TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.prepareShownWindow();
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
     ASSERT_EQ(m.calibrationList->topLevelItemCount(), 16);
@@ -425,32 +414,32 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
 TEST_F(MainFormTest, OpenFromDialogRunsTheWholeChain)
 {
     const QString file = writeImage(QStringLiteral("open.Nrv2"), goodImage());
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.pageControl->setCurrentWidget(m.servicePage);
     prompts.answerOpenFile(file);
     actions().openDataFile();
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Выбор файла данных регистратора параметров"));
     EXPECT_EQ(prompts.records()[0].text, kDataFileFilter);
-    EXPECT_EQ(m.steps, kFileChain);
+    EXPECT_EQ(steps, kFileChain);
     EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
 
     // Cancelled: nothing changes but the page.
-    m.steps.clear();
+    steps.clear();
     m.pageControl->setCurrentWidget(m.servicePage);
     prompts.answerOpenFile(QString());
     actions().openDataFile();
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
 
     // A name with another extension is refused before anything is read.
     const QString bak = writeImage(QStringLiteral("open.nrv2.bak"), TRecorderImage());
     prompts.answerOpenFile(bak).expectMessage(kWrongExtensionMessage);
     actions().openDataFile();
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(m.image == goodImage());
 }
 
@@ -463,11 +452,11 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     const QString file = writeImage(QStringLiteral("old.nrv2"), old);
 
     // Nothing shown yet: a refused file leaves the window as it started.
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({file});
     EXPECT_FALSE(windows->document().loaded);
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(m.image == TRecorderImage());
     EXPECT_TRUE(m.panelText(0).isEmpty());
     EXPECT_TRUE(fileButtons(m, false));
@@ -475,7 +464,7 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     // A recorder on show: its image, status bar and Save stay exactly as they were.
     m.openDroppedFiles({good});
     ASSERT_TRUE(windows->document().loaded);
-    m.steps.clear();
+    steps.clear();
     prompts.expectMessage(kWrongVersionMessage);
     EXPECT_FALSE(m.loadDataFile(file));
     prompts.answerOpenFile(file).expectMessage(kWrongVersionMessage);
@@ -483,7 +472,7 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({file});
     EXPECT_TRUE(windows->document().loaded);
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(m.image == goodImage());
     EXPECT_EQ(m.panelText(0), good);
     EXPECT_TRUE(fileButtons(m, true));
@@ -491,7 +480,7 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     windows->state().skipVersionCheck = true;
     EXPECT_TRUE(m.loadDataFile(file));
     EXPECT_TRUE(windows->document().loaded);
-    EXPECT_EQ(m.steps, kFileChain);
+    EXPECT_EQ(steps, kFileChain);
     EXPECT_TRUE(m.image == old);
 }
 
@@ -507,15 +496,15 @@ TEST_F(MainFormTest, AShortFileFillsTheImageFromItsStartAndZeroesTheRest)
         f.write(goodImage().toBytes().left(3000));
     }
 
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.openDroppedFiles({first});
     ASSERT_TRUE(m.image == full);
     EXPECT_EQ(m.panelText(0), first);
 
-    m.steps.clear();
+    steps.clear();
     m.openDroppedFiles({shortPath});
     EXPECT_TRUE(windows->document().loaded);
-    EXPECT_EQ(m.steps, kFileChain);
+    EXPECT_EQ(steps, kFileChain);
     // Nothing of the previous recorder is left behind the file's bytes.
     TRecorderImage expected;
     expected.fromBytes(goodImage().toBytes().left(3000));
@@ -531,7 +520,7 @@ TEST_F(MainFormTest, AShortFileFillsTheImageFromItsStartAndZeroesTheRest)
 
 TEST_F(MainFormTest, SaveIsAvailableOnlyWhileAnImageIsLoaded)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.setFileButtonsEnabled(true);
     EXPECT_FALSE(m.saveButton->isEnabled());
     EXPECT_TRUE(m.periodStartButton->isEnabled());
@@ -544,10 +533,10 @@ TEST_F(MainFormTest, SaveIsAvailableOnlyWhileAnImageIsLoaded)
 TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
 {
     const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.openDroppedFiles({good});
     ASSERT_TRUE(windows->document().loaded);
-    m.steps.clear();
+    steps.clear();
 
     // A folder cannot be read as a data file.
     const QString locked = dir.filePath(QStringLiteral("folder.nrv2"));
@@ -555,7 +544,7 @@ TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
     prompts.answerOpenFile(locked).expectMessage();
     actions().openDataFile();
     EXPECT_TRUE(prompts.messages().constLast().contains(locked));
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_TRUE(m.image == goodImage());
     EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.panelText(0), good);
@@ -565,28 +554,28 @@ TEST_F(MainFormTest, DroppedFilesOpen)
 {
     const QString file = writeImage(QStringLiteral("dropped.NRV2"), goodImage());
     const QString second = writeImage(QStringLiteral("second.nrv2"), TRecorderImage());
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
 
     m.openDroppedFiles({dir.filePath(QStringLiteral("absent.nrv2"))});
-    EXPECT_TRUE(m.steps.isEmpty()); // ignored without a message
+    EXPECT_TRUE(steps.isEmpty()); // ignored without a message
 
     m.openDroppedFiles({file, second});
-    EXPECT_EQ(m.steps, kFileChain);
+    EXPECT_EQ(steps, kFileChain);
     EXPECT_TRUE(m.image == goodImage());
     EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
 
     const QString text = writeImage(QStringLiteral("notes.txt"), TRecorderImage());
     prompts.expectMessage(kWrongExtensionMessage);
-    m.steps.clear();
+    steps.clear();
     m.openDroppedFiles({text});
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
 }
 
 TEST_F(MainFormTest, SaveProposesTheNameAndWritesTheImage)
 {
     const QString file = writeImage(QStringLiteral("in.nrv2"), goodImage());
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.openDroppedFiles({file});
     // The identification page (filled by its own decoder) shows these texts.
     m.readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
@@ -626,9 +615,9 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     setReadingDate(noSuchDay, 0, 8, 31, 2, 21);
     const QString badDate = writeImage(QStringLiteral("bad-date.nrv2"), noSuchDay);
 
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.openDroppedFiles({current});
-    m.steps.clear();
+    steps.clear();
 
     // Refused files change neither the image nor its state.
     for (const auto& [path, message] :
@@ -638,7 +627,7 @@ TEST_F(MainFormTest, StartOfPeriodFile)
         actions().openPeriodStartFile();
         EXPECT_TRUE(m.image == goodImage()) << path.toStdString();
         EXPECT_TRUE(windows->document().loaded);
-        EXPECT_TRUE(m.steps.isEmpty());
+        EXPECT_TRUE(steps.isEmpty());
         EXPECT_TRUE(fileButtons(m, true));
         EXPECT_EQ(m.periodStartDate, 44380.0);
     }
@@ -646,7 +635,7 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     prompts.answerOpenFile(good);
     actions().openPeriodStartFile();
     EXPECT_EQ(prompts.records().constLast().title, QStringLiteral("Выбор файла данных"));
-    EXPECT_EQ(m.steps, kPeriodChain);
+    EXPECT_EQ(steps, kPeriodChain);
     EXPECT_EQ(m.image.get<std::uint32_t>(kWorkTimeOffset), 500u);
     EXPECT_DOUBLE_EQ(m.periodStartDate, 44348.0 + 8.0 / 24.0); // 1 June 2021, 08:00
     EXPECT_FALSE(m.periodStartButton->isEnabled());
@@ -671,14 +660,14 @@ TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
     const QString refused = writeImage(QStringLiteral("refused.nrv2"), other);
     const QString startFile = writeImage(QStringLiteral("start.nrv2"), start);
 
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.openDroppedFiles({good});
     m.readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
     ASSERT_EQ(m.recorderSerialEdit->text(), QStringLiteral("123"));
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({refused});
     ASSERT_TRUE(windows->document().loaded);
-    m.steps.clear();
+    steps.clear();
 
     // Save writes the shown recorder under its own name, not the refused bytes.
     const QString target = dir.filePath(QStringLiteral("saved.nrv2"));
@@ -692,17 +681,17 @@ TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
     // The start file of the shown recorder is subtracted from it.
     prompts.answerOpenFile(startFile);
     actions().openPeriodStartFile();
-    EXPECT_EQ(m.steps, kPeriodChain);
+    EXPECT_EQ(steps, kPeriodChain);
     EXPECT_EQ(m.image.get<std::uint32_t>(kWorkTimeOffset), 500u);
     EXPECT_FALSE(m.saveButton->isEnabled());
 }
 
 TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.adjusterNameEdit->clear();
     actions().writeToReader();
-    EXPECT_TRUE(m.steps.isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(m.pageControl->currentWidget(), m.servicePage);
     EXPECT_EQ(m.servicePages->currentWidget(), m.adjusterSheet);
 
@@ -710,7 +699,7 @@ TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
     m.adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
     prompts.expectMessage(kNothingToWriteMessage);
     actions().writeToReader();
-    EXPECT_EQ(m.steps, QStringList{QStringLiteral("writeToReader")});
+    EXPECT_EQ(steps, QStringList{QStringLiteral("writeToReader")});
 }
 
 TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
@@ -720,7 +709,7 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Main]\nNaladchik=Петров\n");
     }
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     EXPECT_EQ(windows->state().fallbackOperator, QStringLiteral("Петров"));
     EXPECT_TRUE(m.adjusterNameEdit->text().isEmpty());
     m.adjusterNameEdit->setText(QStringLiteral("Иванов Иван Иванович"));
@@ -730,7 +719,7 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
     EXPECT_TRUE(m.saveSettingsBeforeClose());
     windows.reset();
 
-    ObservedMain& again = make();
+    ViewerWindow& again = make();
     EXPECT_EQ(again.adjusterNameEdit->text(), QStringLiteral("Иванов Иван Иванович"));
     EXPECT_EQ(again.adjusterWorkplaceEdit->text(), QStringLiteral("ООО \"Кран\""));
     EXPECT_EQ(again.adjusterCertificateEdit->text(), QStringLiteral("№ 15, 01.02.2020, Москва"));
@@ -745,7 +734,7 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
 
 TEST_F(MainFormTest, ClosingWithAnUnwritableSettingsFileIsAllowed)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     QDir().mkpath(binDir() + QStringLiteral("/NRV.INI")); // a folder where the file should go
     m.adjusterNameEdit->setText(QStringLiteral("Иванов"));
     // The adjuster is told that the entered data were not kept.
@@ -758,7 +747,7 @@ TEST_F(MainFormTest, ClosingWithAnUnwritableSettingsFileIsAllowed)
 
 TEST_F(MainFormTest, HiddenShortcuts)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     // Without an identification dialog on screen, Ctrl+Alt+Space does nothing.
     EXPECT_FALSE(m.handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
 
@@ -797,7 +786,7 @@ TEST_F(MainFormTest, HiddenShortcuts)
 
 TEST_F(MainFormTest, KeyRecordingAnswersOnlyTheStoredSequence)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     const int good[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
                           Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_M, Qt::Key_N, Qt::Key_R, Qt::Key_V,
                           Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
@@ -833,7 +822,7 @@ void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 
 TEST_F(MainFormTest, EachKeyPressIsTakenOnceWhereverTheFocusLies)
 {
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
     m.show();
     QApplication::setActiveWindow(&m);
     const int sequence[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
@@ -903,7 +892,7 @@ TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)
 {
     const TRecorderImage built = sim::RecorderImageBuilder::build(1);
     const QString file = writeImage(QStringLiteral("built.nrv2"), built);
-    ObservedMain& m = make();
+    ViewerWindow& m = make();
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(file)});
@@ -915,6 +904,6 @@ TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)
 
     EXPECT_TRUE(windows->document().loaded) << "a built image carries the data version";
     EXPECT_TRUE(m.image == built);
-    EXPECT_EQ(m.steps, kFileChain);
+    EXPECT_EQ(steps, kFileChain);
     EXPECT_EQ(m.panelText(0), file);
 }
