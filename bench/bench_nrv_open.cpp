@@ -12,6 +12,7 @@
 
 #include "ViewerBench.h"
 #include "nrv/DataFiles.h"
+#include "nrv/OperativePage.h"
 #include "nrv/RecordLists.h"
 
 int main(int argc, char** argv)
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         times.push_back(ms);
         std::printf("run %2d: %.2f ms (%d cycles, %d trips listed)\n", run + 1, ms,
-                    window.workCycleList->model()->rowCount(), window.limiterTripList->model()->rowCount());
+                    window.operativePage->workCycleList->model()->rowCount(),
+                    window.operativePage->limiterTripList->model()->rowCount());
         QApplication::processEvents();
     }
 

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QWidget>
+#include <utility>
 
 namespace nrv::controls
 {
@@ -78,6 +80,11 @@ bool KeyPressHook::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+void bindKeyPress(QWidget* widget, KeyPressHook::Handler handler)
+{
+    widget->installEventFilter(new KeyPressHook(widget, std::move(handler)));
 }
 
 } // namespace nrv::controls

@@ -36,4 +36,12 @@ private:
     Handler handler_;
 };
 
+// Runs handler, or the owner's member handler, on every typed character of the widget.
+void bindKeyPress(QWidget* widget, KeyPressHook::Handler handler);
+template <class Owner>
+void bindKeyPress(QWidget* widget, Owner* owner, void (Owner::*handler)(QObject*, QChar&))
+{
+    bindKeyPress(widget, [owner, handler](QObject* sender, QChar& key) { (owner->*handler)(sender, key); });
+}
+
 } // namespace nrv::controls

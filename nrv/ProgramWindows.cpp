@@ -1,6 +1,8 @@
 #include "nrv/ProgramWindows.h"
 
 #include "nrv/InstallerDialog.h"
+#include "nrv/MainPage.h"
+#include "nrv/OperativePage.h"
 #include "nrv/OperativeViewer.h"
 #include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/ReaderTransfer.h"
@@ -29,16 +31,18 @@ ProgramWindows::ProgramWindows(const QStringList& args)
     ViewerWindow* viewer = viewer_.get();
     installer_->serviceMode = [viewer] { return !viewer->eraseRecorderCheck->isHidden(); };
     installer_->clearInstallationDate = [viewer] {
-        viewer->installationDateEdit->setDate(viewer->installationDateEdit->minimumDate()); // day 0: no date
-        viewer->installationDateEdit->setEnabled(true);
+        viewer->mainPage->installationDateEdit->setDate(
+            viewer->mainPage->installationDateEdit->minimumDate()); // day 0: no date
+        viewer->mainPage->installationDateEdit->setEnabled(true);
     };
     // The operative-data viewer is made for one showing on the clicked cycle.
-    viewer->showOperativeViewer = [viewer](const records::TCycleStamp& stamp, const QString& mode) {
+    viewer->operativePage->showOperativeViewer = [viewer](const records::TCycleStamp& stamp,
+                                                          const QString& mode) {
         OperativeViewer operativeViewer(viewer->image, stamp, mode, viewer);
         platform::ShowModal(&operativeViewer);
     };
     viewer->writeBack->setNormalisationCorrection([viewer](QWidget* owner) {
-        NormalisationCorrectionDialog dialog(*viewer->calibrationList, viewer->image, owner);
+        NormalisationCorrectionDialog dialog(*viewer->mainPage->calibrationList, viewer->image, owner);
         return platform::ShowModal(&dialog) == QDialog::Accepted;
     });
     // The load-characteristic editor and the port dialog live as long as the main window.

@@ -20,6 +20,8 @@
 
 #include "device/BitRoutines.h"
 #include "nrv/InstallerDialog.h"
+#include "nrv/MainPage.h"
+#include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AccessSettings.h"
 #include "platform/Dialogs.h"
@@ -597,9 +599,10 @@ private:
 SetupDateRules::SetupDateRules(ViewerWindow& window) : QObject(&window), window_(window)
 {
     setObjectName(QStringLiteral("SetupDateRules"));
-    watch(window_.inspectionDateEdit, &SetupDateRules::acceptInspectionDate);
-    watch(window_.installationDateEdit, &SetupDateRules::acceptInstallationDate);
-    window_.bindKeyPress(window_.serviceLifeEdit, &ViewerWindow::filterServiceLifeKey);
+    watch(window_.mainPage->inspectionDateEdit, &SetupDateRules::acceptInspectionDate);
+    watch(window_.mainPage->installationDateEdit, &SetupDateRules::acceptInstallationDate);
+    controls::bindKeyPress(window_.mainPage->serviceLifeEdit, window_.mainPage,
+                           &MainPage::filterServiceLifeKey);
 }
 
 void SetupDateRules::watch(QDateEdit* edit, bool (SetupDateRules::*rule)(const QDate&))
@@ -614,7 +617,7 @@ bool SetupDateRules::acceptInspectionDate(const QDate&)
 
 bool SetupDateRules::acceptInstallationDate(const QDate& picked)
 {
-    const std::int32_t inspection = records::DateToDayNumber(window_.inspectionDateEdit->date());
+    const std::int32_t inspection = records::DateToDayNumber(window_.mainPage->inspectionDateEdit->date());
     if (inspection == 0 || inspection >= records::DateToDayNumber(picked))
         return false;
     InstallerDialog* installer = window_.installerDialog();
@@ -624,13 +627,13 @@ bool SetupDateRules::acceptInstallationDate(const QDate& picked)
 void SetupDateRules::pickInspectionDate(const QDate& picked)
 {
     if (acceptInspectionDate(picked))
-        window_.inspectionDateEdit->setDate(picked);
+        window_.mainPage->inspectionDateEdit->setDate(picked);
 }
 
 void SetupDateRules::pickInstallationDate(const QDate& picked)
 {
     if (acceptInstallationDate(picked))
-        window_.installationDateEdit->setDate(picked);
+        window_.mainPage->installationDateEdit->setDate(picked);
 }
 
 // The installation day number of the identification record (block 6).

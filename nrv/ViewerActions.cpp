@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "nrv/DataFiles.h"
+#include "nrv/MainPage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include "nrv/MainPage.h"
+#include "nrv/OperativePage.h"
 #include "nrv/ProtocolCommands.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
@@ -44,60 +46,60 @@ const QWidget* ViewerReportSource::control(reports::Field field) const
     const ViewerWindow& v = viewer_;
     switch (field) {
     case Field::CraneType:
-        return v.craneTypeEdit;
+        return v.mainPage->craneTypeEdit;
     case Field::CraneMaker:
-        return v.craneMakerEdit;
+        return v.mainPage->craneMakerEdit;
     case Field::CraneSerial:
-        return v.craneSerialEdit;
+        return v.mainPage->craneSerialEdit;
     case Field::CraneYear:
-        return v.craneYearEdit;
+        return v.mainPage->craneYearEdit;
     case Field::CraneOwner:
-        return v.craneOwnerEdit;
+        return v.mainPage->craneOwnerEdit;
     case Field::CraneCapacity:
         // The first mode's capacity, on the mode page.
         return v.modeSettings ? v.modeSettings->capacityEdit : nullptr;
     case Field::CraneGroup:
-        return v.craneGroupEdit;
+        return v.mainPage->craneGroupEdit;
     case Field::CommissioningDate:
-        return v.commissioningDateEdit;
+        return v.mainPage->commissioningDateEdit;
     case Field::ServiceLife:
-        return v.serviceLifeEdit;
+        return v.mainPage->serviceLifeEdit;
     case Field::RecorderType:
-        return v.recorderTypeEdit;
+        return v.mainPage->recorderTypeEdit;
     case Field::ProgramVersion:
-        return v.programVersionLabel;
+        return v.mainPage->programVersionLabel;
     case Field::RecorderSerial:
-        return v.recorderSerialEdit;
+        return v.mainPage->recorderSerialEdit;
     case Field::RecorderYear:
-        return v.recorderYearEdit;
+        return v.mainPage->recorderYearEdit;
     case Field::RecorderMaker:
-        return v.recorderMakerEdit;
+        return v.mainPage->recorderMakerEdit;
     case Field::InstallerName:
-        return v.installerNameEdit;
+        return v.mainPage->installerNameEdit;
     case Field::PeriodStart:
-        return v.periodStartEdit;
+        return v.mainPage->periodStartEdit;
     case Field::ReadingDate:
-        return v.readingDateEdit;
+        return v.mainPage->readingDateEdit;
     case Field::WorkHours:
-        return v.workTimeEdit;
+        return v.mainPage->workTimeEdit;
     case Field::LoadedHours:
-        return v.loadedTimeEdit;
+        return v.mainPage->loadedTimeEdit;
     case Field::CycleCount:
-        return v.cycleCountEdit;
+        return v.mainPage->cycleCountEdit;
     case Field::TotalLoad:
-        return v.totalLoadEdit;
+        return v.mainPage->totalLoadEdit;
     case Field::LimiterTrips:
-        return v.limiterTripsEdit;
+        return v.mainPage->limiterTripsEdit;
     case Field::CraneCharacteristic:
-        return v.craneCharacteristicEdit;
+        return v.mainPage->craneCharacteristicEdit;
     case Field::LoadFactor:
-        return v.loadFactorEdit;
+        return v.mainPage->loadFactorEdit;
     case Field::LoadingClass:
-        return v.loadingClassEdit;
+        return v.mainPage->loadingClassEdit;
     case Field::UsageClass:
-        return v.usageClassEdit;
+        return v.mainPage->usageClassEdit;
     case Field::CraneClass:
-        return v.craneClassEdit;
+        return v.mainPage->craneClassEdit;
     // The service page's adjuster, not the installer dialog's edits of the same names.
     case Field::AdjusterName:
         return v.adjusterNameEdit;
@@ -134,15 +136,15 @@ const QAbstractItemView* ViewerReportSource::view(reports::List list) const
     using reports::List;
     switch (list) {
     case List::Calibration:
-        return viewer_.calibrationList;
+        return viewer_.mainPage->calibrationList;
     case List::CraneLoad:
         return viewer_.craneLoadList;
     case List::MechanismHours:
         return viewer_.mechanismList;
     case List::WorkCycles:
-        return viewer_.workCycleList;
+        return viewer_.operativePage->workCycleList;
     case List::LimiterTrips:
-        return viewer_.limiterTripList;
+        return viewer_.operativePage->limiterTripList;
     case List::PeriodCycles:
         return viewer_.periodCycleList;
     }
@@ -163,8 +165,8 @@ QString ViewerReportSource::text(reports::Field field) const
 
 QDate ViewerReportSource::installationDate() const
 {
-    if (viewer_.installationDateEdit)
-        return viewer_.installationDateEdit->date();
+    if (viewer_.mainPage->installationDateEdit)
+        return viewer_.mainPage->installationDateEdit->date();
     Missing(QStringLiteral("В окне нет поля даты \"%1\""), QStringLiteral("eRegSetup"));
 }
 

@@ -1,5 +1,7 @@
 #include "nrv/ViewerWindow.h"
 #include "nrv/ImageHexPage.h"
+#include "nrv/MainPage.h"
+#include "nrv/OperativePage.h"
 
 #include <QApplication>
 #include <QAreaSeries>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -35,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QXYSeries>
+#include <initializer_list>
 
 #include "nrv/DataFiles.h"
 #include "nrv/InstallerDialog.h"
@@ -116,10 +120,12 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
 
     pageControl = new QTabWidget(this);
     pageControl->setObjectName(QStringLiteral("PageControl1"));
-    mainPage = controls::addSheet(pageControl, "tsMain", QStringLiteral("Главная   "));
+    mainPage = new MainPage(*this, document_, pageControl);
+    pageControl->addTab(mainPage, QStringLiteral("Главная   "));
     statisticsPage =
         controls::addSheet(pageControl, "tsRegData", QStringLiteral("Статистическая информация   "));
-    operativePage = controls::addSheet(pageControl, "tsOper", QStringLiteral("Оперативные данные   "));
+    operativePage = new OperativePage(document_, pageControl);
+    pageControl->addTab(operativePage, QStringLiteral("Оперативные данные   "));
     servicePage = controls::addSheet(pageControl, "tsTools", QStringLiteral("Сервис   "));
     modesPage = controls::addSheet(pageControl, "tsRegim", QStringLiteral("Режимы   "));
     extendedPage = controls::addSheet(pageControl, "tsExtended", QStringLiteral("Дополнительно..."));
@@ -127,12 +133,12 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
 
     buildToolBar();
     buildStatusBar();
-    buildMainPage();
+    mainPage->build();
     buildStatisticsPage();
     buildServicePage();
     buildModesPage();
     buildExtendedPage();
-    buildOperativePage();
+    operativePage->build(periodCycleList);
     buildLimiterTextSheet();
     readerTransfer = std::make_unique<ReaderTransfer>(*this);
     writeBack = new WriteBack(*this);
@@ -304,18 +310,19 @@ void ViewerWindow::prepareShownWindow()
 {
     showVersion();
 
-    for (QWidget* page : {extendedPage, servicePage, statisticsPage, operativePage, mainPage})
+    for (QWidget* page :
+         std::initializer_list<QWidget*>{extendedPage, servicePage, statisticsPage, operativePage, mainPage})
         pageControl->setCurrentWidget(page);
     pageControl->setFocus();
 
-    calibrationList->clear();
+    mainPage->calibrationList->clear();
     for (int i = 1; i <= 4; ++i) {
         for (int j = 1; j <= sensorCount; ++j) {
             QStringList texts{QStringLiteral("Режим №%1").arg(i), QStringLiteral("Датчик №%1").arg(j),
                               QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1")};
             if (i == 1)
                 texts << QStringLiteral("-1");
-            calibrationList->addTopLevelItem(new QTreeWidgetItem(texts));
+            mainPage->calibrationList->addTopLevelItem(new QTreeWidgetItem(texts));
         }
     }
 
@@ -330,9 +337,11 @@ void ViewerWindow::prepareShownWindow()
     }
 
     const std::pair<QLineEdit*, int> limits[] = {
-        {recorderTypeEdit, 32}, {craneTypeEdit, 32},        {recorderMakerEdit, 50},  {installerNameEdit, 50},
-        {craneMakerEdit, 50},   {craneOwnerEdit, 50},       {recorderSerialEdit, 16}, {craneSerialEdit, 16},
-        {craneGroupEdit, 2},    {commissioningDateEdit, 20}};
+        {mainPage->recorderTypeEdit, 32},   {mainPage->craneTypeEdit, 32},
+        {mainPage->recorderMakerEdit, 50},  {mainPage->installerNameEdit, 50},
+        {mainPage->craneMakerEdit, 50},     {mainPage->craneOwnerEdit, 50},
+        {mainPage->recorderSerialEdit, 16}, {mainPage->craneSerialEdit, 16},
+        {mainPage->craneGroupEdit, 2},      {mainPage->commissioningDateEdit, 20}};
     for (const auto& [edit, length] : limits)
         edit->setMaxLength(length);
 
@@ -583,7 +592,7 @@ QString ViewerWindow::proposedFileName() const
     // serial, which must not name this one's file.
     if (!document_.loaded)
         return ProposedSaveName(image.longTermBlock().ReadingDate.ToString(), image.recorderSerial());
-    return ProposedSaveName(readingDateEdit->text(), recorderSerialEdit->text());
+    return ProposedSaveName(mainPage->readingDateEdit->text(), mainPage->recorderSerialEdit->text());
 }
 
 void ViewerWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -605,6 +614,36 @@ void ViewerWindow::dropEvent(QDropEvent* event)
 }
 
 // The decoding steps and the reader operations belong to their pages.
+
+bool ViewerWindow::showIdentification()
+{
+    emit stepRun(Step::Identification);
+    return mainPage->showIdentification();
+}
+
+void ViewerWindow::showSummaryAndRecords()
+{
+    emit stepRun(Step::SummaryAndRecords);
+    if (!document_.loaded)
+        return;
+    try {
+        mainPage->showLongTermSummary();
+
+        showCraneLoadDistribution();
+
+        QString info = image.limiterText();
+        info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        limiterInfoText->setPlainText(info);
+
+        operativePage->showRecords();
+    } catch (const std::exception& e) {
+        // What was filled stays; the lists are left as far as they got, and the user learns they are
+        // incomplete.
+        platform::ShowMessage(
+            QStringLiteral("Ошибка вывода списков рабочих циклов и срабатываний ограничителя: ") +
+            QString::fromUtf8(e.what()));
+    }
+}
 
 void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)
 {

@@ -5,21 +5,17 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "nrv/Classification.h"
 #include "nrv/CommandLine.h"
 #include "nrv/ProgramState.h"
-#include "nrv/RecordLists.h"
 #include "records/RecorderImage.h"
 
 class QChartView;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QDoubleSpinBox;
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -31,7 +27,6 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
-class QTreeView;
 class QTreeWidget;
 
 namespace platform
@@ -50,9 +45,10 @@ extern const QString ProgramTitle; // "NRV v2.1"
 
 class ViewerWindow;
 class ViewerActions;
-class CycleListModel;
 class InstallerDialog;
 class ImageHexPage;
+class MainPage;
+class OperativePage;
 class RadioGroup;
 class ReaderTransfer;
 class WriteBack;
@@ -119,9 +115,9 @@ public:
     QToolButton* exitButton = nullptr;
 
     QTabWidget* pageControl = nullptr;
-    QWidget* mainPage = nullptr;
+    MainPage* mainPage = nullptr;
     QWidget* statisticsPage = nullptr;
-    QWidget* operativePage = nullptr;
+    OperativePage* operativePage = nullptr;
     QWidget* servicePage = nullptr;
     QWidget* modesPage = nullptr;
     QWidget* extendedPage = nullptr;
@@ -129,49 +125,6 @@ public:
     QStatusBar* statusLine = nullptr;
     std::array<QLabel*, 4> statusPanels{};
     QProgressBar* transferProgress = nullptr; // inside status panel 1, shown while a transfer runs
-
-    // Main page: the edits the shell limits and the save name reads.
-    QGroupBox* cranePassportGroup = nullptr;
-    QGroupBox* recorderGroup = nullptr;
-    QLineEdit* craneTypeEdit = nullptr;
-    QLineEdit* craneSerialEdit = nullptr;
-    QLineEdit* craneMakerEdit = nullptr;
-    QLineEdit* craneOwnerEdit = nullptr;
-    QLineEdit* craneGroupEdit = nullptr;
-    QLineEdit* commissioningDateEdit = nullptr;
-    QLineEdit* recorderTypeEdit = nullptr;
-    QLineEdit* recorderSerialEdit = nullptr;
-    QLineEdit* recorderMakerEdit = nullptr;
-    QLineEdit* installerNameEdit = nullptr;
-    QLineEdit* readingDateEdit = nullptr;
-    QTreeWidget* calibrationList = nullptr;
-    // Identification and long-term texts (showIdentification).
-    QLineEdit* craneYearEdit = nullptr;
-    QLineEdit* serviceLifeEdit = nullptr;
-    QLineEdit* winchGroupEdit = nullptr;
-    QLineEdit* mechanismGroupEdit = nullptr;
-    QLineEdit* recorderYearEdit = nullptr;
-    QDateEdit* installationDateEdit = nullptr;
-    QDateEdit* inspectionDateEdit = nullptr;
-    QLabel* programVersionLabel = nullptr;
-    QGroupBox* lastChangesGroup = nullptr;
-    QLineEdit* passportChangeEdit = nullptr;
-    QLineEdit* clockSetEdit = nullptr;
-    QLineEdit* programChangeEdit = nullptr;
-    QLineEdit* normalisationChangeEdit = nullptr;
-    // Summary of the long-term storage (showSummaryAndRecords).
-    QGroupBox* longTermGroup = nullptr;
-    QLineEdit* periodStartEdit = nullptr;
-    QLineEdit* craneCharacteristicEdit = nullptr;
-    QLineEdit* loadFactorEdit = nullptr;
-    QLineEdit* loadingClassEdit = nullptr;
-    QLineEdit* usageClassEdit = nullptr;
-    QLineEdit* craneClassEdit = nullptr;
-    QLineEdit* totalLoadEdit = nullptr;
-    QLineEdit* limiterTripsEdit = nullptr;
-    QLineEdit* cycleCountEdit = nullptr;
-    QLineEdit* workTimeEdit = nullptr;
-    QLineEdit* loadedTimeEdit = nullptr;
 
     // Statistics page: the load distribution views.
     QTabWidget* statisticsPages = nullptr;
@@ -196,14 +149,6 @@ public:
     QPushButton* printChartButton = nullptr;
     QPushButton* saveChartButton = nullptr;
     QTreeWidget* periodCycleList = nullptr;
-
-    // Operative page: the cycle and trip lists, each over the rows of its ring.
-    QGroupBox* workCyclesGroup = nullptr;
-    QGroupBox* limiterTripsGroup = nullptr;
-    QTreeView* workCycleList = nullptr;
-    QTreeView* limiterTripList = nullptr;
-    CycleListModel* workCycleRows = nullptr;
-    CycleListModel* limiterTripRows = nullptr;
 
     // Service page.
     QTabWidget* servicePages = nullptr;
@@ -279,12 +224,8 @@ public:
     // The mode page filled from the image: the protocols take the crane's capacity from it.
     void showCraneCapacity();
 
-    // Classification of crane, winches and mechanisms (classifyCrane); cycle stamps with operative data
-    // (indexed once per decoded image).
+    // Classification of crane, winches and mechanisms (classifyCrane).
     ClassificationResults& classification; // the document's
-    OperativeMarkIndex operativeMarks;
-    // Opens the operative-data viewer on a cycle's stamp with the mode number ("1" or "2"), modally.
-    std::function<void(const records::TCycleStamp&, const QString&)> showOperativeViewer;
 
     void showCraneLoadDistribution();
     void showMechanismDistribution();
@@ -298,17 +239,6 @@ public:
     void switchView3D();
     void printChart();
     void saveChartPicture();
-    bool hasOperativeData(const records::TCycleStamp& stamp) const;
-    void openOperativeData(QObject* sender);
-    void openOperativeDataOnEnter(QObject* sender, QChar& key);
-    // Key filters; a key set to a null QChar is dropped.
-    void filterYearKey(QObject* sender, QChar& key);
-    void filterNumberKey(QObject* sender, QChar& key);
-    // The crane's service life: a number of at most kServiceLifeTypedLength typed characters.
-    static constexpr int kServiceLifeTypedLength = 4;
-    void filterServiceLifeKey(QObject* sender, QChar& key);
-    // Runs handler on every typed character of the widget.
-    void bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&));
 
     // The reader operations that the actions call.
     void loadFromReader();
@@ -345,18 +275,12 @@ protected:
 private:
     void buildToolBar();
     void buildStatusBar();
-    void buildMainPage();
-    void buildCranePassportGroup(QWidget* content);
-    void buildRecorderGroup(QWidget* content);
-    void buildLongTermGroup(QWidget* content);
-    void buildLastChangesGroup(QWidget* content);
     void buildStatisticsPage();
     void buildCraneLoadSheet();
     void connectStatisticsHandlers();
     void buildServicePage();
     void buildModesPage();
     void buildExtendedPage();
-    void buildOperativePage();
     void buildLimiterTextSheet();
     void applySwitches();
     void registerFileType();

@@ -16,6 +16,7 @@
 #include "nrv/DataFiles.h"
 #include "nrv/IdentificationDialog.h"
 #include "nrv/InstallerDialog.h"
+#include "nrv/MainPage.h"
 #include "nrv/ReaderTransfer.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WriteBackImage.h"
@@ -134,13 +135,13 @@ void WriteBack::onSetClockToggled(bool checked)
 
 void WriteBack::onEditPassportToggled(bool checked)
 {
-    for (QGroupBox* group : {window_.cranePassportGroup, window_.recorderGroup}) {
+    for (QGroupBox* group : {window_.mainPage->cranePassportGroup, window_.mainPage->recorderGroup}) {
         group->setEnabled(checked);
         for (QLineEdit* e : group->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
             paintEditable(e, checked);
     }
     for (QDateEdit* e :
-         window_.recorderGroup->findChildren<QDateEdit*>(QString(), Qt::FindDirectChildrenOnly))
+         window_.mainPage->recorderGroup->findChildren<QDateEdit*>(QString(), Qt::FindDirectChildrenOnly))
         paintEditable(e, checked);
     SetOperationFlag(window_.image, records::kOperationPassport, checked);
 }
@@ -199,7 +200,7 @@ void WriteBack::writeToReader()
 bool WriteBack::askIdentification()
 {
     const QString code = PresetAccessCode(platform::ReadAccessSetting(platform::access::PresetAccessPrefix),
-                                          window_.recorderSerialEdit->text(),
+                                          window_.mainPage->recorderSerialEdit->text(),
                                           platform::ReadAccessSetting(platform::access::PresetAccessSuffix));
     IdentificationDialog dialog(code, window_.adjusterNameEdit->text(), &window_);
     if (platform::ShowModal(&dialog) != QDialog::Accepted)
@@ -220,36 +221,37 @@ WriteBackRequest WriteBack::request(bool fileVariant) const
     r.passport = window_.editIdentificationCheck->isChecked();
     r.fileVariant = fileVariant;
     PassportTexts& p = r.passportTexts;
-    p.regType = window_.recorderTypeEdit->text();
-    p.regNum = window_.recorderSerialEdit->text();
-    p.regProd = window_.recorderMakerEdit->text();
-    p.regSetup = window_.installationDateEdit->date();
-    p.otkSetup = window_.inspectionDateEdit->date();
+    p.regType = window_.mainPage->recorderTypeEdit->text();
+    p.regNum = window_.mainPage->recorderSerialEdit->text();
+    p.regProd = window_.mainPage->recorderMakerEdit->text();
+    p.regSetup = window_.mainPage->installationDateEdit->date();
+    p.otkSetup = window_.mainPage->inspectionDateEdit->date();
     if (const InstallerDialog* installer = window_.installerDialog()) {
         p.installerName = installer->nameEdit->text();
         p.installerWork = installer->workplaceEdit->text();
         p.installerCertificate = installer->certificateEdit->text();
         p.installerValidity = installer->validityEdit->text();
     }
-    p.regYear = window_.recorderYearEdit->text();
-    p.regSetupName = window_.installerNameEdit->text();
-    p.marka = window_.craneTypeEdit->text();
-    p.number = window_.craneSerialEdit->text();
-    p.year = window_.craneYearEdit->text();
-    p.prod = window_.craneMakerEdit->text();
-    p.owner = window_.craneOwnerEdit->text();
-    p.srok = window_.serviceLifeEdit->text();
+    p.regYear = window_.mainPage->recorderYearEdit->text();
+    p.regSetupName = window_.mainPage->installerNameEdit->text();
+    p.marka = window_.mainPage->craneTypeEdit->text();
+    p.number = window_.mainPage->craneSerialEdit->text();
+    p.year = window_.mainPage->craneYearEdit->text();
+    p.prod = window_.mainPage->craneMakerEdit->text();
+    p.owner = window_.mainPage->craneOwnerEdit->text();
+    p.srok = window_.mainPage->serviceLifeEdit->text();
     float storedLife = 0;
-    if (windows::UneditedBytes(window_.serviceLifeEdit) && windows::TakeStoredFloat(window_.serviceLifeEdit, storedLife))
+    if (windows::UneditedBytes(window_.mainPage->serviceLifeEdit) &&
+        windows::TakeStoredFloat(window_.mainPage->serviceLifeEdit, storedLife))
         p.srokStored = storedLife;
-    p.group = window_.craneGroupEdit->text();
-    p.groupL = window_.winchGroupEdit->text();
-    p.groupM = window_.mechanismGroupEdit->text();
-    p.enter = window_.commissioningDateEdit->text();
+    p.group = window_.mainPage->craneGroupEdit->text();
+    p.groupL = window_.mainPage->winchGroupEdit->text();
+    p.groupM = window_.mainPage->mechanismGroupEdit->text();
+    p.enter = window_.mainPage->commissioningDateEdit->text();
     r.normalisation = window_.normalisationCheck->isChecked();
     r.sensorCount = window_.sensorCount;
     for (int i = 0; i < static_cast<int>(r.calibration.size()); ++i) {
-        if (const QTreeWidgetItem* item = window_.calibrationList->topLevelItem(i))
+        if (const QTreeWidgetItem* item = window_.mainPage->calibrationList->topLevelItem(i))
             r.calibration[static_cast<std::size_t>(i)] = {item->text(2), item->text(3)};
     }
     r.program = window_.programParametersCheck->isChecked();
@@ -293,7 +295,7 @@ bool WriteBack::buildAndWriteImage()
             platform::ShowMessage(text);
         }
     }
-    window_.installationDateEdit->setEnabled(false);
+    window_.mainPage->installationDateEdit->setEnabled(false);
     return written;
 }
 

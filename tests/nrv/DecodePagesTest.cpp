@@ -32,6 +32,9 @@
 #include "nrv/DataFiles.h"
 #include "nrv/Distributions.h"
 #include "nrv/Identification.h"
+#include "nrv/MainPage.h"
+#include "nrv/OperativePage.h"
+#include "nrv/PageControls.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/RadioGroup.h"
 #include "nrv/ViewerWindow.h"
@@ -149,42 +152,46 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     ViewerWindow& m = *form;
 
     const IdentificationTexts t = DecodeIdentification(image);
-    const std::pair<QLineEdit*, QString> edits[] = {{m.craneTypeEdit, t.craneType},
-                                                    {m.craneSerialEdit, t.craneSerial},
-                                                    {m.craneYearEdit, t.craneYear},
-                                                    {m.craneMakerEdit, t.craneMaker},
-                                                    {m.craneOwnerEdit, t.craneOwner},
-                                                    {m.serviceLifeEdit, t.serviceLife},
-                                                    {m.craneGroupEdit, t.craneGroup},
-                                                    {m.winchGroupEdit, t.winchGroup},
-                                                    {m.mechanismGroupEdit, t.mechanismGroup},
-                                                    {m.commissioningDateEdit, t.commissioningDate},
-                                                    {m.recorderTypeEdit, t.recorderType},
-                                                    {m.recorderSerialEdit, t.recorderSerial},
-                                                    {m.recorderMakerEdit, t.recorderMaker},
-                                                    {m.recorderYearEdit, t.recorderYear},
-                                                    {m.installerNameEdit, t.installerName},
-                                                    {m.passportChangeEdit, t.passportChange},
-                                                    {m.clockSetEdit, t.clockSet},
-                                                    {m.programChangeEdit, t.programChange},
-                                                    {m.normalisationChangeEdit, t.normalisationChange},
-                                                    {m.readingDateEdit, t.readingDate}};
+    const std::pair<QLineEdit*, QString> edits[] = {
+        {m.mainPage->craneTypeEdit, t.craneType},
+        {m.mainPage->craneSerialEdit, t.craneSerial},
+        {m.mainPage->craneYearEdit, t.craneYear},
+        {m.mainPage->craneMakerEdit, t.craneMaker},
+        {m.mainPage->craneOwnerEdit, t.craneOwner},
+        {m.mainPage->serviceLifeEdit, t.serviceLife},
+        {m.mainPage->craneGroupEdit, t.craneGroup},
+        {m.mainPage->winchGroupEdit, t.winchGroup},
+        {m.mainPage->mechanismGroupEdit, t.mechanismGroup},
+        {m.mainPage->commissioningDateEdit, t.commissioningDate},
+        {m.mainPage->recorderTypeEdit, t.recorderType},
+        {m.mainPage->recorderSerialEdit, t.recorderSerial},
+        {m.mainPage->recorderMakerEdit, t.recorderMaker},
+        {m.mainPage->recorderYearEdit, t.recorderYear},
+        {m.mainPage->installerNameEdit, t.installerName},
+        {m.mainPage->passportChangeEdit, t.passportChange},
+        {m.mainPage->clockSetEdit, t.clockSet},
+        {m.mainPage->programChangeEdit, t.programChange},
+        {m.mainPage->normalisationChangeEdit, t.normalisationChange},
+        {m.mainPage->readingDateEdit, t.readingDate}};
     for (const auto& [edit, text] : edits) {
         EXPECT_EQ(edit->text(), text) << edit->objectName().toStdString();
-        EXPECT_FALSE(text.isEmpty() && edit != m.programChangeEdit && edit != m.normalisationChangeEdit)
+        EXPECT_FALSE(text.isEmpty() && edit != m.mainPage->programChangeEdit &&
+                     edit != m.mainPage->normalisationChangeEdit)
             << edit->objectName().toStdString();
     }
-    EXPECT_EQ(m.serviceLifeEdit->text(), QStringLiteral("20,0"));
-    EXPECT_EQ(m.installationDateEdit->date(), t.installationDate);
-    EXPECT_EQ(m.inspectionDateEdit->date(), t.inspectionDate);
-    EXPECT_FALSE(m.installationDateEdit->isEnabledTo(m.recorderGroup)); // installed, with an adjuster's name
-    EXPECT_EQ(m.programVersionLabel->text(), t.programVersion);
-    EXPECT_EQ(m.periodStartEdit->text(), platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
+    EXPECT_EQ(m.mainPage->serviceLifeEdit->text(), QStringLiteral("20,0"));
+    EXPECT_EQ(m.mainPage->installationDateEdit->date(), t.installationDate);
+    EXPECT_EQ(m.mainPage->inspectionDateEdit->date(), t.inspectionDate);
+    // installed, with an adjuster's name
+    EXPECT_FALSE(m.mainPage->installationDateEdit->isEnabledTo(m.mainPage->recorderGroup));
+    EXPECT_EQ(m.mainPage->programVersionLabel->text(), t.programVersion);
+    EXPECT_EQ(m.mainPage->periodStartEdit->text(),
+              platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
     QString info = image.limiterText();
     info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     EXPECT_EQ(m.limiterInfoText->toPlainText(), info);
     for (int row = 0; row < kCalibrationRows; ++row) {
-        const QTreeWidgetItem* item = m.calibrationList->topLevelItem(row);
+        const QTreeWidgetItem* item = m.mainPage->calibrationList->topLevelItem(row);
         EXPECT_EQ(item->text(0), QStringLiteral("Режим №%1").arg(row / 4 + 1));
         EXPECT_EQ(Texts(item).mid(1), t.calibration[static_cast<std::size_t>(row)]) << row;
         EXPECT_EQ(item->text(5).isEmpty(), row >= 4) << row; // "Qтек" only in mode 1
@@ -198,18 +205,20 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     EXPECT_GT(crane.C, 0);
     EXPECT_EQ(crane.A, expected.Units[0].A);
     EXPECT_EQ(m.classification.MechanismHours, expected.MechanismHours);
-    EXPECT_EQ(m.craneCharacteristicEdit->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.S));
-    EXPECT_EQ(m.loadFactorEdit->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
-    EXPECT_EQ(m.loadingClassEdit->text(), QStringLiteral("Q%1").arg(crane.Q));
-    EXPECT_EQ(m.usageClassEdit->text(), QStringLiteral("U%1").arg(crane.U));
-    EXPECT_EQ(m.craneClassEdit->text(), QStringLiteral("A%1").arg(crane.A));
+    EXPECT_EQ(m.mainPage->craneCharacteristicEdit->text(),
+              platform::FormatFloat(QStringLiteral("0.00"), crane.S));
+    EXPECT_EQ(m.mainPage->loadFactorEdit->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
+    EXPECT_EQ(m.mainPage->loadingClassEdit->text(), QStringLiteral("Q%1").arg(crane.Q));
+    EXPECT_EQ(m.mainPage->usageClassEdit->text(), QStringLiteral("U%1").arg(crane.U));
+    EXPECT_EQ(m.mainPage->craneClassEdit->text(), QStringLiteral("A%1").arg(crane.A));
     const TCounterBlock counters = image.counterBlock();
-    EXPECT_EQ(m.totalLoadEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), counters.Mass[0]));
-    EXPECT_EQ(m.limiterTripsEdit->text(), QString::number(counters.LimiterTrips));
-    EXPECT_EQ(m.cycleCountEdit->text(), QString::number(counters.CycleTotal));
-    EXPECT_EQ(m.workTimeEdit->text(),
+    EXPECT_EQ(m.mainPage->totalLoadEdit->text(),
+              platform::FormatFloat(QStringLiteral("0.0"), counters.Mass[0]));
+    EXPECT_EQ(m.mainPage->limiterTripsEdit->text(), QString::number(counters.LimiterTrips));
+    EXPECT_EQ(m.mainPage->cycleCountEdit->text(), QString::number(counters.CycleTotal));
+    EXPECT_EQ(m.mainPage->workTimeEdit->text(),
               platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
-    EXPECT_EQ(m.loadedTimeEdit->text(),
+    EXPECT_EQ(m.mainPage->loadedTimeEdit->text(),
               platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
 
     // The crane's view with the preselected step of 20.
@@ -230,11 +239,11 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     EXPECT_FALSE(m.craneLoadChart->chart()->legend()->isVisible());
 
     // Both rings newest first, each row marked when its cycle has operative data.
-    ASSERT_EQ(m.workCycleList->model()->rowCount(), kCycleRingSlots);
-    ASSERT_EQ(m.limiterTripList->model()->rowCount(), kTripRingSlots);
+    ASSERT_EQ(m.operativePage->workCycleList->model()->rowCount(), kCycleRingSlots);
+    ASSERT_EQ(m.operativePage->limiterTripList->model()->rowCount(), kTripRingSlots);
     const std::set<QByteArray> scanned = nrvtest::ScanOperativeStamps(image);
-    for (const auto& [list, ring] : {std::pair{m.workCycleList, CycleRing::WorkCycles},
-                                     std::pair{m.limiterTripList, CycleRing::LimiterTrips}}) {
+    for (const auto& [list, ring] : {std::pair{m.operativePage->workCycleList, CycleRing::WorkCycles},
+                                     std::pair{m.operativePage->limiterTripList, CycleRing::LimiterTrips}}) {
         int marked = 0;
         const std::vector<int> order = RingOrder(image, ring);
         EXPECT_EQ(order[0], image.ringNewestSlot(ring));
@@ -270,8 +279,8 @@ TEST_F(DecodePagesTest, WorkingHoursAreRoundedAsTheEngineerExpects)
         counters.LoadMinutes[0] = c.minutes;
         image.setCounterBlock(counters);
         load(image);
-        EXPECT_EQ(form->workTimeEdit->text(), QString::fromLatin1(c.shown)) << c.minutes;
-        EXPECT_EQ(form->loadedTimeEdit->text(), QString::fromLatin1(c.shown)) << c.minutes;
+        EXPECT_EQ(form->mainPage->workTimeEdit->text(), QString::fromLatin1(c.shown)) << c.minutes;
+        EXPECT_EQ(form->mainPage->loadedTimeEdit->text(), QString::fromLatin1(c.shown)) << c.minutes;
     }
 }
 
@@ -280,10 +289,10 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
     load(FullImage());
     ViewerWindow& m = *form;
     QList<std::pair<QString, QString>> opened;
-    m.showOperativeViewer = [&opened](const TCycleStamp& stamp, const QString& mode) {
+    m.operativePage->showOperativeViewer = [&opened](const TCycleStamp& stamp, const QString& mode) {
         opened << std::pair{stamp.ToString(), mode};
     };
-    const QAbstractItemModel& rows = *m.workCycleList->model();
+    const QAbstractItemModel& rows = *m.operativePage->workCycleList->model();
     QModelIndex markedRow;
     QModelIndex plainRow;
     for (int row = 0; row < rows.rowCount(); ++row) {
@@ -298,28 +307,28 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
     const auto found = FindRecordByCaption(m.image, markedRow.data().toString());
     ASSERT_TRUE(found);
 
-    m.workCycleList->setCurrentIndex(markedRow);
-    m.openOperativeData(m.workCycleList);
+    m.operativePage->workCycleList->setCurrentIndex(markedRow);
+    m.operativePage->openOperativeData(m.operativePage->workCycleList);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].first, markedRow.data().toString());
     EXPECT_EQ(opened[0].second,
               (found->record.Flags & kCycleExcavator) ? QStringLiteral("2") : QStringLiteral("1"));
 
     // Enter on the list does what a click does.
-    Type(m.workCycleList, QStringLiteral("\r"));
+    Type(m.operativePage->workCycleList, QStringLiteral("\r"));
     EXPECT_EQ(opened.size(), 2);
 
-    m.workCycleList->setCurrentIndex(plainRow);
-    m.openOperativeData(m.workCycleList);
+    m.operativePage->workCycleList->setCurrentIndex(plainRow);
+    m.operativePage->openOperativeData(m.operativePage->workCycleList);
     EXPECT_EQ(opened.size(), 2);
 
     // Nothing selected, or no image: nothing opens.
-    m.workCycleList->setCurrentIndex(markedRow);
+    m.operativePage->workCycleList->setCurrentIndex(markedRow);
     form->document().loaded = false;
-    m.openOperativeData(m.workCycleList);
+    m.operativePage->openOperativeData(m.operativePage->workCycleList);
     form->document().loaded = true;
-    m.workCycleList->clearSelection();
-    m.openOperativeData(m.workCycleList);
+    m.operativePage->workCycleList->clearSelection();
+    m.operativePage->openOperativeData(m.operativePage->workCycleList);
     EXPECT_EQ(opened.size(), 2);
     EXPECT_EQ(m.periodCycleList->topLevelItemCount(), 0);
 }
@@ -386,9 +395,9 @@ TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
     prompts.expectMessage(kNoClock);
     prompts.expectMessage(nrv::kMissingSetupDateMessage);
     load(image);
-    EXPECT_TRUE(form->readingDateEdit->text().isEmpty());
-    EXPECT_TRUE(form->installationDateEdit->isEnabledTo(form->recorderGroup));
-    EXPECT_EQ(form->periodStartEdit->text(), QStringLiteral("30.12.1899"));
+    EXPECT_TRUE(form->mainPage->readingDateEdit->text().isEmpty());
+    EXPECT_TRUE(form->mainPage->installationDateEdit->isEnabledTo(form->mainPage->recorderGroup));
+    EXPECT_EQ(form->mainPage->periodStartEdit->text(), QStringLiteral("30.12.1899"));
 
     // Read one minute before the installation day began.
     ident.RegSetup = 45356; // 05.03.2024
@@ -397,7 +406,7 @@ TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
     image.setLongTermBlock(longTerm);
     prompts.expectMessage(kPeriod);
     load(image);
-    EXPECT_EQ(form->readingDateEdit->text(), QStringLiteral("04.03.2024  23:59"));
+    EXPECT_EQ(form->mainPage->readingDateEdit->text(), QStringLiteral("04.03.2024  23:59"));
 
     // Same day, later time: no message.
     longTerm.ReadingDate = TRPTime{1, 0, 5, 3, 24};
@@ -419,9 +428,9 @@ TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
     load(image);
     EXPECT_EQ(form->classification.Units[0].N, before.N);
     EXPECT_EQ(form->classification.Units[0].S, before.S);
-    EXPECT_EQ(form->readingDateEdit->text(), QStringLiteral("31.02.2024  10:00"));
+    EXPECT_EQ(form->mainPage->readingDateEdit->text(), QStringLiteral("31.02.2024  10:00"));
     // The lists still show the new image.
-    EXPECT_EQ(form->workCycleList->model()->rowCount(), kCycleRingSlots);
+    EXPECT_EQ(form->operativePage->workCycleList->model()->rowCount(), kCycleRingSlots);
 }
 
 TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
@@ -433,28 +442,28 @@ TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
     m.classifyCrane();
     m.showSummaryAndRecords();
     m.craneStepGroup->setItemIndex(0);
-    EXPECT_TRUE(m.craneTypeEdit->text().isEmpty());
+    EXPECT_TRUE(m.mainPage->craneTypeEdit->text().isEmpty());
     EXPECT_EQ(m.classification.Units[0].N, 0u);
-    EXPECT_TRUE(m.craneCharacteristicEdit->text().isEmpty());
-    EXPECT_EQ(m.workCycleList->model()->rowCount(), 0);
+    EXPECT_TRUE(m.mainPage->craneCharacteristicEdit->text().isEmpty());
+    EXPECT_EQ(m.operativePage->workCycleList->model()->rowCount(), 0);
     EXPECT_EQ(m.craneLoadList->topLevelItemCount(), 0);
-    EXPECT_EQ(m.calibrationList->topLevelItem(0)->text(2), QStringLiteral("-1"));
+    EXPECT_EQ(m.mainPage->calibrationList->topLevelItem(0)->text(2), QStringLiteral("-1"));
 }
 
 TEST_F(DecodePagesTest, KeyFiltersOfTheYearAndDecimalEdits)
 {
     ViewerWindow& m = *form;
-    m.cranePassportGroup->setEnabled(true);
-    Type(m.craneYearEdit, QStringLiteral("19a-7\b8"));
-    EXPECT_EQ(m.craneYearEdit->text(), QStringLiteral("198"));
+    m.mainPage->cranePassportGroup->setEnabled(true);
+    Type(m.mainPage->craneYearEdit, QStringLiteral("19a-7\b8"));
+    EXPECT_EQ(m.mainPage->craneYearEdit->text(), QStringLiteral("198"));
 
     QLineEdit decimal;
-    m.bindKeyPress(&decimal, &ViewerWindow::filterNumberKey);
+    controls::bindKeyPress(&decimal, m.mainPage, &MainPage::filterNumberKey);
     Type(&decimal, QStringLiteral("1.5x,2"));
     EXPECT_EQ(decimal.text(), QStringLiteral("1,5,2"));
     platform::SetDecimalSeparator(QLatin1Char('.'));
     QChar key = QLatin1Char(',');
-    m.filterNumberKey(nullptr, key);
+    m.mainPage->filterNumberKey(nullptr, key);
     EXPECT_EQ(key, QLatin1Char('.'));
     platform::SetDecimalSeparator(QChar());
 }
@@ -499,7 +508,7 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
 {
     ViewerWindow& m = *form;
     int opened = 0;
-    m.showOperativeViewer = [&opened](const TCycleStamp&, const QString&) { ++opened; };
+    m.operativePage->showOperativeViewer = [&opened](const TCycleStamp&, const QString&) { ++opened; };
     std::uint32_t seed = 20240305;
     const auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -525,15 +534,15 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
         }
         load(image);
         EXPECT_TRUE(m.image == image);
-        ASSERT_EQ(m.workCycleList->model()->rowCount(), kCycleRingSlots);
-        ASSERT_EQ(m.limiterTripList->model()->rowCount(), kTripRingSlots);
+        ASSERT_EQ(m.operativePage->workCycleList->model()->rowCount(), kCycleRingSlots);
+        ASSERT_EQ(m.operativePage->limiterTripList->model()->rowCount(), kTripRingSlots);
         EXPECT_EQ(
-            CellText(*m.workCycleList->model(), 0, 0),
+            CellText(*m.operativePage->workCycleList->model(), 0, 0),
             TCycleStamp(
                 image.ringRecord(CycleRing::WorkCycles, image.ringNewestSlot(CycleRing::WorkCycles)).Stamp)
                 .ToString());
         if (erased) {
-            EXPECT_TRUE(CellText(*m.limiterTripList->model(), 0, 0).isEmpty());
+            EXPECT_TRUE(CellText(*m.operativePage->limiterTripList->model(), 0, 0).isEmpty());
         }
         for (int step = 0; step < 4; ++step) {
             m.craneStepGroup->setItemIndex(step);
@@ -543,10 +552,10 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
             EXPECT_EQ(m.craneLoadList->topLevelItemCount(),
                       BuildDistributionView(DistributionKind::Crane, image, percent).rows.size());
         }
-        for (QTreeView* list : {m.workCycleList, m.limiterTripList}) {
+        for (QTreeView* list : {m.operativePage->workCycleList, m.operativePage->limiterTripList}) {
             for (int row = 0; row < list->model()->rowCount(); row += 37) {
                 list->setCurrentIndex(list->model()->index(row, 0));
-                m.openOperativeData(list);
+                m.operativePage->openOperativeData(list);
             }
         }
         // A start of the period that differs from the image everywhere but in its identification.
@@ -562,7 +571,7 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
         if (erased)
             prompts.expectMessage(kWrongPeriodFileMessage); // no reading date: never later than the start
         EXPECT_EQ(m.loadPeriodStartFile(startPath), !erased);
-        EXPECT_EQ(m.workCycleList->model()->rowCount(), kCycleRingSlots);
+        EXPECT_EQ(m.operativePage->workCycleList->model()->rowCount(), kCycleRingSlots);
     }
     EXPECT_EQ(opened, 0) << "no random bytes make a marked row here";
 }
@@ -622,8 +631,9 @@ TEST_F(DecodePagesTest, ListCellsAreTheRingRowsTexts)
 {
     load(FullImage());
     const OperativeMarkIndex marks(form->image);
-    for (const auto& [list, ring] : {std::pair{form->workCycleList, CycleRing::WorkCycles},
-                                     std::pair{form->limiterTripList, CycleRing::LimiterTrips}}) {
+    for (const auto& [list, ring] :
+         {std::pair{form->operativePage->workCycleList, CycleRing::WorkCycles},
+          std::pair{form->operativePage->limiterTripList, CycleRing::LimiterTrips}}) {
         const std::vector<CycleRow> expected = BuildRingRows(form->image, ring, marks);
         const QAbstractItemModel& rows = *list->model();
         ASSERT_EQ(rows.rowCount(), static_cast<int>(expected.size()));
@@ -645,7 +655,7 @@ TEST_F(DecodePagesTest, ListCellsAreTheRingRowsTexts)
                                  QStringLiteral("Нагрузка"),     QStringLiteral("Вылет"),
                                  QStringLiteral("Угол стрелы"),  QStringLiteral("Угол рукояти"),
                                  QStringLiteral("Состояние")};
-    for (QTreeView* list : {form->workCycleList, form->limiterTripList}) {
+    for (QTreeView* list : {form->operativePage->workCycleList, form->operativePage->limiterTripList}) {
         for (int column = 0; column < 11; ++column) {
             EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), headers.value(column));
             EXPECT_EQ(list->isColumnHidden(column), column >= 7) << column;
@@ -659,7 +669,7 @@ TEST_F(DecodePagesTest, RowsWithoutTheOperativeMarkStartTheirTextWhereMarkedRows
 {
     load(FullImage());
     int marked = 0, unmarked = 0;
-    const QAbstractItemModel& rows = *form->workCycleList->model();
+    const QAbstractItemModel& rows = *form->operativePage->workCycleList->model();
     for (int i = 0; i < rows.rowCount(); ++i) {
         const QModelIndex row = rows.index(i, 0);
         const QIcon icon = row.data(Qt::DecorationRole).value<QIcon>();

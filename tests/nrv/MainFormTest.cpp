@@ -28,6 +28,8 @@
 #include "nrv/DataFiles.h"
 #include "nrv/ImageHexPage.h"
 #include "nrv/InstallerDialog.h"
+#include "nrv/MainPage.h"
+#include "nrv/OperativePage.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
@@ -381,12 +383,12 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
     ViewerWindow& m = make();
     m.prepareShownWindow();
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
-    ASSERT_EQ(m.calibrationList->topLevelItemCount(), 16);
-    const QTreeWidgetItem* first = m.calibrationList->topLevelItem(0);
+    ASSERT_EQ(m.mainPage->calibrationList->topLevelItemCount(), 16);
+    const QTreeWidgetItem* first = m.mainPage->calibrationList->topLevelItem(0);
     EXPECT_EQ(first->text(0), QStringLiteral("Режим №1"));
     EXPECT_EQ(first->text(1), QStringLiteral("Датчик №1"));
     EXPECT_EQ(first->text(5), QStringLiteral("-1"));
-    const QTreeWidgetItem* last = m.calibrationList->topLevelItem(15);
+    const QTreeWidgetItem* last = m.mainPage->calibrationList->topLevelItem(15);
     EXPECT_EQ(last->text(0), QStringLiteral("Режим №4"));
     EXPECT_EQ(last->text(1), QStringLiteral("Датчик №4"));
     EXPECT_EQ(last->text(4), QStringLiteral("-1"));
@@ -395,9 +397,9 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
     EXPECT_EQ(m.reachZonesGrid->item(0, 1)->text(), QStringLiteral("Вылет, м"));
     EXPECT_EQ(m.reachCorrectionGrid->item(0, 1)->text(), QStringLiteral("dL, м"));
     EXPECT_EQ(m.reachCorrectionGrid->item(6, 0)->text(), QStringLiteral("15"));
-    EXPECT_EQ(m.recorderSerialEdit->maxLength(), 16);
-    EXPECT_EQ(m.craneGroupEdit->maxLength(), 2);
-    EXPECT_EQ(m.recorderMakerEdit->maxLength(), 50);
+    EXPECT_EQ(m.mainPage->recorderSerialEdit->maxLength(), 16);
+    EXPECT_EQ(m.mainPage->craneGroupEdit->maxLength(), 2);
+    EXPECT_EQ(m.mainPage->recorderMakerEdit->maxLength(), 50);
     EXPECT_EQ(m.eraseRecorderCheck->property("helpContext").toInt(), 19);
     EXPECT_EQ(m.extendedPage->property("helpContext").toInt(), 6);
     EXPECT_TRUE(m.craneCheck->isChecked());
@@ -578,8 +580,8 @@ TEST_F(MainFormTest, SaveProposesTheNameAndWritesTheImage)
     ViewerWindow& m = make();
     m.openDroppedFiles({file});
     // The identification page (filled by its own decoder) shows these texts.
-    m.readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
-    m.recorderSerialEdit->setText(QStringLiteral("123"));
+    m.mainPage->readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
+    m.mainPage->recorderSerialEdit->setText(QStringLiteral("123"));
 
     const QString target = dir.filePath(QStringLiteral("saved"));
     prompts.answerSaveFile(target);
@@ -662,8 +664,8 @@ TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
 
     ViewerWindow& m = make();
     m.openDroppedFiles({good});
-    m.readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
-    ASSERT_EQ(m.recorderSerialEdit->text(), QStringLiteral("123"));
+    m.mainPage->readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
+    ASSERT_EQ(m.mainPage->recorderSerialEdit->text(), QStringLiteral("123"));
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({refused});
     ASSERT_TRUE(windows->document().loaded);
@@ -829,8 +831,11 @@ TEST_F(MainFormTest, EachKeyPressIsTakenOnceWhereverTheFocusLies)
                               Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_M, Qt::Key_N, Qt::Key_R, Qt::Key_V,
                               Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
     // The stored sequence answers with the focus deep in a page as well as on the page control.
-    for (QWidget* focus : {static_cast<QWidget*>(m.workCycleList), static_cast<QWidget*>(m.pageControl)}) {
-        m.pageControl->setCurrentWidget(focus == m.workCycleList ? m.operativePage : m.mainPage);
+    for (QWidget* focus :
+         {static_cast<QWidget*>(m.operativePage->workCycleList), static_cast<QWidget*>(m.pageControl)}) {
+        m.pageControl->setCurrentWidget(focus == m.operativePage->workCycleList
+                                            ? static_cast<QWidget*>(m.operativePage)
+                                            : static_cast<QWidget*>(m.mainPage));
         focus->setFocus(); // the page control hands it to its tab bar
         ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == &m);
         ASSERT_TRUE(focus->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == focus);

@@ -16,6 +16,7 @@
 
 #include "nrv/DataFiles.h"
 #include "nrv/ImageHexPage.h"
+#include "nrv/OperativePage.h"
 #include "nrv/OperativeViewer.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/RadioGroup.h"
@@ -276,7 +277,7 @@ TEST_F(ViewerWindowsTest, AMarkedCycleRowOpensTheOperativeViewerModallyOnItsCycl
 {
     const TRecorderImage image = sim::RecorderImageBuilder::build(3);
     load(image);
-    const QAbstractItemModel& rows = *form->workCycleList->model();
+    const QAbstractItemModel& rows = *form->operativePage->workCycleList->model();
     QModelIndex marked;
     for (int row = 0; row < rows.rowCount() && !marked.isValid(); ++row) {
         const QModelIndex item = rows.index(row, 0);
@@ -297,8 +298,8 @@ TEST_F(ViewerWindowsTest, AMarkedCycleRowOpensTheOperativeViewerModallyOnItsCycl
         viewer->exitButton->click();
         return 0;
     });
-    form->workCycleList->setCurrentIndex(marked);
-    form->openOperativeData(form->workCycleList);
+    form->operativePage->workCycleList->setCurrentIndex(marked);
+    form->operativePage->openOperativeData(form->operativePage->workCycleList);
     EXPECT_TRUE(title.startsWith(QStringLiteral("Метка времени: ") + marked.data().toString()))
         << title.toStdString();
     EXPECT_GT(points, 0);

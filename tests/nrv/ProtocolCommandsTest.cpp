@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include "nrv/DataFiles.h"
+#include "nrv/MainPage.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/ProtocolCommands.h"
 #include "nrv/ViewerReportSource.h"
@@ -158,11 +159,11 @@ TEST_F(ProtocolCommandsTest, EachFieldAndListIsReadFromTheControlOfItsComponentN
         EXPECT_EQ(source.view(list), first.value(name));
         EXPECT_EQ(source.rowCount(list), source.view(list)->model()->rowCount());
     }
-    EXPECT_EQ(first.value(QStringLiteral("eRegSetup")), viewer().installationDateEdit);
-    EXPECT_EQ(source.installationDate(), viewer().installationDateEdit->date());
+    EXPECT_EQ(first.value(QStringLiteral("eRegSetup")), viewer().mainPage->installationDateEdit);
+    EXPECT_EQ(source.installationDate(), viewer().mainPage->installationDateEdit->date());
     EXPECT_EQ(source.text(reports::Field::ReadingDate), textOf("eDateCheck"));
     EXPECT_EQ(source.text(reports::Field::CraneCapacity), textOf("eSumGruz"));
-    EXPECT_EQ(source.text(reports::Field::ProgramVersion), viewer().programVersionLabel->text());
+    EXPECT_EQ(source.text(reports::Field::ProgramVersion), viewer().mainPage->programVersionLabel->text());
     EXPECT_EQ(source.text(reports::Field::PeriodFromTime), QStringLiteral("00:00"));
     EXPECT_EQ(source.rowCount(reports::List::WorkCycles), 2909);
     EXPECT_EQ(source.row(reports::List::WorkCycles, 0).caption, cycleCaption(0));

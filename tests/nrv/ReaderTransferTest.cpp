@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "nrv/DataFiles.h"
+#include "nrv/MainPage.h"
 #include "nrv/ReaderTransfer.h"
 #include "platform/LinkBusy.h"
 
@@ -38,7 +39,7 @@ TEST_F(ReaderLoadTest, AFullReadShowsTheReadersRecorderAndLeavesTheTailUntouched
     EXPECT_TRUE(viewer().loadFromReaderButton->isEnabled());
     EXPECT_TRUE(actions().saveDataAction->isEnabled());
     // The decoding chain ran on the new image.
-    EXPECT_EQ(viewer().recorderSerialEdit->text(), image.recorderSerial());
+    EXPECT_EQ(viewer().mainPage->recorderSerialEdit->text(), image.recorderSerial());
     EXPECT_EQ(viewer().periodStartDate, image.get<std::int32_t>(kInstallDayOffset));
     EXPECT_GE(reader->requests().size(), 1412);
     EXPECT_EQ(windows->state().portName, reader->portPath());
@@ -79,7 +80,7 @@ TEST_F(ReaderLoadTest, AFailedReadLeavesTheShownRecorderAsItWas)
     // A recorder is shown; every failed read afterwards keeps it.
     loadThroughReader();
     const records::TRecorderImage shown = viewer().image;
-    const QString serial = viewer().recorderSerialEdit->text();
+    const QString serial = viewer().mainPage->recorderSerialEdit->text();
     reader->setImage(sim::RecorderImageBuilder::build(99));
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +90,7 @@ TEST_F(ReaderLoadTest, AFailedReadLeavesTheShownRecorderAsItWas)
         actions().loadFromReader();
         EXPECT_TRUE(viewer().image == shown);
         EXPECT_TRUE(viewer().document().loaded);
-        EXPECT_EQ(viewer().recorderSerialEdit->text(), serial);
+        EXPECT_EQ(viewer().mainPage->recorderSerialEdit->text(), serial);
         EXPECT_EQ(panel(0), QStringLiteral("Данные не загружены в программу"));
         EXPECT_TRUE(actions().loadFromReaderAction->isEnabled());
         EXPECT_FALSE(viewer().transferProgress->isVisible());
@@ -126,7 +127,7 @@ TEST_F(ReaderLoadTest, ARefusedDataVersionKeepsTheShownRecorderAndTheStatus)
     windows->state().skipVersionCheck = true;
     actions().loadFromReader();
     EXPECT_TRUE(std::memcmp(viewer().image.data(), other.data(), records::kFilledSize) == 0);
-    EXPECT_EQ(viewer().recorderSerialEdit->text(), other.recorderSerial());
+    EXPECT_EQ(viewer().mainPage->recorderSerialEdit->text(), other.recorderSerial());
 }
 
 TEST_F(ReaderLoadTest, NoPortChosenOrAPortThatCannotBeOpened)

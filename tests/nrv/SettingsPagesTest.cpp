@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "nrv/InstallerDialog.h"
+#include "nrv/MainPage.h"
 #include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/SettingsSheets.h"
 #include "nrv/WriteBack.h"
@@ -546,30 +547,31 @@ TEST_F(SettingsPagesTest, PrivilegedInspectorNames)
 TEST_F(SettingsPagesTest, TheInspectionDateNeedsAListedInspector)
 {
     viewer().editIdentificationCheck->setChecked(true);
-    const QDate before = viewer().inspectionDateEdit->date();
+    const QDate before = viewer().mainPage->inspectionDateEdit->date();
     viewer().adjusterNameEdit->setText(QStringLiteral("Петровский Иван"));
     viewer().setupDateRules->pickInspectionDate(QDate(2020, 1, 2));
-    EXPECT_EQ(viewer().inspectionDateEdit->date(), before) << "no list: nobody";
+    EXPECT_EQ(viewer().mainPage->inspectionDateEdit->date(), before) << "no list: nobody";
     platform::ProgramIni().WriteString(QStringLiteral("Main"), QStringLiteral("OtkInspectors"),
                                        QStringLiteral("Сидоров; Петров"));
     viewer().setupDateRules->pickInspectionDate(QDate(2020, 1, 2));
-    EXPECT_EQ(viewer().inspectionDateEdit->date(), QDate(2020, 1, 2));
+    EXPECT_EQ(viewer().mainPage->inspectionDateEdit->date(), QDate(2020, 1, 2));
 }
 
 TEST_F(SettingsPagesTest, TheInstallationDateFollowsTheInspectionAndTheInstallerDialog)
 {
-    viewer().inspectionDateEdit->setDate(QDate(2023, 5, 10));
-    viewer().installationDateEdit->setDate(QDate(1899, 12, 30));
+    viewer().mainPage->inspectionDateEdit->setDate(QDate(2023, 5, 10));
+    viewer().mainPage->installationDateEdit->setDate(QDate(1899, 12, 30));
     viewer().setupDateRules->pickInstallationDate(QDate(2023, 5, 10));
     EXPECT_EQ(installerQuestions, 0);
-    EXPECT_EQ(viewer().installationDateEdit->date(), QDate(1899, 12, 30));
+    EXPECT_EQ(viewer().mainPage->installationDateEdit->date(), QDate(1899, 12, 30));
     viewer().setupDateRules->pickInstallationDate(QDate(2023, 5, 11));
     EXPECT_EQ(installerQuestions, 1);
-    EXPECT_EQ(viewer().installationDateEdit->date(), QDate(1899, 12, 30)) << "dialog not closed with OK";
+    EXPECT_EQ(viewer().mainPage->installationDateEdit->date(), QDate(1899, 12, 30))
+        << "dialog not closed with OK";
     installerAnswer = QDialog::Accepted;
     viewer().setupDateRules->pickInstallationDate(QDate(2023, 5, 11));
-    EXPECT_EQ(viewer().installationDateEdit->date(), QDate(2023, 5, 11));
-    viewer().inspectionDateEdit->setDate(QDate(1899, 12, 30));
+    EXPECT_EQ(viewer().mainPage->installationDateEdit->date(), QDate(2023, 5, 11));
+    viewer().mainPage->inspectionDateEdit->setDate(QDate(1899, 12, 30));
     EXPECT_FALSE(viewer().setupDateRules->acceptInstallationDate(QDate(2024, 1, 1))) << "no inspection date";
     EXPECT_EQ(installerQuestions, 2);
 }
@@ -592,14 +594,14 @@ TEST_F(SettingsPagesTest, AMissingInstallationDateAsksForTheIdentification)
 TEST_F(SettingsPagesTest, TheServiceLifeTakesDigitsAndTheRegionsSeparator)
 {
     viewer().editIdentificationCheck->setChecked(true);
-    viewer().serviceLifeEdit->clear();
-    viewer().serviceLifeEdit->setFocus();
+    viewer().mainPage->serviceLifeEdit->clear();
+    viewer().mainPage->serviceLifeEdit->setFocus();
     for (const QString& key :
          {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("."), QStringLiteral("5")}) {
         QKeyEvent press(QEvent::KeyPress, key.at(0).toUpper().unicode(), Qt::NoModifier, key);
-        QCoreApplication::sendEvent(viewer().serviceLifeEdit, &press);
+        QCoreApplication::sendEvent(viewer().mainPage->serviceLifeEdit, &press);
     }
-    EXPECT_EQ(viewer().serviceLifeEdit->text(), QStringLiteral("1,5"));
+    EXPECT_EQ(viewer().mainPage->serviceLifeEdit->text(), QStringLiteral("1,5"));
 }
 
 // At most four characters are typed into the service life; a longer stored value is shown whole and typing
@@ -607,7 +609,7 @@ TEST_F(SettingsPagesTest, TheServiceLifeTakesDigitsAndTheRegionsSeparator)
 TEST_F(SettingsPagesTest, TheServiceLifeTypesAtMostFourCharactersAndShowsLongerValuesWhole)
 {
     viewer().editIdentificationCheck->setChecked(true);
-    QLineEdit* edit = viewer().serviceLifeEdit;
+    QLineEdit* edit = viewer().mainPage->serviceLifeEdit;
     const auto type = [edit](const QString& keys) {
         for (const QChar ch : keys) {
             QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
@@ -679,7 +681,7 @@ TEST_F(SettingsPagesTest, TheCorrectionDialogEditsACopyAndReturnsItWithInput)
     records::TModeRecord second = viewer().image.modeRecord(1);
     second.SumGruz = 12.5f;
     viewer().image.setModeRecord(1, second);
-    QTreeWidget& main = *viewer().calibrationList;
+    QTreeWidget& main = *viewer().mainPage->calibrationList;
     const int rows = main.topLevelItemCount();
     ASSERT_GE(rows, 8);
     correct = [&](NormalisationCorrectionDialog& d) {
@@ -717,7 +719,7 @@ TEST_F(SettingsPagesTest, TheCorrectionDialogEditsACopyAndReturnsItWithInput)
 // Enter in Qо or Qном presses "Ввод" while the edit has the focus: the typed value is returned too.
 TEST_F(SettingsPagesTest, EnterInTheCorrectionEditsReturnsTheTypedValue)
 {
-    QTreeWidget& main = *viewer().calibrationList;
+    QTreeWidget& main = *viewer().mainPage->calibrationList;
     ASSERT_GE(main.topLevelItemCount(), 4);
     const struct {
         const char* what;
@@ -756,7 +758,7 @@ TEST_F(SettingsPagesTest, EnterInTheCorrectionEditsReturnsTheTypedValue)
 
 TEST_F(SettingsPagesTest, RefusedValuesAndCancelLeaveTheMainListAlone)
 {
-    QTreeWidget& main = *viewer().calibrationList;
+    QTreeWidget& main = *viewer().mainPage->calibrationList;
     QStringList before;
     for (int i = 0; i < main.topLevelItemCount(); ++i)
         before << main.topLevelItem(i)->text(2) + QLatin1Char('/') + main.topLevelItem(i)->text(3);

@@ -11,6 +11,7 @@
 
 #include "nrv/DataFiles.h"
 #include "nrv/InstallerDialog.h"
+#include "nrv/MainPage.h"
 #include "nrv/WriteBack.h"
 #include "nrv/WriteBackImage.h"
 #include "platform/Regional.h"
@@ -157,15 +158,20 @@ struct RefusedCase {
 TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
 {
     const RefusedCase cases[] = {
-        {"recorder year 1999", [](ViewerWindow& v) { v.recorderYearEdit->setText(QStringLiteral("1999")); },
+        {"recorder year 1999",
+         [](ViewerWindow& v) { v.mainPage->recorderYearEdit->setText(QStringLiteral("1999")); },
          kRecorderYearMessage},
-        {"recorder year empty", [](ViewerWindow& v) { v.recorderYearEdit->clear(); }, kRecorderYearMessage},
-        {"crane year 2051", [](ViewerWindow& v) { v.craneYearEdit->setText(QStringLiteral("2051")); },
+        {"recorder year empty", [](ViewerWindow& v) { v.mainPage->recorderYearEdit->clear(); },
+         kRecorderYearMessage},
+        {"crane year 2051",
+         [](ViewerWindow& v) { v.mainPage->craneYearEdit->setText(QStringLiteral("2051")); },
          kCraneYearMessage},
-        {"crane year not a number", [](ViewerWindow& v) { v.craneYearEdit->setText(QStringLiteral("19x0")); },
+        {"crane year not a number",
+         [](ViewerWindow& v) { v.mainPage->craneYearEdit->setText(QStringLiteral("19x0")); },
          kCraneYearMessage},
         {"service life not a number",
-         [](ViewerWindow& v) { v.serviceLifeEdit->setText(QStringLiteral("abc")); }, kServiceLifeMessage},
+         [](ViewerWindow& v) { v.mainPage->serviceLifeEdit->setText(QStringLiteral("abc")); },
+         kServiceLifeMessage},
     };
     viewer().editIdentificationCheck->setChecked(true);
     viewer().setClockCheck->setChecked(true);
@@ -179,7 +185,7 @@ TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
         EXPECT_EQ(writeRequests(), 0);
         EXPECT_TRUE(viewer().image == before);
         EXPECT_TRUE(viewer().editIdentificationCheck->isChecked()) << "the boxes keep their state";
-        EXPECT_FALSE(viewer().installationDateEdit->isEnabled());
+        EXPECT_FALSE(viewer().mainPage->installationDateEdit->isEnabled());
     }
 }
 
@@ -187,12 +193,12 @@ TEST_F(WriteBackTest, APassportWriteRebuildsTheIdentificationRecord)
 {
     viewer().image.data()[kIdent + 306] = 9;
     viewer().editIdentificationCheck->setChecked(true);
-    viewer().craneTypeEdit->setText(QStringLiteral("  КС-55713  "));
-    viewer().recorderYearEdit->setText(QStringLiteral("2021"));
-    viewer().craneYearEdit->setText(QStringLiteral("2019"));
-    viewer().serviceLifeEdit->setText(QStringLiteral("12,5"));
-    viewer().craneOwnerEdit->clear();
-    viewer().inspectionDateEdit->setDate(QDate(2021, 2, 3));
+    viewer().mainPage->craneTypeEdit->setText(QStringLiteral("  КС-55713  "));
+    viewer().mainPage->recorderYearEdit->setText(QStringLiteral("2021"));
+    viewer().mainPage->craneYearEdit->setText(QStringLiteral("2019"));
+    viewer().mainPage->serviceLifeEdit->setText(QStringLiteral("12,5"));
+    viewer().mainPage->craneOwnerEdit->clear();
+    viewer().mainPage->inspectionDateEdit->setDate(QDate(2021, 2, 3));
     windows->installer().nameEdit->setText(QStringLiteral("Ким"));
     windows->installer().workplaceEdit->clear();
     prompts.expectMessage(kWrittenMessage);
@@ -228,14 +234,15 @@ TEST_F(WriteBackTest, APassportWriteKeepsAnUneditedServiceLifeAndTakesTheGroupsT
         stored.setIdentBlock(ident);
         reader->setImage(stored);
         loadThroughReader();
-        EXPECT_EQ(viewer().serviceLifeEdit->text(), platform::FormatFloat(QStringLiteral("0.0"), c.stored));
+        EXPECT_EQ(viewer().mainPage->serviceLifeEdit->text(),
+                  platform::FormatFloat(QStringLiteral("0.0"), c.stored));
         viewer().editIdentificationCheck->setChecked(true);
         if (c.typed)
-            viewer().serviceLifeEdit->setText(QString::fromLatin1(c.typed));
-        viewer().winchGroupEdit->setText(QStringLiteral("М6 М5 М4 М3"));
-        viewer().mechanismGroupEdit->setText(QStringLiteral("М2 М2"));
-        EXPECT_FALSE(viewer().winchGroupEdit->isReadOnly());
-        EXPECT_FALSE(viewer().mechanismGroupEdit->isReadOnly());
+            viewer().mainPage->serviceLifeEdit->setText(QString::fromLatin1(c.typed));
+        viewer().mainPage->winchGroupEdit->setText(QStringLiteral("М6 М5 М4 М3"));
+        viewer().mainPage->mechanismGroupEdit->setText(QStringLiteral("М2 М2"));
+        EXPECT_FALSE(viewer().mainPage->winchGroupEdit->isReadOnly());
+        EXPECT_FALSE(viewer().mainPage->mechanismGroupEdit->isReadOnly());
         prompts.expectMessage(kWrittenMessage);
         viewer().writeToReader();
         const records::TIdentBlock written = reader->image().identBlock();
@@ -306,7 +313,7 @@ TEST_F(WriteBackTest, TheIdentificationDialogProposesACodeAndNeedsBothFields)
         okWithoutCode = d.okButton->isEnabled();
         d.cancelButton->click();
     };
-    viewer().recorderSerialEdit->setText(QStringLiteral("1234"));
+    viewer().mainPage->recorderSerialEdit->setText(QStringLiteral("1234"));
     viewer().writeToReader();
     EXPECT_EQ(proposed, QStringLiteral("<1234>"));
     EXPECT_EQ(op, QStringLiteral("Сидоров"));
@@ -314,7 +321,7 @@ TEST_F(WriteBackTest, TheIdentificationDialogProposesACodeAndNeedsBothFields)
     EXPECT_FALSE(okWithoutOperator);
     EXPECT_FALSE(okWithoutCode);
 
-    viewer().recorderSerialEdit->clear();
+    viewer().mainPage->recorderSerialEdit->clear();
     viewer().writeToReader();
     EXPECT_EQ(proposed, QStringLiteral("<>"));
 }
@@ -352,7 +359,7 @@ TEST_F(WriteBackTest, ShowingTheServicePageSetsTheBoxesFromTheFlags)
 TEST_F(WriteBackTest, TheFileVariantSavesTheEditedImageWithoutAPort)
 {
     viewer().editIdentificationCheck->setChecked(true);
-    viewer().craneTypeEdit->setText(QStringLiteral(" КС ")); // kept as it stands
+    viewer().mainPage->craneTypeEdit->setText(QStringLiteral(" КС ")); // kept as it stands
     windows->installer().nameEdit->setText(QStringLiteral("Ким"));
     const QString path = dir.filePath(QStringLiteral("edited.nrv2"));
     prompts.answerSaveFile(path);

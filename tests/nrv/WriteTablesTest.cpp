@@ -18,6 +18,7 @@
 #include <set>
 
 #include "nrv/InstallerDialog.h"
+#include "nrv/MainPage.h"
 #include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/SettingsSheets.h"
 #include "nrv/WriteBack.h"
@@ -447,7 +448,8 @@ protected:
         viewer().writeBack->clockTime->setTime(kPickerTime);
         openBoxesFor(boxesRow, page);
         if (page == "dates") {
-            for (QDateEdit* edit : {viewer().installationDateEdit, viewer().inspectionDateEdit}) {
+            for (QDateEdit* edit :
+                 {viewer().mainPage->installationDateEdit, viewer().mainPage->inspectionDateEdit}) {
                 // The installation date is open only while the recorder has none.
                 if (!edit->isEnabled())
                     continue;

@@ -9,6 +9,7 @@
 #include "nrv/DataFiles.h"
 #include "nrv/IdentificationDialog.h"
 #include "nrv/InstallerDialog.h"
+#include "nrv/OperativePage.h"
 #include "nrv/RecordLists.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/Modal.h"
@@ -109,13 +110,13 @@ public:
     // A work cycle whose operative data the image holds, as a click on its row opens it.
     void openOperativeViewer()
     {
-        QTreeView* list = viewer().workCycleList;
+        QTreeView* list = viewer().operativePage->workCycleList;
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex item = list->model()->index(row, 0);
             if (item.data(nrv::kStateImageRole).toInt() == nrv::kStateImageOperative &&
                 !item.data().toString().isEmpty()) {
                 list->setCurrentIndex(item);
-                viewer().openOperativeData(list);
+                viewer().operativePage->openOperativeData(list);
                 return;
             }
         }

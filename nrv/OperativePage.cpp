@@ -1,17 +1,14 @@
+#include "nrv/OperativePage.h"
+
 #include "nrv/CycleListModel.h"
 #include "nrv/PageControls.h"
-#include "nrv/ViewerWindow.h"
+#include "nrv/ProgramState.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include "platform/Dialogs.h"
-#include "platform/Regional.h"
 
 namespace nrv
 {
@@ -52,11 +49,17 @@ QTreeView* RingList(QWidget* parent, const char* name, CycleListModel*& model)
 
 } // namespace
 
-void ViewerWindow::buildOperativePage()
+OperativePage::OperativePage(RecorderDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document)
 {
-    auto* layout = new QVBoxLayout(operativePage);
-    workCyclesGroup = makeGroup(operativePage, "gbLast", QStringLiteral(" Рабочие циклы "));
-    limiterTripsGroup = makeGroup(operativePage, "gbStop", QStringLiteral(" Срабатывания ограничителя "));
+    setObjectName(QStringLiteral("tsOper"));
+}
+
+void OperativePage::build(QTreeWidget* periodCycleList)
+{
+    auto* layout = new QVBoxLayout(this);
+    workCyclesGroup = makeGroup(this, "gbLast", QStringLiteral(" Рабочие циклы "));
+    limiterTripsGroup = makeGroup(this, "gbStop", QStringLiteral(" Срабатывания ограничителя "));
     workCycleList = RingList(workCyclesGroup, "lvLast", workCycleRows);
     limiterTripList = RingList(limiterTripsGroup, "lvStop", limiterTripRows);
     (new QVBoxLayout(workCyclesGroup))->addWidget(workCycleList);
@@ -66,54 +69,24 @@ void ViewerWindow::buildOperativePage()
 
     for (QTreeView* list : {workCycleList, limiterTripList, static_cast<QTreeView*>(periodCycleList)}) {
         connect(list, &QTreeView::clicked, this, [this, list] { openOperativeData(list); });
-        bindKeyPress(list, &ViewerWindow::openOperativeDataOnEnter);
+        bindKeyPress(list, this, &OperativePage::openOperativeDataOnEnter);
     }
 }
 
-bool ViewerWindow::hasOperativeData(const records::TCycleStamp& stamp) const
+bool OperativePage::hasOperativeData(const records::TCycleStamp& stamp) const
 {
     return operativeMarks.contains(stamp);
 }
 
-void ViewerWindow::showSummaryAndRecords()
+void OperativePage::showRecords()
 {
-    emit stepRun(Step::SummaryAndRecords);
-    if (!document_.loaded)
-        return;
-    try {
-        const TUnitClassification& crane = classification.Units[0];
-        const records::TCounterBlock counters = image.counterBlock();
-        craneCharacteristicEdit->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.S));
-        loadFactorEdit->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
-        loadingClassEdit->setText(QStringLiteral("Q") + QString::number(crane.Q));
-        usageClassEdit->setText(QStringLiteral("U") + QString::number(crane.U));
-        craneClassEdit->setText(QStringLiteral("A") + QString::number(crane.A));
-        totalLoadEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), crane.Mass));
-        limiterTripsEdit->setText(QString::number(counters.LimiterTrips));
-        cycleCountEdit->setText(QString::number(counters.CycleTotal));
-        workTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
-        loadedTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
-
-        showCraneLoadDistribution();
-
-        QString info = image.limiterText();
-        info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        limiterInfoText->setPlainText(info);
-
-        // One index of the operative memory serves every row of both lists.
-        operativeMarks.build(image);
-        workCycleRows->fill(image, records::CycleRing::WorkCycles, operativeMarks);
-        limiterTripRows->fill(image, records::CycleRing::LimiterTrips, operativeMarks);
-    } catch (const std::exception& e) {
-        // What was filled stays; the lists are left as far as they got, and the user learns they are
-        // incomplete.
-        platform::ShowMessage(
-            QStringLiteral("Ошибка вывода списков рабочих циклов и срабатываний ограничителя: ") +
-            QString::fromUtf8(e.what()));
-    }
+    // One index of the operative memory serves every row of both lists.
+    operativeMarks.build(document_.image);
+    workCycleRows->fill(document_.image, records::CycleRing::WorkCycles, operativeMarks);
+    limiterTripRows->fill(document_.image, records::CycleRing::LimiterTrips, operativeMarks);
 }
 
-void ViewerWindow::openOperativeData(QObject* sender)
+void OperativePage::openOperativeData(QObject* sender)
 {
     if (!document_.loaded)
         return;
@@ -125,7 +98,7 @@ void ViewerWindow::openOperativeData(QObject* sender)
         return;
     const QModelIndex row = selected.first().siblingAtColumn(0);
     const QString caption = row.data().toString();
-    const std::optional<FoundRecord> found = FindRecordByCaption(image, caption);
+    const std::optional<FoundRecord> found = FindRecordByCaption(document_.image, caption);
     if (!found || caption == QLatin1String("0"))
         return;
     const QVariant stateImage = row.data(kStateImageRole);
@@ -136,7 +109,7 @@ void ViewerWindow::openOperativeData(QObject* sender)
         showOperativeViewer(stamp, RecordModeNumber(found->record));
 }
 
-void ViewerWindow::openOperativeDataOnEnter(QObject* sender, QChar& key)
+void OperativePage::openOperativeDataOnEnter(QObject* sender, QChar& key)
 {
     if (key == QChar(13))
         openOperativeData(sender);

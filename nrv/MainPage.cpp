@@ -1,3 +1,5 @@
+#include "nrv/MainPage.h"
+
 #include "nrv/Identification.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/PageControls.h"
@@ -158,14 +160,20 @@ void FitCharacters(QWidget* edit, int characters)
 
 } // namespace
 
-void ViewerWindow::buildMainPage()
+MainPage::MainPage(ViewerWindow& window, RecorderDocument& document, QWidget* parent)
+    : QWidget(parent), window_(window), document_(document)
 {
-    auto* scroll = new QScrollArea(mainPage);
+    setObjectName(QStringLiteral("tsMain"));
+}
+
+void MainPage::build()
+{
+    auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
-    auto* pageLayout = new QVBoxLayout(mainPage);
+    auto* pageLayout = new QVBoxLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(scroll);
     auto* grid = new QGridLayout(content);
@@ -193,7 +201,7 @@ void ViewerWindow::buildMainPage()
           Place{lastChangesGroup, 3, 0, 1}, Place{calibrationList, 4, 0, 1}}});
 }
 
-void ViewerWindow::buildCranePassportGroup(QWidget* content)
+void MainPage::buildCranePassportGroup(QWidget* content)
 {
     cranePassportGroup = makeGroup(content, "gbInfo", QStringLiteral(" Паспорт крана "));
     auto* info = new QFormLayout(cranePassportGroup);
@@ -225,7 +233,7 @@ void ViewerWindow::buildCranePassportGroup(QWidget* content)
         FitCharacters(edit, characters);
 }
 
-void ViewerWindow::buildRecorderGroup(QWidget* content)
+void MainPage::buildRecorderGroup(QWidget* content)
 {
     recorderGroup = makeGroup(content, "gbRegistrator", QStringLiteral(" Регистратор параметров "));
     auto* reg = new QFormLayout(recorderGroup);
@@ -249,8 +257,8 @@ void ViewerWindow::buildRecorderGroup(QWidget* content)
     reg->addRow(QStringLiteral("Программа"), programVersionLabel);
     for (QGroupBox* g : {cranePassportGroup, recorderGroup})
         g->setEnabled(false); // the passport is edited only with "Изменить идентификационную информацию"
-    bindKeyPress(craneYearEdit, &ViewerWindow::filterYearKey);
-    bindKeyPress(recorderYearEdit, &ViewerWindow::filterYearKey);
+    bindKeyPress(craneYearEdit, this, &MainPage::filterYearKey);
+    bindKeyPress(recorderYearEdit, this, &MainPage::filterYearKey);
     reg->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const auto& [edit, characters] :
          {std::pair<QWidget*, int>{recorderTypeEdit, 16}, {recorderSerialEdit, 16}, {recorderYearEdit, 6},
@@ -260,7 +268,7 @@ void ViewerWindow::buildRecorderGroup(QWidget* content)
         date->setMinimumWidth(date->sizeHint().width());
 }
 
-void ViewerWindow::buildLongTermGroup(QWidget* content)
+void MainPage::buildLongTermGroup(QWidget* content)
 {
     longTermGroup = makeGroup(content, "gbLongTerm", QStringLiteral(" Информация долговременного хранения "));
     auto* summary = new QFormLayout(longTermGroup);
@@ -297,7 +305,7 @@ void ViewerWindow::buildLongTermGroup(QWidget* content)
         FitCharacters(edit, 10);
 }
 
-void ViewerWindow::buildLastChangesGroup(QWidget* content)
+void MainPage::buildLastChangesGroup(QWidget* content)
 {
     lastChangesGroup = makeGroup(content, "gbOperations", QStringLiteral(" Последние изменения "));
     auto* ops = new QFormLayout(lastChangesGroup);
@@ -315,25 +323,19 @@ void ViewerWindow::buildLastChangesGroup(QWidget* content)
         FitCharacters(edit, 40);
 }
 
-void ViewerWindow::bindKeyPress(QWidget* widget, void (ViewerWindow::*handler)(QObject*, QChar&))
-{
-    widget->installEventFilter(new KeyPressHook(
-        widget, [this, handler](QObject* sender, QChar& key) { (this->*handler)(sender, key); }));
-}
-
-void ViewerWindow::filterYearKey(QObject*, QChar& key)
+void MainPage::filterYearKey(QObject*, QChar& key)
 {
     const bool digit = key >= QLatin1Char('0') && key <= QLatin1Char('9');
     if (!digit && key.unicode() >= 0x20)
         key = QChar();
 }
 
-void ViewerWindow::filterNumberKey(QObject*, QChar& key)
+void MainPage::filterNumberKey(QObject*, QChar& key)
 {
     key = platform::FilterNumericKey(key);
 }
 
-void ViewerWindow::filterServiceLifeKey(QObject* sender, QChar& key)
+void MainPage::filterServiceLifeKey(QObject* sender, QChar& key)
 {
     key = platform::FilterNumericKey(key);
     // At most four characters are typed; a longer value read from the recorder is still shown whole.
@@ -343,20 +345,20 @@ void ViewerWindow::filterServiceLifeKey(QObject* sender, QChar& key)
         key = QChar();
 }
 
-bool ViewerWindow::showIdentification()
+bool MainPage::showIdentification()
 {
-    emit stepRun(Step::Identification);
     if (!document_.loaded)
         return false;
     try {
-        const IdentificationTexts t = DecodeIdentification(image);
+        const IdentificationTexts t = DecodeIdentification(document_.image);
         craneTypeEdit->setText(t.craneType);
         craneSerialEdit->setText(t.craneSerial);
         craneYearEdit->setText(t.craneYear);
         craneMakerEdit->setText(t.craneMaker);
         craneOwnerEdit->setText(t.craneOwner);
         // One decimal as the protocols print it; the value read is kept for the write while unedited.
-        windows::ShowStoredFloat(serviceLifeEdit, image.identBlock().Srok, QStringLiteral("0.0"), true);
+        windows::ShowStoredFloat(serviceLifeEdit, document_.image.identBlock().Srok, QStringLiteral("0.0"),
+                                 true);
         craneGroupEdit->setText(t.craneGroup);
         winchGroupEdit->setText(t.winchGroup);
         mechanismGroupEdit->setText(t.mechanismGroup);
@@ -370,7 +372,7 @@ bool ViewerWindow::showIdentification()
         installerNameEdit->setText(t.installerName);
         QString installer = t.adjusterName;
         // The installer dialog of the write-back, once the program has made it.
-        if (InstallerDialog* dialog = installer_) {
+        if (InstallerDialog* dialog = window_.installerDialog()) {
             dialog->nameEdit->setText(t.adjusterName);
             dialog->workplaceEdit->setText(t.adjusterWorkplace);
             dialog->certificateEdit->setText(t.adjusterCertificate);
@@ -384,7 +386,7 @@ bool ViewerWindow::showIdentification()
         passportChangeEdit->setText(t.passportChange);
         clockSetEdit->setText(t.clockSet);
         readingDateEdit->setText(t.readingDate);
-        periodStartEdit->setText(platform::DateToStr(records::DateOf(periodStartDate)));
+        periodStartEdit->setText(platform::DateToStr(records::DateOf(window_.periodStartDate)));
 
         switch (CheckReportPeriod(readingDateEdit->text(), periodStartEdit->text())) {
         case PeriodCheck::NoClock:
@@ -403,9 +405,9 @@ bool ViewerWindow::showIdentification()
         // The memo holds lines; the recorder separates them with CR LF.
         QString info = t.limiterInfo;
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        limiterInfoText->setPlainText(info);
+        window_.limiterInfoText->setPlainText(info);
 
-        sensorCount = 4;
+        window_.sensorCount = 4;
         for (int row = 0; row < kCalibrationRows; ++row) {
             QTreeWidgetItem* item = calibrationList->topLevelItem(row);
             if (!item)
@@ -421,6 +423,22 @@ bool ViewerWindow::showIdentification()
         return false;
     }
     return true;
+}
+
+void MainPage::showLongTermSummary()
+{
+    const TUnitClassification& crane = document_.classification.Units[0];
+    const records::TCounterBlock counters = document_.image.counterBlock();
+    craneCharacteristicEdit->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.S));
+    loadFactorEdit->setText(platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
+    loadingClassEdit->setText(QStringLiteral("Q") + QString::number(crane.Q));
+    usageClassEdit->setText(QStringLiteral("U") + QString::number(crane.U));
+    craneClassEdit->setText(QStringLiteral("A") + QString::number(crane.A));
+    totalLoadEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), crane.Mass));
+    limiterTripsEdit->setText(QString::number(counters.LimiterTrips));
+    cycleCountEdit->setText(QString::number(counters.CycleTotal));
+    workTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
+    loadedTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
 }
 
 } // namespace nrv
