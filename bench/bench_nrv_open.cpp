@@ -12,6 +12,7 @@
 
 #include "ViewerBench.h"
 #include "nrv/DataFiles.h"
+#include "nrv/ModesPage.h"
 #include "nrv/RecordLists.h"
 
 int main(int argc, char** argv)
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
         window.showIdentification();
         ident.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        window.showCraneCapacity();
+        window.modesPage->showCraneCapacity();
         modes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         window.classifyCrane();

@@ -1,9 +1,11 @@
 #include "nrv/ProgramWindows.h"
 
 #include "nrv/InstallerDialog.h"
+#include "nrv/ModesPage.h"
 #include "nrv/OperativeViewer.h"
 #include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/ReaderTransfer.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WindowProfiles.h"
@@ -34,7 +36,7 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
     installer_ = new InstallerDialog(viewer_.get());
     viewer_->setCompanions(actions_.get(), installer_);
     ViewerWindow* viewer = viewer_.get();
-    installer_->serviceMode = [viewer] { return !viewer->eraseRecorderCheck->isHidden(); };
+    installer_->serviceMode = [viewer] { return !viewer->servicePage->eraseRecorderCheck->isHidden(); };
     installer_->clearInstallationDate = [viewer] {
         viewer->installationDateEdit->setDate(viewer->installationDateEdit->minimumDate()); // day 0: no date
         viewer->installationDateEdit->setEnabled(true);
@@ -51,7 +53,7 @@ ProgramWindows::ProgramWindows(const QStringList& args, const ViewerFactory& mak
     // The load-characteristic editor and the port dialog live as long as the main window.
     loadCharacteristicEditor_ =
         new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, viewer_.get());
-    viewer->modeSettings->setLoadCharacteristicEditor(loadCharacteristicEditor_);
+    viewer->modesPage->modeSettings->setLoadCharacteristicEditor(loadCharacteristicEditor_);
     portDialog_ = new windows::PortDialog(viewer_.get());
     viewer->readerTransfer->setPortDialog(portDialog_);
 }

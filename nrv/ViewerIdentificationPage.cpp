@@ -1,3 +1,4 @@
+#include "nrv/ExtendedPage.h"
 #include "nrv/Identification.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/PageControls.h"
@@ -402,7 +403,7 @@ bool ViewerWindow::showIdentification()
         // The memo holds lines; the recorder separates them with CR LF.
         QString info = t.limiterInfo;
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        limiterInfoText->setPlainText(info);
+        extendedPage->limiterInfoText->setPlainText(info);
 
         sensorCount = 4;
         for (int row = 0; row < kCalibrationRows; ++row) {

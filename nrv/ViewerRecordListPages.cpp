@@ -1,4 +1,5 @@
 #include "nrv/CycleListModel.h"
+#include "nrv/ExtendedPage.h"
 #include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
 
@@ -97,7 +98,7 @@ void ViewerWindow::showSummaryAndRecords()
 
         QString info = image.limiterText();
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        limiterInfoText->setPlainText(info);
+        extendedPage->limiterInfoText->setPlainText(info);
 
         // One index of the operative memory serves every row of both lists.
         operativeMarks.build(image);

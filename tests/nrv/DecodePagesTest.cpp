@@ -31,6 +31,7 @@
 #include "nrv/SettingsSheets.h"
 #include "nrv/DataFiles.h"
 #include "nrv/Distributions.h"
+#include "nrv/ExtendedPage.h"
 #include "nrv/Identification.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/RadioGroup.h"
@@ -182,7 +183,7 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     EXPECT_EQ(m.periodStartEdit->text(), platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
     QString info = image.limiterText();
     info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_EQ(m.limiterInfoText->toPlainText(), info);
+    EXPECT_EQ(m.extendedPage->limiterInfoText->toPlainText(), info);
     for (int row = 0; row < kCalibrationRows; ++row) {
         const QTreeWidgetItem* item = m.calibrationList->topLevelItem(row);
         EXPECT_EQ(item->text(0), QStringLiteral("Режим №%1").arg(row / 4 + 1));
