@@ -12,6 +12,7 @@
 
 #include "ViewerBench.h"
 #include "nrv/DataFiles.h"
+#include "nrv/ModesPage.h"
 #include "nrv/OperativePage.h"
 #include "nrv/RecordLists.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
         window.showIdentification();
         ident.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         timer.restart();
-        window.showCraneCapacity();
+        window.modesPage->showCraneCapacity();
         modes.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         timer.restart();
         window.classifyCrane();

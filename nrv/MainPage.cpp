@@ -1,5 +1,6 @@
 #include "nrv/MainPage.h"
 
+#include "nrv/ExtendedPage.h"
 #include "nrv/Identification.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/PageControls.h"
@@ -405,7 +406,7 @@ bool MainPage::showIdentification()
         // The memo holds lines; the recorder separates them with CR LF.
         QString info = t.limiterInfo;
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        window_.limiterInfoText->setPlainText(info);
+        window_.extendedPage->limiterInfoText->setPlainText(info);
 
         window_.sensorCount = 4;
         for (int row = 0; row < kCalibrationRows; ++row) {

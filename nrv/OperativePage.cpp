@@ -1,6 +1,7 @@
 #include "nrv/OperativePage.h"
 
 #include "nrv/CycleListModel.h"
+#include "nrv/ExtendedPage.h"
 #include "nrv/PageControls.h"
 #include "nrv/ProgramState.h"
 

@@ -2,10 +2,12 @@
 
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
+#include "nrv/ModesPage.h"
 #include "nrv/OperativePage.h"
 #include "nrv/OperativeViewer.h"
 #include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/ReaderTransfer.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WindowProfiles.h"
@@ -29,7 +31,7 @@ ProgramWindows::ProgramWindows(const QStringList& args)
     installer_ = new InstallerDialog(viewer_.get());
     viewer_->setCompanions(actions_.get(), installer_);
     ViewerWindow* viewer = viewer_.get();
-    installer_->serviceMode = [viewer] { return !viewer->eraseRecorderCheck->isHidden(); };
+    installer_->serviceMode = [viewer] { return !viewer->servicePage->eraseRecorderCheck->isHidden(); };
     installer_->clearInstallationDate = [viewer] {
         viewer->mainPage->installationDateEdit->setDate(
             viewer->mainPage->installationDateEdit->minimumDate()); // day 0: no date
@@ -48,7 +50,7 @@ ProgramWindows::ProgramWindows(const QStringList& args)
     // The load-characteristic editor and the port dialog live as long as the main window.
     loadCharacteristicEditor_ =
         new windows::LoadCharacteristicEditor(kLoadCharacteristicEditorProfile, nullptr, viewer_.get());
-    viewer->modeSettings->setLoadCharacteristicEditor(loadCharacteristicEditor_);
+    viewer->modesPage->modeSettings->setLoadCharacteristicEditor(loadCharacteristicEditor_);
     portDialog_ = new windows::PortDialog(viewer_.get());
     viewer->readerTransfer->setPortDialog(portDialog_);
 }

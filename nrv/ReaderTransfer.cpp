@@ -6,6 +6,7 @@
 
 #include "device/KviLink.h"
 #include "nrv/DataFiles.h"
+#include "nrv/ModesPage.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/Delay.h"
@@ -192,7 +193,7 @@ void ReaderTransfer::loadFromReader()
     window_.imageFromReader = true;
     window_.periodStartDate = window_.image.get<std::int32_t>(kInstallDayOffset);
     window_.showIdentification();
-    window_.showCraneCapacity();
+    window_.modesPage->showCraneCapacity();
     window_.classifyCrane();
     window_.showSummaryAndRecords();
     window_.fillImageGrid(0, window_.image.data(), records::TRecorderImage::size());

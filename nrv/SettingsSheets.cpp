@@ -22,6 +22,7 @@
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
 #include "nrv/PageControls.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AccessSettings.h"
 #include "platform/Dialogs.h"
@@ -612,7 +613,7 @@ void SetupDateRules::watch(QDateEdit* edit, bool (SetupDateRules::*rule)(const Q
 
 bool SetupDateRules::acceptInspectionDate(const QDate&)
 {
-    return IsPrivilegedInspector(window_.adjusterNameEdit->text(), PrivilegedInspectors());
+    return IsPrivilegedInspector(window_.servicePage->adjusterNameEdit->text(), PrivilegedInspectors());
 }
 
 bool SetupDateRules::acceptInstallationDate(const QDate& picked)
@@ -646,7 +647,7 @@ bool ViewerWindow::checkSetupDate()
     if (image.get<std::int32_t>(kInstallDayOffset) != 0)
         return true;
     platform::ShowMessage(kMissingSetupDateMessage);
-    editIdentificationCheck->setChecked(true);
+    servicePage->editIdentificationCheck->setChecked(true);
     return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "nrv/DataFiles.h"
 #include "nrv/MainPage.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
@@ -59,8 +60,8 @@ ViewerActions::ViewerActions(ViewerWindow* main, QObject* parent) : QObject(pare
     bindButton(main_->openFileButton, openFileAction);
     bindButton(main_->saveButton, saveDataAction);
     bindButton(main_->writeToReaderToolButton, writeToReaderAction);
-    main_->writeToReaderButton->setToolTip(writeToReaderAction->toolTip());
-    connect(main_->writeToReaderButton, &QPushButton::clicked, writeToReaderAction, &QAction::trigger);
+    main_->servicePage->writeToReaderButton->setToolTip(writeToReaderAction->toolTip());
+    connect(main_->servicePage->writeToReaderButton, &QPushButton::clicked, writeToReaderAction, &QAction::trigger);
     bindButton(main_->periodStartButton, periodStartAction);
     bindButton(main_->exitButton, exitAction);
 }
@@ -148,11 +149,11 @@ void ViewerActions::openPeriodStartFile()
 
 void ViewerActions::writeToReader()
 {
-    if (main_->adjusterNameEdit->text().isEmpty()) {
+    if (main_->servicePage->adjusterNameEdit->text().isEmpty()) {
         // Nothing is written without the adjuster's name; show where it is entered.
         main_->pageControl->setCurrentWidget(main_->servicePage);
-        main_->servicePages->setCurrentWidget(main_->adjusterSheet);
-        main_->adjusterNameEdit->setFocus();
+        main_->servicePage->servicePages->setCurrentWidget(main_->servicePage->adjusterSheet);
+        main_->servicePage->adjusterNameEdit->setFocus();
         return;
     }
     main_->writeToReader();

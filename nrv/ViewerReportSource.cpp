@@ -13,8 +13,10 @@
 #include <algorithm>
 
 #include "nrv/MainPage.h"
+#include "nrv/ModesPage.h"
 #include "nrv/OperativePage.h"
 #include "nrv/ProtocolCommands.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Application.h"
@@ -57,7 +59,7 @@ const QWidget* ViewerReportSource::control(reports::Field field) const
         return v.mainPage->craneOwnerEdit;
     case Field::CraneCapacity:
         // The first mode's capacity, on the mode page.
-        return v.modeSettings ? v.modeSettings->capacityEdit : nullptr;
+        return v.modesPage->modeSettings ? v.modesPage->modeSettings->capacityEdit : nullptr;
     case Field::CraneGroup:
         return v.mainPage->craneGroupEdit;
     case Field::CommissioningDate:
@@ -102,13 +104,13 @@ const QWidget* ViewerReportSource::control(reports::Field field) const
         return v.mainPage->craneClassEdit;
     // The service page's adjuster, not the installer dialog's edits of the same names.
     case Field::AdjusterName:
-        return v.adjusterNameEdit;
+        return v.servicePage->adjusterNameEdit;
     case Field::AdjusterWorkplace:
-        return v.adjusterWorkplaceEdit;
+        return v.servicePage->adjusterWorkplaceEdit;
     case Field::AdjusterCertificate:
-        return v.adjusterCertificateEdit;
+        return v.servicePage->adjusterCertificateEdit;
     case Field::CertificateValidity:
-        return v.certificateValidityEdit;
+        return v.servicePage->certificateValidityEdit;
     case Field::PeriodFromTime:
         return period_.fromTime;
     case Field::PeriodFromDate:

@@ -9,7 +9,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -31,7 +30,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -41,10 +39,13 @@
 #include <initializer_list>
 
 #include "nrv/DataFiles.h"
+#include "nrv/ExtendedPage.h"
 #include "nrv/InstallerDialog.h"
+#include "nrv/ModesPage.h"
 #include "nrv/ProtocolCommands.h"
 #include "nrv/PageControls.h"
 #include "nrv/ReaderTransfer.h"
+#include "nrv/ServicePage.h"
 #include "nrv/WriteBack.h"
 #include "nrv/ViewerSettings.h"
 #include "platform/AccessSettings.h"
@@ -66,6 +67,9 @@ namespace
 
 constexpr int kPanelWidths[4] = {400, 100, 150, 200};
 constexpr char kHelpContext[] = "helpContext";
+// The tabs whose editing takeEditingShortcut opens.
+constexpr int kMainPageIndex = 0;
+constexpr int kModesPageIndex = 4;
 
 // A Z followed by 18 keys; the recording of recordShortcutKey is compared with it as decimal key codes.
 constexpr int kKeySequence[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
@@ -126,20 +130,23 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
         controls::addSheet(pageControl, "tsRegData", QStringLiteral("Статистическая информация   "));
     operativePage = new OperativePage(document_, pageControl);
     pageControl->addTab(operativePage, QStringLiteral("Оперативные данные   "));
-    servicePage = controls::addSheet(pageControl, "tsTools", QStringLiteral("Сервис   "));
-    modesPage = controls::addSheet(pageControl, "tsRegim", QStringLiteral("Режимы   "));
-    extendedPage = controls::addSheet(pageControl, "tsExtended", QStringLiteral("Дополнительно..."));
+    servicePage = new ServicePage(pageControl);
+    pageControl->addTab(servicePage, QStringLiteral("Сервис   "));
+    modesPage = new ModesPage(document_, pageControl);
+    pageControl->addTab(modesPage, QStringLiteral("Режимы   "));
+    extendedPage = new ExtendedPage(pageControl);
+    pageControl->addTab(extendedPage, QStringLiteral("Дополнительно..."));
     setCentralWidget(pageControl);
 
     buildToolBar();
     buildStatusBar();
     mainPage->build();
     buildStatisticsPage();
-    buildServicePage();
-    buildModesPage();
-    buildExtendedPage();
+    servicePage->build(*this);
+    modesPage->build(*this);
+    extendedPage->build(*this);
     operativePage->build(periodCycleList);
-    buildLimiterTextSheet();
+    extendedPage->buildLimiterTextSheet();
     readerTransfer = std::make_unique<ReaderTransfer>(*this);
     writeBack = new WriteBack(*this);
     protocolCommands = new ProtocolCommands(*this);
@@ -227,28 +234,16 @@ void ViewerWindow::initialise()
 {
     sensorCount = 4;
     pageControl->setTabVisible(pageControl->indexOf(extendedPage), windows::kFullBuild);
-    eraseRecorderCheck->setVisible(windows::kFullBuild);
+    servicePage->eraseRecorderCheck->setVisible(windows::kFullBuild);
 
     const ViewerSettings settings = ReadViewerSettings(platform::AppPaths::IniPath());
     state_.fallbackOperator = settings.fallbackOperator;
-    adjusterNameEdit->setText(settings.fio);
-    adjusterWorkplaceEdit->setText(settings.mestoR);
-    adjusterCertificateEdit->setText(settings.nomer);
-    certificateValidityEdit->setText(settings.srok);
+    servicePage->adjusterNameEdit->setText(settings.fio);
+    servicePage->adjusterWorkplaceEdit->setText(settings.mestoR);
+    servicePage->adjusterCertificateEdit->setText(settings.nomer);
+    servicePage->certificateValidityEdit->setText(settings.srok);
 
-    QStringList inputItems, outputItems;
-    for (int i = 0; i < inputPortBoxes[0]->count(); ++i)
-        inputItems << inputPortBoxes[0]->itemText(i);
-    for (int i = 0; i < outputPortBoxes[0]->count(); ++i)
-        outputItems << outputPortBoxes[0]->itemText(i);
-    for (std::size_t i = 1; i < inputPortBoxes.size(); ++i) {
-        inputPortBoxes[i]->clear();
-        inputPortBoxes[i]->addItems(inputItems);
-    }
-    for (std::size_t i = 1; i < outputPortBoxes.size(); ++i) {
-        outputPortBoxes[i]->clear();
-        outputPortBoxes[i]->addItems(outputItems);
-    }
+    extendedPage->shareFirstPortItems();
 
     state_.tempFolder = QDir::tempPath();
 
@@ -287,12 +282,12 @@ void ViewerWindow::applySwitches()
 {
     if (switches_.serviceMode) {
         pageControl->setTabVisible(pageControl->indexOf(extendedPage), true);
-        eraseRecorderCheck->setVisible(true);
+        servicePage->eraseRecorderCheck->setVisible(true);
     }
     if (switches_.extendedPage)
         pageControl->setTabVisible(pageControl->indexOf(extendedPage), true);
     if (switches_.fileButton)
-        writeToFileButton->setVisible(true);
+        servicePage->writeToFileButton->setVisible(true);
     if (switches_.skipVersionCheck)
         state_.skipVersionCheck = true;
     if (switches_.altSkin)
@@ -379,10 +374,10 @@ void ViewerWindow::showVersion()
 bool ViewerWindow::saveSettingsBeforeClose()
 {
     ViewerSettings s;
-    s.fio = adjusterNameEdit->text();
-    s.mestoR = adjusterWorkplaceEdit->text();
-    s.nomer = adjusterCertificateEdit->text();
-    s.srok = certificateValidityEdit->text();
+    s.fio = servicePage->adjusterNameEdit->text();
+    s.mestoR = servicePage->adjusterWorkplaceEdit->text();
+    s.nomer = servicePage->adjusterCertificateEdit->text();
+    s.srok = servicePage->certificateValidityEdit->text();
     // A settings file that cannot be written does not keep the program open, but the adjuster learns
     // that the entered data were not kept.
     try {
@@ -442,7 +437,8 @@ bool ViewerWindow::handleHiddenShortcut(int key, Qt::KeyboardModifiers modifiers
         auto* ok = ident->findChild<QAbstractButton*>(QStringLiteral("bbOk"));
         if (!op || !code || !ok)
             return false;
-        op->setText(adjusterNameEdit->text().isEmpty() ? state_.fallbackOperator : adjusterNameEdit->text());
+        const QString adjuster = servicePage->adjusterNameEdit->text();
+        op->setText(adjuster.isEmpty() ? state_.fallbackOperator : adjuster);
         code->setText(platform::ReadAccessSetting(platform::access::ServiceAccessCode));
         ok->click(); // a dialog that still refuses the fields keeps its OK disabled, and nothing happens
         return true;
@@ -452,6 +448,23 @@ bool ViewerWindow::handleHiddenShortcut(int key, Qt::KeyboardModifiers modifiers
         return true;
     }
     return false;
+}
+
+bool ViewerWindow::takeEditingShortcut(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
+    if (held != Qt::AltModifier || buttons != Qt::LeftButton)
+        return false;
+    QCheckBox* box = nullptr;
+    if (pageControl->currentIndex() == kModesPageIndex)
+        box = servicePage->programParametersCheck;
+    else if (pageControl->currentIndex() == kMainPageIndex)
+        box = servicePage->editIdentificationCheck;
+    if (!box)
+        return false;
+    box->setChecked(true); // an already checked box stays checked
+    return true;
 }
 
 bool ViewerWindow::recordShortcutKey(int key)
@@ -549,7 +562,7 @@ bool ViewerWindow::loadPeriodStartFile(const QString& path)
 void ViewerWindow::runDecodingChain(bool fromFile)
 {
     showIdentification();
-    showCraneCapacity();
+    modesPage->showCraneCapacity();
     classifyCrane();
     showSummaryAndRecords();
     if (fromFile) {
@@ -633,7 +646,7 @@ void ViewerWindow::showSummaryAndRecords()
 
         QString info = image.limiterText();
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        limiterInfoText->setPlainText(info);
+        extendedPage->limiterInfoText->setPlainText(info);
 
         operativePage->showRecords();
     } catch (const std::exception& e) {
@@ -647,7 +660,7 @@ void ViewerWindow::showSummaryAndRecords()
 
 void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)
 {
-    imageHexPage->fill(start, bytes, length);
+    extendedPage->fillImageGrid(start, bytes, length);
 }
 
 void ViewerWindow::loadFromReader()
@@ -674,7 +687,7 @@ void ViewerWindow::setFileButtonsEnabled(bool enabled)
 
 void ViewerWindow::updateWriteButtons()
 {
-    for (QWidget* b : {static_cast<QWidget*>(writeToReaderToolButton), static_cast<QWidget*>(writeToReaderButton)})
+    for (QWidget* b : std::initializer_list<QWidget*>{writeToReaderToolButton, servicePage->writeToReaderButton})
         if (b)
             b->setEnabled(document_.loaded);
 }

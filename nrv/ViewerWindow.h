@@ -14,17 +14,14 @@
 
 class QChartView;
 class QCheckBox;
-class QComboBox;
 class QDoubleSpinBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTableWidget;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -32,10 +29,6 @@ class QTreeWidget;
 namespace platform
 {
 class SkinManager;
-}
-namespace windows
-{
-class ModePage;
 }
 
 namespace nrv
@@ -46,17 +39,15 @@ extern const QString ProgramTitle; // "NRV v2.1"
 class ViewerWindow;
 class ViewerActions;
 class InstallerDialog;
-class ImageHexPage;
 class MainPage;
 class OperativePage;
 class RadioGroup;
 class ReaderTransfer;
 class WriteBack;
 class ProtocolCommands;
-class ProgramSettingsSheet;
-class PortConfigurationSheet;
-class LogSheet;
-class SetupDateRules;
+class ServicePage;
+class ModesPage;
+class ExtendedPage;
 
 // Sees the keys of every window of the program: the hidden shortcuts work wherever the focus is.
 class ApplicationKeyFilter : public QObject
@@ -118,9 +109,9 @@ public:
     MainPage* mainPage = nullptr;
     QWidget* statisticsPage = nullptr;
     OperativePage* operativePage = nullptr;
-    QWidget* servicePage = nullptr;
-    QWidget* modesPage = nullptr;
-    QWidget* extendedPage = nullptr;
+    ServicePage* servicePage = nullptr;
+    ModesPage* modesPage = nullptr;
+    ExtendedPage* extendedPage = nullptr;
 
     QStatusBar* statusLine = nullptr;
     std::array<QLabel*, 4> statusPanels{};
@@ -150,49 +141,6 @@ public:
     QPushButton* saveChartButton = nullptr;
     QTreeWidget* periodCycleList = nullptr;
 
-    // Service page.
-    QTabWidget* servicePages = nullptr;
-    QWidget* operationsSheet = nullptr;
-    QWidget* serviceExtraSheet = nullptr; // "Дополнительно"
-    QWidget* logsSheet = nullptr;         // "Логи"
-    QWidget* adjusterSheet = nullptr;
-    QCheckBox* setClockCheck = nullptr;
-    QCheckBox* editIdentificationCheck = nullptr;
-    QCheckBox* normalisationCheck = nullptr;
-    QCheckBox* programParametersCheck = nullptr;
-    QCheckBox* eraseRecorderCheck = nullptr;
-    QPushButton* writeToFileButton = nullptr;
-    QPushButton* writeToReaderButton = nullptr; // "Записать в КВИ", beside the operations it writes
-    QLineEdit* adjusterNameEdit = nullptr;
-    QLineEdit* adjusterWorkplaceEdit = nullptr;
-    QLineEdit* adjusterCertificateEdit = nullptr;
-    QLineEdit* certificateValidityEdit = nullptr;
-
-    // Mode page: the first mode record, filled with every decoded image too (the crane passport of the
-    // protocols shows its capacity).
-    windows::ModePage* modeSettings = nullptr;
-    QTableWidget* reachZonesGrid = nullptr;      // its sgVylet
-    QTableWidget* reachCorrectionGrid = nullptr; // its sgDeltaL
-    void showModesPage();
-    bool applyModesPage(); // true when the image took the page
-    // A press on the page tabs: Alt with the left button opens the shown page for editing.
-    bool takeEditingShortcut(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
-    // The service page's "Дополнительно" and "Логи", the input/output sheet, the date rules.
-    ProgramSettingsSheet* programSettings = nullptr;
-    PortConfigurationSheet* portConfiguration = nullptr;
-    LogSheet* logSheet = nullptr;
-    SetupDateRules* setupDateRules = nullptr;
-
-    // Extended page.
-    QTabWidget* extendedPages = nullptr;
-    QWidget* portConfigurationSheet = nullptr; // "Конфигурация портов Ввода-Вывода"
-    QWidget* globalSettingsSheet = nullptr;    // "Глобальные настройки", tab never shown
-    QWidget* limiterInfoSheet = nullptr;       // "Информация об ограничителе"
-    QWidget* dataImageSheet = nullptr;         // "Образ данных"
-    ImageHexPage* imageHexPage = nullptr;      // the image as a hex table, on dataImageSheet
-    QPlainTextEdit* limiterInfoText = nullptr;    // the limiter information text, read-only
-    std::array<QComboBox*, 16> inputPortBoxes{};  // In1..In16
-    std::array<QComboBox*, 15> outputPortBoxes{}; // out1..out15
 
     ApplicationKeyFilter* keyFilter = nullptr;
     ProtocolCommands* protocolCommands = nullptr; // the menus of "Просмотр", "Печать" and "HTML"
@@ -205,6 +153,8 @@ public:
     void releaseOnClose();
     bool recordShortcutKey(int key); // true when the key was taken
     bool handleHiddenShortcut(int key, Qt::KeyboardModifiers modifiers);
+    // A press on the page tabs: Alt with the left button opens the shown page for editing.
+    bool takeEditingShortcut(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
     void showVersion();
 
     // Recorder data files.
@@ -221,8 +171,6 @@ public:
     void showSummaryAndRecords();
     void fillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
     bool checkSetupDate();
-    // The mode page filled from the image: the protocols take the crane's capacity from it.
-    void showCraneCapacity();
 
     // Classification of crane, winches and mechanisms (classifyCrane).
     ClassificationResults& classification; // the document's
@@ -278,10 +226,6 @@ private:
     void buildStatisticsPage();
     void buildCraneLoadSheet();
     void connectStatisticsHandlers();
-    void buildServicePage();
-    void buildModesPage();
-    void buildExtendedPage();
-    void buildLimiterTextSheet();
     void applySwitches();
     void registerFileType();
     void runDecodingChain(bool fromFile);

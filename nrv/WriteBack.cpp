@@ -18,6 +18,7 @@
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
 #include "nrv/ReaderTransfer.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WriteBackImage.h"
 #include "platform/AccessSettings.h"
@@ -60,7 +61,8 @@ QString writtenBlocksText(int written, int count)
 WriteBack::WriteBack(ViewerWindow& window) : QObject(&window), window_(window)
 {
     setObjectName(QStringLiteral("WriteBack"));
-    QWidget* sheet = window_.operationsSheet;
+    ServicePage& page = *window_.servicePage;
+    QWidget* sheet = page.operationsSheet;
     clockGroup = new QGroupBox(QStringLiteral(" Часы реального времени "), sheet);
     clockGroup->setObjectName(QStringLiteral("gbSetRTC"));
     clockTime = new QTimeEdit(clockGroup);
@@ -74,28 +76,28 @@ WriteBack::WriteBack(ViewerWindow& window) : QObject(&window), window_(window)
     form->addRow(QStringLiteral("Время"), clockTime);
     form->addRow(QStringLiteral("Дата"), clockDate);
     if (auto* layout = qobject_cast<QVBoxLayout*>(sheet->layout()))
-        layout->insertWidget(layout->indexOf(window_.setClockCheck) + 1, clockGroup);
+        layout->insertWidget(layout->indexOf(page.setClockCheck) + 1, clockGroup);
 
-    connect(window_.setClockCheck, &QCheckBox::toggled, this, &WriteBack::onSetClockToggled);
-    connect(window_.editIdentificationCheck, &QCheckBox::toggled, this, &WriteBack::onEditPassportToggled);
-    connect(window_.normalisationCheck, &QCheckBox::toggled, this, &WriteBack::onNormalisationToggled);
-    connect(window_.programParametersCheck, &QCheckBox::toggled, this, &WriteBack::onProgramToggled);
-    connect(window_.eraseRecorderCheck, &QCheckBox::toggled, this, &WriteBack::onEraseToggled);
-    connect(window_.writeToFileButton, &QPushButton::clicked, this, &WriteBack::writeToFile);
-    toolsPage_ = window_.servicePage;
+    connect(page.setClockCheck, &QCheckBox::toggled, this, &WriteBack::onSetClockToggled);
+    connect(page.editIdentificationCheck, &QCheckBox::toggled, this, &WriteBack::onEditPassportToggled);
+    connect(page.normalisationCheck, &QCheckBox::toggled, this, &WriteBack::onNormalisationToggled);
+    connect(page.programParametersCheck, &QCheckBox::toggled, this, &WriteBack::onProgramToggled);
+    connect(page.eraseRecorderCheck, &QCheckBox::toggled, this, &WriteBack::onEraseToggled);
+    connect(page.writeToFileButton, &QPushButton::clicked, this, &WriteBack::writeToFile);
+    toolsPage_ = &page;
     toolsPage_->installEventFilter(this);
 
     // Nothing is chosen yet: the pickers and the pages that the boxes open stay closed.
     clockGroup->setEnabled(false);
     colourPickers();
-    window_.serviceExtraSheet->setEnabled(false);
-    window_.normalisationCheck->setVisible(false);
+    page.serviceExtraSheet->setEnabled(false);
+    page.normalisationCheck->setVisible(false);
 }
 
 void WriteBack::setNormalisationCorrection(std::function<bool(QWidget*)> dialog)
 {
     normalisationCorrection_ = std::move(dialog);
-    window_.normalisationCheck->setVisible(static_cast<bool>(normalisationCorrection_));
+    window_.servicePage->normalisationCheck->setVisible(static_cast<bool>(normalisationCorrection_));
 }
 
 bool WriteBack::eventFilter(QObject* watched, QEvent* event)
@@ -113,11 +115,12 @@ void WriteBack::onToolsShow()
     if (!window_.document().loaded)
         return;
     const std::uint8_t flags = OperationFlags(window_.image);
-    window_.setClockCheck->setChecked(flags & records::kOperationClock);
-    window_.editIdentificationCheck->setChecked(flags & records::kOperationPassport);
-    window_.eraseRecorderCheck->setChecked(flags & records::kOperationErase);
-    window_.programParametersCheck->setChecked(flags & records::kOperationProgram);
-    window_.normalisationCheck->setChecked(flags & records::kOperationNormalisation);
+    ServicePage& page = *window_.servicePage;
+    page.setClockCheck->setChecked(flags & records::kOperationClock);
+    page.editIdentificationCheck->setChecked(flags & records::kOperationPassport);
+    page.eraseRecorderCheck->setChecked(flags & records::kOperationErase);
+    page.programParametersCheck->setChecked(flags & records::kOperationProgram);
+    page.normalisationCheck->setChecked(flags & records::kOperationNormalisation);
 }
 
 void WriteBack::colourPickers()
@@ -151,7 +154,8 @@ void WriteBack::onNormalisationToggled(bool checked)
     if (checked) {
         const bool confirmed = normalisationCorrection_ && normalisationCorrection_(&window_);
         if (!confirmed) {
-            window_.normalisationCheck->setChecked(false); // runs this handler again, which clears the bit
+            // Runs this handler again, which clears the bit.
+            window_.servicePage->normalisationCheck->setChecked(false);
             return;
         }
     }
@@ -164,7 +168,7 @@ void WriteBack::onProgramToggled(bool checked)
         if (QWidget* panel = window_.findChild<QWidget*>(QLatin1String(name)))
             panel->setEnabled(checked);
     }
-    window_.serviceExtraSheet->setEnabled(checked);
+    window_.servicePage->serviceExtraSheet->setEnabled(checked);
     SetOperationFlag(window_.image, records::kOperationProgram, checked);
 }
 
@@ -202,7 +206,7 @@ bool WriteBack::askIdentification()
     const QString code = PresetAccessCode(platform::ReadAccessSetting(platform::access::PresetAccessPrefix),
                                           window_.mainPage->recorderSerialEdit->text(),
                                           platform::ReadAccessSetting(platform::access::PresetAccessSuffix));
-    IdentificationDialog dialog(code, window_.adjusterNameEdit->text(), &window_);
+    IdentificationDialog dialog(code, window_.servicePage->adjusterNameEdit->text(), &window_);
     if (platform::ShowModal(&dialog) != QDialog::Accepted)
         return false;
     window_.identOperator = platform::ToCp1251(dialog.operatorName());
@@ -215,10 +219,10 @@ WriteBackRequest WriteBack::request(bool fileVariant) const
     WriteBackRequest r;
     r.operatorName = platform::FromCp1251(window_.identOperator);
     r.accessCode = platform::FromCp1251(window_.identAccessCode);
-    r.setClock = window_.setClockCheck->isChecked();
+    r.setClock = window_.servicePage->setClockCheck->isChecked();
     r.clockDate = clockDate->date();
     r.clockTime = clockTime->time();
-    r.passport = window_.editIdentificationCheck->isChecked();
+    r.passport = window_.servicePage->editIdentificationCheck->isChecked();
     r.fileVariant = fileVariant;
     PassportTexts& p = r.passportTexts;
     p.regType = window_.mainPage->recorderTypeEdit->text();
@@ -248,13 +252,13 @@ WriteBackRequest WriteBack::request(bool fileVariant) const
     p.groupL = window_.mainPage->winchGroupEdit->text();
     p.groupM = window_.mainPage->mechanismGroupEdit->text();
     p.enter = window_.mainPage->commissioningDateEdit->text();
-    r.normalisation = window_.normalisationCheck->isChecked();
+    r.normalisation = window_.servicePage->normalisationCheck->isChecked();
     r.sensorCount = window_.sensorCount;
     for (int i = 0; i < static_cast<int>(r.calibration.size()); ++i) {
         if (const QTreeWidgetItem* item = window_.mainPage->calibrationList->topLevelItem(i))
             r.calibration[static_cast<std::size_t>(i)] = {item->text(2), item->text(3)};
     }
-    r.program = window_.programParametersCheck->isChecked();
+    r.program = window_.servicePage->programParametersCheck->isChecked();
     return r;
 }
 
@@ -266,7 +270,7 @@ bool WriteBack::buildImage(bool fileVariant)
         platform::ShowMessage(*failure);
         return false;
     }
-    if (window_.eraseRecorderCheck->isChecked() &&
+    if (window_.servicePage->eraseRecorderCheck->isChecked() &&
         platform::MessageBox(kEraseQuestion, QStringLiteral("Подтверждение"), platform::MsgButtons::YesNo,
                              platform::MsgIcon::Question) == platform::MsgResult::Yes)
         SetOperationFlag(edited, records::kOperationErase, true);
@@ -316,9 +320,9 @@ void WriteBack::writeToFile()
 
 void WriteBack::uncheckOperations()
 {
-    for (QCheckBox* box :
-         {window_.programParametersCheck, window_.eraseRecorderCheck, window_.normalisationCheck,
-          window_.editIdentificationCheck, window_.setClockCheck})
+    const ServicePage& page = *window_.servicePage;
+    for (QCheckBox* box : {page.programParametersCheck, page.eraseRecorderCheck, page.normalisationCheck,
+                           page.editIdentificationCheck, page.setClockCheck})
         box->setChecked(false);
 }
 

@@ -31,6 +31,7 @@
 #include "nrv/SettingsSheets.h"
 #include "nrv/DataFiles.h"
 #include "nrv/Distributions.h"
+#include "nrv/ExtendedPage.h"
 #include "nrv/Identification.h"
 #include "nrv/MainPage.h"
 #include "nrv/OperativePage.h"
@@ -189,7 +190,7 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
               platform::DateToStr(DayNumberToDate(image.identBlock().RegSetup)));
     QString info = image.limiterText();
     info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_EQ(m.limiterInfoText->toPlainText(), info);
+    EXPECT_EQ(m.extendedPage->limiterInfoText->toPlainText(), info);
     for (int row = 0; row < kCalibrationRows; ++row) {
         const QTreeWidgetItem* item = m.mainPage->calibrationList->topLevelItem(row);
         EXPECT_EQ(item->text(0), QStringLiteral("Режим №%1").arg(row / 4 + 1));

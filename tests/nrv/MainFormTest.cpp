@@ -26,11 +26,14 @@
 #include <memory>
 
 #include "nrv/DataFiles.h"
+#include "nrv/ExtendedPage.h"
 #include "nrv/ImageHexPage.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
+#include "nrv/ModesPage.h"
 #include "nrv/OperativePage.h"
 #include "nrv/ProgramWindows.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WriteBack.h"
@@ -179,8 +182,8 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
         EXPECT_EQ(m.pageControl->tabText(i), QString::fromUtf8(captions[i]));
     }
     EXPECT_EQ(extendedVisible(m), kFullBuild);
-    EXPECT_EQ(!m.eraseRecorderCheck->isHidden(), kFullBuild);
-    EXPECT_TRUE(m.writeToFileButton->isHidden());
+    EXPECT_EQ(!m.servicePage->eraseRecorderCheck->isHidden(), kFullBuild);
+    EXPECT_TRUE(m.servicePage->writeToFileButton->isHidden());
     EXPECT_EQ(m.minimumSize(), QSize(880, 480));
     EXPECT_EQ(m.sensorCount, 4);
     EXPECT_EQ(windows->state().tempFolder, QDir::tempPath());
@@ -218,11 +221,11 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
     EXPECT_EQ(actions().writeToReaderAction->property("helpContext").toInt(), 12);
 
     // Every input list gets the items of In1, every output list those of out1.
-    for (QComboBox* c : m.inputPortBoxes) {
+    for (QComboBox* c : m.extendedPage->inputPortBoxes) {
         ASSERT_EQ(c->count(), 5) << c->objectName().toStdString();
         EXPECT_EQ(c->itemText(4), QStringLiteral("Блокировка"));
     }
-    for (QComboBox* c : m.outputPortBoxes) {
+    for (QComboBox* c : m.extendedPage->outputPortBoxes) {
         ASSERT_EQ(c->count(), 8) << c->objectName().toStdString();
         EXPECT_EQ(c->itemText(7), QStringLiteral("Out 8"));
     }
@@ -253,9 +256,9 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
     for (const auto& c : cases) {
         ViewerWindow& m = make(c.args);
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(!m.writeToFileButton->isHidden(), c.fileButton) << what;
+        EXPECT_EQ(!m.servicePage->writeToFileButton->isHidden(), c.fileButton) << what;
         EXPECT_EQ(extendedVisible(m), c.extended) << what;
-        EXPECT_EQ(!m.eraseRecorderCheck->isHidden(), c.erase) << what;
+        EXPECT_EQ(!m.servicePage->eraseRecorderCheck->isHidden(), c.erase) << what;
         EXPECT_EQ(windows->state().skipVersionCheck, c.skip) << what;
         EXPECT_TRUE(m.skinManager->Active());
         EXPECT_EQ(m.skinManager->SkinIndex(), skins[i++]) << what;
@@ -270,14 +273,14 @@ TEST_F(MainFormTest, HexLegendShowsAllItsEntriesWholeAtTheSmallestWindow)
     m.show();
     m.resize(m.minimumSize());
     m.pageControl->setCurrentWidget(m.extendedPage);
-    m.extendedPages->setCurrentWidget(m.dataImageSheet);
+    m.extendedPage->extendedPages->setCurrentWidget(m.extendedPage->dataImageSheet);
     // The layouts and the scroll area settle from the event loop.
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     ASSERT_EQ(m.size(), QSize(880, 480));
 
-    ASSERT_EQ(m.imageHexPage->legendShapes.size(), 16);
-    QWidget* legend = m.imageHexPage->legendShapes.front()->parentWidget();
+    ASSERT_EQ(m.extendedPage->imageHexPage->legendShapes.size(), 16);
+    QWidget* legend = m.extendedPage->imageHexPage->legendShapes.front()->parentWidget();
     auto* area = qobject_cast<QScrollArea*>(legend->parentWidget()->parentWidget());
     ASSERT_NE(area, nullptr);
     const QList<QLabel*> labels = legend->findChildren<QLabel*>();
@@ -291,16 +294,16 @@ TEST_F(MainFormTest, HexLegendShowsAllItsEntriesWholeAtTheSmallestWindow)
         EXPECT_TRUE(seen.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
                                        << " in " << seen.width() << "x" << seen.height();
     }
-    for (QWidget* shape : m.imageHexPage->legendShapes) {
+    for (QWidget* shape : m.extendedPage->imageHexPage->legendShapes) {
         const QRect at(shape->mapTo(area->viewport(), QPoint(0, 0)), shape->size());
         EXPECT_TRUE(seen.contains(at)) << shape->objectName().toStdString();
     }
     // The jump box and the edit button stay on the page too.
-    const QRect page = m.imageHexPage->rect();
-    for (QWidget* w : {static_cast<QWidget*>(m.imageHexPage->addressEdit),
-                       static_cast<QWidget*>(m.imageHexPage->jumpButton),
-                       static_cast<QWidget*>(m.imageHexPage->editDataButton)}) {
-        const QRect at(w->mapTo(m.imageHexPage, QPoint(0, 0)), w->size());
+    const QRect page = m.extendedPage->imageHexPage->rect();
+    for (QWidget* w : {static_cast<QWidget*>(m.extendedPage->imageHexPage->addressEdit),
+                       static_cast<QWidget*>(m.extendedPage->imageHexPage->jumpButton),
+                       static_cast<QWidget*>(m.extendedPage->imageHexPage->editDataButton)}) {
+        const QRect at(w->mapTo(m.extendedPage->imageHexPage, QPoint(0, 0)), w->size());
         EXPECT_TRUE(page.contains(at)) << w->objectName().toStdString();
         EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
     }
@@ -316,7 +319,7 @@ TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
     // Save waits for the image itself.
     EXPECT_FALSE(m.saveButton->isEnabled());
     EXPECT_TRUE(m.periodStartButton->isEnabled() && m.previewButton->isEnabled());
-    EXPECT_FALSE(m.writeToFileButton->isHidden());
+    EXPECT_FALSE(m.servicePage->writeToFileButton->isHidden());
     EXPECT_TRUE(steps.isEmpty());
 
     m.prepareShownWindow();
@@ -394,13 +397,13 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
     EXPECT_EQ(last->text(4), QStringLiteral("-1"));
     EXPECT_TRUE(last->text(5).isEmpty());
 
-    EXPECT_EQ(m.reachZonesGrid->item(0, 1)->text(), QStringLiteral("Вылет, м"));
-    EXPECT_EQ(m.reachCorrectionGrid->item(0, 1)->text(), QStringLiteral("dL, м"));
-    EXPECT_EQ(m.reachCorrectionGrid->item(6, 0)->text(), QStringLiteral("15"));
+    EXPECT_EQ(m.modesPage->reachZonesGrid->item(0, 1)->text(), QStringLiteral("Вылет, м"));
+    EXPECT_EQ(m.modesPage->reachCorrectionGrid->item(0, 1)->text(), QStringLiteral("dL, м"));
+    EXPECT_EQ(m.modesPage->reachCorrectionGrid->item(6, 0)->text(), QStringLiteral("15"));
     EXPECT_EQ(m.mainPage->recorderSerialEdit->maxLength(), 16);
     EXPECT_EQ(m.mainPage->craneGroupEdit->maxLength(), 2);
     EXPECT_EQ(m.mainPage->recorderMakerEdit->maxLength(), 50);
-    EXPECT_EQ(m.eraseRecorderCheck->property("helpContext").toInt(), 19);
+    EXPECT_EQ(m.servicePage->eraseRecorderCheck->property("helpContext").toInt(), 19);
     EXPECT_EQ(m.extendedPage->property("helpContext").toInt(), 6);
     EXPECT_TRUE(m.craneCheck->isChecked());
 
@@ -691,14 +694,14 @@ TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
 TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
 {
     ViewerWindow& m = make();
-    m.adjusterNameEdit->clear();
+    m.servicePage->adjusterNameEdit->clear();
     actions().writeToReader();
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(m.pageControl->currentWidget(), m.servicePage);
-    EXPECT_EQ(m.servicePages->currentWidget(), m.adjusterSheet);
+    EXPECT_EQ(m.servicePage->servicePages->currentWidget(), m.servicePage->adjusterSheet);
 
     // With the name the write starts; without a recorder loaded it says so and sends nothing.
-    m.adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
+    m.servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
     prompts.expectMessage(kNothingToWriteMessage);
     actions().writeToReader();
     EXPECT_EQ(steps, QStringList{QStringLiteral("writeToReader")});
@@ -713,19 +716,19 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
     }
     ViewerWindow& m = make();
     EXPECT_EQ(windows->state().fallbackOperator, QStringLiteral("Петров"));
-    EXPECT_TRUE(m.adjusterNameEdit->text().isEmpty());
-    m.adjusterNameEdit->setText(QStringLiteral("Иванов Иван Иванович"));
-    m.adjusterWorkplaceEdit->setText(QStringLiteral("ООО \"Кран\""));
-    m.adjusterCertificateEdit->setText(QStringLiteral("№ 15, 01.02.2020, Москва"));
-    m.certificateValidityEdit->setText(QStringLiteral("01.02.2025"));
+    EXPECT_TRUE(m.servicePage->adjusterNameEdit->text().isEmpty());
+    m.servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов Иван Иванович"));
+    m.servicePage->adjusterWorkplaceEdit->setText(QStringLiteral("ООО \"Кран\""));
+    m.servicePage->adjusterCertificateEdit->setText(QStringLiteral("№ 15, 01.02.2020, Москва"));
+    m.servicePage->certificateValidityEdit->setText(QStringLiteral("01.02.2025"));
     EXPECT_TRUE(m.saveSettingsBeforeClose());
     windows.reset();
 
     ViewerWindow& again = make();
-    EXPECT_EQ(again.adjusterNameEdit->text(), QStringLiteral("Иванов Иван Иванович"));
-    EXPECT_EQ(again.adjusterWorkplaceEdit->text(), QStringLiteral("ООО \"Кран\""));
-    EXPECT_EQ(again.adjusterCertificateEdit->text(), QStringLiteral("№ 15, 01.02.2020, Москва"));
-    EXPECT_EQ(again.certificateValidityEdit->text(), QStringLiteral("01.02.2025"));
+    EXPECT_EQ(again.servicePage->adjusterNameEdit->text(), QStringLiteral("Иванов Иван Иванович"));
+    EXPECT_EQ(again.servicePage->adjusterWorkplaceEdit->text(), QStringLiteral("ООО \"Кран\""));
+    EXPECT_EQ(again.servicePage->adjusterCertificateEdit->text(), QStringLiteral("№ 15, 01.02.2020, Москва"));
+    EXPECT_EQ(again.servicePage->certificateValidityEdit->text(), QStringLiteral("01.02.2025"));
     EXPECT_EQ(windows->state().fallbackOperator, QStringLiteral("Петров"));
 
     QFile ini(binDir() + QStringLiteral("/NRV.INI"));
@@ -738,7 +741,7 @@ TEST_F(MainFormTest, ClosingWithAnUnwritableSettingsFileIsAllowed)
 {
     ViewerWindow& m = make();
     QDir().mkpath(binDir() + QStringLiteral("/NRV.INI")); // a folder where the file should go
-    m.adjusterNameEdit->setText(QStringLiteral("Иванов"));
+    m.servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов"));
     // The adjuster is told that the entered data were not kept.
     prompts.expectMessage();
     EXPECT_TRUE(m.saveSettingsBeforeClose());
@@ -772,7 +775,7 @@ TEST_F(MainFormTest, HiddenShortcuts)
     EXPECT_EQ(ident.result(), QDialog::Accepted);
 
     ident.show();
-    m.adjusterNameEdit->setText(QStringLiteral("Иванов"));
+    m.servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов"));
     m.handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(op->text(), QStringLiteral("Иванов"));
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "nrv/DataFiles.h"
+#include "nrv/ExtendedPage.h"
 #include "nrv/ImageHexPage.h"
 #include "nrv/OperativePage.h"
 #include "nrv/OperativeViewer.h"
@@ -309,7 +310,7 @@ TEST_F(ViewerWindowsTest, TheHexViewShowsTheOpenedImageAndWritesEditsBack)
 {
     const TRecorderImage image = sim::RecorderImageBuilder::build(4);
     load(image);
-    ImageHexPage& page = *form->imageHexPage;
+    ImageHexPage& page = *form->extendedPage->imageHexPage;
     EXPECT_EQ(page.grid->objectName(), QStringLiteral("sgRAM"));
     ASSERT_EQ(page.model->rowCount(), 44292);
     EXPECT_EQ(page.model->cellText(44291, 0), QStringLiteral("AD030"));
@@ -349,7 +350,7 @@ TEST_F(ViewerWindowsTest, TheHexViewShowsTheOpenedImageAndWritesEditsBack)
 
 TEST_F(ViewerWindowsTest, TheEditToggleOfAnEmptyGridWritesNothing)
 {
-    ImageHexPage& page = *form->imageHexPage;
+    ImageHexPage& page = *form->extendedPage->imageHexPage;
     form->image.data()[5] = 0x42;
     const TRecorderImage before = form->image;
     page.editDataButton->click();

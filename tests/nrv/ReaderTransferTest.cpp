@@ -7,6 +7,7 @@
 #include "nrv/DataFiles.h"
 #include "nrv/MainPage.h"
 #include "nrv/ReaderTransfer.h"
+#include "nrv/ServicePage.h"
 #include "platform/LinkBusy.h"
 
 using namespace nrv;
@@ -52,7 +53,7 @@ TEST_F(ReaderLoadTest, EachLoadAsksForThePortAndAWriteAfterALoadDoesNot)
     loadThroughReader();
     EXPECT_EQ(portQuestions, 2);
     prompts.expectMessage(QStringLiteral("Данные успешно записаны в память!"));
-    viewer().adjusterNameEdit->setText(QStringLiteral("Петров"));
+    viewer().servicePage->adjusterNameEdit->setText(QStringLiteral("Петров"));
     actions().writeToReader();
     EXPECT_EQ(portQuestions, 2);
     EXPECT_EQ(writeRequests(), 9);

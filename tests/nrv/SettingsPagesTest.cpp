@@ -19,9 +19,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "nrv/ExtendedPage.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
+#include "nrv/ModesPage.h"
 #include "nrv/NormalisationCorrectionDialog.h"
+#include "nrv/ServicePage.h"
 #include "nrv/SettingsSheets.h"
 #include "nrv/WriteBack.h"
 #include "platform/AccessSettings.h"
@@ -117,7 +120,7 @@ protected:
             return;
         platform::SetModalHook([this](QDialog* d) { return answerOwnModal(d); });
         loadThroughReader();
-        viewer().programParametersCheck->setChecked(true); // opens the mode page and "Дополнительно"
+        viewer().servicePage->programParametersCheck->setChecked(true); // opens the mode page and "Дополнительно"
         reader->clearLog();
     }
 
@@ -138,19 +141,19 @@ protected:
         return answerModal(d);
     }
 
-    windows::ModePage& modes() { return *viewer().modeSettings; }
-    ProgramSettingsSheet& extra() { return *viewer().programSettings; }
-    PortConfigurationSheet& ports() { return *viewer().portConfiguration; }
+    windows::ModePage& modes() { return *viewer().modesPage->modeSettings; }
+    ProgramSettingsSheet& extra() { return *viewer().servicePage->programSettings; }
+    PortConfigurationSheet& ports() { return *viewer().extendedPage->portConfiguration; }
 
     void putModeRecord(const records::TModeRecord& r)
     {
         viewer().image.setModeRecord(0, r);
-        viewer().showModesPage();
+        viewer().modesPage->showModesPage();
     }
     bool applyModes()
     {
         prompts.answerBox(platform::MsgResult::Ok);
-        return viewer().applyModesPage();
+        return viewer().modesPage->applyModesPage();
     }
     void putSettings(const records::TGlobalSettings& g)
     {
@@ -228,12 +231,12 @@ TEST_F(SettingsPagesTest, ABadOffsetOrLimitStoresNothing)
     const QByteArray before = bytesAt(viewer().image, kModeOffset, 256);
     modes().axisOffsetEdit->setText(QStringLiteral("x"));
     prompts.expectMessage(QStringLiteral("Смещение оси задано неверно"));
-    EXPECT_FALSE(viewer().applyModesPage());
+    EXPECT_FALSE(viewer().modesPage->applyModesPage());
     EXPECT_TRUE(modes().boomCorrectionButton->isEnabled());
     putModeRecord(RoundModeRecord());
     modes().maxReachEdit->clear();
     prompts.expectMessage();
-    EXPECT_FALSE(viewer().applyModesPage());
+    EXPECT_FALSE(viewer().modesPage->applyModesPage());
     EXPECT_EQ(bytesAt(viewer().image, kModeOffset, 256), before);
 }
 
@@ -254,21 +257,21 @@ TEST_F(SettingsPagesTest, AltWithTheLeftButtonOpensThePageForEditing)
         {3, Qt::LeftButton, Qt::AltModifier, false, false},
     };
     for (const auto& c : cases) {
-        viewer().programParametersCheck->setChecked(false);
-        viewer().editIdentificationCheck->setChecked(false);
+        viewer().servicePage->programParametersCheck->setChecked(false);
+        viewer().servicePage->editIdentificationCheck->setChecked(false);
         viewer().pageControl->setCurrentIndex(c.page);
         viewer().takeEditingShortcut(c.buttons, c.modifiers);
-        EXPECT_EQ(viewer().programParametersCheck->isChecked(), c.program) << c.page;
-        EXPECT_EQ(viewer().editIdentificationCheck->isChecked(), c.identification) << c.page;
+        EXPECT_EQ(viewer().servicePage->programParametersCheck->isChecked(), c.program) << c.page;
+        EXPECT_EQ(viewer().servicePage->editIdentificationCheck->isChecked(), c.identification) << c.page;
     }
     // Already checked: it stays checked and the panels stay open.
     viewer().pageControl->setCurrentIndex(4);
-    viewer().programParametersCheck->setChecked(true);
+    viewer().servicePage->programParametersCheck->setChecked(true);
     viewer().takeEditingShortcut(Qt::LeftButton, Qt::AltModifier);
-    EXPECT_TRUE(viewer().programParametersCheck->isChecked());
+    EXPECT_TRUE(viewer().servicePage->programParametersCheck->isChecked());
     EXPECT_TRUE(modes().leftPanel->isEnabled());
     EXPECT_TRUE(modes().rightPanel->isEnabled());
-    EXPECT_TRUE(viewer().serviceExtraSheet->isEnabled());
+    EXPECT_TRUE(viewer().servicePage->serviceExtraSheet->isEnabled());
 }
 
 TEST_F(SettingsPagesTest, TheModePageIsFilledWhenItsTabIsShown)
@@ -379,7 +382,7 @@ TEST_F(SettingsPagesTest, SettingsDefaultsChangeOnlyTheControls)
     EXPECT_EQ(extra().comPort.intervalSpin->singleStep(), 100);
     EXPECT_EQ(extra().comPort.intervalSpin->minimum(), 100);
     EXPECT_EQ(extra().comPort.intervalSpin->maximum(), 5000);
-    EXPECT_FALSE(extra().comPort.group->isVisibleTo(viewer().serviceExtraSheet));
+    EXPECT_FALSE(extra().comPort.group->isVisibleTo(viewer().servicePage->serviceExtraSheet));
 }
 
 // ---- Inputs and outputs -------------------------------------------------------------------------------
@@ -479,12 +482,12 @@ TEST_F(SettingsPagesTest, TheExternalUnitShowsItsInputs)
     g.ControlB = records::kControlBVS;
     putSettings(g);
     EXPECT_TRUE(ports().externalUnitBox->isChecked());
-    EXPECT_TRUE(ports().externalPanels[0]->isVisibleTo(viewer().portConfigurationSheet));
+    EXPECT_TRUE(ports().externalPanels[0]->isVisibleTo(viewer().extendedPage->portConfigurationSheet));
     g.ControlB = 0;
     putSettings(g);
-    EXPECT_FALSE(ports().externalPanels[7]->isVisibleTo(viewer().portConfigurationSheet));
-    EXPECT_FALSE(ports().inputs[5]->isVisibleTo(viewer().portConfigurationSheet));
-    EXPECT_TRUE(ports().inputs[3]->isVisibleTo(viewer().portConfigurationSheet));
+    EXPECT_FALSE(ports().externalPanels[7]->isVisibleTo(viewer().extendedPage->portConfigurationSheet));
+    EXPECT_FALSE(ports().inputs[5]->isVisibleTo(viewer().extendedPage->portConfigurationSheet));
+    EXPECT_TRUE(ports().inputs[3]->isVisibleTo(viewer().extendedPage->portConfigurationSheet));
 }
 
 // ---- Logs -------------------------------------------------------------------------------------------------
@@ -504,20 +507,20 @@ TEST_F(SettingsPagesTest, PowerAndModeLogLines)
     shown.setPowerEvent(5, {{0, 0, 8, 6, 0, 21}, 0, 1});  // month 0
     shown.setModeEvent(7, {{5, 4, 3, 2, 1, 22}, 0, 1});
     shown.setModeEvent(8, {{5, 4, 3, 2, 1, 22}, 0, 0});
-    viewer().logSheet->listPowerLog();
-    EXPECT_EQ(viewer().logSheet->logText->toPlainText(),
+    viewer().servicePage->logSheet->listPowerLog();
+    EXPECT_EQ(viewer().servicePage->logSheet->logText->toPlainText(),
               QStringLiteral("05.03.2021  14:07:33 | Включение\n06.03.2021  08:00:00 | Выключение\n"
                              "06.03.2021  08:00:01 | \n06.03.2021  08:00:02 | "));
-    viewer().logSheet->listModeLog();
+    viewer().servicePage->logSheet->listModeLog();
     EXPECT_EQ(
-        viewer().logSheet->logText->toPlainText(),
+        viewer().servicePage->logSheet->logText->toPlainText(),
         QStringLiteral("02.01.2022  03:04:05   |   Режим Экскаватор\n02.01.2022  03:04:05   |   Режим Кран"));
     // Showing the sheet lists the power log again.
-    viewer().servicePages->setCurrentWidget(viewer().operationsSheet);
+    viewer().servicePage->servicePages->setCurrentWidget(viewer().servicePage->operationsSheet);
     viewer().show();
     viewer().pageControl->setCurrentWidget(viewer().servicePage);
-    viewer().servicePages->setCurrentWidget(viewer().logsSheet);
-    EXPECT_TRUE(viewer().logSheet->logText->toPlainText().endsWith(QStringLiteral("08:00:02 | ")));
+    viewer().servicePage->servicePages->setCurrentWidget(viewer().servicePage->logsSheet);
+    EXPECT_TRUE(viewer().servicePage->logSheet->logText->toPlainText().endsWith(QStringLiteral("08:00:02 | ")));
 }
 
 // ---- Dates ------------------------------------------------------------------------------------------------
@@ -546,14 +549,14 @@ TEST_F(SettingsPagesTest, PrivilegedInspectorNames)
 
 TEST_F(SettingsPagesTest, TheInspectionDateNeedsAListedInspector)
 {
-    viewer().editIdentificationCheck->setChecked(true);
+    viewer().servicePage->editIdentificationCheck->setChecked(true);
     const QDate before = viewer().mainPage->inspectionDateEdit->date();
-    viewer().adjusterNameEdit->setText(QStringLiteral("Петровский Иван"));
-    viewer().setupDateRules->pickInspectionDate(QDate(2020, 1, 2));
+    viewer().servicePage->adjusterNameEdit->setText(QStringLiteral("Петровский Иван"));
+    viewer().servicePage->setupDateRules->pickInspectionDate(QDate(2020, 1, 2));
     EXPECT_EQ(viewer().mainPage->inspectionDateEdit->date(), before) << "no list: nobody";
     platform::ProgramIni().WriteString(QStringLiteral("Main"), QStringLiteral("OtkInspectors"),
                                        QStringLiteral("Сидоров; Петров"));
-    viewer().setupDateRules->pickInspectionDate(QDate(2020, 1, 2));
+    viewer().servicePage->setupDateRules->pickInspectionDate(QDate(2020, 1, 2));
     EXPECT_EQ(viewer().mainPage->inspectionDateEdit->date(), QDate(2020, 1, 2));
 }
 
@@ -561,39 +564,40 @@ TEST_F(SettingsPagesTest, TheInstallationDateFollowsTheInspectionAndTheInstaller
 {
     viewer().mainPage->inspectionDateEdit->setDate(QDate(2023, 5, 10));
     viewer().mainPage->installationDateEdit->setDate(QDate(1899, 12, 30));
-    viewer().setupDateRules->pickInstallationDate(QDate(2023, 5, 10));
+    viewer().servicePage->setupDateRules->pickInstallationDate(QDate(2023, 5, 10));
     EXPECT_EQ(installerQuestions, 0);
     EXPECT_EQ(viewer().mainPage->installationDateEdit->date(), QDate(1899, 12, 30));
-    viewer().setupDateRules->pickInstallationDate(QDate(2023, 5, 11));
+    viewer().servicePage->setupDateRules->pickInstallationDate(QDate(2023, 5, 11));
     EXPECT_EQ(installerQuestions, 1);
     EXPECT_EQ(viewer().mainPage->installationDateEdit->date(), QDate(1899, 12, 30))
         << "dialog not closed with OK";
     installerAnswer = QDialog::Accepted;
-    viewer().setupDateRules->pickInstallationDate(QDate(2023, 5, 11));
+    viewer().servicePage->setupDateRules->pickInstallationDate(QDate(2023, 5, 11));
     EXPECT_EQ(viewer().mainPage->installationDateEdit->date(), QDate(2023, 5, 11));
     viewer().mainPage->inspectionDateEdit->setDate(QDate(1899, 12, 30));
-    EXPECT_FALSE(viewer().setupDateRules->acceptInstallationDate(QDate(2024, 1, 1))) << "no inspection date";
+    EXPECT_FALSE(viewer().servicePage->setupDateRules->acceptInstallationDate(QDate(2024, 1, 1)))
+        << "no inspection date";
     EXPECT_EQ(installerQuestions, 2);
 }
 
 TEST_F(SettingsPagesTest, AMissingInstallationDateAsksForTheIdentification)
 {
-    viewer().editIdentificationCheck->setChecked(false);
+    viewer().servicePage->editIdentificationCheck->setChecked(false);
     records::TIdentBlock ident = viewer().image.identBlock();
     ident.RegSetup = 45356;
     viewer().image.setIdentBlock(ident);
     EXPECT_TRUE(viewer().checkSetupDate());
-    EXPECT_FALSE(viewer().editIdentificationCheck->isChecked());
+    EXPECT_FALSE(viewer().servicePage->editIdentificationCheck->isChecked());
     ident.RegSetup = 0;
     viewer().image.setIdentBlock(ident);
     prompts.expectMessage(kMissingSetupDateMessage);
     EXPECT_FALSE(viewer().checkSetupDate());
-    EXPECT_TRUE(viewer().editIdentificationCheck->isChecked());
+    EXPECT_TRUE(viewer().servicePage->editIdentificationCheck->isChecked());
 }
 
 TEST_F(SettingsPagesTest, TheServiceLifeTakesDigitsAndTheRegionsSeparator)
 {
-    viewer().editIdentificationCheck->setChecked(true);
+    viewer().servicePage->editIdentificationCheck->setChecked(true);
     viewer().mainPage->serviceLifeEdit->clear();
     viewer().mainPage->serviceLifeEdit->setFocus();
     for (const QString& key :
@@ -608,7 +612,7 @@ TEST_F(SettingsPagesTest, TheServiceLifeTakesDigitsAndTheRegionsSeparator)
 // into it adds nothing.
 TEST_F(SettingsPagesTest, TheServiceLifeTypesAtMostFourCharactersAndShowsLongerValuesWhole)
 {
-    viewer().editIdentificationCheck->setChecked(true);
+    viewer().servicePage->editIdentificationCheck->setChecked(true);
     QLineEdit* edit = viewer().mainPage->serviceLifeEdit;
     const auto type = [edit](const QString& keys) {
         for (const QChar ch : keys) {
@@ -704,8 +708,8 @@ TEST_F(SettingsPagesTest, TheCorrectionDialogEditsACopyAndReturnsItWithInput)
         EXPECT_FALSE(d.scaleButton->isEnabled());
         d.updateButton->click();
     };
-    viewer().normalisationCheck->setChecked(true);
-    EXPECT_TRUE(viewer().normalisationCheck->isChecked());
+    viewer().servicePage->normalisationCheck->setChecked(true);
+    EXPECT_TRUE(viewer().servicePage->normalisationCheck->isChecked());
     const QTreeWidgetItem* row = main.topLevelItem(5);
     EXPECT_EQ(row->text(2), QStringLiteral("1000"));
     EXPECT_EQ(row->text(3), QStringLiteral("6000"));
@@ -747,12 +751,12 @@ TEST_F(SettingsPagesTest, EnterInTheCorrectionEditsReturnsTheTypedValue)
             if (d.isVisible())
                 d.cancelButton->click();
         };
-        viewer().normalisationCheck->setChecked(true);
+        viewer().servicePage->normalisationCheck->setChecked(true);
         EXPECT_TRUE(closed) << c.what << ": Enter closes the dialog with \"Ввод\"";
-        EXPECT_TRUE(viewer().normalisationCheck->isChecked()) << c.what;
+        EXPECT_TRUE(viewer().servicePage->normalisationCheck->isChecked()) << c.what;
         EXPECT_EQ(main.topLevelItem(3)->text(2), QString::fromLatin1(c.zeroAfter)) << c.what;
         EXPECT_EQ(main.topLevelItem(3)->text(3), QString::fromLatin1(c.nominalAfter)) << c.what;
-        viewer().normalisationCheck->setChecked(false);
+        viewer().servicePage->normalisationCheck->setChecked(false);
     }
 }
 
@@ -776,8 +780,8 @@ TEST_F(SettingsPagesTest, RefusedValuesAndCancelLeaveTheMainListAlone)
         EXPECT_TRUE(d.isVisible());
         d.cancelButton->click();
     };
-    viewer().normalisationCheck->setChecked(true);
-    EXPECT_FALSE(viewer().normalisationCheck->isChecked());
+    viewer().servicePage->normalisationCheck->setChecked(true);
+    EXPECT_FALSE(viewer().servicePage->normalisationCheck->isChecked());
     QStringList after;
     for (int i = 0; i < main.topLevelItemCount(); ++i)
         after << main.topLevelItem(i)->text(2) + QLatin1Char('/') + main.topLevelItem(i)->text(3);
@@ -788,7 +792,7 @@ TEST_F(SettingsPagesTest, RefusedValuesAndCancelLeaveTheMainListAlone)
 
 TEST_F(SettingsPagesTest, AppliedPagesReachTheReaderAndReadBackIdentical)
 {
-    viewer().adjusterNameEdit->setText(QStringLiteral("Сидоров"));
+    viewer().servicePage->adjusterNameEdit->setText(QStringLiteral("Сидоров"));
     records::TModeRecord r = RoundModeRecord();
     putModeRecord(r);
     modes().capacityEdit->setText(QStringLiteral("32,5"));
@@ -814,7 +818,7 @@ TEST_F(SettingsPagesTest, AppliedPagesReachTheReaderAndReadBackIdentical)
     loadThroughReader();
     EXPECT_EQ(bytesAt(viewer().image, kModeOffset, 256), mode);
     EXPECT_EQ(bytesAt(viewer().image, kSettingsOffset, 256), settings);
-    viewer().showModesPage();
+    viewer().modesPage->showModesPage();
     EXPECT_EQ(modes().capacityEdit->text(), QStringLiteral("32,5"));
 }
 

@@ -12,6 +12,7 @@
 #include "nrv/DataFiles.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
+#include "nrv/ServicePage.h"
 #include "nrv/WriteBack.h"
 #include "nrv/WriteBackImage.h"
 #include "platform/Regional.h"
@@ -48,7 +49,7 @@ protected:
         if (HasFatalFailure())
             return;
         loadThroughReader();
-        viewer().adjusterNameEdit->setText(QStringLiteral("Сидоров"));
+        viewer().servicePage->adjusterNameEdit->setText(QStringLiteral("Сидоров"));
         identify = [this](IdentificationDialog& d) {
             d.accessCodeEdit->setText(accessCode);
             if (!operatorName.isNull())
@@ -88,41 +89,41 @@ TEST_F(WriteBackTest, NoOperationChosenStillSendsBlocks0To8WithVersionAndAccessC
 
 TEST_F(WriteBackTest, EraseAnsweredNoWritesFlagsZeroAndUnchecksTheBox)
 {
-    viewer().eraseRecorderCheck->setChecked(true);
+    viewer().servicePage->eraseRecorderCheck->setChecked(true);
     EXPECT_EQ(viewer().image.data()[kFlags], records::kOperationErase);
     prompts.answerBox(platform::MsgResult::No).expectMessage(kWrittenMessage);
     viewer().writeToReader();
     EXPECT_EQ(prompts.records().front().text, kEraseQuestion);
     EXPECT_EQ(reader->image().data()[kFlags], 0);
     EXPECT_EQ(reader->image().data()[kFlagsCopy], 0);
-    EXPECT_FALSE(viewer().eraseRecorderCheck->isChecked());
+    EXPECT_FALSE(viewer().servicePage->eraseRecorderCheck->isChecked());
     EXPECT_EQ(viewer().image.data()[kFlags] & records::kOperationErase, 0);
 }
 
 TEST_F(WriteBackTest, EraseAnsweredYesIsSentAndTheBoxesAreClearedAfterwards)
 {
-    viewer().eraseRecorderCheck->setChecked(true);
-    viewer().programParametersCheck->setChecked(true);
-    EXPECT_TRUE(viewer().serviceExtraSheet->isEnabled());
+    viewer().servicePage->eraseRecorderCheck->setChecked(true);
+    viewer().servicePage->programParametersCheck->setChecked(true);
+    EXPECT_TRUE(viewer().servicePage->serviceExtraSheet->isEnabled());
     prompts.answerBox(platform::MsgResult::Yes).expectMessage(kWrittenMessage);
     viewer().writeToReader();
     EXPECT_EQ(reader->image().data()[kFlags], records::kOperationErase | records::kOperationProgram);
     EXPECT_EQ(reader->image().data()[kFlagsCopy], records::kOperationErase | records::kOperationProgram);
     EXPECT_EQ(viewer().image.data()[kFlags], 0);
-    EXPECT_FALSE(viewer().serviceExtraSheet->isEnabled());
+    EXPECT_FALSE(viewer().servicePage->serviceExtraSheet->isEnabled());
 }
 
 TEST_F(WriteBackTest, ALongOperatorNameIsCutTo32InEveryRecord)
 {
     const QString name = QStringLiteral("Константинопольский Александр Вл"); // 32
-    viewer().adjusterNameEdit->setText(name + QStringLiteral("адимиров"));   // 40 through the preset
+    viewer().servicePage->adjusterNameEdit->setText(name + QStringLiteral("адимиров"));   // 40 through the preset
     identify = [](IdentificationDialog& d) {
         d.accessCodeEdit->setText(QStringLiteral("0123456789")); // 10 characters
         d.okButton->click();
     };
-    viewer().setClockCheck->setChecked(true);
-    viewer().editIdentificationCheck->setChecked(true);
-    viewer().programParametersCheck->setChecked(true);
+    viewer().servicePage->setClockCheck->setChecked(true);
+    viewer().servicePage->editIdentificationCheck->setChecked(true);
+    viewer().servicePage->programParametersCheck->setChecked(true);
     prompts.expectMessage(kWrittenMessage);
     viewer().writeToReader();
     const records::TRecorderImage stored = reader->image();
@@ -137,7 +138,7 @@ TEST_F(WriteBackTest, ALongOperatorNameIsCutTo32InEveryRecord)
 
 TEST_F(WriteBackTest, TheClockRecordOfFiveMarch2024)
 {
-    viewer().setClockCheck->setChecked(true);
+    viewer().servicePage->setClockCheck->setChecked(true);
     EXPECT_TRUE(page().clockGroup->isEnabled());
     page().clockDate->setDate(QDate(2024, 3, 5));
     page().clockTime->setTime(QTime(14, 7, 33));
@@ -145,7 +146,7 @@ TEST_F(WriteBackTest, TheClockRecordOfFiveMarch2024)
     viewer().writeToReader();
     EXPECT_EQ(testsupport::toHex(bytesAt(reader->image(), kClockRecord, 5)),
               QStringLiteral("07 0E 05 03 18"));
-    EXPECT_FALSE(viewer().setClockCheck->isChecked());
+    EXPECT_FALSE(viewer().servicePage->setClockCheck->isChecked());
     EXPECT_FALSE(page().clockGroup->isEnabled());
 }
 
@@ -173,8 +174,8 @@ TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
          [](ViewerWindow& v) { v.mainPage->serviceLifeEdit->setText(QStringLiteral("abc")); },
          kServiceLifeMessage},
     };
-    viewer().editIdentificationCheck->setChecked(true);
-    viewer().setClockCheck->setChecked(true);
+    viewer().servicePage->editIdentificationCheck->setChecked(true);
+    viewer().servicePage->setClockCheck->setChecked(true);
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         viewer().showIdentification();
@@ -184,7 +185,7 @@ TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
         viewer().writeToReader();
         EXPECT_EQ(writeRequests(), 0);
         EXPECT_TRUE(viewer().image == before);
-        EXPECT_TRUE(viewer().editIdentificationCheck->isChecked()) << "the boxes keep their state";
+        EXPECT_TRUE(viewer().servicePage->editIdentificationCheck->isChecked()) << "the boxes keep their state";
         EXPECT_FALSE(viewer().mainPage->installationDateEdit->isEnabled());
     }
 }
@@ -192,7 +193,7 @@ TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
 TEST_F(WriteBackTest, APassportWriteRebuildsTheIdentificationRecord)
 {
     viewer().image.data()[kIdent + 306] = 9;
-    viewer().editIdentificationCheck->setChecked(true);
+    viewer().servicePage->editIdentificationCheck->setChecked(true);
     viewer().mainPage->craneTypeEdit->setText(QStringLiteral("  КС-55713  "));
     viewer().mainPage->recorderYearEdit->setText(QStringLiteral("2021"));
     viewer().mainPage->craneYearEdit->setText(QStringLiteral("2019"));
@@ -236,7 +237,7 @@ TEST_F(WriteBackTest, APassportWriteKeepsAnUneditedServiceLifeAndTakesTheGroupsT
         loadThroughReader();
         EXPECT_EQ(viewer().mainPage->serviceLifeEdit->text(),
                   platform::FormatFloat(QStringLiteral("0.0"), c.stored));
-        viewer().editIdentificationCheck->setChecked(true);
+        viewer().servicePage->editIdentificationCheck->setChecked(true);
         if (c.typed)
             viewer().mainPage->serviceLifeEdit->setText(QString::fromLatin1(c.typed));
         viewer().mainPage->winchGroupEdit->setText(QStringLiteral("М6 М5 М4 М3"));
@@ -257,7 +258,7 @@ TEST_F(WriteBackTest, AWriteRefusedPartWaySaysWhichBlocksWereWritten)
     sim::FaultRule refuse = sim::FaultRule::On(sim::Fault::BadAck, device::kvi::kOpWrite, 4);
     refuse.bytes = testsupport::hex("AA BC 00");
     reader->addFault(refuse);
-    viewer().programParametersCheck->setChecked(true);
+    viewer().servicePage->programParametersCheck->setChecked(true);
     const QString panel0 = panel(0);
     const QString panel2 = panel(2);
     prompts.expectMessage(kWriteFailedMessage +
@@ -269,7 +270,7 @@ TEST_F(WriteBackTest, AWriteRefusedPartWaySaysWhichBlocksWereWritten)
     const records::TRecorderImage stored = reader->image();
     EXPECT_EQ(bytesAt(stored, 0, 1024), bytesAt(viewer().image, 0, 1024));
     EXPECT_EQ(bytesAt(stored, 1024, 1280), bytesAt(image, 1024, 1280));
-    EXPECT_TRUE(viewer().programParametersCheck->isChecked()) << "the write can be repeated";
+    EXPECT_TRUE(viewer().servicePage->programParametersCheck->isChecked()) << "the write can be repeated";
     EXPECT_TRUE(actions().loadFromReaderAction->isEnabled());
 }
 
@@ -285,12 +286,12 @@ TEST_F(WriteBackTest, NothingIsWrittenWithoutALoadedRecorder)
 TEST_F(WriteBackTest, CancelledIdentificationWritesNothing)
 {
     identify = [](IdentificationDialog& d) { d.cancelButton->click(); };
-    viewer().setClockCheck->setChecked(true);
+    viewer().servicePage->setClockCheck->setChecked(true);
     const records::TRecorderImage before = viewer().image;
     viewer().writeToReader();
     EXPECT_TRUE(reader->requests().isEmpty());
     EXPECT_TRUE(viewer().image == before);
-    EXPECT_TRUE(viewer().setClockCheck->isChecked());
+    EXPECT_TRUE(viewer().servicePage->setClockCheck->isChecked());
 }
 
 TEST_F(WriteBackTest, TheIdentificationDialogProposesACodeAndNeedsBothFields)
@@ -298,7 +299,7 @@ TEST_F(WriteBackTest, TheIdentificationDialogProposesACodeAndNeedsBothFields)
     platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
     defaults.WriteString(QStringLiteral("Access"), QStringLiteral("PresetAccessPrefix"), QStringLiteral("<"));
     defaults.WriteString(QStringLiteral("Access"), QStringLiteral("PresetAccessSuffix"), QStringLiteral(">"));
-    viewer().adjusterNameEdit->setText(QStringLiteral("  Сидоров  "));
+    viewer().servicePage->adjusterNameEdit->setText(QStringLiteral("  Сидоров  "));
     QString proposed, op;
     bool okAtStart = false, okWithoutOperator = true, okWithoutCode = true;
     identify = [&](IdentificationDialog& d) {
@@ -331,7 +332,7 @@ TEST_F(WriteBackTest, CtrlAltSpaceFillsTheIdentificationWithTheServiceCode)
     platform::IniFile defaults(platform::AppPaths::DefaultsIniPath());
     defaults.WriteString(QStringLiteral("Access"), QStringLiteral("ServiceAccessCode"),
                          QStringLiteral("svc-1"));
-    viewer().adjusterNameEdit->clear();
+    viewer().servicePage->adjusterNameEdit->clear();
     identify = [this](IdentificationDialog& d) {
         d.accessCodeEdit->clear();
         EXPECT_TRUE(viewer().handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
@@ -349,21 +350,21 @@ TEST_F(WriteBackTest, ShowingTheServicePageSetsTheBoxesFromTheFlags)
     viewer().pageControl->setCurrentWidget(viewer().mainPage);
     viewer().show();
     viewer().pageControl->setCurrentWidget(viewer().servicePage);
-    EXPECT_TRUE(viewer().setClockCheck->isChecked());
-    EXPECT_TRUE(viewer().programParametersCheck->isChecked());
-    EXPECT_FALSE(viewer().editIdentificationCheck->isChecked());
+    EXPECT_TRUE(viewer().servicePage->setClockCheck->isChecked());
+    EXPECT_TRUE(viewer().servicePage->programParametersCheck->isChecked());
+    EXPECT_FALSE(viewer().servicePage->editIdentificationCheck->isChecked());
     EXPECT_EQ(viewer().image.data()[kFlagsCopy], records::kOperationClock | records::kOperationProgram);
     EXPECT_EQ(page().clockDate->date(), QDate::currentDate());
 }
 
 TEST_F(WriteBackTest, TheFileVariantSavesTheEditedImageWithoutAPort)
 {
-    viewer().editIdentificationCheck->setChecked(true);
+    viewer().servicePage->editIdentificationCheck->setChecked(true);
     viewer().mainPage->craneTypeEdit->setText(QStringLiteral(" КС ")); // kept as it stands
     windows->installer().nameEdit->setText(QStringLiteral("Ким"));
     const QString path = dir.filePath(QStringLiteral("edited.nrv2"));
     prompts.answerSaveFile(path);
-    viewer().writeToFileButton->click();
+    viewer().servicePage->writeToFileButton->click();
     EXPECT_EQ(portQuestions, 1) << "only the load asked for the port";
     EXPECT_TRUE(reader->requests().isEmpty());
     QFile file(path);
@@ -380,7 +381,7 @@ TEST_F(WriteBackTest, TheFileVariantSavesTheEditedImageWithoutAPort)
     EXPECT_EQ(bytesAt(saved, kIdent + 331, 137), QByteArray(137, '\0')) << "the installer's fields stay zero";
     EXPECT_EQ(saved.data()[kFlags], records::kOperationPassport);
     EXPECT_EQ(bytesAt(saved, kAccessCode, 2), QByteArray("k7"));
-    EXPECT_FALSE(viewer().editIdentificationCheck->isChecked());
+    EXPECT_FALSE(viewer().servicePage->editIdentificationCheck->isChecked());
 }
 
 TEST_F(WriteBackTest, TheInstallerDialogClosesOnlyWithEveryFieldOrByCancel)
@@ -400,7 +401,7 @@ TEST_F(WriteBackTest, TheInstallerDialogClosesOnlyWithEveryFieldOrByCancel)
     EXPECT_FALSE(d.isVisible());
     for (QLineEdit* e : {d.nameEdit, d.workplaceEdit, d.certificateEdit, d.validityEdit})
         EXPECT_TRUE(e->text().isEmpty());
-    EXPECT_EQ(d.clearDateButton->isHidden(), viewer().eraseRecorderCheck->isHidden());
+    EXPECT_EQ(d.clearDateButton->isHidden(), viewer().servicePage->eraseRecorderCheck->isHidden());
 }
 
 } // namespace
@@ -415,7 +416,7 @@ protected:
     QAbstractButton* button(bool toolBar)
     {
         return toolBar ? static_cast<QAbstractButton*>(viewer().writeToReaderToolButton)
-                       : static_cast<QAbstractButton*>(viewer().writeToReaderButton);
+                       : static_cast<QAbstractButton*>(viewer().servicePage->writeToReaderButton);
     }
 };
 
@@ -426,7 +427,7 @@ TEST_F(WriteButtonTest, BothButtonsWriteTheHeadThroughTheReader)
         ASSERT_TRUE(button(toolBar)->isEnabled());
         EXPECT_EQ(button(toolBar)->text(), QStringLiteral("Записать в КВИ"));
         EXPECT_EQ(button(toolBar)->toolTip(), QStringLiteral("Записать данные в Модуль КВИ"));
-        viewer().setClockCheck->setChecked(true);
+        viewer().servicePage->setClockCheck->setChecked(true);
         prompts.expectMessage(kWrittenMessage);
         button(toolBar)->click();
         EXPECT_EQ(writeRequests(), 9) << (toolBar ? "tool bar" : "service page");
@@ -434,7 +435,7 @@ TEST_F(WriteButtonTest, BothButtonsWriteTheHeadThroughTheReader)
         records::TRecorderImage written = viewer().image;
         written.data()[kFlags] = written.data()[kFlagsCopy] = records::kOperationClock;
         EXPECT_EQ(bytesAt(reader->image(), 0, 2304), bytesAt(written, 0, 2304));
-        EXPECT_FALSE(viewer().setClockCheck->isChecked());
+        EXPECT_FALSE(viewer().servicePage->setClockCheck->isChecked());
     }
     EXPECT_EQ(prompts.pending(), 0);
 }
@@ -450,23 +451,23 @@ TEST_F(WriteButtonTest, TheToolBarButtonFollowsSave)
     };
     ASSERT_GE(at(viewer().saveButton), 0);
     EXPECT_EQ(at(viewer().writeToReaderToolButton), at(viewer().saveButton) + 1);
-    EXPECT_EQ(viewer().writeToReaderButton->parentWidget(), viewer().operationsSheet);
+    EXPECT_EQ(viewer().servicePage->writeToReaderButton->parentWidget(), viewer().servicePage->operationsSheet);
 }
 
 TEST_F(WriteButtonTest, AnEmptyAdjusterNameWritesNothingAndShowsWhereItIsEntered)
 {
     viewer().show();
     for (const bool toolBar : {false, true}) {
-        viewer().adjusterNameEdit->clear();
+        viewer().servicePage->adjusterNameEdit->clear();
         viewer().pageControl->setCurrentWidget(viewer().mainPage);
-        viewer().servicePages->setCurrentWidget(viewer().operationsSheet);
+        viewer().servicePage->servicePages->setCurrentWidget(viewer().servicePage->operationsSheet);
         button(toolBar)->click();
         EXPECT_TRUE(reader->requests().isEmpty());
         EXPECT_EQ(identQuestions, 0);
         EXPECT_TRUE(prompts.records().isEmpty()) << "no message";
         EXPECT_EQ(viewer().pageControl->currentWidget(), viewer().servicePage);
-        EXPECT_EQ(viewer().servicePages->currentWidget(), viewer().adjusterSheet);
-        EXPECT_EQ(viewer().focusWidget(), viewer().adjusterNameEdit);
+        EXPECT_EQ(viewer().servicePage->servicePages->currentWidget(), viewer().servicePage->adjusterSheet);
+        EXPECT_EQ(viewer().focusWidget(), viewer().servicePage->adjusterNameEdit);
     }
 }
 
@@ -506,7 +507,7 @@ TEST_F(WriteButtonTest, ARecorderOpenedFromAFileIsWrittenOnlyAfterTheQuestion)
 
 TEST_F(ReaderFixture, TheWriteButtonsWaitForAnAcceptedRecorder)
 {
-    QAbstractButton* const buttons[] = {viewer().writeToReaderButton, viewer().writeToReaderToolButton};
+    QAbstractButton* const buttons[] = {viewer().servicePage->writeToReaderButton, viewer().writeToReaderToolButton};
     for (QAbstractButton* b : buttons)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     actions().loadFromReader();

@@ -17,9 +17,12 @@
 #include <cstring>
 #include <set>
 
+#include "nrv/ExtendedPage.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
+#include "nrv/ModesPage.h"
 #include "nrv/NormalisationCorrectionDialog.h"
+#include "nrv/ServicePage.h"
 #include "nrv/SettingsSheets.h"
 #include "nrv/WriteBack.h"
 #include "platform/Text1251.h"
@@ -347,14 +350,14 @@ protected:
         if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().modesPage);
-        viewer().programParametersCheck->setChecked(true);
+        viewer().servicePage->programParametersCheck->setChecked(true);
         // The load-characteristic editor's rows: "Редактор", the change in it, "OK".
         if (boxesRow && boxesRow->page == "fMakeGruz")
-            viewer().modeSettings->loadEditorButton->click();
-        if (const QString failed = change(viewer().modeSettings, row); !failed.isEmpty())
+            viewer().modesPage->modeSettings->loadEditorButton->click();
+        if (const QString failed = change(viewer().modesPage->modeSettings, row); !failed.isEmpty())
             return failed;
         prompts.answerBox(platform::MsgResult::Ok);
-        viewer().modeSettings->applyButton->click();
+        viewer().modesPage->modeSettings->applyButton->click();
         return saveThroughToolBar(written);
     }
 
@@ -364,12 +367,12 @@ protected:
         if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().servicePage);
-        viewer().programParametersCheck->setChecked(true);
-        viewer().servicePages->setCurrentWidget(viewer().serviceExtraSheet);
-        if (const QString failed = change(viewer().serviceExtraSheet, row); !failed.isEmpty())
+        viewer().servicePage->programParametersCheck->setChecked(true);
+        viewer().servicePage->servicePages->setCurrentWidget(viewer().servicePage->serviceExtraSheet);
+        if (const QString failed = change(viewer().servicePage->serviceExtraSheet, row); !failed.isEmpty())
             return failed;
         prompts.expectMessage(QStringLiteral("           Принято!        "));
-        viewer().programSettings->applyButton->click();
+        viewer().servicePage->programSettings->applyButton->click();
         return saveThroughToolBar(written);
     }
 
@@ -379,11 +382,11 @@ protected:
         if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().extendedPage);
-        viewer().extendedPages->setCurrentWidget(viewer().portConfigurationSheet);
-        if (const QString failed = change(viewer().portConfigurationSheet, row); !failed.isEmpty())
+        viewer().extendedPage->extendedPages->setCurrentWidget(viewer().extendedPage->portConfigurationSheet);
+        if (const QString failed = change(viewer().extendedPage->portConfigurationSheet, row); !failed.isEmpty())
             return failed;
         prompts.expectMessage(QStringLiteral("Применено!"));
-        viewer().portConfiguration->applyButton->click();
+        viewer().extendedPage->portConfiguration->applyButton->click();
         return saveThroughToolBar(written);
     }
 
@@ -393,12 +396,12 @@ protected:
         if (!viewer().document().loaded)
             return QStringLiteral("the data file was not opened");
         viewer().pageControl->setCurrentWidget(viewer().servicePage);
-        viewer().servicePages->setCurrentWidget(viewer().logsSheet);
-        viewer().logSheet->powerLogButton->click();
-        if (viewer().logSheet->logText->toPlainText().isEmpty())
+        viewer().servicePage->servicePages->setCurrentWidget(viewer().servicePage->logsSheet);
+        viewer().servicePage->logSheet->powerLogButton->click();
+        if (viewer().servicePage->logSheet->logText->toPlainText().isEmpty())
             return QStringLiteral("the power log listed nothing");
-        viewer().logSheet->modeLogButton->click();
-        if (viewer().logSheet->logText->toPlainText().isEmpty())
+        viewer().servicePage->logSheet->modeLogButton->click();
+        if (viewer().servicePage->logSheet->logText->toPlainText().isEmpty())
             return QStringLiteral("the mode log listed nothing");
         return saveThroughToolBar(written);
     }
@@ -409,22 +412,22 @@ protected:
         static const std::set<std::string> boxes = {"chbSetRTC", "chbEditPKR", "chbNormir", "chbProgram",
                                                     "chbErase"};
         if (page == "dates") {
-            viewer().editIdentificationCheck->setChecked(true);
+            viewer().servicePage->editIdentificationCheck->setChecked(true);
             return;
         }
         if (page == "fNormir") {
             // The correction dialog opens with the box; the row's edit is made in it.
-            viewer().normalisationCheck->setChecked(true);
+            viewer().servicePage->normalisationCheck->setChecked(true);
             return;
         }
         if (!row || boxes.count(row->control) || row->control == "eRegSetup")
             return;
         if (row->control == "RTCTime" || row->control == "RTCDate") {
-            viewer().setClockCheck->setChecked(true);
+            viewer().servicePage->setClockCheck->setChecked(true);
             viewer().writeBack->clockDate->setDate(kPickerDate);
             viewer().writeBack->clockTime->setTime(kPickerTime);
         } else {
-            viewer().editIdentificationCheck->setChecked(true);
+            viewer().servicePage->editIdentificationCheck->setChecked(true);
         }
     }
 
@@ -440,9 +443,9 @@ protected:
         }
         if (!viewer().document().loaded)
             return QStringLiteral("the recorder was not loaded");
-        viewer().adjusterNameEdit->setText(kOperator);
+        viewer().servicePage->adjusterNameEdit->setText(kOperator);
         viewer().pageControl->setCurrentWidget(viewer().servicePage);
-        viewer().servicePages->setCurrentWidget(viewer().operationsSheet);
+        viewer().servicePage->servicePages->setCurrentWidget(viewer().servicePage->operationsSheet);
         // Whatever time the page took when shown, both passes write the same clock unless a row sets it.
         viewer().writeBack->clockDate->setDate(kPickerDate);
         viewer().writeBack->clockTime->setTime(kPickerTime);
@@ -466,14 +469,14 @@ protected:
         if (toFile) {
             const QString path = dir.filePath(QStringLiteral("written%1.nrv2").arg(++saves));
             prompts.answerSaveFile(path);
-            viewer().writeToFileButton->click();
+            viewer().servicePage->writeToFileButton->click();
             return readFile(path, written);
         }
         reader->clearLog();
         prompts.expectMessage(nrv::kWrittenMessage);
-        if (!viewer().writeToReaderButton->isEnabled())
+        if (!viewer().servicePage->writeToReaderButton->isEnabled())
             return QStringLiteral("\"Записать в КВИ\" is disabled");
-        viewer().writeToReaderButton->click();
+        viewer().servicePage->writeToReaderButton->click();
         if (writeRequests() == 0)
             return QStringLiteral("nothing was written to the reader");
         const records::TRecorderImage stored = reader->image();
@@ -676,7 +679,7 @@ protected:
     {
         if (which == "tool bar")
             return viewer().writeToReaderToolButton;
-        return viewer().writeToReaderButton;
+        return viewer().servicePage->writeToReaderButton;
     }
     QByteArray head(const records::TRecorderImage& shown) const
     {
@@ -691,7 +694,7 @@ TEST_F(WriteButtons, WithoutTheAdjustersNameNothingIsWrittenAndTheNameTakesTheFo
         startProgram();
         actions().loadFromReader();
         ASSERT_TRUE(viewer().document().loaded);
-        viewer().adjusterNameEdit->clear();
+        viewer().servicePage->adjusterNameEdit->clear();
         viewer().pageControl->setCurrentWidget(viewer().mainPage);
         viewer().activateWindow();
         const int identBefore = identQuestions;
@@ -701,8 +704,8 @@ TEST_F(WriteButtons, WithoutTheAdjustersNameNothingIsWrittenAndTheNameTakesTheFo
         EXPECT_EQ(writeRequests(), 0);
         EXPECT_EQ(identQuestions, identBefore) << "no identification is asked";
         EXPECT_EQ(viewer().pageControl->currentWidget(), viewer().servicePage);
-        EXPECT_EQ(viewer().servicePages->currentWidget(), viewer().adjusterSheet);
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return viewer().adjusterNameEdit->hasFocus(); }))
+        EXPECT_EQ(viewer().servicePage->servicePages->currentWidget(), viewer().servicePage->adjusterSheet);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return viewer().servicePage->adjusterNameEdit->hasFocus(); }))
             << "the focus is in the adjuster's name";
         EXPECT_TRUE(reader->image() == varied) << "the reader holds what it held";
     }
@@ -711,7 +714,7 @@ TEST_F(WriteButtons, WithoutTheAdjustersNameNothingIsWrittenAndTheNameTakesTheFo
 TEST_F(WriteButtons, NothingLoadedLeavesTheButtonsDisabled)
 {
     startProgram();
-    EXPECT_FALSE(viewer().writeToReaderButton->isEnabled());
+    EXPECT_FALSE(viewer().servicePage->writeToReaderButton->isEnabled());
     EXPECT_FALSE(viewer().writeToReaderToolButton->isEnabled());
 }
 
@@ -735,14 +738,14 @@ TEST_F(WriteButtons, ARecorderOpenedFromAFileIsWrittenOnlyWhenTheQuestionNamingI
         reader->setImage(other);
         openVariedFile();
         ASSERT_TRUE(viewer().document().loaded);
-        viewer().adjusterNameEdit->setText(kOperator);
+        viewer().servicePage->adjusterNameEdit->setText(kOperator);
         const int identBefore = identQuestions;
         const int promptsBefore = static_cast<int>(prompts.records().size());
         reader->clearLog();
         prompts.answerBox(c.answer);
         if (c.written)
             prompts.expectMessage(nrv::kWrittenMessage);
-        viewer().writeToReaderButton->click();
+        viewer().servicePage->writeToReaderButton->click();
         ASSERT_GT(static_cast<int>(prompts.records().size()), promptsBefore);
         const QString question = prompts.records().at(promptsBefore).text;
         EXPECT_TRUE(question.startsWith(nrv::kFileWriteQuestion)) << question.toStdString();
@@ -765,7 +768,7 @@ TEST_F(WriteButtons, ARecorderReadThroughTheReaderIsWrittenFromTheToolBarWithout
     startProgram();
     actions().loadFromReader();
     ASSERT_TRUE(viewer().document().loaded);
-    viewer().adjusterNameEdit->setText(kOperator);
+    viewer().servicePage->adjusterNameEdit->setText(kOperator);
     reader->clearLog();
     prompts.expectMessage(nrv::kWrittenMessage);
     viewer().writeToReaderToolButton->click();

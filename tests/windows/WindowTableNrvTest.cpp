@@ -9,8 +9,10 @@
 #include "nrv/DataFiles.h"
 #include "nrv/IdentificationDialog.h"
 #include "nrv/InstallerDialog.h"
+#include "nrv/ModesPage.h"
 #include "nrv/OperativePage.h"
 #include "nrv/RecordLists.h"
+#include "nrv/ServicePage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/Modal.h"
 #include "tests/nrv/ReaderFixture.h"
@@ -154,19 +156,19 @@ const Row kRows[] = {
     {"LoadEditor",
      [](WindowTableNrv& t) {
          t.openDataFile();
-         t.viewer().modeSettings->openLoadEditor();
+         t.viewer().modesPage->modeSettings->openLoadEditor();
      },
      {"fMakeGruz"}},
     {"LoadEditorAfterReaderLoad",
      [](WindowTableNrv& t) {
          t.loadFromReader();
-         t.viewer().modeSettings->openLoadEditor();
+         t.viewer().modesPage->modeSettings->openLoadEditor();
      },
      {"Form8", "fMakeGruz"}},
     {"NormalisationCorrection",
      [](WindowTableNrv& t) {
          t.openDataFile();
-         t.viewer().normalisationCheck->setChecked(true);
+         t.viewer().servicePage->normalisationCheck->setChecked(true);
      },
      {"fNormir"}},
     {"Installer",
@@ -178,7 +180,7 @@ const Row kRows[] = {
     {"WriteToReader",
      [](WindowTableNrv& t) {
          t.openDataFile();
-         t.viewer().adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
+         t.viewer().servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
          // A recorder opened from a file is written only once the engineer confirms its serial number.
          t.prompts.answerBox(platform::MsgResult::Yes);
          t.prompts.expectMessage();

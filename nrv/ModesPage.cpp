@@ -1,6 +1,5 @@
-#include "nrv/ViewerWindow.h"
+#include "nrv/ModesPage.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -9,6 +8,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "nrv/ProgramState.h"
+#include "nrv/ViewerWindow.h"
 #include "nrv/WindowProfiles.h"
 #include "platform/Dialogs.h"
 #include "windows/ModePage.h"
@@ -18,9 +19,6 @@ namespace nrv
 
 namespace
 {
-
-constexpr int kModesPageIndex = 4;
-constexpr int kMainPageIndex = 0;
 
 // Mouse presses on the page tabs reach the window's editing shortcut.
 class PageTabPressHook : public QObject
@@ -42,12 +40,17 @@ private:
 
 } // namespace
 
-void ViewerWindow::buildModesPage()
+ModesPage::ModesPage(RecorderDocument& document, QTabWidget* pages) : QWidget(pages), document_(document)
 {
-    auto* layout = new QHBoxLayout(modesPage);
+    setObjectName(QStringLiteral("tsRegim"));
+}
+
+void ModesPage::build(ViewerWindow& window)
+{
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The page needs more room than the window's starting size: it scrolls instead of squeezing values.
-    auto* scroll = new QScrollArea(modesPage);
+    auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     modeSettings = new windows::ModePage(kModePageProfile, scroll);
@@ -58,52 +61,37 @@ void ViewerWindow::buildModesPage()
     // The page is edited only with "Изменить параметры программы".
     modeSettings->leftPanel->setEnabled(false);
     modeSettings->rightPanel->setEnabled(false);
-    connect(modeSettings->applyButton, &QPushButton::clicked, this, &ViewerWindow::applyModesPage);
-    connect(pageControl, &QTabWidget::currentChanged, this, [this](int) {
-        if (pageControl->currentWidget() == modesPage)
+    connect(modeSettings->applyButton, &QPushButton::clicked, this, &ModesPage::applyModesPage);
+    QTabWidget* pageControl = window.pageControl;
+    connect(pageControl, &QTabWidget::currentChanged, this, [this, pageControl](int) {
+        if (pageControl->currentWidget() == this)
             showModesPage();
     });
-    auto* hook = new PageTabPressHook(pageControl, this);
+    auto* hook = new PageTabPressHook(pageControl, &window);
     pageControl->tabBar()->installEventFilter(hook);
     pageControl->installEventFilter(hook);
 }
 
-void ViewerWindow::showModesPage()
+void ModesPage::showModesPage()
 {
-    modeSettings->showRecord(image.modeRecord(0));
+    modeSettings->showRecord(document_.image.modeRecord(0));
 }
 
 // Every decoded image fills the page, so that the protocols find the capacity without a visit.
-void ViewerWindow::showCraneCapacity()
+void ModesPage::showCraneCapacity()
 {
     showModesPage();
 }
 
-bool ViewerWindow::applyModesPage()
+bool ModesPage::applyModesPage()
 {
+    records::TRecorderImage& image = document_.image;
     records::TModeRecord record = image.modeRecord(0);
     if (!modeSettings->applyTo(record))
         return false;
     image.setModeRecord(0, record);
     platform::MessageBox(QStringLiteral("Режим сконфигурирован!"), QStringLiteral("Внимание!"),
                          platform::MsgButtons::Ok, platform::MsgIcon::Warning);
-    return true;
-}
-
-bool ViewerWindow::takeEditingShortcut(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    const Qt::KeyboardModifiers held =
-        modifiers & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
-    if (held != Qt::AltModifier || buttons != Qt::LeftButton)
-        return false;
-    QCheckBox* box = nullptr;
-    if (pageControl->currentIndex() == kModesPageIndex)
-        box = programParametersCheck;
-    else if (pageControl->currentIndex() == kMainPageIndex)
-        box = editIdentificationCheck;
-    if (!box)
-        return false;
-    box->setChecked(true); // an already checked box stays checked
     return true;
 }
 

@@ -1,6 +1,4 @@
-#include "nrv/PageControls.h"
-#include "nrv/SettingsSheets.h"
-#include "nrv/ViewerWindow.h"
+#include "nrv/ServicePage.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,15 +8,23 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "nrv/PageControls.h"
+#include "nrv/SettingsSheets.h"
+
 namespace nrv
 {
 
 using namespace controls;
 
-void ViewerWindow::buildServicePage()
+ServicePage::ServicePage(QTabWidget* pages) : QWidget(pages)
 {
-    auto* layout = new QVBoxLayout(servicePage);
-    servicePages = new QTabWidget(servicePage);
+    setObjectName(QStringLiteral("tsTools"));
+}
+
+void ServicePage::build(ViewerWindow& window)
+{
+    auto* layout = new QVBoxLayout(this);
+    servicePages = new QTabWidget(this);
     servicePages->setObjectName(QStringLiteral("PageControl2"));
     layout->addWidget(servicePages);
     operationsSheet = addSheet(servicePages, "sTabSheetOperations", QStringLiteral("Операции"));
@@ -64,9 +70,9 @@ void ViewerWindow::buildServicePage()
     outer->addWidget(group);
     outer->addStretch(1);
 
-    programSettings = new ProgramSettingsSheet(*this, serviceExtraSheet);
-    logSheet = new LogSheet(*this, logsSheet);
-    setupDateRules = new SetupDateRules(*this);
+    programSettings = new ProgramSettingsSheet(window, serviceExtraSheet);
+    logSheet = new LogSheet(window, logsSheet);
+    setupDateRules = new SetupDateRules(window);
 }
 
 } // namespace nrv

@@ -1,25 +1,32 @@
+#include "nrv/ExtendedPage.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
 #include "nrv/ImageHexPage.h"
 #include "nrv/PageControls.h"
 #include "nrv/SettingsSheets.h"
 #include "nrv/ViewerWindow.h"
-
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPlainTextEdit>
-#include <QTabWidget>
-#include <QVBoxLayout>
-#include <algorithm>
 
 namespace nrv
 {
 
 using namespace controls;
 
-void ViewerWindow::buildExtendedPage()
+ExtendedPage::ExtendedPage(QTabWidget* pages) : QWidget(pages)
 {
-    auto* layout = new QVBoxLayout(extendedPage);
-    extendedPages = new QTabWidget(extendedPage);
+    setObjectName(QStringLiteral("tsExtended"));
+}
+
+void ExtendedPage::build(ViewerWindow& window)
+{
+    auto* layout = new QVBoxLayout(this);
+    extendedPages = new QTabWidget(this);
     extendedPages->setObjectName(QStringLiteral("PageControlExtended"));
     layout->addWidget(extendedPages);
     portConfigurationSheet =
@@ -28,18 +35,18 @@ void ViewerWindow::buildExtendedPage()
     limiterInfoSheet = addSheet(extendedPages, "sTabSheet6", QStringLiteral("Информация об ограничителе"));
     dataImageSheet = addSheet(extendedPages, "sTabSheetImage", QStringLiteral("Образ данных"));
     extendedPages->setTabVisible(extendedPages->indexOf(globalSettingsSheet), false);
-    imageHexPage = new ImageHexPage(image, dataImageSheet);
+    imageHexPage = new ImageHexPage(window.document().image, dataImageSheet);
     auto* imageLayout = new QVBoxLayout(dataImageSheet);
     // Narrow margins: at the window's smallest size the byte columns and the whole legend just fit.
     imageLayout->setContentsMargins(2, 2, 2, 2);
     imageLayout->addWidget(imageHexPage);
 
-    portConfiguration = new PortConfigurationSheet(*this, portConfigurationSheet);
+    portConfiguration = new PortConfigurationSheet(window, portConfigurationSheet);
     std::copy(portConfiguration->inputs.begin(), portConfiguration->inputs.end(), inputPortBoxes.begin());
     std::copy(portConfiguration->outputs.begin(), portConfiguration->outputs.end(), outputPortBoxes.begin());
 }
 
-void ViewerWindow::buildLimiterTextSheet()
+void ExtendedPage::buildLimiterTextSheet()
 {
     auto* layout = new QVBoxLayout(limiterInfoSheet);
     auto* group = makeGroup(limiterInfoSheet, "gbINFO", QStringLiteral("Информация об ограничителе"));
@@ -49,6 +56,28 @@ void ViewerWindow::buildLimiterTextSheet()
     limiterInfoText->setReadOnly(true);
     inner->addWidget(limiterInfoText);
     layout->addWidget(group);
+}
+
+void ExtendedPage::shareFirstPortItems()
+{
+    QStringList inputItems, outputItems;
+    for (int i = 0; i < inputPortBoxes[0]->count(); ++i)
+        inputItems << inputPortBoxes[0]->itemText(i);
+    for (int i = 0; i < outputPortBoxes[0]->count(); ++i)
+        outputItems << outputPortBoxes[0]->itemText(i);
+    for (std::size_t i = 1; i < inputPortBoxes.size(); ++i) {
+        inputPortBoxes[i]->clear();
+        inputPortBoxes[i]->addItems(inputItems);
+    }
+    for (std::size_t i = 1; i < outputPortBoxes.size(); ++i) {
+        outputPortBoxes[i]->clear();
+        outputPortBoxes[i]->addItems(outputItems);
+    }
+}
+
+void ExtendedPage::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)
+{
+    imageHexPage->fill(start, bytes, length);
 }
 
 } // namespace nrv
