@@ -1,5 +1,6 @@
 #include "nrv/CycleListModel.h"
 #include "nrv/PageControls.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/ViewerWindow.h"
 
 #include <QGroupBox>
@@ -64,7 +65,8 @@ void ViewerWindow::buildOperativePage()
     layout->addWidget(workCyclesGroup, 3);
     layout->addWidget(limiterTripsGroup, 2);
 
-    for (QTreeView* list : {workCycleList, limiterTripList, static_cast<QTreeView*>(periodCycleList)}) {
+    for (QTreeView* list :
+         {workCycleList, limiterTripList, static_cast<QTreeView*>(statisticsPage->periodCycleList)}) {
         connect(list, &QTreeView::clicked, this, [this, list] { openOperativeData(list); });
         bindKeyPress(list, &ViewerWindow::openOperativeDataOnEnter);
     }
@@ -93,7 +95,7 @@ void ViewerWindow::showSummaryAndRecords()
         workTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.WorkMinutes / 60.0));
         loadedTimeEdit->setText(platform::FormatFloat(QStringLiteral("0.0"), counters.LoadMinutes[0] / 60.0));
 
-        showCraneLoadDistribution();
+        statisticsPage->showCraneLoadDistribution();
 
         QString info = image.limiterText();
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

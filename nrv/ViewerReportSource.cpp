@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "nrv/ProtocolCommands.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Application.h"
@@ -136,15 +137,15 @@ const QAbstractItemView* ViewerReportSource::view(reports::List list) const
     case List::Calibration:
         return viewer_.calibrationList;
     case List::CraneLoad:
-        return viewer_.craneLoadList;
+        return viewer_.statisticsPage->craneLoadList;
     case List::MechanismHours:
-        return viewer_.mechanismList;
+        return viewer_.statisticsPage->mechanismList;
     case List::WorkCycles:
         return viewer_.workCycleList;
     case List::LimiterTrips:
         return viewer_.limiterTripList;
     case List::PeriodCycles:
-        return viewer_.periodCycleList;
+        return viewer_.statisticsPage->periodCycleList;
     }
     return nullptr;
 }

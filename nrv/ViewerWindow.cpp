@@ -41,6 +41,7 @@
 #include "nrv/ProtocolCommands.h"
 #include "nrv/PageControls.h"
 #include "nrv/ReaderTransfer.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/WriteBack.h"
 #include "nrv/ViewerSettings.h"
 #include "platform/AccessSettings.h"
@@ -117,8 +118,9 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
     pageControl = new QTabWidget(this);
     pageControl->setObjectName(QStringLiteral("PageControl1"));
     mainPage = controls::addSheet(pageControl, "tsMain", QStringLiteral("Главная   "));
-    statisticsPage =
-        controls::addSheet(pageControl, "tsRegData", QStringLiteral("Статистическая информация   "));
+    statisticsPage = new StatisticsPage(document_, pageControl);
+    statisticsPage->setObjectName(QStringLiteral("tsRegData"));
+    pageControl->addTab(statisticsPage, QStringLiteral("Статистическая информация   "));
     operativePage = controls::addSheet(pageControl, "tsOper", QStringLiteral("Оперативные данные   "));
     servicePage = controls::addSheet(pageControl, "tsTools", QStringLiteral("Сервис   "));
     modesPage = controls::addSheet(pageControl, "tsRegim", QStringLiteral("Режимы   "));
@@ -128,7 +130,7 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
     buildToolBar();
     buildStatusBar();
     buildMainPage();
-    buildStatisticsPage();
+    statisticsPage->build();
     buildServicePage();
     buildModesPage();
     buildExtendedPage();
@@ -304,7 +306,8 @@ void ViewerWindow::prepareShownWindow()
 {
     showVersion();
 
-    for (QWidget* page : {extendedPage, servicePage, statisticsPage, operativePage, mainPage})
+    for (QWidget* page :
+         {extendedPage, servicePage, static_cast<QWidget*>(statisticsPage), operativePage, mainPage})
         pageControl->setCurrentWidget(page);
     pageControl->setFocus();
 
@@ -336,7 +339,7 @@ void ViewerWindow::prepareShownWindow()
     for (const auto& [edit, length] : limits)
         edit->setMaxLength(length);
 
-    craneCheck->setChecked(true);
+    statisticsPage->craneCheck->setChecked(true);
 
     if (!state_.startupFile.isEmpty()) {
         const QString path = state_.startupFile;
@@ -389,7 +392,7 @@ void ViewerWindow::releaseOnClose()
 {
     delete transferProgress;
     transferProgress = nullptr;
-    if (QChart* chart = craneLoadChart->chart()) {
+    if (QChart* chart = statisticsPage->craneLoadChart->chart()) {
         for (QAbstractSeries* series : chart->series()) {
             if (auto* xy = qobject_cast<QXYSeries*>(series))
                 xy->clear();
@@ -605,6 +608,11 @@ void ViewerWindow::dropEvent(QDropEvent* event)
 }
 
 // The decoding steps and the reader operations belong to their pages.
+
+void ViewerWindow::classifyCrane()
+{
+    statisticsPage->classifyCrane(periodStartDate);
+}
 
 void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)
 {

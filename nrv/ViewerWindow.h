@@ -14,7 +14,6 @@
 #include "nrv/RecordLists.h"
 #include "records/RecorderImage.h"
 
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -53,8 +52,8 @@ class ViewerActions;
 class CycleListModel;
 class InstallerDialog;
 class ImageHexPage;
-class RadioGroup;
 class ReaderTransfer;
+class StatisticsPage;
 class WriteBack;
 class ProtocolCommands;
 class ProgramSettingsSheet;
@@ -120,7 +119,7 @@ public:
 
     QTabWidget* pageControl = nullptr;
     QWidget* mainPage = nullptr;
-    QWidget* statisticsPage = nullptr;
+    StatisticsPage* statisticsPage = nullptr;
     QWidget* operativePage = nullptr;
     QWidget* servicePage = nullptr;
     QWidget* modesPage = nullptr;
@@ -172,30 +171,6 @@ public:
     QLineEdit* cycleCountEdit = nullptr;
     QLineEdit* workTimeEdit = nullptr;
     QLineEdit* loadedTimeEdit = nullptr;
-
-    // Statistics page: the load distribution views.
-    QTabWidget* statisticsPages = nullptr;
-    QWidget* loadDistributionSheet = nullptr;
-    QWidget* mechanismSheet = nullptr; // "Работа механизмов ", tab never shown
-    QWidget* winchSheet = nullptr;     // "Работа лебёдок", tab never shown
-    QWidget* periodSheet = nullptr;    // "Данные за период", tab never shown
-    QCheckBox* craneCheck = nullptr;
-    std::array<QCheckBox*, 4> craneWinchChecks{}; // chbLeb1..chbLeb4, hidden
-    std::array<QCheckBox*, 4> mechanismChecks{};  // chbMeh1..chbMeh4
-    std::array<QCheckBox*, 4> winchChecks{};      // chbL1..chbL4
-    QChartView* craneLoadChart = nullptr;
-    QChartView* mechanismChart = nullptr;
-    QChartView* winchChart = nullptr;
-    QTreeWidget* craneLoadList = nullptr;
-    QTreeWidget* mechanismList = nullptr;
-    QTreeWidget* winchList = nullptr;
-    RadioGroup* craneStepGroup = nullptr;
-    RadioGroup* mechanismStepGroup = nullptr;
-    RadioGroup* winchStepGroup = nullptr;
-    RadioGroup* view3DGroup = nullptr;
-    QPushButton* printChartButton = nullptr;
-    QPushButton* saveChartButton = nullptr;
-    QTreeWidget* periodCycleList = nullptr;
 
     // Operative page: the cycle and trip lists, each over the rows of its ring.
     QGroupBox* workCyclesGroup = nullptr;
@@ -286,18 +261,6 @@ public:
     // Opens the operative-data viewer on a cycle's stamp with the mode number ("1" or "2"), modally.
     std::function<void(const records::TCycleStamp&, const QString&)> showOperativeViewer;
 
-    void showCraneLoadDistribution();
-    void showMechanismDistribution();
-    void showWinchDistribution();
-    void changeCraneStep();
-    void changeMechanismStep();
-    void changeWinchStep();
-    void showCraneSeries();
-    void showMechanismSeries();
-    void showWinchSeries();
-    void switchView3D();
-    void printChart();
-    void saveChartPicture();
     bool hasOperativeData(const records::TCycleStamp& stamp) const;
     void openOperativeData(QObject* sender);
     void openOperativeDataOnEnter(QObject* sender, QChar& key);
@@ -343,9 +306,6 @@ private:
     void buildRecorderGroup(QWidget* content);
     void buildLongTermGroup(QWidget* content);
     void buildLastChangesGroup(QWidget* content);
-    void buildStatisticsPage();
-    void buildCraneLoadSheet();
-    void connectStatisticsHandlers();
     void buildServicePage();
     void buildModesPage();
     void buildExtendedPage();

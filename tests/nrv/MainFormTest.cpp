@@ -29,6 +29,7 @@
 #include "nrv/ImageHexPage.h"
 #include "nrv/InstallerDialog.h"
 #include "nrv/ProgramWindows.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WriteBack.h"
@@ -411,7 +412,7 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
     EXPECT_EQ(m.recorderMakerEdit->maxLength(), 50);
     EXPECT_EQ(m.eraseRecorderCheck->property("helpContext").toInt(), 19);
     EXPECT_EQ(m.extendedPage->property("helpContext").toInt(), 6);
-    EXPECT_TRUE(m.craneCheck->isChecked());
+    EXPECT_TRUE(m.statisticsPage->craneCheck->isChecked());
 
     // Version caption: empty without a version block, the title with one.
     EXPECT_TRUE(m.windowTitle().isEmpty());
