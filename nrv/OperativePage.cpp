@@ -4,6 +4,8 @@
 #include "nrv/ExtendedPage.h"
 #include "nrv/PageControls.h"
 #include "nrv/ProgramState.h"
+#include "nrv/StatisticsPage.h"
+#include "nrv/ViewerWindow.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -68,7 +70,8 @@ void OperativePage::build(QTreeWidget* periodCycleList)
     layout->addWidget(workCyclesGroup, 3);
     layout->addWidget(limiterTripsGroup, 2);
 
-    for (QTreeView* list : {workCycleList, limiterTripList, static_cast<QTreeView*>(periodCycleList)}) {
+    for (QTreeView* list :
+         {workCycleList, limiterTripList, static_cast<QTreeView*>(periodCycleList)}) {
         connect(list, &QTreeView::clicked, this, [this, list] { openOperativeData(list); });
         bindKeyPress(list, this, &OperativePage::openOperativeDataOnEnter);
     }

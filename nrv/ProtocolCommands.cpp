@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "nrv/StatisticsPage.h"
 #include "nrv/ViewerReportSource.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
@@ -84,7 +85,7 @@ ProtocolCommands::ProtocolCommands(ViewerWindow& viewer) : QObject(&viewer), vie
 void ProtocolCommands::buildPeriodControls()
 {
     // The period page stays hidden, as the window keeps it; its controls are what protocol No. 5 reads.
-    QWidget* sheet = viewer_->periodSheet;
+    QWidget* sheet = viewer_->statisticsPage->periodSheet;
     if (!sheet)
         return;
     auto* group = new QGroupBox(sheet);

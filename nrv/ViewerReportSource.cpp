@@ -17,6 +17,7 @@
 #include "nrv/OperativePage.h"
 #include "nrv/ProtocolCommands.h"
 #include "nrv/ServicePage.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/Application.h"
@@ -140,15 +141,15 @@ const QAbstractItemView* ViewerReportSource::view(reports::List list) const
     case List::Calibration:
         return viewer_.mainPage->calibrationList;
     case List::CraneLoad:
-        return viewer_.craneLoadList;
+        return viewer_.statisticsPage->craneLoadList;
     case List::MechanismHours:
-        return viewer_.mechanismList;
+        return viewer_.statisticsPage->mechanismList;
     case List::WorkCycles:
         return viewer_.operativePage->workCycleList;
     case List::LimiterTrips:
         return viewer_.operativePage->limiterTripList;
     case List::PeriodCycles:
-        return viewer_.periodCycleList;
+        return viewer_.statisticsPage->periodCycleList;
     }
     return nullptr;
 }

@@ -46,6 +46,7 @@
 #include "nrv/PageControls.h"
 #include "nrv/ReaderTransfer.h"
 #include "nrv/ServicePage.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/WriteBack.h"
 #include "nrv/ViewerSettings.h"
 #include "platform/AccessSettings.h"
@@ -126,8 +127,9 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
     pageControl->setObjectName(QStringLiteral("PageControl1"));
     mainPage = new MainPage(*this, document_, pageControl);
     pageControl->addTab(mainPage, QStringLiteral("Главная   "));
-    statisticsPage =
-        controls::addSheet(pageControl, "tsRegData", QStringLiteral("Статистическая информация   "));
+    statisticsPage = new StatisticsPage(document_, pageControl);
+    statisticsPage->setObjectName(QStringLiteral("tsRegData"));
+    pageControl->addTab(statisticsPage, QStringLiteral("Статистическая информация   "));
     operativePage = new OperativePage(document_, pageControl);
     pageControl->addTab(operativePage, QStringLiteral("Оперативные данные   "));
     servicePage = new ServicePage(pageControl);
@@ -141,11 +143,11 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
     buildToolBar();
     buildStatusBar();
     mainPage->build();
-    buildStatisticsPage();
+    statisticsPage->build();
     servicePage->build(*this);
     modesPage->build(*this);
     extendedPage->build(*this);
-    operativePage->build(periodCycleList);
+    operativePage->build(statisticsPage->periodCycleList);
     extendedPage->buildLimiterTextSheet();
     readerTransfer = std::make_unique<ReaderTransfer>(*this);
     writeBack = new WriteBack(*this);
@@ -340,7 +342,7 @@ void ViewerWindow::prepareShownWindow()
     for (const auto& [edit, length] : limits)
         edit->setMaxLength(length);
 
-    craneCheck->setChecked(true);
+    statisticsPage->craneCheck->setChecked(true);
 
     if (!state_.startupFile.isEmpty()) {
         const QString path = state_.startupFile;
@@ -393,7 +395,7 @@ void ViewerWindow::releaseOnClose()
 {
     delete transferProgress;
     transferProgress = nullptr;
-    if (QChart* chart = craneLoadChart->chart()) {
+    if (QChart* chart = statisticsPage->craneLoadChart->chart()) {
         for (QAbstractSeries* series : chart->series()) {
             if (auto* xy = qobject_cast<QXYSeries*>(series))
                 xy->clear();
@@ -642,7 +644,7 @@ void ViewerWindow::showSummaryAndRecords()
     try {
         mainPage->showLongTermSummary();
 
-        showCraneLoadDistribution();
+        statisticsPage->showCraneLoadDistribution();
 
         QString info = image.limiterText();
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -656,6 +658,12 @@ void ViewerWindow::showSummaryAndRecords()
             QStringLiteral("Ошибка вывода списков рабочих циклов и срабатываний ограничителя: ") +
             QString::fromUtf8(e.what()));
     }
+}
+
+void ViewerWindow::classifyCrane()
+{
+    emit stepRun(Step::Classification);
+    statisticsPage->classifyCrane(periodStartDate);
 }
 
 void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)

@@ -12,7 +12,6 @@
 #include "nrv/ProgramState.h"
 #include "records/RecorderImage.h"
 
-class QChartView;
 class QCheckBox;
 class QDoubleSpinBox;
 class QKeyEvent;
@@ -41,8 +40,8 @@ class ViewerActions;
 class InstallerDialog;
 class MainPage;
 class OperativePage;
-class RadioGroup;
 class ReaderTransfer;
+class StatisticsPage;
 class WriteBack;
 class ProtocolCommands;
 class ServicePage;
@@ -107,7 +106,7 @@ public:
 
     QTabWidget* pageControl = nullptr;
     MainPage* mainPage = nullptr;
-    QWidget* statisticsPage = nullptr;
+    StatisticsPage* statisticsPage = nullptr;
     OperativePage* operativePage = nullptr;
     ServicePage* servicePage = nullptr;
     ModesPage* modesPage = nullptr;
@@ -116,30 +115,6 @@ public:
     QStatusBar* statusLine = nullptr;
     std::array<QLabel*, 4> statusPanels{};
     QProgressBar* transferProgress = nullptr; // inside status panel 1, shown while a transfer runs
-
-    // Statistics page: the load distribution views.
-    QTabWidget* statisticsPages = nullptr;
-    QWidget* loadDistributionSheet = nullptr;
-    QWidget* mechanismSheet = nullptr; // "Работа механизмов ", tab never shown
-    QWidget* winchSheet = nullptr;     // "Работа лебёдок", tab never shown
-    QWidget* periodSheet = nullptr;    // "Данные за период", tab never shown
-    QCheckBox* craneCheck = nullptr;
-    std::array<QCheckBox*, 4> craneWinchChecks{}; // chbLeb1..chbLeb4, hidden
-    std::array<QCheckBox*, 4> mechanismChecks{};  // chbMeh1..chbMeh4
-    std::array<QCheckBox*, 4> winchChecks{};      // chbL1..chbL4
-    QChartView* craneLoadChart = nullptr;
-    QChartView* mechanismChart = nullptr;
-    QChartView* winchChart = nullptr;
-    QTreeWidget* craneLoadList = nullptr;
-    QTreeWidget* mechanismList = nullptr;
-    QTreeWidget* winchList = nullptr;
-    RadioGroup* craneStepGroup = nullptr;
-    RadioGroup* mechanismStepGroup = nullptr;
-    RadioGroup* winchStepGroup = nullptr;
-    RadioGroup* view3DGroup = nullptr;
-    QPushButton* printChartButton = nullptr;
-    QPushButton* saveChartButton = nullptr;
-    QTreeWidget* periodCycleList = nullptr;
 
 
     ApplicationKeyFilter* keyFilter = nullptr;
@@ -175,18 +150,6 @@ public:
     // Classification of crane, winches and mechanisms (classifyCrane).
     ClassificationResults& classification; // the document's
 
-    void showCraneLoadDistribution();
-    void showMechanismDistribution();
-    void showWinchDistribution();
-    void changeCraneStep();
-    void changeMechanismStep();
-    void changeWinchStep();
-    void showCraneSeries();
-    void showMechanismSeries();
-    void showWinchSeries();
-    void switchView3D();
-    void printChart();
-    void saveChartPicture();
 
     // The reader operations that the actions call.
     void loadFromReader();
@@ -223,9 +186,6 @@ protected:
 private:
     void buildToolBar();
     void buildStatusBar();
-    void buildStatisticsPage();
-    void buildCraneLoadSheet();
-    void connectStatisticsHandlers();
     void applySwitches();
     void registerFileType();
     void runDecodingChain(bool fromFile);

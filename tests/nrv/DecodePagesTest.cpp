@@ -38,6 +38,7 @@
 #include "nrv/PageControls.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/RadioGroup.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
@@ -224,20 +225,20 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
 
     // The crane's view with the preselected step of 20.
     const DistributionView view = BuildDistributionView(DistributionKind::Crane, image, 20);
-    ASSERT_EQ(m.craneLoadList->topLevelItemCount(), view.rows.size());
-    EXPECT_EQ(m.craneLoadList->topLevelItem(0)->text(1), QStringLiteral("от 1% до 20%"));
+    ASSERT_EQ(m.statisticsPage->craneLoadList->topLevelItemCount(), view.rows.size());
+    EXPECT_EQ(m.statisticsPage->craneLoadList->topLevelItem(0)->text(1), QStringLiteral("от 1% до 20%"));
     for (int row = 0; row < view.rows.size(); ++row)
-        EXPECT_EQ(Texts(m.craneLoadList->topLevelItem(row)).mid(0, 3), view.rows[row]);
-    QAreaSeries* craneSeries = Series(m.craneLoadChart, 0);
+        EXPECT_EQ(Texts(m.statisticsPage->craneLoadList->topLevelItem(row)).mid(0, 3), view.rows[row]);
+    QAreaSeries* craneSeries = Series(m.statisticsPage->craneLoadChart, 0);
     EXPECT_EQ(craneSeries->name(), QStringLiteral("Кран      "));
     EXPECT_TRUE(craneSeries->isVisible());
     EXPECT_EQ(craneSeries->upperSeries()->count(), static_cast<int>(SteppedOutline(view.series[0]).size()));
     double largest = 0;
     for (const DistributionPoint& p : view.series[0])
         largest = std::max(largest, p.y);
-    EXPECT_DOUBLE_EQ(LeftMax(m.craneLoadChart), largest * 1.1);
-    EXPECT_FALSE(Series(m.craneLoadChart, 1)->isVisible());
-    EXPECT_FALSE(m.craneLoadChart->chart()->legend()->isVisible());
+    EXPECT_DOUBLE_EQ(LeftMax(m.statisticsPage->craneLoadChart), largest * 1.1);
+    EXPECT_FALSE(Series(m.statisticsPage->craneLoadChart, 1)->isVisible());
+    EXPECT_FALSE(m.statisticsPage->craneLoadChart->chart()->legend()->isVisible());
 
     // Both rings newest first, each row marked when its cycle has operative data.
     ASSERT_EQ(m.operativePage->workCycleList->model()->rowCount(), kCycleRingSlots);
@@ -331,7 +332,7 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
     m.operativePage->workCycleList->clearSelection();
     m.operativePage->openOperativeData(m.operativePage->workCycleList);
     EXPECT_EQ(opened.size(), 2);
-    EXPECT_EQ(m.periodCycleList->topLevelItemCount(), 0);
+    EXPECT_EQ(m.statisticsPage->periodCycleList->topLevelItemCount(), 0);
 }
 
 TEST_F(DecodePagesTest, StepGroupsAndBoxesRebuildAndShowTheViews)
@@ -340,48 +341,49 @@ TEST_F(DecodePagesTest, StepGroupsAndBoxesRebuildAndShowTheViews)
     load(image);
     ViewerWindow& m = *form;
 
-    m.craneStepGroup->setItemIndex(1); // 5 %
+    m.statisticsPage->craneStepGroup->setItemIndex(1); // 5 %
     const DistributionView five = BuildDistributionView(DistributionKind::Crane, image, 5);
-    ASSERT_EQ(m.craneLoadList->topLevelItemCount(), five.rows.size());
-    EXPECT_EQ(m.craneLoadList->topLevelItem(1)->text(1), QStringLiteral("от 6% до 10%"));
+    ASSERT_EQ(m.statisticsPage->craneLoadList->topLevelItemCount(), five.rows.size());
+    EXPECT_EQ(m.statisticsPage->craneLoadList->topLevelItem(1)->text(1), QStringLiteral("от 6% до 10%"));
 
     // The mechanism view is built only by its own step group; it ticks the boxes of units with data.
-    EXPECT_EQ(m.mechanismList->topLevelItemCount(), 0);
-    m.mechanismStepGroup->setItemIndex(2); // 10 %
+    EXPECT_EQ(m.statisticsPage->mechanismList->topLevelItemCount(), 0);
+    m.statisticsPage->mechanismStepGroup->setItemIndex(2); // 10 %
     const DistributionView mech = BuildDistributionView(DistributionKind::Mechanisms, image, 10);
-    ASSERT_EQ(m.mechanismList->topLevelItemCount(), mech.rows.size());
-    EXPECT_EQ(Texts(m.mechanismList->topLevelItem(0)), mech.rows[0]);
+    ASSERT_EQ(m.statisticsPage->mechanismList->topLevelItemCount(), mech.rows.size());
+    EXPECT_EQ(Texts(m.statisticsPage->mechanismList->topLevelItem(0)), mech.rows[0]);
     int ticked = 0;
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(m.mechanismChecks[k]->isChecked(), mech.hasData[k]) << k;
-        EXPECT_EQ(Series(m.mechanismChart, static_cast<int>(k))->isVisible(), mech.hasData[k]) << k;
+        EXPECT_EQ(m.statisticsPage->mechanismChecks[k]->isChecked(), mech.hasData[k]) << k;
+        EXPECT_EQ(Series(m.statisticsPage->mechanismChart, static_cast<int>(k))->isVisible(), mech.hasData[k])
+            << k;
         ticked += mech.hasData[k] ? 1 : 0;
     }
     EXPECT_GE(ticked, 1);
-    EXPECT_EQ(m.mechanismChart->chart()->legend()->isVisible(), ticked >= 2);
+    EXPECT_EQ(m.statisticsPage->mechanismChart->chart()->legend()->isVisible(), ticked >= 2);
 
-    m.winchStepGroup->setItemIndex(3); // already selected: no rebuild
-    EXPECT_EQ(m.winchList->topLevelItemCount(), 0);
-    m.changeWinchStep();
+    m.statisticsPage->winchStepGroup->setItemIndex(3); // already selected: no rebuild
+    EXPECT_EQ(m.statisticsPage->winchList->topLevelItemCount(), 0);
+    m.statisticsPage->changeWinchStep();
     const DistributionView winch = BuildDistributionView(DistributionKind::Winches, image, 20);
-    ASSERT_EQ(m.winchList->topLevelItemCount(), winch.rows.size());
-    EXPECT_EQ(m.winchList->topLevelItem(0)->text(1), QStringLiteral("от 0% до 19%"));
+    ASSERT_EQ(m.statisticsPage->winchList->topLevelItemCount(), winch.rows.size());
+    EXPECT_EQ(m.statisticsPage->winchList->topLevelItem(0)->text(1), QStringLiteral("от 0% до 19%"));
     for (std::size_t k = 0; k < 4; ++k)
-        EXPECT_EQ(m.winchChecks[k]->isChecked(), winch.hasData[k]) << k;
+        EXPECT_EQ(m.statisticsPage->winchChecks[k]->isChecked(), winch.hasData[k]) << k;
 
     // Boxes of the crane chart: a hidden series drops out of the axis; two boxes show the legend.
-    m.craneCheck->setChecked(false);
-    EXPECT_FALSE(Series(m.craneLoadChart, 0)->isVisible());
-    EXPECT_DOUBLE_EQ(LeftMax(m.craneLoadChart), 1.0);
-    m.craneCheck->setChecked(true);
-    m.craneWinchChecks[0]->setChecked(true);
-    EXPECT_TRUE(m.craneLoadChart->chart()->legend()->isVisible());
-    m.craneWinchChecks[0]->setChecked(false);
-    EXPECT_FALSE(m.craneLoadChart->chart()->legend()->isVisible());
+    m.statisticsPage->craneCheck->setChecked(false);
+    EXPECT_FALSE(Series(m.statisticsPage->craneLoadChart, 0)->isVisible());
+    EXPECT_DOUBLE_EQ(LeftMax(m.statisticsPage->craneLoadChart), 1.0);
+    m.statisticsPage->craneCheck->setChecked(true);
+    m.statisticsPage->craneWinchChecks[0]->setChecked(true);
+    EXPECT_TRUE(m.statisticsPage->craneLoadChart->chart()->legend()->isVisible());
+    m.statisticsPage->craneWinchChecks[0]->setChecked(false);
+    EXPECT_FALSE(m.statisticsPage->craneLoadChart->chart()->legend()->isVisible());
 
-    EXPECT_TRUE(m.craneLoadChart->property("View3D").toBool());
-    m.view3DGroup->setItemIndex(0);
-    EXPECT_FALSE(m.craneLoadChart->property("View3D").toBool());
+    EXPECT_TRUE(m.statisticsPage->craneLoadChart->property("View3D").toBool());
+    m.statisticsPage->view3DGroup->setItemIndex(0);
+    EXPECT_FALSE(m.statisticsPage->craneLoadChart->property("View3D").toBool());
 }
 
 TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
@@ -442,12 +444,12 @@ TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
     EXPECT_FALSE(m.showIdentification());
     m.classifyCrane();
     m.showSummaryAndRecords();
-    m.craneStepGroup->setItemIndex(0);
+    m.statisticsPage->craneStepGroup->setItemIndex(0);
     EXPECT_TRUE(m.mainPage->craneTypeEdit->text().isEmpty());
     EXPECT_EQ(m.classification.Units[0].N, 0u);
     EXPECT_TRUE(m.mainPage->craneCharacteristicEdit->text().isEmpty());
     EXPECT_EQ(m.operativePage->workCycleList->model()->rowCount(), 0);
-    EXPECT_EQ(m.craneLoadList->topLevelItemCount(), 0);
+    EXPECT_EQ(m.statisticsPage->craneLoadList->topLevelItemCount(), 0);
     EXPECT_EQ(m.mainPage->calibrationList->topLevelItem(0)->text(2), QStringLiteral("-1"));
 }
 
@@ -474,7 +476,7 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
     load(FullImage());
     const QString base = dir.filePath(QStringLiteral("chart"));
     prompts.answerSaveFile(base);
-    form->saveChartPicture();
+    form->statisticsPage->saveChartPicture();
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Сохранение графика"));
     QImage picture;
@@ -482,26 +484,26 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
     EXPECT_FALSE(picture.isNull());
 
     prompts.answerSaveFile(QString());
-    form->saveChartPicture();
+    form->statisticsPage->saveChartPicture();
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.bmp")}).size(), 1);
 
     prompts.answerSaveFile(dir.filePath(QStringLiteral("missing/chart.bmp"))).expectMessage();
-    form->saveChartPicture();
+    form->statisticsPage->saveChartPicture();
 }
 
 TEST_F(DecodePagesTest, TheCraneChartIsPrintedOnALandscapePage)
 {
     load(FullImage());
     platform::RecordingPrinter printer;
-    form->printChartButton->click();
+    form->statisticsPage->printChartButton->click();
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].orientation, QPageLayout::Landscape);
-    EXPECT_EQ(printer.jobs[0].pictureSize, form->craneLoadChart->grab().size());
+    EXPECT_EQ(printer.jobs[0].pictureSize, form->statisticsPage->craneLoadChart->grab().size());
     EXPECT_TRUE(printer.jobs[0].html.isEmpty());
 
     // A cancelled print dialog changes nothing and tells nothing.
     printer.result = false;
-    form->printChart();
+    form->statisticsPage->printChart();
     EXPECT_EQ(printer.jobs.size(), 2);
 }
 
@@ -546,11 +548,11 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
             EXPECT_TRUE(CellText(*m.operativePage->limiterTripList->model(), 0, 0).isEmpty());
         }
         for (int step = 0; step < 4; ++step) {
-            m.craneStepGroup->setItemIndex(step);
-            m.mechanismStepGroup->setItemIndex(step);
-            m.winchStepGroup->setItemIndex(step);
-            const int percent = DistributionStep(m.craneStepGroup->itemText(step));
-            EXPECT_EQ(m.craneLoadList->topLevelItemCount(),
+            m.statisticsPage->craneStepGroup->setItemIndex(step);
+            m.statisticsPage->mechanismStepGroup->setItemIndex(step);
+            m.statisticsPage->winchStepGroup->setItemIndex(step);
+            const int percent = DistributionStep(m.statisticsPage->craneStepGroup->itemText(step));
+            EXPECT_EQ(m.statisticsPage->craneLoadList->topLevelItemCount(),
                       BuildDistributionView(DistributionKind::Crane, image, percent).rows.size());
         }
         for (QTreeView* list : {m.operativePage->workCycleList, m.operativePage->limiterTripList}) {
@@ -588,7 +590,8 @@ TEST_F(DecodePagesTest, TheCountAxisShowsWholeNumbersAndNegativeCountsOfAPeriod)
     load(image);
     ViewerWindow& m = *form;
 
-    auto* left = qobject_cast<QValueAxis*>(m.craneLoadChart->chart()->axes(Qt::Vertical).first());
+    auto* left =
+        qobject_cast<QValueAxis*>(m.statisticsPage->craneLoadChart->chart()->axes(Qt::Vertical).first());
     ASSERT_NE(left, nullptr);
     EXPECT_DOUBLE_EQ(left->max(), 9117 * 1.1);
     EXPECT_DOUBLE_EQ(left->min(), -250 * 1.1) << "a negative count is drawn below zero";
@@ -598,32 +601,35 @@ TEST_F(DecodePagesTest, TheCountAxisShowsWholeNumbersAndNegativeCountsOfAPeriod)
     EXPECT_GE(left->tickInterval(), 1.0);
     EXPECT_DOUBLE_EQ(left->tickInterval(), std::round(left->tickInterval())) << "counts are whole";
     // The area lies between the counts and zero.
-    QAreaSeries* crane = Series(m.craneLoadChart, 0);
+    QAreaSeries* crane = Series(m.statisticsPage->craneLoadChart, 0);
     ASSERT_NE(crane->lowerSeries(), nullptr);
     for (const QPointF& p : crane->lowerSeries()->points())
         EXPECT_DOUBLE_EQ(p.y(), 0.0);
 
     // Hours of mechanisms and winches keep their fractions; a chart without values keeps 0 to 1.
-    auto* hours = qobject_cast<QValueAxis*>(m.mechanismChart->chart()->axes(Qt::Vertical).first());
+    auto* hours =
+        qobject_cast<QValueAxis*>(m.statisticsPage->mechanismChart->chart()->axes(Qt::Vertical).first());
     EXPECT_NE(hours->labelFormat(), QStringLiteral("%d"));
-    m.craneCheck->setChecked(false);
+    m.statisticsPage->craneCheck->setChecked(false);
     EXPECT_DOUBLE_EQ(left->min(), 0.0);
     EXPECT_DOUBLE_EQ(left->max(), 1.0);
 }
 
 TEST_F(DecodePagesTest, TheCountAxisTitleHasRoomOnTheChart)
 {
-    auto* left = qobject_cast<QValueAxis*>(form->craneLoadChart->chart()->axes(Qt::Vertical).first());
+    auto* left =
+        qobject_cast<QValueAxis*>(form->statisticsPage->craneLoadChart->chart()->axes(Qt::Vertical).first());
     const int title = QFontMetrics(left->titleFont()).horizontalAdvance(left->titleText());
     form->show();
     QCoreApplication::processEvents();
-    EXPECT_GT(form->craneLoadChart->chart()->plotArea().height(), title)
+    EXPECT_GT(form->statisticsPage->craneLoadChart->chart()->plotArea().height(), title)
         << "at the window's starting size the title along the axis is whole";
     form->pageControl->setCurrentWidget(form->statisticsPage);
     QCoreApplication::processEvents();
-    const QRect chartInSheet(form->craneLoadChart->mapTo(form->loadDistributionSheet, QPoint(0, 0)),
-                             form->craneLoadChart->size());
-    EXPECT_TRUE(form->loadDistributionSheet->rect().contains(chartInSheet))
+    const QRect chartInSheet(form->statisticsPage->craneLoadChart->mapTo(
+                                 form->statisticsPage->loadDistributionSheet, QPoint(0, 0)),
+                             form->statisticsPage->craneLoadChart->size());
+    EXPECT_TRUE(form->statisticsPage->loadDistributionSheet->rect().contains(chartInSheet))
         << "the chart, and the load axis' title under it, are not cut by the sheet";
 }
 

@@ -34,6 +34,7 @@
 #include "nrv/OperativePage.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/ServicePage.h"
+#include "nrv/StatisticsPage.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WriteBack.h"
@@ -405,7 +406,7 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
     EXPECT_EQ(m.mainPage->recorderMakerEdit->maxLength(), 50);
     EXPECT_EQ(m.servicePage->eraseRecorderCheck->property("helpContext").toInt(), 19);
     EXPECT_EQ(m.extendedPage->property("helpContext").toInt(), 6);
-    EXPECT_TRUE(m.craneCheck->isChecked());
+    EXPECT_TRUE(m.statisticsPage->craneCheck->isChecked());
 
     // Version caption: empty without a version block, the title with one.
     EXPECT_TRUE(m.windowTitle().isEmpty());

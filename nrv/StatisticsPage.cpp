@@ -1,8 +1,9 @@
+#include "nrv/StatisticsPage.h"
 #include "nrv/Distributions.h"
 #include "nrv/PageControls.h"
+#include "nrv/ProgramState.h"
 #include "nrv/RadioGroup.h"
 #include "nrv/ViewerActions.h"
-#include "nrv/ViewerWindow.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -252,10 +253,15 @@ void RebuildView(DistributionKind kind, const records::TRecorderImage& image, QT
 
 } // namespace
 
-void ViewerWindow::buildStatisticsPage()
+StatisticsPage::StatisticsPage(RecorderDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document)
 {
-    auto* layout = new QVBoxLayout(statisticsPage);
-    statisticsPages = new QTabWidget(statisticsPage);
+}
+
+void StatisticsPage::build()
+{
+    auto* layout = new QVBoxLayout(this);
+    statisticsPages = new QTabWidget(this);
     statisticsPages->setObjectName(QStringLiteral("PageControl3"));
     layout->addWidget(statisticsPages);
     loadDistributionSheet =
@@ -285,11 +291,11 @@ void ViewerWindow::buildStatisticsPage()
                       QStringLiteral("Кран"), QStringLiteral("Состояние")});
     period->addWidget(periodCycleList);
 
-    connectStatisticsHandlers();
+    connectHandlers();
     switchView3D();
 }
 
-void ViewerWindow::buildCraneLoadSheet()
+void StatisticsPage::buildCraneLoadSheet()
 {
     auto* crane = new QGridLayout(loadDistributionSheet);
     craneLoadList = makeListView(loadDistributionSheet, "lvLoad",
@@ -335,95 +341,96 @@ void ViewerWindow::buildCraneLoadSheet()
     crane->setRowStretch(2, 1);
 }
 
-void ViewerWindow::connectStatisticsHandlers()
+void StatisticsPage::connectHandlers()
 {
-    connect(craneStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeCraneStep);
-    connect(mechanismStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeMechanismStep);
-    connect(winchStepGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::changeWinchStep);
-    connect(view3DGroup, &RadioGroup::selectionChanged, this, &ViewerWindow::switchView3D);
+    connect(craneStepGroup, &RadioGroup::selectionChanged, this, &StatisticsPage::changeCraneStep);
+    connect(mechanismStepGroup, &RadioGroup::selectionChanged, this, &StatisticsPage::changeMechanismStep);
+    connect(winchStepGroup, &RadioGroup::selectionChanged, this, &StatisticsPage::changeWinchStep);
+    connect(view3DGroup, &RadioGroup::selectionChanged, this, &StatisticsPage::switchView3D);
     // A box set by the code runs its handler too: the decoding ticks the units with data, and the chart
     // follows.
-    connect(craneCheck, &QCheckBox::toggled, this, &ViewerWindow::showCraneSeries);
+    connect(craneCheck, &QCheckBox::toggled, this, &StatisticsPage::showCraneSeries);
     for (std::size_t k = 0; k < 4; ++k) {
-        connect(craneWinchChecks[k], &QCheckBox::toggled, this, &ViewerWindow::showCraneSeries);
-        connect(mechanismChecks[k], &QCheckBox::toggled, this, &ViewerWindow::showMechanismSeries);
-        connect(winchChecks[k], &QCheckBox::toggled, this, &ViewerWindow::showWinchSeries);
+        connect(craneWinchChecks[k], &QCheckBox::toggled, this, &StatisticsPage::showCraneSeries);
+        connect(mechanismChecks[k], &QCheckBox::toggled, this, &StatisticsPage::showMechanismSeries);
+        connect(winchChecks[k], &QCheckBox::toggled, this, &StatisticsPage::showWinchSeries);
     }
-    connect(printChartButton, &QPushButton::clicked, this, &ViewerWindow::printChart);
-    connect(saveChartButton, &QPushButton::clicked, this, &ViewerWindow::saveChartPicture);
+    connect(printChartButton, &QPushButton::clicked, this, &StatisticsPage::printChart);
+    connect(saveChartButton, &QPushButton::clicked, this, &StatisticsPage::saveChartPicture);
 }
 
-void ViewerWindow::classifyCrane()
+void StatisticsPage::classifyCrane(double periodStartDate)
 {
-    emit stepRun(Step::Classification);
     if (!document_.loaded)
         return;
     platform::ProcessMessages();
     try {
-        classification = classify(image, periodStartDate);
+        document_.classification = classify(document_.image, periodStartDate);
     } catch (const std::exception&) {
         // Nothing is stored: the results of the previous image stay.
         platform::ShowMessage(kClassifyFailedMessage);
     }
 }
 
-void ViewerWindow::showCraneLoadDistribution()
+void StatisticsPage::showCraneLoadDistribution()
 {
     if (!document_.loaded)
         return;
-    RebuildView(DistributionKind::Crane, image, craneLoadList, craneLoadChart, craneStepGroup, nullptr);
+    RebuildView(DistributionKind::Crane, document_.image, craneLoadList, craneLoadChart, craneStepGroup,
+                nullptr);
     showCraneSeries();
 }
 
-void ViewerWindow::showMechanismDistribution()
+void StatisticsPage::showMechanismDistribution()
 {
     if (!document_.loaded)
         return;
-    RebuildView(DistributionKind::Mechanisms, image, mechanismList, mechanismChart, mechanismStepGroup,
-                &mechanismChecks);
+    RebuildView(DistributionKind::Mechanisms, document_.image, mechanismList, mechanismChart,
+                mechanismStepGroup, &mechanismChecks);
     showMechanismSeries();
 }
 
-void ViewerWindow::showWinchDistribution()
+void StatisticsPage::showWinchDistribution()
 {
     if (!document_.loaded)
         return;
-    RebuildView(DistributionKind::Winches, image, winchList, winchChart, winchStepGroup, &winchChecks);
+    RebuildView(DistributionKind::Winches, document_.image, winchList, winchChart, winchStepGroup,
+                &winchChecks);
     showWinchSeries();
 }
 
-void ViewerWindow::changeCraneStep()
+void StatisticsPage::changeCraneStep()
 {
     showCraneLoadDistribution();
 }
 
-void ViewerWindow::changeMechanismStep()
+void StatisticsPage::changeMechanismStep()
 {
     showMechanismDistribution();
 }
 
-void ViewerWindow::changeWinchStep()
+void StatisticsPage::changeWinchStep()
 {
     showWinchDistribution();
 }
 
-void ViewerWindow::showCraneSeries()
+void StatisticsPage::showCraneSeries()
 {
     ApplyVisibility(craneLoadChart, {craneCheck, craneWinchChecks[0], craneWinchChecks[1],
                                      craneWinchChecks[2], craneWinchChecks[3]});
 }
 
-void ViewerWindow::showMechanismSeries()
+void StatisticsPage::showMechanismSeries()
 {
     ApplyVisibility(mechanismChart, {mechanismChecks.begin(), mechanismChecks.end()});
 }
 
-void ViewerWindow::showWinchSeries()
+void StatisticsPage::showWinchSeries()
 {
     ApplyVisibility(winchChart, {winchChecks.begin(), winchChecks.end()});
 }
 
-void ViewerWindow::switchView3D()
+void StatisticsPage::switchView3D()
 {
     // The charts have no depth; a shadowed chart stands for the three-dimensional look.
     const bool view3D = view3DGroup->itemIndex() > 0;
@@ -431,13 +438,13 @@ void ViewerWindow::switchView3D()
     craneLoadChart->chart()->setDropShadowEnabled(view3D);
 }
 
-void ViewerWindow::printChart()
+void StatisticsPage::printChart()
 {
     // The print dialog picks the printer; the chart fills a landscape page, keeping its proportions.
     platform::printing().printPicture(craneLoadChart->grab(), QPageLayout::Landscape, QString());
 }
 
-void ViewerWindow::saveChartPicture()
+void StatisticsPage::saveChartPicture()
 {
     const FileDialogSettings& dialog = kChartPictureDialog;
     QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
