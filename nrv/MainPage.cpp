@@ -387,7 +387,7 @@ bool MainPage::showIdentification()
         passportChangeEdit->setText(t.passportChange);
         clockSetEdit->setText(t.clockSet);
         readingDateEdit->setText(t.readingDate);
-        periodStartEdit->setText(platform::DateToStr(records::DateOf(window_.periodStartDate)));
+        periodStartEdit->setText(platform::DateToStr(records::DateOf(document_.periodStartDate)));
 
         switch (CheckReportPeriod(readingDateEdit->text(), periodStartEdit->text())) {
         case PeriodCheck::NoClock:
@@ -408,7 +408,7 @@ bool MainPage::showIdentification()
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         window_.extendedPage->limiterInfoText->setPlainText(info);
 
-        window_.sensorCount = 4;
+        document_.sensorCount = 4;
         for (int row = 0; row < kCalibrationRows; ++row) {
             QTreeWidgetItem* item = calibrationList->topLevelItem(row);
             if (!item)

@@ -22,6 +22,10 @@ struct RecorderDocument {
     records::TRecorderImage image;
     bool loaded = false; // the image passed the data-version test
     ClassificationResults classification;
+    int sensorCount = 0;
+    double periodStartDate = 0; // days since 30.12.1899
+    // The shown recorder was read through the reader in this run (not opened from a data file).
+    bool fromReader = false;
 };
 
 } // namespace nrv

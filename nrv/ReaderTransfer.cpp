@@ -71,7 +71,7 @@ void ReaderTransfer::endProgress()
 
 bool ReaderTransfer::choosePort()
 {
-    if (window_.portChosen)
+    if (portChosen_)
         return true;
     windows::PortDialog* dialog = portDialog_;
     if (!dialog)
@@ -85,9 +85,9 @@ bool ReaderTransfer::choosePort()
     // "Выбрать" on an empty list chooses nothing.
     if (index < 0 || index >= ports.size())
         return false;
-    window_.portIndex = static_cast<std::int8_t>(std::min(index, 127));
+    portIndex_ = static_cast<std::int8_t>(std::min(index, 127));
     window_.state().portName = ports[index];
-    window_.portChosen = true;
+    portChosen_ = true;
     return true;
 }
 
@@ -190,8 +190,8 @@ void ReaderTransfer::loadFromReader()
     }
     window_.image = scratch;
     window_.document().loaded = true;
-    window_.imageFromReader = true;
-    window_.periodStartDate = window_.image.get<std::int32_t>(kInstallDayOffset);
+    window_.document().fromReader = true;
+    window_.document().periodStartDate = window_.image.get<std::int32_t>(kInstallDayOffset);
     window_.showIdentification();
     window_.modesPage->showCraneCapacity();
     window_.classifyCrane();

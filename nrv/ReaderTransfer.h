@@ -27,9 +27,10 @@ public:
     // The dialog that chooses the port, made after the main window; without it no port is chosen.
     void setPortDialog(windows::PortDialog* dialog) { portDialog_ = dialog; }
 
-    // A port is chosen (the program's port name set); the choice made before is used again while
-    // portChosen is set.
+    // A port is chosen (the program's port name set); the choice made before is used again until
+    // forgetPort.
     bool choosePort();
+    void forgetPort() { portChosen_ = false; }
     bool openPort(int baudRate);
     void closePort();
     // Reads ParameterArea and OperativeArea into destination (at least 606,272 bytes).
@@ -56,6 +57,8 @@ private:
     platform::SerialPort port_; // the one open port of the program
     int blocksWritten_ = 0;
     QString writeFailure_;
+    bool portChosen_ = false;
+    std::int8_t portIndex_ = -1; // the chosen port's place in the dialog's list
 };
 
 inline const QString kPortOpenFailedMessage = QStringLiteral("Не возможно открыть последовательный порт");

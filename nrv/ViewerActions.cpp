@@ -9,6 +9,7 @@
 
 #include "nrv/DataFiles.h"
 #include "nrv/MainPage.h"
+#include "nrv/ReaderTransfer.h"
 #include "nrv/ServicePage.h"
 #include "nrv/ViewerWindow.h"
 #include "platform/AppPaths.h"
@@ -84,7 +85,7 @@ QAction* ViewerActions::action(const char* name, const QString& caption, const Q
 
 void ViewerActions::loadFromReader()
 {
-    main_->portChosen = false;
+    main_->readerTransfer->forgetPort();
     main_->loadFromReader();
     main_->setFileButtonsEnabled(true);
     main_->pageControl->setCurrentWidget(main_->mainPage);

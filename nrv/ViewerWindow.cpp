@@ -234,7 +234,7 @@ void ViewerWindow::buildStatusBar()
 
 void ViewerWindow::initialise()
 {
-    sensorCount = 4;
+    document_.sensorCount = 4;
     pageControl->setTabVisible(pageControl->indexOf(extendedPage), windows::kFullBuild);
     servicePage->eraseRecorderCheck->setVisible(windows::kFullBuild);
 
@@ -314,7 +314,7 @@ void ViewerWindow::prepareShownWindow()
 
     mainPage->calibrationList->clear();
     for (int i = 1; i <= 4; ++i) {
-        for (int j = 1; j <= sensorCount; ++j) {
+        for (int j = 1; j <= document_.sensorCount; ++j) {
             QStringList texts{QStringLiteral("Режим №%1").arg(i), QStringLiteral("Датчик №%1").arg(j),
                               QStringLiteral("-1"), QStringLiteral("-1"), QStringLiteral("-1")};
             if (i == 1)
@@ -519,8 +519,8 @@ bool ViewerWindow::loadDataFile(const QString& path)
     image = read;
     openedFileSize_ = size;
     document_.loaded = true;
-    imageFromReader = false;
-    periodStartDate = image.get<std::int32_t>(kInstallDayOffset);
+    document_.fromReader = false;
+    document_.periodStartDate = image.get<std::int32_t>(kInstallDayOffset);
     runDecodingChain(true);
     return true;
 }
@@ -556,7 +556,7 @@ bool ViewerWindow::loadPeriodStartFile(const QString& path)
     }
     document_.loaded = true;
     SubtractPeriodStart(image, start);
-    periodStartDate = startDate;
+    document_.periodStartDate = startDate;
     runDecodingChain(false);
     return true;
 }
@@ -663,7 +663,7 @@ void ViewerWindow::showSummaryAndRecords()
 void ViewerWindow::classifyCrane()
 {
     emit stepRun(Step::Classification);
-    statisticsPage->classifyCrane(periodStartDate);
+    statisticsPage->classifyCrane(document_.periodStartDate);
 }
 
 void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)

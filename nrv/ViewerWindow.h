@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -81,16 +80,8 @@ public:
     RecorderDocument& document() { return document_; }
     const RecorderDocument& document() const { return document_; }
 
-    // State shared by the pages; the image is the document's.
+    // The shown recorder's image: the document's.
     records::TRecorderImage& image;
-    int sensorCount = 0;
-    double periodStartDate = 0; // days since 30.12.1899
-    bool portChosen = false;
-    // The shown recorder was read through the reader in this run (not opened from a data file).
-    bool imageFromReader = false;
-    std::int8_t portIndex = -1;
-    QByteArray identOperator;
-    QByteArray identAccessCode;
 
     // Controls.
     QToolBar* toolBar = nullptr;
@@ -115,7 +106,6 @@ public:
     QStatusBar* statusLine = nullptr;
     std::array<QLabel*, 4> statusPanels{};
     QProgressBar* transferProgress = nullptr; // inside status panel 1, shown while a transfer runs
-
 
     ApplicationKeyFilter* keyFilter = nullptr;
     ProtocolCommands* protocolCommands = nullptr; // the menus of "Просмотр", "Печать" and "HTML"
@@ -150,13 +140,13 @@ public:
     // Classification of crane, winches and mechanisms (classifyCrane).
     ClassificationResults& classification; // the document's
 
-
     // The reader operations that the actions call.
     void loadFromReader();
     void writeToReader();
 
     // The steps that stepRun names as they start.
     enum class Step { Identification, Classification, SummaryAndRecords, WriteToReader };
+
     // The KVI reader and the write-back of the service page.
     std::unique_ptr<ReaderTransfer> readerTransfer;
     WriteBack* writeBack = nullptr;

@@ -186,7 +186,7 @@ void WriteBack::writeToReader()
     }
     // A recorder opened from a file may be another one than the reader holds: the engineer confirms it,
     // seeing which recorder the file belongs to.
-    if (!window_.imageFromReader &&
+    if (!window_.document().fromReader &&
         platform::MessageBox(FileWriteQuestion(window_.image.recorderSerial()), QStringLiteral("Подтверждение"),
                              platform::MsgButtons::YesNo,
                              platform::MsgIcon::Question) != platform::MsgResult::Yes)
@@ -209,16 +209,16 @@ bool WriteBack::askIdentification()
     IdentificationDialog dialog(code, window_.servicePage->adjusterNameEdit->text(), &window_);
     if (platform::ShowModal(&dialog) != QDialog::Accepted)
         return false;
-    window_.identOperator = platform::ToCp1251(dialog.operatorName());
-    window_.identAccessCode = platform::ToCp1251(dialog.accessCode());
+    identOperator = platform::ToCp1251(dialog.operatorName());
+    identAccessCode = platform::ToCp1251(dialog.accessCode());
     return true;
 }
 
 WriteBackRequest WriteBack::request(bool fileVariant) const
 {
     WriteBackRequest r;
-    r.operatorName = platform::FromCp1251(window_.identOperator);
-    r.accessCode = platform::FromCp1251(window_.identAccessCode);
+    r.operatorName = platform::FromCp1251(identOperator);
+    r.accessCode = platform::FromCp1251(identAccessCode);
     r.setClock = window_.servicePage->setClockCheck->isChecked();
     r.clockDate = clockDate->date();
     r.clockTime = clockTime->time();
@@ -253,7 +253,7 @@ WriteBackRequest WriteBack::request(bool fileVariant) const
     p.groupM = window_.mainPage->mechanismGroupEdit->text();
     p.enter = window_.mainPage->commissioningDateEdit->text();
     r.normalisation = window_.servicePage->normalisationCheck->isChecked();
-    r.sensorCount = window_.sensorCount;
+    r.sensorCount = window_.document().sensorCount;
     for (int i = 0; i < static_cast<int>(r.calibration.size()); ++i) {
         if (const QTreeWidgetItem* item = window_.mainPage->calibrationList->topLevelItem(i))
             r.calibration[static_cast<std::size_t>(i)] = {item->text(2), item->text(3)};

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -45,6 +46,10 @@ public:
     bool buildAndWriteImage();
     // "Записать в файл".
     void writeToFile();
+
+    // The operator and access code the identification dialog took last, in Windows-1251.
+    QByteArray identOperator;
+    QByteArray identAccessCode;
 
 private:
     bool askIdentification();

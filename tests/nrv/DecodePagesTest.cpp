@@ -200,7 +200,7 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
     }
 
     // The classification the summary shows (the service life comes from the float: byte 306 is 0).
-    const ClassificationResults expected = classify(image, m.periodStartDate);
+    const ClassificationResults expected = classify(image, m.document().periodStartDate);
     const TUnitClassification& crane = m.classification.Units[0];
     EXPECT_EQ(crane.N, expected.Units[0].N);
     EXPECT_GT(crane.N, 0u);

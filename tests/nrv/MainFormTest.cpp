@@ -186,7 +186,7 @@ TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
     EXPECT_EQ(!m.servicePage->eraseRecorderCheck->isHidden(), kFullBuild);
     EXPECT_TRUE(m.servicePage->writeToFileButton->isHidden());
     EXPECT_EQ(m.minimumSize(), QSize(880, 480));
-    EXPECT_EQ(m.sensorCount, 4);
+    EXPECT_EQ(m.document().sensorCount, 4);
     EXPECT_EQ(windows->state().tempFolder, QDir::tempPath());
 
     const int widths[] = {400, 100, 150, 200};
@@ -330,7 +330,7 @@ TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
     EXPECT_TRUE(m.image == goodImage());
     EXPECT_TRUE(windows->state().startupFile.isEmpty());
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
-    EXPECT_EQ(m.periodStartDate, 44380.0);
+    EXPECT_EQ(m.document().periodStartDate, 44380.0);
 }
 
 // A named file that is refused when the window is shown leaves no path in the status bar and the file
@@ -635,7 +635,7 @@ TEST_F(MainFormTest, StartOfPeriodFile)
         EXPECT_TRUE(windows->document().loaded);
         EXPECT_TRUE(steps.isEmpty());
         EXPECT_TRUE(fileButtons(m, true));
-        EXPECT_EQ(m.periodStartDate, 44380.0);
+        EXPECT_EQ(m.document().periodStartDate, 44380.0);
     }
 
     prompts.answerOpenFile(good);
@@ -643,7 +643,7 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     EXPECT_EQ(prompts.records().constLast().title, QStringLiteral("Выбор файла данных"));
     EXPECT_EQ(steps, kPeriodChain);
     EXPECT_EQ(m.image.get<std::uint32_t>(kWorkTimeOffset), 500u);
-    EXPECT_DOUBLE_EQ(m.periodStartDate, 44348.0 + 8.0 / 24.0); // 1 June 2021, 08:00
+    EXPECT_DOUBLE_EQ(m.document().periodStartDate, 44348.0 + 8.0 / 24.0); // 1 June 2021, 08:00
     EXPECT_FALSE(m.periodStartButton->isEnabled());
     EXPECT_FALSE(m.saveButton->isEnabled());
     EXPECT_TRUE(m.saveHtmlButton->isEnabled() && m.printButton->isEnabled() && m.previewButton->isEnabled());

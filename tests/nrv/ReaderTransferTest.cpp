@@ -41,7 +41,7 @@ TEST_F(ReaderLoadTest, AFullReadShowsTheReadersRecorderAndLeavesTheTailUntouched
     EXPECT_TRUE(actions().saveDataAction->isEnabled());
     // The decoding chain ran on the new image.
     EXPECT_EQ(viewer().mainPage->recorderSerialEdit->text(), image.recorderSerial());
-    EXPECT_EQ(viewer().periodStartDate, image.get<std::int32_t>(kInstallDayOffset));
+    EXPECT_EQ(viewer().document().periodStartDate, image.get<std::int32_t>(kInstallDayOffset));
     EXPECT_GE(reader->requests().size(), 1412);
     EXPECT_EQ(windows->state().portName, reader->portPath());
 }

@@ -84,7 +84,7 @@ TEST_F(WriteBackTest, NoOperationChosenStillSendsBlocks0To8WithVersionAndAccessC
     expectReaderHoldsTheHead();
     EXPECT_EQ(panel(0), QStringLiteral("Данные записаны на КВИ"));
     EXPECT_EQ(panel(2), QStringLiteral("Ok"));
-    EXPECT_EQ(viewer().identOperator, platform::ToCp1251(QStringLiteral("Сидоров")));
+    EXPECT_EQ(viewer().writeBack->identOperator, platform::ToCp1251(QStringLiteral("Сидоров")));
 }
 
 TEST_F(WriteBackTest, EraseAnsweredNoWritesFlagsZeroAndUnchecksTheBox)
@@ -341,7 +341,7 @@ TEST_F(WriteBackTest, CtrlAltSpaceFillsTheIdentificationWithTheServiceCode)
     viewer().writeToReader();
     EXPECT_EQ(identQuestions, 1);
     EXPECT_EQ(bytesAt(reader->image(), kAccessCode, 8), QByteArray("svc-1\0\0\0", 8));
-    EXPECT_EQ(viewer().identOperator, platform::ToCp1251(QStringLiteral("Мастер")));
+    EXPECT_EQ(viewer().writeBack->identOperator, platform::ToCp1251(QStringLiteral("Мастер")));
 }
 
 TEST_F(WriteBackTest, ShowingTheServicePageSetsTheBoxesFromTheFlags)
