@@ -1,22 +1,19 @@
 #include "nrv/OperativeViewer.h"
 
+#include "nrv/PageControls.h"
 #include "nrv/RadioGroup.h"
-#include "nrv/ViewerActions.h"
 
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -410,17 +407,7 @@ void OperativeViewer::printChart()
 
 void OperativeViewer::saveChartPicture()
 {
-    const FileDialogSettings& dialog = kChartPictureDialog;
-    QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + dialog.defaultExt;
-    const QImage picture = chartView->grab().toImage();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        platform::ShowMessage(QStringLiteral("Не удалось сохранить график в файл ") + path +
-                              QStringLiteral(": ") + file.errorString());
+    controls::saveChartPicture(chartView);
 }
 
 void OperativeViewer::switchView3D()

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +13,9 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <utility>
+
+#include "nrv/ViewerActions.h"
+#include "platform/Dialogs.h"
 
 namespace nrv::controls
 {
@@ -85,6 +91,21 @@ bool KeyPressHook::eventFilter(QObject* watched, QEvent* event)
 void bindKeyPress(QWidget* widget, KeyPressHook::Handler handler)
 {
     widget->installEventFilter(new KeyPressHook(widget, std::move(handler)));
+}
+
+void saveChartPicture(QWidget* chart)
+{
+    const FileDialogSettings& dialog = kChartPictureDialog;
+    QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + dialog.defaultExt;
+    const QImage picture = chart->grab().toImage();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+        platform::ShowMessage(QStringLiteral("Не удалось сохранить график в файл ") + path +
+                              QStringLiteral(": ") + file.errorString());
 }
 
 } // namespace nrv::controls

@@ -44,4 +44,7 @@ void bindKeyPress(QWidget* widget, Owner* owner, void (Owner::*handler)(QObject*
     bindKeyPress(widget, [owner, handler](QObject* sender, QChar& key) { (owner->*handler)(sender, key); });
 }
 
+// Asks where to keep the chart's picture and writes it there as a bitmap; a failed write is said.
+void saveChartPicture(QWidget* chart);
+
 } // namespace nrv::controls

@@ -3,22 +3,18 @@
 #include "nrv/PageControls.h"
 #include "nrv/ProgramState.h"
 #include "nrv/RadioGroup.h"
-#include "nrv/ViewerActions.h"
 
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -446,17 +442,7 @@ void StatisticsPage::printChart()
 
 void StatisticsPage::saveChartPicture()
 {
-    const FileDialogSettings& dialog = kChartPictureDialog;
-    QString path = platform::dialogs().saveFileName(dialog.title, dialog.filter, QString(), QString());
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + dialog.defaultExt;
-    const QImage picture = craneLoadChart->grab().toImage();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        platform::ShowMessage(QStringLiteral("Не удалось сохранить график в файл ") + path +
-                              QStringLiteral(": ") + file.errorString());
+    controls::saveChartPicture(craneLoadChart);
 }
 
 } // namespace nrv
