@@ -355,13 +355,13 @@ void StatisticsPage::connectHandlers()
     connect(saveChartButton, &QPushButton::clicked, this, &StatisticsPage::saveChartPicture);
 }
 
-void StatisticsPage::classifyCrane(double periodStartDate)
+void StatisticsPage::classifyCrane()
 {
     if (!document_.loaded)
         return;
     platform::ProcessMessages();
     try {
-        document_.classification = classify(document_.image, periodStartDate);
+        document_.classification = classify(document_.image, document_.periodStartDate);
     } catch (const std::exception&) {
         // Nothing is stored: the results of the previous image stay.
         platform::ShowMessage(kClassifyFailedMessage);

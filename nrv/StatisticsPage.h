@@ -50,9 +50,9 @@ public:
     QPushButton* saveChartButton = nullptr;
     QTreeWidget* periodCycleList = nullptr;
 
-    // Classification of crane, winches and mechanisms into the document (the window's classifyCrane);
-    // periodStartDate in days since 30.12.1899.
-    void classifyCrane(double periodStartDate);
+    // Classification of crane, winches and mechanisms over the document's period into the document (the
+    // window's classifyCrane).
+    void classifyCrane();
 
     void showCraneLoadDistribution();
     void showMechanismDistribution();

@@ -663,7 +663,7 @@ void ViewerWindow::showSummaryAndRecords()
 void ViewerWindow::classifyCrane()
 {
     emit stepRun(Step::Classification);
-    statisticsPage->classifyCrane(document_.periodStartDate);
+    statisticsPage->classifyCrane();
 }
 
 void ViewerWindow::fillImageGrid(std::size_t start, const std::uint8_t* bytes, std::size_t length)
