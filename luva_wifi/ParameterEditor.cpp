@@ -606,16 +606,14 @@ void ParameterEditor::showIdent()
     windows::ShowStoredText(deviceNumberEdit, fieldBytes(ident.RegNum));
     windows::ShowStoredBytes(deviceYearEdit, v.regYear, valueBytes(ident.RegYear));
     windows::ShowStoredText(deviceMakerEdit, fieldBytes(ident.RegProd));
-    installationDateEdit->setDate(v.regSetup);
-    installationDate_ = {ident.RegSetup, installationDateEdit->date(), true};
+    windows::ShowStoredDay(installationDateEdit, v.regSetup, ident.RegSetup);
     windows::ShowStoredText(installerEdit, fieldBytes(ident.RegSetupName));
     windows::ShowStoredText(craneTypeEdit, fieldBytes(ident.Marka));
     windows::ShowStoredText(craneNumberEdit, fieldBytes(ident.Number));
     windows::ShowStoredBytes(craneYearEdit, v.year, valueBytes(ident.Year));
     windows::ShowStoredText(craneMakerEdit, fieldBytes(ident.Prod));
     windows::ShowStoredText(ownerEdit, fieldBytes(ident.Owner));
-    inspectionDateEdit->setDate(v.otkSetup);
-    inspectionDate_ = {ident.OTK_Setup, inspectionDateEdit->date(), true};
+    windows::ShowStoredDay(inspectionDateEdit, v.otkSetup, ident.OTK_Setup);
     versionEdit->setText(v.version);
     windows::ShowStoredText(accessCodeEdit, fieldBytes(ident.PassWord));
 }
@@ -655,30 +653,23 @@ records::LuvaIdentBuilt ParameterEditor::builtIdent() const
     keepText(craneMakerEdit, i.Prod);
     keepText(ownerEdit, i.Owner);
     keepText(accessCodeEdit, i.PassWord);
-    // A date the edit cannot show (none, or beyond its calendar) goes back as it was read.
-    if (installationDate_.valid && installationDateEdit->date() == installationDate_.shown)
-        i.RegSetup = installationDate_.dayNumber;
-    if (inspectionDate_.valid && inspectionDateEdit->date() == inspectionDate_.shown)
-        i.OTK_Setup = inspectionDate_.dayNumber;
+    // A day number that names no date (none, erased, beyond the calendar) goes back as it was read.
+    i.RegSetup = windows::TakeStoredDay(installationDateEdit, i.RegSetup);
+    i.OTK_Setup = windows::TakeStoredDay(inspectionDateEdit, i.OTK_Setup);
     return built;
+}
+
+QList<QAbstractButton*> ParameterEditor::sensorSourceButtons() const
+{
+    return {internalAdcRadio, interfaceRadio}; // values 0 and 1
 }
 
 void ParameterEditor::showSettings()
 {
     const records::LuvaSettingsValues v = records::ShowLuvaSettings(settings).values;
-    storedSensorSource_ = settings.PTKInit;
-    if (settings.PTKInit == 0 || settings.PTKInit == 1) {
-        (settings.PTKInit == 1 ? interfaceRadio : internalAdcRadio)->setChecked(true);
-        sensorSourceGroup->setToolTip(QString());
-    } else {
-        // A source the two buttons do not name: neither is on, the byte goes back as read.
-        for (QRadioButton* radio : {internalAdcRadio, interfaceRadio}) {
-            radio->setAutoExclusive(false);
-            radio->setChecked(false);
-            radio->setAutoExclusive(true);
-        }
-        sensorSourceGroup->setToolTip(QStringLiteral("В приборе: ") + QString::number(settings.PTKInit));
-    }
+    // A source or an ADC type that no button or item names is shown as the number held, and goes back
+    // as read.
+    windows::ShowStoredChoice(sensorSourceGroup, sensorSourceButtons(), settings.PTKInit);
     for (int i = 0; i < records::kLuvaSensors; ++i)
         sensorChecks[i]->setChecked(v.sensorsInUse[i]);
     windows::ShowStoredFloat(capacity1Spin, settings.Gruz1);
@@ -693,21 +684,14 @@ void ParameterEditor::showSettings()
     windows::ShowStoredInt(relayDelaySpin, settings.ReleDelay);
     for (int i = 0; i < static_cast<int>(configurationActions.size()); ++i)
         configurationActions[i]->setChecked(i == settings.Configuration);
-    storedAdcType_ = settings.TipACP;
-    if (settings.TipACP >= 0 && settings.TipACP < adcTypeCombo->count()) {
-        adcTypeCombo->setCurrentIndex(settings.TipACP);
-        adcTypeCombo->setToolTip(QString());
-    } else {
-        adcTypeCombo->setCurrentIndex(-1);
-        adcTypeCombo->setToolTip(QStringLiteral("В приборе: ") + QString::number(settings.TipACP));
-    }
+    windows::ShowStoredIndex(adcTypeCombo, settings.TipACP);
     windows::ShowStoredFloat(ratioSpin, settings.Porsh_Shtok);
 }
 
 records::LuvaSettingsValues ParameterEditor::settingsValues() const
 {
     records::LuvaSettingsValues v;
-    v.sensorSource = interfaceRadio->isChecked() ? 1 : internalAdcRadio->isChecked() ? 0 : storedSensorSource_;
+    v.sensorSource = windows::TakeStoredChoice(sensorSourceGroup, sensorSourceButtons());
     for (int i = 0; i < records::kLuvaSensors; ++i)
         v.sensorsInUse[i] = sensorChecks[i]->isChecked();
     v.capacity1 = capacity1Spin->value();
@@ -719,7 +703,7 @@ records::LuvaSettingsValues ParameterEditor::settingsValues() const
     v.filterCoefficient = filterSpin->value();
     v.relayDelay = relayDelaySpin->value();
     v.configuration = settings.Configuration;
-    v.adcType = adcTypeCombo->currentIndex() >= 0 ? adcTypeCombo->currentIndex() : storedAdcType_;
+    v.adcType = windows::TakeStoredIndex(adcTypeCombo);
     v.ratio = ratioSpin->value();
     return v;
 }

@@ -6,6 +6,7 @@
 #include "records/LuvaConfigFile.h"
 #include "records/LuvaRecords.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -150,18 +151,10 @@ private:
     bool readStructure(device::LuvaStructure structure, bool& good);
     void setCheckCaption(const device::LuvaCheck& check);
 
+    // The sensor-source buttons in the order of the values they stand for.
+    QList<QAbstractButton*> sensorSourceButtons() const;
+
     MainWindow* mainWindow_ = nullptr;
-    // What the date edits, the sensor source and the ADC type were shown from, so that an unedited
-    // control gives back the stored value even where it cannot show it.
-    struct StoredDate {
-        std::uint32_t dayNumber = 0;
-        QDate shown;
-        bool valid = false;
-    };
-    StoredDate installationDate_;
-    StoredDate inspectionDate_;
-    std::int8_t storedSensorSource_ = 0;
-    std::int8_t storedAdcType_ = 0;
 };
 
 } // namespace luva

@@ -28,6 +28,15 @@ QString fileNamePart(QString text)
     return text;
 }
 
+// A count of bytes as Russian says it: "2 байта", but "5 байт", "12 байт" and "21 байт".
+QString byteCount(qsizetype count)
+{
+    const qsizetype lastTwo = count % 100;
+    const qsizetype last = count % 10;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    return QString::number(count) + (few ? QStringLiteral(" байта") : QStringLiteral(" байт"));
+}
+
 LuvaConfigFileError fileError(const QString& what, const QString& path, const QString& why)
 {
     return LuvaConfigFileError(
@@ -107,11 +116,10 @@ void LuvaConfigBuffer::Load(const QString& path)
 QString LuvaConfigFileProblem(const QByteArray& fileBytes)
 {
     if (fileBytes.size() < kLuvaConfigMinimumSize)
-        return QStringLiteral("в файле %1 байт, три структуры занимают %2").arg(fileBytes.size()).arg(
-            kLuvaConfigMinimumSize);
-    const TLuvaSettings settings =
-        ReadRecord<TLuvaSettings>(reinterpret_cast<const std::uint8_t*>(fileBytes.constData()) +
-                                  offsetof(TLuvaConfigFile, Settings));
+        return QStringLiteral("в файле %1, три структуры занимают %2")
+            .arg(byteCount(fileBytes.size()), byteCount(kLuvaConfigMinimumSize));
+    const TLuvaSettings settings = ReadRecord<TLuvaSettings>(
+        reinterpret_cast<const std::uint8_t*>(fileBytes.constData()) + offsetof(TLuvaConfigFile, Settings));
     return LuvaSettingsProblem(settings);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/Text1251.h"
 #include "records/TimeRecords.h"
@@ -57,8 +58,11 @@ std::uint32_t dayNumber(const QDate& date)
     return static_cast<std::uint32_t>(DateToDayNumber(date));
 }
 
+// Day numbers are unsigned here: an erased 0xFFFFFFFF is no date, never the day before day 0.
 QDate dateOf(std::uint32_t dayNumber)
 {
+    if (dayNumber > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+        return {};
     return DayNumberToDate(static_cast<std::int32_t>(dayNumber));
 }
 

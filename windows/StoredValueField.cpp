@@ -1,6 +1,10 @@
 #include "windows/StoredValueField.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidgetItem>
@@ -14,6 +18,7 @@
 #include "platform/Text1251.h"
 #include "windows/LoadChart.h"
 #include "windows/NumericEdit.h"
+#include "windows/OptionalDateEdit.h"
 
 namespace windows
 {
@@ -26,6 +31,8 @@ constexpr char kShownText[] = "storedValueShownText";
 constexpr char kStoredBytes[] = "storedValueBytes";
 constexpr char kBuiltMinimum[] = "storedValueBuiltMinimum";
 constexpr char kBuiltMaximum[] = "storedValueBuiltMaximum";
+constexpr char kStoredChoice[] = "storedValueChoice";
+constexpr char kBuiltTitle[] = "storedValueBuiltTitle";
 constexpr int kCellShownText = Qt::UserRole + 101;
 constexpr int kCellStoredBytes = Qt::UserRole + 102;
 
@@ -69,6 +76,11 @@ template <class Spin, class Value> void fitRange(Spin* spin, Value low, Value hi
     const auto minimum = spin->property(kBuiltMinimum).template value<Value>();
     const auto maximum = spin->property(kBuiltMaximum).template value<Value>();
     spin->setRange(std::min(minimum, low), std::max(maximum, high));
+}
+
+QString storedValueText(qint64 value)
+{
+    return QStringLiteral("В приборе: ") + QString::number(value);
 }
 
 } // namespace
@@ -205,6 +217,78 @@ float TakeStoredFloat(const QDoubleSpinBox* spin)
         floatOfBytes(spin->property(kStoredBytes).toByteArray(), stored))
         return stored;
     return ToSingle(spin->value());
+}
+
+void ShowStoredDay(OptionalDateEdit* edit, const QDate& date, std::uint32_t dayNumber)
+{
+    edit->setDate(date);
+    const QString text = date.isValid() ? edit->text() : storedValueText(dayNumber);
+    ShowStoredBytes(edit->textEdit(), text,
+                    QByteArray(reinterpret_cast<const char*>(&dayNumber), sizeof dayNumber));
+}
+
+std::uint32_t TakeStoredDay(const OptionalDateEdit* edit, std::uint32_t built)
+{
+    const std::optional<QByteArray> stored = UneditedBytes(edit->textEdit());
+    std::uint32_t dayNumber = built;
+    if (stored && stored->size() == sizeof dayNumber)
+        std::memcpy(&dayNumber, stored->constData(), sizeof dayNumber);
+    return dayNumber;
+}
+
+void ShowStoredIndex(QComboBox* combo, int stored)
+{
+    combo->setProperty(kStoredChoice, stored);
+    const bool listed = stored >= 0 && stored < combo->count();
+    combo->setCurrentIndex(listed ? stored : -1);
+    combo->setPlaceholderText(listed ? QString() : storedValueText(stored));
+}
+
+int TakeStoredIndex(const QComboBox* combo)
+{
+    const QVariant stored = combo->property(kStoredChoice);
+    return combo->currentIndex() < 0 && stored.isValid() ? stored.toInt() : combo->currentIndex();
+}
+
+void ShowStoredChoice(QGroupBox* group, const QList<QAbstractButton*>& buttons, int stored)
+{
+    if (!group->property(kBuiltTitle).isValid()) {
+        group->setProperty(kBuiltTitle, group->title());
+        // Choosing a button ends the note of what the device holds.
+        for (QAbstractButton* button : buttons)
+            QObject::connect(button, &QAbstractButton::toggled, group, [group](bool checked) {
+                if (checked)
+                    group->setTitle(group->property(kBuiltTitle).toString());
+            });
+    }
+    group->setProperty(kStoredChoice, stored);
+    if (stored >= 0 && stored < buttons.size()) {
+        buttons[stored]->setChecked(true);
+        return;
+    }
+    // Exclusive buttons let go of their check only outside their exclusivity.
+    for (QAbstractButton* button : buttons) {
+        QButtonGroup* buttonGroup = button->group();
+        const bool exclusive = buttonGroup ? buttonGroup->exclusive() : button->autoExclusive();
+        if (buttonGroup)
+            buttonGroup->setExclusive(false);
+        else
+            button->setAutoExclusive(false);
+        button->setChecked(false);
+        if (buttonGroup)
+            buttonGroup->setExclusive(exclusive);
+        else
+            button->setAutoExclusive(exclusive);
+    }
+    group->setTitle(storedValueText(stored));
+}
+
+int TakeStoredChoice(const QGroupBox* group, const QList<QAbstractButton*>& buttons)
+{
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return group->property(kStoredChoice).toInt();
 }
 
 } // namespace windows

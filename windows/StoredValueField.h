@@ -1,16 +1,23 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
+class QAbstractButton;
+class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLineEdit;
 class QSpinBox;
 class QTableWidgetItem;
 
 namespace windows
 {
+
+class OptionalDateEdit;
 
 // Controls that show a value stored in a device record and, while the engineer has not changed what they
 // show, give the stored bytes back exactly: a page that is applied unchanged writes back what it read,
@@ -63,5 +70,24 @@ void ShowStoredInt(QSpinBox* spin, int stored);
 // value is the one shown, the stored bits come back.
 void ShowStoredFloat(QDoubleSpinBox* spin, float stored);
 float TakeStoredFloat(const QDoubleSpinBox* spin);
+
+// Controls that choose a date or an item: a stored value that none of their dates or items stands for is
+// shown on the control itself as "В приборе: N", and comes back while nothing else is chosen.
+
+// Date edits of a day number; date is the day it names (null when it names none).
+void ShowStoredDay(OptionalDateEdit* edit, const QDate& date, std::uint32_t dayNumber);
+// The stored day number while the edit shows what it was given; built once another date was chosen.
+std::uint32_t TakeStoredDay(const OptionalDateEdit* edit, std::uint32_t built);
+
+// Combo boxes: the item of that index; with no such item none is selected and the box says the value.
+void ShowStoredIndex(QComboBox* combo, int stored);
+// The selected item's index; the stored value while none is selected.
+int TakeStoredIndex(const QComboBox* combo);
+
+// A group of exclusive buttons, button i standing for value i: with no button for the value none is
+// checked and the group's title says the value until one is.
+void ShowStoredChoice(QGroupBox* group, const QList<QAbstractButton*>& buttons, int stored);
+// The index of the checked button; the stored value while none is checked.
+int TakeStoredChoice(const QGroupBox* group, const QList<QAbstractButton*>& buttons);
 
 } // namespace windows

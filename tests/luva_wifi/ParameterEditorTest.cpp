@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -27,6 +28,7 @@
 #include "testsupport/RecordingShell.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
+#include "windows/OptionalDateEdit.h"
 
 namespace
 {
@@ -644,6 +646,181 @@ TEST_F(LuvaEditorTest, DeviceSettingsThatCannotBeShownAreRefusedAndTheWriteStays
         EXPECT_EQ(editor->capacity2Spin->text(), capacity);
         EXPECT_FALSE(editor->writeButton->isEnabled());
     }
+}
+
+// What the device holds where the controls have no such value: a day number that is no date, a sensor
+// source neither button names, an ADC type no item names.
+struct Unshowable {
+    std::uint32_t installation;
+    std::uint32_t inspection;
+    std::int8_t sensorSource;
+    std::int8_t adcType;
+};
+
+void expectStoredValuesShown(const luva::ParameterEditor& e, const Unshowable& u)
+{
+    const auto stored = [](auto value) { return QStringLiteral("В приборе: ") + QString::number(value); };
+    EXPECT_EQ(e.installationDateEdit->text(), stored(u.installation));
+    EXPECT_FALSE(e.installationDateEdit->date().isValid());
+    EXPECT_EQ(e.inspectionDateEdit->text(), stored(u.inspection));
+    EXPECT_FALSE(e.inspectionDateEdit->date().isValid());
+    EXPECT_EQ(e.sensorSourceGroup->title(), stored(u.sensorSource));
+    EXPECT_FALSE(e.internalAdcRadio->isChecked());
+    EXPECT_FALSE(e.interfaceRadio->isChecked());
+    EXPECT_EQ(e.adcTypeCombo->currentIndex(), -1);
+    EXPECT_EQ(e.adcTypeCombo->placeholderText(), stored(u.adcType));
+}
+
+// The identification as an unchanged write sends it: every byte as held, but the firmware fields and the
+// bytes not interpreted, which every build makes zero.
+records::TLuvaIdent asBuilt(records::TLuvaIdent ident)
+{
+    std::memset(ident.FirmwareModel, 0, sizeof ident.FirmwareModel);
+    std::memset(ident.FirmwareVersion, 0, sizeof ident.FirmwareVersion);
+    ident.Reserved356 = 0;
+    std::memset(ident.Reserved361, 0, sizeof ident.Reserved361);
+    return ident;
+}
+
+records::TLuvaIdent writtenIdent(const sim::LuvaDevice& luva)
+{
+    for (const auto& request : luva.requests())
+        if (request.header.left(3) == testsupport::hex("0B 02 04")) {
+            records::TLuvaIdent i{};
+            std::memcpy(&i, request.frame.constData(), sizeof i);
+            return i;
+        }
+    ADD_FAILURE() << "no identification written";
+    return {};
+}
+
+TEST_F(LuvaEditorTest, ADeviceFieldNoControlCanShowSaysWhatTheDeviceHoldsAndGoesBackUnedited)
+{
+    const Unshowable cases[] = {
+        {0xFFFFFFFFu, 0, 5, -7},       // erased date, no date
+        {4000000000u, 2958466, -1, 4}, // beyond the calendar
+    };
+    connect();
+    enterCode();
+    for (const Unshowable& u : cases) {
+        SCOPED_TRACE(u.installation);
+        records::TLuvaIdent ident = sim::LuvaDevice::DefaultIdent();
+        ident.RegSetup = u.installation;
+        ident.OTK_Setup = u.inspection;
+        records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+        settings.PTKInit = u.sensorSource;
+        settings.TipACP = u.adcType;
+        luva.setIdent(ident);
+        luva.setSettings(settings);
+        if (!form->isConnected())
+            connect();
+        editor->onShow();
+        // Never refused for a date.
+        ASSERT_TRUE(editor->writeButton->isEnabled()) << editor->windowTitle().toStdString();
+        expectStoredValuesShown(*editor, u);
+        luva.clearLog();
+        {
+            testsupport::Prompts prompts;
+            prompts.expectMessage(kRestart);
+            editor->writeToDevice();
+        }
+        records::TLuvaSettings expected = settings;
+        expected.Flags |= records::kLuvaConfiguredFlag;
+        EXPECT_EQ(bytesOf(writtenSettings(luva)), bytesOf(expected));
+        EXPECT_EQ(bytesOf(writtenIdent(luva)), bytesOf(asBuilt(ident)));
+    }
+}
+
+TEST_F(LuvaEditorTest, AFieldThatSaysWhatTheDeviceHoldsTakesWhatTheEngineerChooses)
+{
+    records::TLuvaIdent ident = sim::LuvaDevice::DefaultIdent();
+    ident.RegSetup = 0xFFFFFFFFu;
+    records::TLuvaSettings settings = sim::LuvaDevice::DefaultSettings();
+    settings.Configuration = 0;
+    settings.PTKInit = 9;
+    settings.TipACP = 9;
+    luva.setIdent(ident);
+    luva.setSettings(settings);
+    connect();
+    enterCode();
+    editor->onShow();
+    ASSERT_TRUE(editor->writeButton->isEnabled());
+    editor->installationDateEdit->openCalendar();
+    editor->installationDateEdit->pick(QDate(2024, 3, 5));
+    EXPECT_EQ(editor->installationDateEdit->text(), QStringLiteral("05.03.2024"));
+    // Configuration 2 polls the sensors over the interface; the ADC type is chosen in its list.
+    editor->chooseConfiguration(2);
+    EXPECT_TRUE(editor->interfaceRadio->isChecked());
+    EXPECT_EQ(editor->sensorSourceGroup->title(), QString());
+    editor->adcTypeCombo->setCurrentIndex(2);
+    luva.clearLog();
+    {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(kRestart);
+        editor->writeToDevice();
+    }
+    EXPECT_EQ(writtenIdent(luva).RegSetup, 45356u);
+    EXPECT_EQ(writtenSettings(luva).PTKInit, 1);
+    EXPECT_EQ(writtenSettings(luva).TipACP, 2);
+    EXPECT_EQ(writtenSettings(luva).Configuration, 2);
+}
+
+// A file of random bytes whose configuration byte and numbers pass the checks loads: what its controls
+// cannot show they say in full, and an unchanged write sends the file's structures.
+TEST_F(LuvaEditorTest, ARandomFileThatPassesTheChecksShowsWhatItHoldsAndWritesItBack)
+{
+    QByteArray bytes(2048, '\0');
+    std::uint32_t x = 0x6C8E9CF5u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x >> 24);
+    }
+    records::LuvaConfigBuffer random;
+    random.Fill(bytes);
+    records::TLuvaSettings settings = random.Settings();
+    settings.Configuration = 3;
+    settings.Gruz1 = 1500.25f;
+    settings.Gruz2 = -3.0f;
+    settings.Porsh_Shtok = 7.5f;
+    settings.PTKInit = -100;
+    settings.TipACP = 77;
+    records::TLuvaIdent ident = random.Ident();
+    ident.RegSetup = 0xDEADBEEFu;
+    ident.OTK_Setup = 0;
+    const records::TLuvaNormir normir = random.Normir();
+    random.Compose(normir, settings, ident);
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("random.wcf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(random.Bytes());
+    file.close();
+
+    editor->onShow(); // offline
+    {
+        testsupport::Prompts prompts;
+        prompts.answerOpenFile(path);
+        editor->loadConfigFile();
+    }
+    ASSERT_TRUE(editor->writeButton->isEnabled()) << editor->windowTitle().toStdString();
+    expectStoredValuesShown(*editor, {0xDEADBEEFu, 0, -100, 77});
+
+    connect();
+    enterCode();
+    luva.clearLog();
+    {
+        testsupport::Prompts prompts;
+        prompts.expectMessage(kRestart);
+        editor->writeToDevice();
+    }
+    records::TLuvaSettings expected = settings;
+    expected.Flags |= records::kLuvaConfiguredFlag;
+    EXPECT_EQ(bytesOf(writtenSettings(luva)), bytesOf(expected));
+    EXPECT_EQ(bytesOf(writtenIdent(luva)), bytesOf(asBuilt(ident)));
+    records::TLuvaNormir marked = normir;
+    records::MarkLuvaNormir(marked);
+    EXPECT_EQ(bytesOf(luva.normir()), bytesOf(marked));
 }
 
 } // namespace

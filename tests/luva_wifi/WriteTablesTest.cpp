@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -59,35 +61,45 @@ template <std::size_t N> void putText(std::uint8_t (&field)[N], const QString& t
     platform::WriteFixedText(field, N, text);
 }
 
-// A device whose structures no default of the editor produces: values between the spins' steps and
-// beyond their ranges, bits the program does not own set, texts with bytes after their terminator,
-// reserved bytes that are not zero.
+// A device whose structures no default of the editor produces and whose every field holds, where its
+// bytes allow, a value its control cannot show: numbers below and above the spins' ranges and with more
+// decimals than they show, a sensor source and an ADC type outside their lists, days that are no date,
+// bits the program does not own and hidden controls set, texts with bytes after their terminator, reserved
+// bytes that are not zero. The configuration (2) hides the rod box and the ratio.
 struct VariedDevice {
     records::TLuvaSettings settings{};
     records::TLuvaIdent ident{};
     records::TLuvaNormir normir{};
 };
 
+// A text with a byte after its terminator.
+template <std::size_t N>
+void putTextWithTail(std::uint8_t (&field)[N], const QString& text, std::uint8_t tail)
+{
+    putText(field, text);
+    field[N - 1] = tail;
+}
+
 VariedDevice variedDevice()
 {
     VariedDevice d;
     records::TLuvaSettings& s = d.settings;
-    s.Gruz1 = 3217.375f;
-    s.Gruz2 = 0.3f;
-    s.PrevStop = 127;
+    s.Gruz1 = -1234.5f;    // below 0, half a kilogram
+    s.Gruz2 = 2500000.25f; // above 1,000,000, a quarter of a kilogram
+    s.PrevStop = 127;      // the thresholds are edited 0 to 125
     s.Stop = -3;
     s.StopMax = 126;
-    s.UpEnable = 1;
-    s.PerIndFix = 0;
-    s.PsSound = 99;
-    s.Flags = 0x4A; // bits 1 and 3 and the device's bit 6; not yet configured
-    s.PTKInit = 1;
+    s.UpEnable = -128;
+    s.PerIndFix = -1;
+    s.PsSound = -77;
+    s.Flags = 0x4A;   // bits 1 and 3 (the hidden BipPower) and the device's bit 6; not yet configured
+    s.PTKInit = 5;    // neither "Внутренний АЦП" nor "Опрос по интерфейсу"
     s.Sensors = 0xA5; // sensors 1 and 3, and the device's bits 5 and 7
     s.Configuration = 2;
-    s.FiltrK = 33;
-    s.TipACP = 1;
-    s.ReleDelay = 0;
-    s.Porsh_Shtok = 1.23456f;
+    s.FiltrK = 33;            // 1 to 32
+    s.TipACP = -7;            // no item of the list
+    s.ReleDelay = 0;          // 1 to 32
+    s.Porsh_Shtok = 2.71828f; // 0 to 2 with two decimals, hidden in configuration 2
     for (int i = 0; i < 7; ++i)
         s.Reserved25[i] = static_cast<std::uint8_t>(0xC1 + 3 * i);
 
@@ -98,14 +110,14 @@ VariedDevice variedDevice()
     putText(i.RegNum, QStringLiteral("ВН-0000000000017"));
     i.RegYear = -7;
     putText(i.RegProd, QString(59, QLatin1Char('M')));
-    i.RegSetup = 0; // no date
-    putText(i.RegSetupName, QStringLiteral("Установщик В."));
-    putText(i.Marka, QStringLiteral("КС-4572"));
+    i.RegSetup = 0xFFFFFFFFu; // erased
+    putTextWithTail(i.RegSetupName, QStringLiteral("Установщик В."), 0x33);
+    putTextWithTail(i.Marka, QStringLiteral("КС-4572"), 0xE9);
     putText(i.Number, QStringLiteral("N 5"));
     i.Number[12] = 0x01;
     i.Year = 32767;
-    putText(i.Prod, QStringLiteral("Машзавод"));
-    putText(i.Owner, QStringLiteral("Владелец"));
+    putTextWithTail(i.Prod, QStringLiteral("Машзавод"), 0x7E);
+    putTextWithTail(i.Owner, QStringLiteral("Владелец"), 0x80);
     i.OTK_Setup = 4000000000u; // beyond any calendar
     putText(i.FirmwareModel, QStringLiteral("LUVA9-XY"));
     putText(i.FirmwareVersion, QStringLiteral("7.03"));
@@ -357,16 +369,31 @@ TEST_F(LuvaWriteTables, ConfigurationControlsAreDisabledOutsideTheServiceEdition
     EXPECT_FALSE(editor->configurationMenu->isEnabled());
 }
 
-// The bytes every write sets whatever was read, in the words of the record tables: "bit 7 set whenever
-// the record is built", "The firmware fields and the bytes not interpreted stay zero" (identification),
-// "bytes 40, 41, 42 become 0, 0, 1" (normalisation).
-const std::vector<Field> kSetOnEveryWrite = {
-    {"settings", 14, 1, 0x80, "bits:1"},
-    {"identification", 344, 13, 0, "hex:00 00 00 00 00 00 00 00 00 00 00 00 00"},
-    {"identification", 361, 23, 0,
-     "hex:00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
-    {"normalisation", 40, 3, 0, "hex:00 00 01"},
+// The bytes every write sets whatever was read, each with the rule of its record table that sets it.
+struct SetOnEveryWrite {
+    Field field;
+    const char* rule;
 };
+const SetOnEveryWrite kSetOnEveryWrite[] = {
+    {{"settings", 14, 1, 0x80, "bits:1"},
+     "flags bit 7: set whenever the record is built, the record is configured"},
+    {{"identification", 344, 13, 0, "hex:00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "firmware model and version (filled by the device) and byte 356: the firmware fields and the bytes not "
+     "interpreted stay zero"},
+    {{"identification", 361, 23, 0,
+      "hex:00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+     "bytes 361 to 383: the bytes not interpreted stay zero"},
+    {{"normalisation", 40, 3, 0, "hex:00 00 01"},
+     "bytes 40, 41, 42 become 0, 0, 1 whenever the program builds the record"},
+};
+
+std::vector<Field> setOnEveryWrite()
+{
+    std::vector<Field> fields;
+    for (const SetOnEveryWrite& row : kSetOnEveryWrite)
+        fields.push_back(row.field);
+    return fields;
+}
 
 RecordBytes recordsOf(const VariedDevice& d)
 {
@@ -385,6 +412,11 @@ TEST_F(LuvaWriteTables, AnUnchangedWriteGivesBackWhatWasReadSaveLoadAndWriteTheS
     EXPECT_EQ(editor->thresholdSpins[1]->value(), -3);
     EXPECT_EQ(editor->relayDelaySpin->value(), 0);
     EXPECT_EQ(editor->deviceTypeEdit->text(), QStringLiteral("  РП-Вариант  "));
+    // Those that no control value can show say what the device holds on the control.
+    EXPECT_EQ(editor->installationDateEdit->text(), QStringLiteral("В приборе: 4294967295"));
+    EXPECT_EQ(editor->inspectionDateEdit->text(), QStringLiteral("В приборе: 4000000000"));
+    EXPECT_EQ(editor->sensorSourceGroup->title(), QStringLiteral("В приборе: 5"));
+    EXPECT_EQ(editor->adcTypeCombo->placeholderText(), QStringLiteral("В приборе: -7"));
 
     // The file is saved from the same showing, before the write closes the editor.
     editor->saveFileAction->trigger();
@@ -395,7 +427,8 @@ TEST_F(LuvaWriteTables, AnUnchangedWriteGivesBackWhatWasReadSaveLoadAndWriteTheS
 
     const RecordBytes direct = write();
     ASSERT_EQ(direct.size(), 3u);
-    const QStringList failures = testsupport::CheckOnlyFields(recordsOf(device), direct, kSetOnEveryWrite, false);
+    const QStringList failures =
+        testsupport::CheckOnlyFields(recordsOf(device), direct, setOnEveryWrite(), false);
     EXPECT_TRUE(failures.isEmpty()) << joined(failures).toStdString();
 
     // Another device, the file loaded in a fresh editor and written into it: the same bytes arrive.

@@ -197,9 +197,9 @@ struct BadFile {
 TEST(LuvaConfigFile, FilesThatDoNotHoldThreeShowableStructuresAreRefusedAndChangeNothing)
 {
     const BadFile cases[] = {
-        {"empty", [] { return QByteArray(); }, "в файле 0 байт"},
-        {"three bytes", [] { return goodFile().left(3); }, "в файле 3 байт"},
-        {"495 bytes", [] { return goodFile().left(495); }, "в файле 495 байт"},
+        {"empty", [] { return QByteArray(); }, "в файле 0 байт,"},
+        {"three bytes", [] { return goodFile().left(3); }, "в файле 3 байта,"},
+        {"495 bytes", [] { return goodFile().left(495); }, "в файле 495 байт,"},
         {"random, configuration outside 0..4",
          [] {
              QByteArray file(2048, '\0');
@@ -214,7 +214,8 @@ TEST(LuvaConfigFile, FilesThatDoNotHoldThreeShowableStructuresAreRefusedAndChang
              return file;
          },
          "номер конфигурации -3"},
-        {"configuration 99", [] { return withSettings(goodFile(), [](TLuvaSettings& s) { s.Configuration = 99; }); },
+        {"configuration 99",
+         [] { return withSettings(goodFile(), [](TLuvaSettings& s) { s.Configuration = 99; }); },
          "номер конфигурации 99"},
         {"capacity not a number",
          [] {
@@ -269,6 +270,29 @@ TEST(LuvaConfigFile, ALongFileIsReadUpToItsFirst2048Bytes)
     records::LuvaConfigBuffer buffer;
     buffer.Load(path);
     EXPECT_EQ(buffer.Bytes(), file);
+}
+
+// A short file is refused with its size in words a Russian reader expects: "байт" or "байта" after the
+// number as its last digits ask.
+TEST(LuvaConfigFile, AShortFileIsRefusedWithItsSizeInTheRightPlural)
+{
+    struct Case {
+        int size;
+        const char* words;
+    };
+    const Case cases[] = {
+        {0, "0 байт"},      {1, "1 байт"},     {2, "2 байта"},    {3, "3 байта"},    {4, "4 байта"},
+        {5, "5 байт"},      {11, "11 байт"},   {12, "12 байт"},   {14, "14 байт"},   {20, "20 байт"},
+        {21, "21 байт"},    {22, "22 байта"},  {24, "24 байта"},  {25, "25 байт"},   {101, "101 байт"},
+        {102, "102 байта"}, {111, "111 байт"}, {112, "112 байт"}, {114, "114 байт"}, {122, "122 байта"},
+        {494, "494 байта"}, {495, "495 байт"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(records::LuvaConfigFileProblem(QByteArray(c.size, '\x11')),
+                  QStringLiteral("в файле ") + QString::fromUtf8(c.words) +
+                      QStringLiteral(", три структуры занимают 496 байт"));
+    }
 }
 
 } // namespace

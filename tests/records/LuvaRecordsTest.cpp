@@ -254,4 +254,34 @@ TEST(LuvaIdent, ShowAndBuildRoundTripEveryField)
     EXPECT_EQ(shown, expected);
 }
 
+// Dates are unsigned day numbers: only those that name a day of the calendar from 31.12.1899 on show as a
+// date; the others (none, erased, beyond the calendar) show no date.
+TEST(LuvaIdent, OnlyDayNumbersOfTheCalendarShowAsDates)
+{
+    struct Case {
+        std::uint32_t day;
+        QDate date; // null: no date
+    };
+    const Case cases[] = {
+        {0, QDate()},
+        {1, QDate(1899, 12, 31)},
+        {45356, QDate(2024, 3, 5)},
+        {2958465, QDate(9999, 12, 31)},
+        {2958466, QDate()},
+        {0x7FFFFFFFu, QDate()},
+        {0x80000000u, QDate()},
+        {0xFFFFFF00u, QDate()},
+        {0xFFFFFFFFu, QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        TLuvaIdent i{};
+        i.RegSetup = c.day;
+        i.OTK_Setup = c.day;
+        const LuvaIdentValues shown = records::ShowLuvaIdent(i);
+        EXPECT_EQ(shown.regSetup, c.date);
+        EXPECT_EQ(shown.otkSetup, c.date);
+    }
+}
+
 } // namespace
