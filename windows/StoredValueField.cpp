@@ -264,6 +264,7 @@ void ShowStoredChoice(QGroupBox* group, const QList<QAbstractButton*>& buttons, 
     group->setProperty(kStoredChoice, stored);
     if (stored >= 0 && stored < buttons.size()) {
         buttons[stored]->setChecked(true);
+        group->setTitle(group->property(kBuiltTitle).toString());
         return;
     }
     // Exclusive buttons let go of their check only outside their exclusivity.
