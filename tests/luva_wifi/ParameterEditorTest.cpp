@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -101,6 +102,15 @@ protected:
         ASSERT_TRUE(form->askAccessCode());
     }
 
+    // "Записать данные в ЗРТ" from a clean request log, through to the restart message of a complete write.
+    void writeWholly()
+    {
+        luva.clearLog();
+        testsupport::Prompts prompts;
+        prompts.expectMessage(kRestart);
+        editor->writeToDevice();
+    }
+
     // The headers of the requests since the log was cleared, operation and structure byte.
     QList<QByteArray> heads() const
     {
@@ -135,8 +145,7 @@ TEST_F(LuvaEditorTest, OpeningReadsTheThreeStructuresAndNamesTheConfiguration)
     EXPECT_EQ(editor->deviceNumberEdit->text(), QStringLiteral("00417"));
     EXPECT_DOUBLE_EQ(editor->capacity1Spin->value(), settings.Gruz1);
     ASSERT_EQ(editor->normirList->topLevelItemCount(), 8);
-    EXPECT_EQ(editor->normirList->topLevelItem(5)->text(2),
-              QString::number(luva.normir().Modes[1].Zero[1]));
+    EXPECT_EQ(editor->normirList->topLevelItem(5)->text(2), QString::number(luva.normir().Modes[1].Zero[1]));
 }
 
 TEST_F(LuvaEditorTest, AConfigurationWithoutMenuItemIsRefusedSaysNotLoadedAndBeeps)
@@ -181,12 +190,7 @@ TEST_F(LuvaEditorTest, WritesIdentificationSettingsNormalisationAfterTheStatusTh
     ASSERT_TRUE(editor->writeButton->isEnabled());
     editor->capacity2Spin->setValue(4321);
     editor->normirList->topLevelItem(0)->setText(2, QStringLiteral("1234"));
-    luva.clearLog();
-    {
-        testsupport::Prompts prompts;
-        prompts.expectMessage(kRestart);
-        editor->writeToDevice();
-    }
+    writeWholly();
     EXPECT_EQ(heads(), (QList<QByteArray>{testsupport::hex("0B 03 01"), testsupport::hex("0B 02 04"),
                                           testsupport::hex("0B 02 02"), testsupport::hex("0B 02 01")}));
     EXPECT_FLOAT_EQ(luva.settings().Gruz2, 4321.0f);
@@ -331,8 +335,10 @@ TEST_F(LuvaEditorTest, SensorConfigurationsSetTheControls)
         bool rodVisible;
     };
     const Case cases[] = {
-        {0, {true, false, false, false}, false, false}, {1, {true, true, false, false}, false, true},
-        {2, {true, true, false, false}, false, false},  {3, {true, true, true, true}, false, false},
+        {0, {true, false, false, false}, false, false},
+        {1, {true, true, false, false}, false, true},
+        {2, {true, true, false, false}, false, false},
+        {3, {true, true, true, true}, false, false},
     };
     for (const Case& c : cases) {
         editor->chooseConfiguration(c.configuration);
@@ -350,17 +356,23 @@ TEST_F(LuvaEditorTest, SensorConfigurationsSetTheControls)
               QStringLiteral("Выбрана конфигурация: ЗРТ-4... Произвольная конфигурация"));
 }
 
-// The settings written by an unchanged write, from the frame the device received.
-records::TLuvaSettings writtenSettings(const sim::LuvaDevice& luva)
+// A structure as the device received it in a write, from the frame after the request with that head.
+template <class Record> Record writtenRecord(const sim::LuvaDevice& luva, const char* head)
 {
     for (const auto& request : luva.requests())
-        if (request.header.left(3) == testsupport::hex("0B 02 02")) {
-            records::TLuvaSettings s{};
-            std::memcpy(&s, request.frame.constData(), sizeof s);
-            return s;
+        if (request.header.left(3) == testsupport::hex(head)) {
+            Record record{};
+            std::memcpy(&record, request.frame.constData(), sizeof record);
+            return record;
         }
-    ADD_FAILURE() << "no settings written";
+    ADD_FAILURE() << "nothing written after " << head;
     return {};
+}
+
+// The settings written by an unchanged write.
+records::TLuvaSettings writtenSettings(const sim::LuvaDevice& luva)
+{
+    return writtenRecord<records::TLuvaSettings>(luva, "0B 02 02");
 }
 
 TEST_F(LuvaEditorTest, EachFunctionBoxShowsAndWritesItsOwnBitOfTheFlags)
@@ -385,20 +397,15 @@ TEST_F(LuvaEditorTest, EachFunctionBoxShowsAndWritesItsOwnBitOfTheFlags)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->isChecked(), ((0xFA >> c.bit) & 1) != 0);
         box->setChecked(!box->isChecked());
-        luva.clearLog();
-        {
-            testsupport::Prompts prompts;
-            prompts.expectMessage(kRestart);
-            editor->writeToDevice();
-        }
+        writeWholly();
         EXPECT_EQ(writtenSettings(luva).Flags, 0xFA ^ (1u << c.bit));
     }
 }
 
 TEST_F(LuvaEditorTest, FunctionBoxesKeepTheirOrderOnScreen)
 {
-    const char* order[] = {"chbFuncIndFix", "BipPower", "chbShtok", "chbFuncAutoCor", "chbFuncPrevStop",
-                           "chbIndRegim"};
+    const char* order[] = {"chbFuncIndFix",  "BipPower",        "chbShtok",
+                           "chbFuncAutoCor", "chbFuncPrevStop", "chbIndRegim"};
     QWidget* parent = editor->functionChecks[0]->parentWidget();
     QList<QString> names;
     for (QCheckBox* box : parent->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
@@ -498,12 +505,7 @@ TEST_F(LuvaEditorTest, SpinsHaveThePartsRangesAndShowStoredValuesInFullWithoutCh
     EXPECT_EQ(editor->filterSpin->value(), 200);
     EXPECT_EQ(editor->relayDelaySpin->value(), 0);
     EXPECT_EQ(editor->capacity1Spin->text(), QStringLiteral("12346"));
-    luva.clearLog();
-    {
-        testsupport::Prompts prompts;
-        prompts.expectMessage(kRestart);
-        editor->writeToDevice();
-    }
+    writeWholly();
     records::TLuvaSettings expected = settings;
     expected.Flags |= records::kLuvaConfiguredFlag;
     EXPECT_EQ(bytesOf(writtenSettings(luva)), bytesOf(expected));
@@ -512,12 +514,7 @@ TEST_F(LuvaEditorTest, SpinsHaveThePartsRangesAndShowStoredValuesInFullWithoutCh
     connect();
     editor->onShow();
     editor->capacity1Spin->setValue(777.4);
-    luva.clearLog();
-    {
-        testsupport::Prompts prompts;
-        prompts.expectMessage(kRestart);
-        editor->writeToDevice();
-    }
+    writeWholly();
     EXPECT_FLOAT_EQ(writtenSettings(luva).Gruz1, 777.0f);
 }
 
@@ -539,9 +536,14 @@ QByteArray withConfigSettings(QByteArray file, std::int8_t configuration, float 
 // What the editor shows and holds, to see that a refused file changed none of it.
 QStringList shownState(const luva::ParameterEditor& e)
 {
-    QStringList state{bytesOf(e.ident).toHex(), bytesOf(e.settings).toHex(), bytesOf(e.normir).toHex(),
-                      e.windowTitle(), e.deviceNumberEdit->text(), e.capacity1Spin->text(),
-                      QString::number(e.normirList->topLevelItemCount()), e.configBuffer.Bytes().toHex()};
+    QStringList state{bytesOf(e.ident).toHex(),
+                      bytesOf(e.settings).toHex(),
+                      bytesOf(e.normir).toHex(),
+                      e.windowTitle(),
+                      e.deviceNumberEdit->text(),
+                      e.capacity1Spin->text(),
+                      QString::number(e.normirList->topLevelItemCount()),
+                      e.configBuffer.Bytes().toHex()};
     for (QSpinBox* spin : e.thresholdSpins)
         state << spin->text();
     return state;
@@ -586,7 +588,8 @@ TEST_F(LuvaEditorTest, RefusedConfigurationFilesChangeNothingAndLeaveTheWriteOff
         prompts.expectMessage();
         editor->loadConfigFile();
         ASSERT_EQ(prompts.messages().size(), 1);
-        EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("Файл конфигурации не загружен: ") + path))
+        EXPECT_TRUE(
+            prompts.messages()[0].startsWith(QStringLiteral("Файл конфигурации не загружен: ") + path))
             << prompts.messages()[0].toStdString();
         EXPECT_EQ(shownState(*editor), before);
         EXPECT_FALSE(editor->writeButton->isEnabled());
@@ -621,7 +624,8 @@ TEST_F(LuvaEditorTest, DeviceSettingsThatCannotBeShownAreRefusedAndTheWriteStays
     };
     const Case cases[] = {
         {"configuration 7", 7, 500.0f, "номер конфигурации 7"},
-        {"capacity not a number", 1, std::numeric_limits<float>::quiet_NaN(), "грузоподъёмность режима/зоны 2"},
+        {"capacity not a number", 1, std::numeric_limits<float>::quiet_NaN(),
+         "грузоподъёмность режима/зоны 2"},
     };
     connect();
     for (const Case& c : cases) {
@@ -637,7 +641,8 @@ TEST_F(LuvaEditorTest, DeviceSettingsThatCannotBeShownAreRefusedAndTheWriteStays
         prompts.expectMessage();
         editor->onShow();
         ASSERT_EQ(prompts.messages().size(), 1);
-        EXPECT_TRUE(prompts.messages()[0].startsWith(QStringLiteral("Настройки прибора зав. № 00417 не загружены: ")))
+        EXPECT_TRUE(
+            prompts.messages()[0].startsWith(QStringLiteral("Настройки прибора зав. № 00417 не загружены: ")))
             << prompts.messages()[0].toStdString();
         EXPECT_TRUE(prompts.messages()[0].contains(QString::fromUtf8(c.reason)));
         EXPECT_EQ(editor->windowTitle(), kNotLoaded);
@@ -684,14 +689,7 @@ records::TLuvaIdent asBuilt(records::TLuvaIdent ident)
 
 records::TLuvaIdent writtenIdent(const sim::LuvaDevice& luva)
 {
-    for (const auto& request : luva.requests())
-        if (request.header.left(3) == testsupport::hex("0B 02 04")) {
-            records::TLuvaIdent i{};
-            std::memcpy(&i, request.frame.constData(), sizeof i);
-            return i;
-        }
-    ADD_FAILURE() << "no identification written";
-    return {};
+    return writtenRecord<records::TLuvaIdent>(luva, "0B 02 04");
 }
 
 TEST_F(LuvaEditorTest, ADeviceFieldNoControlCanShowSaysWhatTheDeviceHoldsAndGoesBackUnedited)
@@ -718,12 +716,7 @@ TEST_F(LuvaEditorTest, ADeviceFieldNoControlCanShowSaysWhatTheDeviceHoldsAndGoes
         // Never refused for a date.
         ASSERT_TRUE(editor->writeButton->isEnabled()) << editor->windowTitle().toStdString();
         expectStoredValuesShown(*editor, u);
-        luva.clearLog();
-        {
-            testsupport::Prompts prompts;
-            prompts.expectMessage(kRestart);
-            editor->writeToDevice();
-        }
+        writeWholly();
         records::TLuvaSettings expected = settings;
         expected.Flags |= records::kLuvaConfiguredFlag;
         EXPECT_EQ(bytesOf(writtenSettings(luva)), bytesOf(expected));
@@ -753,12 +746,7 @@ TEST_F(LuvaEditorTest, AFieldThatSaysWhatTheDeviceHoldsTakesWhatTheEngineerChoos
     EXPECT_TRUE(editor->interfaceRadio->isChecked());
     EXPECT_EQ(editor->sensorSourceGroup->title(), QString());
     editor->adcTypeCombo->setCurrentIndex(2);
-    luva.clearLog();
-    {
-        testsupport::Prompts prompts;
-        prompts.expectMessage(kRestart);
-        editor->writeToDevice();
-    }
+    writeWholly();
     EXPECT_EQ(writtenIdent(luva).RegSetup, 45356u);
     EXPECT_EQ(writtenSettings(luva).PTKInit, 1);
     EXPECT_EQ(writtenSettings(luva).TipACP, 2);
@@ -770,13 +758,7 @@ TEST_F(LuvaEditorTest, AFieldThatSaysWhatTheDeviceHoldsTakesWhatTheEngineerChoos
 TEST_F(LuvaEditorTest, ARandomFileThatPassesTheChecksShowsWhatItHoldsAndWritesItBack)
 {
     QByteArray bytes(2048, '\0');
-    std::uint32_t x = 0x6C8E9CF5u;
-    for (char& c : bytes) {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        c = static_cast<char>(x >> 24);
-    }
+    QRandomGenerator(0x6C8E9CF5u).fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
     records::LuvaConfigBuffer random;
     random.Fill(bytes);
     records::TLuvaSettings settings = random.Settings();
@@ -808,12 +790,7 @@ TEST_F(LuvaEditorTest, ARandomFileThatPassesTheChecksShowsWhatItHoldsAndWritesIt
 
     connect();
     enterCode();
-    luva.clearLog();
-    {
-        testsupport::Prompts prompts;
-        prompts.expectMessage(kRestart);
-        editor->writeToDevice();
-    }
+    writeWholly();
     records::TLuvaSettings expected = settings;
     expected.Flags |= records::kLuvaConfiguredFlag;
     EXPECT_EQ(bytesOf(writtenSettings(luva)), bytesOf(expected));
