@@ -26,6 +26,7 @@
 #include "platform/Modal.h"
 #include "platform/TcpClient.h"
 #include "sim/LuvaDevice.h"
+#include "testsupport/ServiceWindowChecks.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/ServiceNormalisationWindow.h"
@@ -677,20 +678,10 @@ TEST_F(LuvaServiceModeTest, UnconfiguredSettingsShowE13AndBadChecksNameTheirStru
 class LuvaServiceSettingsFault : public LuvaServiceModeTest
 {
 protected:
-    // What a failed read of the settings leaves: nothing of the old mode, no sensor action, and a tick
-    // that goes on.
     void expectNothingOfAModeOffered()
     {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC! Regim"));
-        for (QLineEdit* e :
-             {window->zeroEdit, window->deltaEdit, window->nominalEdit, window->requiredLoadEdit})
-            EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
-        EXPECT_TRUE(window->modeLabel->text().isEmpty());
-        EXPECT_TRUE(window->liveCodeLabel->text().isEmpty());
-        for (QToolButton* b : {window->selectSensorButton, window->takeZeroButton, window->takeNominalButton,
-                               window->recalculateButton})
-            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_TRUE(window->serviceTimer->isActive());
+        testsupport::ExpectNothingOfAModeOffered(*window);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "device/ZrtLink.h"
 #include "platform/LinkBusy.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "testsupport/ServiceWindowChecks.h"
 #include "zrt_wifi/ServiceMode.h"
 
 using testsupport::hex;
@@ -402,20 +403,7 @@ void PrintTo(const RecordFaultCase& c, std::ostream* os)
 class ServiceRecordFault : public ServiceModeTest, public ::testing::WithParamInterface<RecordFaultCase>
 {
 protected:
-    // What a failed read of the mode's record leaves: nothing of the old mode, no sensor action, and a
-    // tick that goes on.
-    void expectNothingOfAModeOffered()
-    {
-        for (QLineEdit* e :
-             {window->zeroEdit, window->deltaEdit, window->nominalEdit, window->requiredLoadEdit})
-            EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
-        EXPECT_TRUE(window->modeLabel->text().isEmpty());
-        EXPECT_TRUE(window->liveCodeLabel->text().isEmpty());
-        for (QToolButton* b : {window->selectSensorButton, window->takeZeroButton, window->takeNominalButton,
-                               window->recalculateButton})
-            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_TRUE(window->serviceTimer->isActive());
-    }
+    void expectNothingOfAModeOffered() { testsupport::ExpectNothingOfAModeOffered(*window); }
 };
 
 TEST_P(ServiceRecordFault, FailedReentrySaysSoOnceOffersNothingAndEntersAgainOnTheNextTick)
@@ -494,6 +482,26 @@ TEST_P(ServiceRecordFault, FailedFirstEntryOpensAWindowThatEntersAgainOnItsTick)
     EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1000"));
     EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("1  Д1:5000"));
     EXPECT_EQ(prompts->messages().size(), 1);
+}
+
+TEST_P(ServiceRecordFault, EachShowingTellsItsOwnFailure)
+{
+    const RecordFaultCase& c = GetParam();
+    connected();
+    device.addFault(sim::FaultRule::On(c.fault, device::kOpRead, 1, 2));
+    prompts.emplace();
+    prompts->expectMessage(zrt::kModeNotLoadedMessage);
+    EXPECT_FALSE(program->serviceMode().EnterServiceMode());
+    window->show();
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+
+    // Opened again, the record still fails: this showing says so as well.
+    prompts->expectMessage(zrt::kModeNotLoadedMessage);
+    EXPECT_FALSE(program->serviceMode().EnterServiceMode());
+    EXPECT_EQ(prompts->messages().size(), 2);
+    window->show();
+    testsupport::ExpectNothingOfAModeOffered(*window);
 }
 
 INSTANTIATE_TEST_SUITE_P(
