@@ -180,6 +180,16 @@ protected:
 
     void release(ServiceButton button) { window->onButtonReleased(button); }
 
+    // The first three bytes (marker, operation, structure) of every request since the last clear.
+    QList<QByteArray> requestHeads()
+    {
+        settle();
+        QList<QByteArray> heads;
+        for (const auto& r : luva.requests())
+            heads << r.header.left(3);
+        return heads;
+    }
+
     testsupport::Prompts prompts;
     QTemporaryDir dir;
     sim::LuvaDevice luva;
@@ -454,10 +464,7 @@ TEST_F(LuvaServiceModeTest, ModeChangeReportedByTheDeviceRunsTheWholeEntryAgain)
     luva.setMode(1);
     clearLog();
     tick();
-    QList<QByteArray> heads;
-    settle();
-    for (const auto& r : luva.requests())
-        heads << r.header.left(3);
+    const QList<QByteArray> heads = requestHeads();
     // The tick's status, then the entry: service on, status, settings.
     EXPECT_EQ(heads, (QList<QByteArray>{hex("0B 03 01"), hex("0B 04 01"), hex("0B 03 01"), hex("0B 01 02")}));
     EXPECT_EQ(window->state().currentMode, 1);
@@ -707,10 +714,7 @@ TEST_F(LuvaServiceSettingsFault, FailedReentrySaysSoOnceOffersNothingAndEntersAg
     release(ServiceButton::Recalculate);
     clearLog();
     tick();
-    QList<QByteArray> heads;
-    settle();
-    for (const auto& r : luva.requests())
-        heads << r.header.left(3);
+    const QList<QByteArray> heads = requestHeads();
     // The tick's status, then the entry: service on, status, settings; no normalisations, no take.
     EXPECT_EQ(heads, (QList<QByteArray>{hex("0B 03 01"), hex("0B 04 01"), hex("0B 03 01"), hex("0B 01 02")}));
     EXPECT_EQ(prompts.messages().size(), 1);
