@@ -66,7 +66,7 @@ bool LuvaServiceMode::deviceReportsError() const
 
 bool LuvaServiceMode::modeUsable() const
 {
-    return ModeInRange(window_->state().currentMode);
+    return ModeInRange(window_->state().currentMode) && !window_->state().modeRecordMissing;
 }
 
 bool LuvaServiceMode::EnterServiceMode()
@@ -74,6 +74,9 @@ bool LuvaServiceMode::EnterServiceMode()
     windows::ServiceState& s = window_->state();
     QTimer* timer = window_->serviceTimer;
     const bool wasOpen = window_->isVisible(); // entered again from the tick
+    const bool settingsWereMissing = s.modeRecordMissing;
+    if (!wasOpen)
+        s.modeRecordMissing = false; // a new showing: a failure is told again
     try {
         status.fill(0);
         device::SendServiceCommand(client(), device::kLuvaServiceOn, 0, 0, 0);
@@ -87,7 +90,12 @@ bool LuvaServiceMode::EnterServiceMode()
             return s.entryFailed;
         const bool settingsGood =
             device::ReadLuvaRecord(client(), device::LuvaStructure::Settings, editor_->settings);
-        if (show(EntrySettingsRead(settingsGood)) != EntryGoesOn::Next)
+        if (!settingsGood) {
+            // Nothing on the screen may pass for the old mode's; the tick goes on and enters again.
+            window_->clearModeValues();
+            window_->setSensorActionsEnabled(false);
+        }
+        if (show(EntrySettingsRead(s, settingsGood)) != EntryGoesOn::Next)
             return s.entryFailed;
         if (show(EntrySettingsTaken(s, editor_->settings, status)) == EntryGoesOn::Ready) {
             for (int k = 0; k < kRelays; ++k)
@@ -110,6 +118,8 @@ bool LuvaServiceMode::EnterServiceMode()
             main_->startRestartPause();
         }
     }
+    if (settingsWereMissing && !s.modeRecordMissing)
+        window_->setSensorActionsEnabled(true);
     const bool usable = modeUsable();
     window_->takeZeroButton->setEnabled(usable);
     window_->takeNominalButton->setEnabled(usable);
@@ -213,6 +223,8 @@ EntryGoesOn LuvaServiceMode::show(const EntryStep& step)
         setCaption(*step.caption);
     if (step.liveCode)
         window_->liveCodeLabel->setText(*step.liveCode);
+    if (!step.message.isEmpty())
+        platform::ShowMessage(step.message);
     if (step.next == EntryGoesOn::Stop)
         window_->serviceTimer->stop();
     else if (step.next == EntryGoesOn::Wait)
@@ -283,6 +295,8 @@ bool LuvaServiceMode::recalculate()
 
 void LuvaServiceMode::buttonReleased(ServiceButton button)
 {
+    if (window_->state().modeRecordMissing)
+        return; // nothing is offered until the settings are read
     switch (button) {
     case ServiceButton::SelectSensor:
     case ServiceButton::TakeZero:

@@ -125,7 +125,7 @@ TickStart BeginTick(windows::ServiceState& state)
         state.selectRequested = false;
     }
     const bool haveSensor = state.skipDisabledSensors();
-    return {.haveSensor = haveSensor, .readNormalisations = state.reload};
+    return {.haveSensor = haveSensor, .readNormalisations = state.reload && !state.modeRecordMissing};
 }
 
 TickStep NormalisationsRead(windows::ServiceState& state, bool good)
@@ -141,7 +141,7 @@ SensorValues SelectedSensorValues(const records::TLuvaNormir& normir, const reco
 {
     const int m = state.currentMode;
     const int sensor = state.selectedSensor;
-    const bool usable = ModeInRange(m);
+    const bool usable = ModeInRange(m) && !state.modeRecordMissing;
     const bool haveSensor = sensor >= 0 && sensor < records::kLuvaSensors && state.sensorEnabled[sensor];
     // Nothing of the records belongs to this mode or sensor.
     if (!usable || !haveSensor)
@@ -188,7 +188,7 @@ TakeRequest TakeCodeRequest(windows::ServiceState& state, bool haveSensor)
         action = device::kLuvaActionTakeNominal;
     }
     // A take needs a sensor and a mode the records hold.
-    if (!haveSensor || !ModeInRange(state.currentMode))
+    if (!haveSensor || !ModeInRange(state.currentMode) || state.modeRecordMissing)
         return {.pending = true};
     return {.pending = true, .action = action};
 }
@@ -206,11 +206,19 @@ EntryStep EntryStatusRead(bool good)
     return {.next = EntryGoesOn::Next, .caption = QString()};
 }
 
-EntryStep EntrySettingsRead(bool good)
+EntryStep EntrySettingsRead(windows::ServiceState& state, bool good)
 {
-    if (!good)
-        return {.next = EntryGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Regim")};
-    return {.next = EntryGoesOn::Next, .caption = QString()};
+    if (good) {
+        state.modeRecordMissing = false;
+        return {.next = EntryGoesOn::Next, .caption = QString()};
+    }
+    const bool firstOfRun = !state.modeRecordMissing;
+    state.modeRecordMissing = true;
+    state.clearRequests();
+    return {.next = EntryGoesOn::Wait,
+            .caption = QStringLiteral("Ошибка CRC! Regim"),
+            .liveCode = QString(),
+            .message = firstOfRun ? windows::kModeNotLoadedMessage : QString()};
 }
 
 EntryStep EntrySettingsTaken(windows::ServiceState& state, const records::TLuvaSettings& settings,
@@ -237,7 +245,8 @@ TickStep StatusRead(const windows::ServiceState& state, bool good, ServiceStatus
 {
     if (!good)
         return {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper")};
-    if (records::ReadRecord<records::TLuvaStatus>(status.data()).Mode != state.currentMode)
+    if (records::ReadRecord<records::TLuvaStatus>(status.data()).Mode != state.currentMode ||
+        state.modeRecordMissing)
         return {.next = TickGoesOn::Reenter, .caption = QString()};
     return {.next = TickGoesOn::Next, .caption = QString()};
 }

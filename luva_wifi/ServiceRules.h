@@ -75,13 +75,15 @@ struct EntryStep {
     EntryGoesOn next = EntryGoesOn::Next;
     std::optional<QString> caption{};  // none: the caption stays
     std::optional<QString> liveCode{}; // none: the live code stays
+    QString message{};                 // shown to the engineer; empty: none
     bool operator==(const EntryStep&) const = default;
 };
 
 // The entry's status read judged (good: its check fit).
 EntryStep EntryStatusRead(bool good);
-// The entry's read of the settings judged.
-EntryStep EntrySettingsRead(bool good);
+// The entry's read of the settings judged. Without them no mode can be shown or acted on: the tick enters
+// again until they are read, and only the first failure of such a run is told. A good read ends the run.
+EntryStep EntrySettingsRead(windows::ServiceState& state, bool good);
 // The settings and the status taken into the state: the device's mode, the enabled sensors with the first
 // of them selected, the outputs; the normalisations are read by the next tick. A device whose settings
 // are not configured shows "E - 13" and is not entered.
@@ -130,7 +132,8 @@ TakeRequest TakeCodeRequest(windows::ServiceState& state, bool haveSensor);
 // The device was told to take a code: the normalisations are read again by the next tick.
 TickStep CodeTaken(windows::ServiceState& state);
 
-// The tick's status read judged (good: its check fit): another mode is entered again.
+// The tick's status read judged (good: its check fit): another mode, or a mode whose settings are still
+// missing, is entered again.
 TickStep StatusRead(const windows::ServiceState& state, bool good, ServiceStatus status);
 
 // The status polled with the sensor and the outputs: the live code line (and the caption for a mode

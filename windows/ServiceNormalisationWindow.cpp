@@ -305,7 +305,7 @@ void ServiceNormalisationWindow::onButtonClicked(ServiceButton button)
 void ServiceNormalisationWindow::onActualLoadChanged()
 {
     const std::optional<double> load = actualLoad();
-    if (load && *load != 0.0 && !state_.modeOutOfRange)
+    if (load && *load != 0.0 && state_.modeUsable())
         recalculateButton->setEnabled(true);
 }
 
@@ -382,6 +382,23 @@ void ServiceNormalisationWindow::setOutputBoxes(std::uint8_t outputs)
 {
     for (int k = 0; k < kServiceOutputs; ++k)
         outputBoxes[k]->setChecked((outputs >> k) & 1u);
+}
+
+void ServiceNormalisationWindow::setSensorActionsEnabled(bool enabled)
+{
+    for (QToolButton* b : {selectSensorButton, takeZeroButton, takeNominalButton})
+        b->setEnabled(enabled);
+    if (enabled)
+        onActualLoadChanged();
+    else
+        recalculateButton->setEnabled(false);
+}
+
+void ServiceNormalisationWindow::clearModeValues()
+{
+    for (QLineEdit* e : {zeroEdit, deltaEdit, nominalEdit, requiredLoadEdit})
+        e->clear();
+    modeLabel->clear();
 }
 
 void ServiceNormalisationWindow::showEvent(QShowEvent* event)

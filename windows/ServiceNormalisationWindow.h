@@ -36,6 +36,9 @@ constexpr int kServiceOutputs = 8;
 constexpr int kServiceTickMs = 1000;
 constexpr int kServiceTickFailureLimit = 10; // link errors in a row, then the tick stays off
 
+// An entry could not read the record of the device's mode.
+inline const QString kModeNotLoadedMessage = QStringLiteral("Режим не загружен! Повторите действие ещё раз.");
+
 // The state of the service mode; the program's service window holds it (ServiceNormalisationWindow::state).
 struct ServiceState {
     int selectedSensor = 0; // 0 to 3
@@ -47,6 +50,9 @@ struct ServiceState {
     bool entryFailed = false;         // the last entry failed on the link
     bool normalisationLoaded = false; // the normalisations were read in this entry
     bool modeOutOfRange = false;      // the device reports a mode that has no records
+    // The last entry could not read the record of the device's mode; the tick enters again until one is
+    // read. Also marks a run of such failures, which is told once.
+    bool modeRecordMissing = false;
     int tickFailures = 0;
     bool selectRequested = false;
     bool zeroRequested = false;
@@ -59,6 +65,8 @@ struct ServiceState {
     // (the selection then stays where it was).
     bool skipDisabledSensors();
     void clearRequests();
+    // The current mode's values can be shown and its sensors acted on.
+    bool modeUsable() const { return !modeOutOfRange && !modeRecordMissing; }
 };
 
 // The new nominal for a test load that differs from the nominal load:
@@ -157,6 +165,11 @@ public:
     // The output byte after the boxes (box k sets bit k - 1), and the boxes after a byte.
     std::uint8_t outputsFromBoxes() const;
     void setOutputBoxes(std::uint8_t outputs);
+    // The sensor actions (selection, taking a zero or a nominal, recalculation) offered or not; offered
+    // again, the recalculation follows the real load.
+    void setSensorActionsEnabled(bool enabled);
+    // Empties what the window shows of a mode: its codes, their span, its capacity and its number.
+    void clearModeValues();
 
 protected:
     void showEvent(QShowEvent* event) override;

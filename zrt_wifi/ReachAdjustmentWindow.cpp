@@ -380,8 +380,9 @@ void ReachAdjustmentWindow::onPollTick()
         mainBoomReach->setValue(live.mainReach * 0.01);
         armReach->setValue(live.armReach * 0.01);
         totalReachEdit->setText(reachText(live.totalReach));
-        // The showing began without a mode; the first valid one the device reports names the pair.
-        if (readsGood_ && mode_ < 0 && live.mode < kModeCount)
+        // The showing began without a mode: the first valid one the device reports names the pair, and
+        // until then the window names the value each status brings.
+        if (readsGood_ && mode_ < 0)
             takePairOfReportedMode();
     } catch (const platform::LinkError&) {
         setWindowTitle(QStringLiteral("Ошибка связи"));

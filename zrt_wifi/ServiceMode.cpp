@@ -43,19 +43,11 @@ platform::TcpClient& ServiceMode::client()
     return *main_.tcpClient;
 }
 
-void ServiceMode::setModeControlsEnabled(bool enabled)
-{
-    for (QToolButton* b : {window_.selectSensorButton, window_.takeZeroButton, window_.takeNominalButton})
-        b->setEnabled(enabled);
-    if (!enabled)
-        window_.recalculateButton->setEnabled(false);
-    else
-        window_.onActualLoadChanged();
-}
-
 bool ServiceMode::EnterServiceMode()
 {
     windows::ServiceState& s = window_.state();
+    if (!window_.isVisible())
+        s.modeRecordMissing = false; // a new showing: a failure is told again
     try {
         // The whole entry is one exchange: nothing else may talk to the device during its wait.
         platform::LinkBusy busy;
@@ -71,26 +63,28 @@ bool ServiceMode::EnterServiceMode()
             return false;
         if (statusRead.next == EntryGoesOn::ModeWithoutRecord) {
             // The tick goes on polling and enters again when the device reports another mode.
-            setModeControlsEnabled(false);
-            for (QLineEdit* e : {window_.zeroEdit, window_.deltaEdit, window_.nominalEdit})
-                e->clear();
-            window_.modeLabel->clear();
+            window_.setSensorActionsEnabled(false);
+            window_.clearModeValues();
             platform::ShowMessage(statusRead.message);
             window_.serviceTimer->start();
             return false;
         }
-        setModeControlsEnabled(true);
 
         QByteArray record;
         const EntryStep recordRead = EntryModeRecordRead(
-            device::ReadParamBlock(client(), records::kFirstModeBlockNo + live->mode, &record));
+            s, device::ReadParamBlock(client(), records::kFirstModeBlockNo + live->mode, &record));
         show(recordRead.caption, recordRead.liveCode);
-        if (recordRead.next == EntryGoesOn::Stop) {
+        if (recordRead.next == EntryGoesOn::RecordMissing) {
             editor_.clearOperationInfo();
+            // Nothing on the screen may pass for the old mode's; the tick goes on and enters again.
+            window_.setSensorActionsEnabled(false);
+            window_.clearModeValues();
             if (!recordRead.message.isEmpty())
                 platform::ShowMessage(recordRead.message);
+            window_.serviceTimer->start();
             return false;
         }
+        window_.setSensorActionsEnabled(true);
         std::memcpy(editor_.ModeBuffer.data(), record.constData(), editor_.ModeBuffer.size());
 
         const EntryStep recordTaken = EntryModeRecordTaken(
@@ -148,7 +142,7 @@ TickGoesOn ServiceMode::runTick()
     windows::ServiceState& s = window_.state();
     platform::LinkBusy busy; // held through the waits: no other exchange starts in them
 
-    const bool modeUsable = !s.modeOutOfRange;
+    const bool modeUsable = s.modeUsable();
     if (BeginTick(s)) {
         QByteArray block;
         const device::BlockCheck check =
@@ -262,7 +256,7 @@ void ServiceMode::recalculate()
 
 void ServiceMode::buttonReleased(windows::ServiceButton button)
 {
-    if (window_.state().modeOutOfRange)
+    if (!window_.state().modeUsable())
         return; // nothing of a mode without records is offered
     if (button == windows::ServiceButton::Recalculate) {
         window_.requestRecalculation();

@@ -73,7 +73,6 @@ private:
     TickGoesOn show(const TickStep& step);
     void showSelectedSensor();
     void recalculate();
-    void setModeControlsEnabled(bool enabled);
     records::TNormalisationBlock normalisations() const;
     platform::TcpClient& client();
     windows::ServiceNormalisationWindow& window_;

@@ -35,7 +35,7 @@ bool BeginTick(windows::ServiceState& state)
         state.advanceSensor();
     }
     state.skipDisabledSensors(); // at most one round: no enabled sensor leaves the selection as it is
-    return !state.modeOutOfRange && state.reload;
+    return state.modeUsable() && state.reload;
 }
 
 TickStep NormalisationsRead(windows::ServiceState& state, device::BlockCheck check)
@@ -116,7 +116,7 @@ void StoreNominal(records::TNormalisationBlock& normalisations, int mode, int se
 
 std::optional<std::uint8_t> TakeCodeRequest(windows::ServiceState& state)
 {
-    if (state.modeOutOfRange)
+    if (!state.modeUsable())
         state.zeroRequested = state.nominalRequested = false;
     if (state.zeroRequested) {
         state.zeroRequested = false;
@@ -140,7 +140,7 @@ TickStep StatusPolled(windows::ServiceState& state, bool modeConfigured,
 {
     if (!live)
         return {.next = TickGoesOn::Wait, .caption = ServiceCaption::CrcError};
-    if (live->mode != state.currentMode)
+    if (live->mode != state.currentMode || state.modeRecordMissing)
         return {.next = TickGoesOn::Reenter, .caption = ServiceCaption::Normal};
     QString text;
     if (records::HasDeviceError(*live)) {
@@ -167,6 +167,7 @@ EntryStep EntryStatusRead(windows::ServiceState& state, const std::optional<reco
     // A mode the device has no record for: nothing of it can be shown, taken or written.
     if (mode >= records::kModeCount) {
         state.modeOutOfRange = true;
+        state.modeRecordMissing = false; // no record is read for it: the tick follows the device instead
         state.currentMode = mode;
         state.clearRequests();
         state.entryFailed = false;
@@ -186,18 +187,22 @@ QString ModeWithoutRecordMessage(int mode)
         .arg(mode + 1);
 }
 
-EntryStep EntryModeRecordRead(device::BlockCheck check)
+EntryStep EntryModeRecordRead(windows::ServiceState& state, device::BlockCheck check)
 {
-    switch (check) {
-    case device::BlockCheck::BadCrc:
-        return {
-            .next = EntryGoesOn::Stop, .caption = ServiceCaption::CrcError, .message = kModeNotLoadedMessage};
-    case device::BlockCheck::WrongBlock:
-        return {.next = EntryGoesOn::Stop};
-    case device::BlockCheck::Good:
-        break;
+    if (check == device::BlockCheck::Good) {
+        state.modeRecordMissing = false;
+        return {.next = EntryGoesOn::Next, .caption = ServiceCaption::Normal};
     }
-    return {.next = EntryGoesOn::Next, .caption = ServiceCaption::Normal};
+    // Every tick enters again while the record is missing: only the first failure brings the box.
+    const bool firstOfRun = !state.modeRecordMissing;
+    state.modeRecordMissing = true;
+    state.clearRequests();
+    EntryStep step{.next = EntryGoesOn::RecordMissing,
+                   .liveCode = QString(),
+                   .message = firstOfRun ? kModeNotLoadedMessage : QString()};
+    if (check == device::BlockCheck::BadCrc)
+        step.caption = ServiceCaption::CrcError;
+    return step;
 }
 
 EntryStep EntryModeRecordTaken(windows::ServiceState& state, int mode, const records::TModeRecord& record,

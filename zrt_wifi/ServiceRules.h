@@ -16,7 +16,7 @@ namespace zrt
 // and what one exchange brought, moves the state on and says what the window is to show and how the
 // tick or the entry goes on.
 
-inline const QString kModeNotLoadedMessage = QStringLiteral("Режим не загружен! Повторите действие ещё раз.");
+using windows::kModeNotLoadedMessage;
 inline const QString kModeNotConfiguredText = QStringLiteral("E - 13");
 inline const QString kModeOutOfRangeText = QStringLiteral("Режим ?");
 
@@ -90,9 +90,9 @@ std::optional<std::uint8_t> TakeCodeRequest(windows::ServiceState& state);
 // The device was told to take a code: the normalisations are read again by the next tick.
 TickStep CodeTaken(windows::ServiceState& state);
 
-// The tick's status poll judged (live: none when the reply failed its check): the live code line is
-// the device's error, the mode's trouble, or the mode, the sensor and its ADC code. A good poll in the
-// same mode ends the run of failed ticks.
+// The tick's status poll judged (live: none when the reply failed its check): another mode, or a mode
+// whose record is still missing, is entered again. Otherwise the live code line is the device's error,
+// the mode's trouble, or the mode, the sensor and its ADC code, and the run of failed ticks ends.
 TickStep StatusPolled(windows::ServiceState& state, bool modeConfigured,
                       const std::optional<records::TLiveStatus>& live);
 
@@ -100,6 +100,8 @@ TickStep StatusPolled(windows::ServiceState& state, bool modeConfigured,
 enum class EntryGoesOn {
     Next,              // with its next exchange
     Stop,              // the entry ends: a reply failed its check
+    RecordMissing,     // the mode's record could not be read: nothing of a mode is offered; the tick enters
+                       // again until the record is read
     ModeWithoutRecord, // nothing is offered; the tick follows the device until it reports another mode
     ModeNotConfigured, // the same, for a mode whose record says it is not configured
     Ready,             // the sensors are offered; the tick reads the normalisations first
@@ -118,8 +120,9 @@ EntryStep EntryStatusRead(windows::ServiceState& state, const std::optional<reco
 // Why a mode without records cannot be normalised (mode from 0).
 QString ModeWithoutRecordMessage(int mode);
 
-// The read of the mode's record judged.
-EntryStep EntryModeRecordRead(device::BlockCheck check);
+// The read of the mode's record judged. A failed read empties the live code and is told on the first of a
+// run of failures only; a good read ends the run.
+EntryStep EntryModeRecordRead(windows::ServiceState& state, device::BlockCheck check);
 
 // The mode's record taken: the mode becomes the current one; a configured mode offers its sensors with
 // the outputs the device reported.

@@ -26,6 +26,7 @@
 #include "platform/Modal.h"
 #include "platform/TcpClient.h"
 #include "sim/LuvaDevice.h"
+#include "testsupport/ServiceWindowChecks.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/ServiceNormalisationWindow.h"
@@ -40,6 +41,7 @@ namespace
 const QString kEntryFailed =
     QStringLiteral("Ошибка при входе служебный режим! Вход не выполнен, войдите в режим снова.");
 const QString kTickFailed = QStringLiteral("Ошибка при обмене данными, перезапустите форму.");
+const QString kNotLoaded = QStringLiteral("Режим не загружен! Повторите действие ещё раз.");
 const QString kZeroLoad = QStringLiteral(
     "Значение в поле \"Реально нагружено\" отсутствует или равно нулю! Пересчёт не произведён.");
 
@@ -177,6 +179,16 @@ protected:
     }
 
     void release(ServiceButton button) { window->onButtonReleased(button); }
+
+    // The first three bytes (marker, operation, structure) of every request since the last clear.
+    QList<QByteArray> requestHeads()
+    {
+        settle();
+        QList<QByteArray> heads;
+        for (const auto& r : luva.requests())
+            heads << r.header.left(3);
+        return heads;
+    }
 
     testsupport::Prompts prompts;
     QTemporaryDir dir;
@@ -452,10 +464,7 @@ TEST_F(LuvaServiceModeTest, ModeChangeReportedByTheDeviceRunsTheWholeEntryAgain)
     luva.setMode(1);
     clearLog();
     tick();
-    QList<QByteArray> heads;
-    settle();
-    for (const auto& r : luva.requests())
-        heads << r.header.left(3);
+    const QList<QByteArray> heads = requestHeads();
     // The tick's status, then the entry: service on, status, settings.
     EXPECT_EQ(heads, (QList<QByteArray>{hex("0B 03 01"), hex("0B 04 01"), hex("0B 03 01"), hex("0B 01 02")}));
     EXPECT_EQ(window->state().currentMode, 1);
@@ -667,9 +676,87 @@ TEST_F(LuvaServiceModeTest, UnconfiguredSettingsShowE13AndBadChecksNameTheirStru
     EXPECT_FALSE(window->serviceTimer->isActive());
 
     luva.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kLuvaOpRead, 2));
+    prompts.expectMessage(kNotLoaded);
     service->EnterServiceMode();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC! Regim"));
     EXPECT_TRUE(window->serviceTimer->isActive());
+}
+
+class LuvaServiceSettingsFault : public LuvaServiceModeTest
+{
+protected:
+    void expectNothingOfAModeOffered()
+    {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC! Regim"));
+        testsupport::ExpectNothingOfAModeOffered(*window);
+    }
+};
+
+TEST_F(LuvaServiceSettingsFault, FailedReentrySaysSoOnceOffersNothingAndEntersAgainOnTheNextTick)
+{
+    setDevice(0x03);
+    open();
+    tick();
+    window->actualLoadEdit->setText(QStringLiteral("4000"));
+    ASSERT_FALSE(window->zeroEdit->text().isEmpty());
+    ASSERT_TRUE(window->recalculateButton->isEnabled());
+
+    // The device switches to mode 2, and its settings fail their check twice.
+    luva.setMode(1);
+    luva.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kLuvaOpRead, 2, 2));
+    prompts.expectMessage(kNotLoaded);
+    tick();
+    ASSERT_EQ(prompts.messages().size(), 1);
+    expectNothingOfAModeOffered();
+
+    // Presses that arrive anyway take nothing; the next tick enters again without a further box.
+    release(ServiceButton::TakeZero);
+    release(ServiceButton::Recalculate);
+    clearLog();
+    tick();
+    const QList<QByteArray> heads = requestHeads();
+    // The tick's status, then the entry: service on, status, settings; no normalisations, no take.
+    EXPECT_EQ(heads, (QList<QByteArray>{hex("0B 03 01"), hex("0B 04 01"), hex("0B 03 01"), hex("0B 01 02")}));
+    EXPECT_EQ(prompts.messages().size(), 1);
+    expectNothingOfAModeOffered();
+
+    // A good read ends the run: mode 2 is offered and shown.
+    tick();
+    EXPECT_EQ(window->state().currentMode, 1);
+    EXPECT_TRUE(window->takeZeroButton->isEnabled());
+    EXPECT_TRUE(window->selectSensorButton->isEnabled());
+    EXPECT_TRUE(window->recalculateButton->isEnabled());
+    tick();
+    EXPECT_EQ(window->modeLabel->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->zeroEdit->text(), QString::number(luva.normir().Modes[1].Zero[0]));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("2  Д1:10001"));
+    EXPECT_EQ(prompts.messages().size(), 1);
+
+    // A later failure starts a new run, with its own message.
+    luva.setMode(0);
+    luva.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kLuvaOpRead, 2, 1));
+    prompts.expectMessage(kNotLoaded);
+    tick();
+    EXPECT_EQ(prompts.messages().size(), 2);
+    expectNothingOfAModeOffered();
+}
+
+TEST_F(LuvaServiceSettingsFault, FailedFirstEntryOpensAWindowThatEntersAgainOnItsTick)
+{
+    setDevice(0x03);
+    luva.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kLuvaOpRead, 2, 1));
+    prompts.expectMessage(kNotLoaded);
+    open();
+    EXPECT_FALSE(window->state().entryFailed);
+    expectNothingOfAModeOffered();
+
+    // The device stays in its mode: the tick enters again all the same, and reads the settings.
+    tick();
+    EXPECT_TRUE(window->takeZeroButton->isEnabled());
+    tick();
+    EXPECT_EQ(window->zeroEdit->text(), QString::number(luva.normir().Modes[0].Zero[0]));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("1  Д1:10001"));
+    EXPECT_EQ(prompts.messages().size(), 1);
 }
 
 } // namespace

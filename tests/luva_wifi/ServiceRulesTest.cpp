@@ -440,18 +440,24 @@ TEST(LuvaServiceRules, StatusReadGoesOnInTheSameModeAndEntersAgainInAnother)
         std::uint8_t statusMode;
         int currentMode;
         TickStep step;
+        bool settingsMissing = false;
     } cases[] = {
         {true, 0, 0, {.next = TickGoesOn::Next, .caption = QString()}},
         {true, 255, 255, {.next = TickGoesOn::Next, .caption = QString()}},
         {true, 1, 0, {.next = TickGoesOn::Reenter, .caption = QString()}},
         {true, 0, 2, {.next = TickGoesOn::Reenter, .caption = QString()}},
         {false, 1, 0, {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper")}},
+        // The settings of the mode could not be read: the entry is tried again in any mode.
+        {true, 0, 0, {.next = TickGoesOn::Reenter, .caption = QString()}, true},
+        {false, 0, 0, {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper")}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "good " << c.good << ", status mode " << int(c.statusMode)
-                                          << ", current mode " << c.currentMode);
+        SCOPED_TRACE(::testing::Message()
+                     << "good " << c.good << ", status mode " << int(c.statusMode) << ", current mode "
+                     << c.currentMode << ", settings missing " << c.settingsMissing);
         ServiceState s;
         s.currentMode = c.currentMode;
+        s.modeRecordMissing = c.settingsMissing;
         EXPECT_EQ(luva::StatusRead(s, c.good, serviceStatus(c.statusMode)), c.step);
         EXPECT_EQ(s.currentMode, c.currentMode); // only the entry follows the device's mode
     }
@@ -464,9 +470,37 @@ TEST(LuvaServiceRules, EntryReadsThatFailTheirCheckEndTheEntry)
     EXPECT_EQ(luva::EntryStatusRead(true), (EntryStep{.next = EntryGoesOn::Next, .caption = QString()}));
     EXPECT_EQ(luva::EntryStatusRead(false),
               (EntryStep{.next = EntryGoesOn::Stop, .caption = QStringLiteral("Ошибка CRC! Oper")}));
-    EXPECT_EQ(luva::EntrySettingsRead(true), (EntryStep{.next = EntryGoesOn::Next, .caption = QString()}));
-    EXPECT_EQ(luva::EntrySettingsRead(false),
-              (EntryStep{.next = EntryGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Regim")}));
+}
+
+TEST(LuvaServiceRules, SettingsThatFailTheirCheckAreToldOnceARunAndAGoodReadEndsIt)
+{
+    using luva::EntryGoesOn;
+    using luva::EntryStep;
+    const QString notLoaded = QStringLiteral("Режим не загружен! Повторите действие ещё раз.");
+    const EntryStep failed{
+        .next = EntryGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Regim"), .liveCode = QString()};
+    EntryStep told = failed;
+    told.message = notLoaded;
+    const struct {
+        bool good;
+        bool missingBefore;
+        EntryStep step;
+        bool missingAfter;
+    } cases[] = {
+        {true, false, {.next = EntryGoesOn::Next, .caption = QString()}, false},
+        {true, true, {.next = EntryGoesOn::Next, .caption = QString()}, false},
+        {false, false, told, true},
+        {false, true, failed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "good " << c.good << ", missing before " << c.missingBefore);
+        ServiceState s;
+        s.modeRecordMissing = c.missingBefore;
+        s.zeroRequested = s.recalculationRequested = true;
+        EXPECT_EQ(luva::EntrySettingsRead(s, c.good), c.step);
+        EXPECT_EQ(s.modeRecordMissing, c.missingAfter);
+        EXPECT_EQ(s.zeroRequested || s.recalculationRequested, !c.missingAfter);
+    }
 }
 
 struct EntryCase {

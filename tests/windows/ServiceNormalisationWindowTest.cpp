@@ -140,6 +140,37 @@ TEST(ServiceNormalisationWindow, RecalculationPressIsRefusedWithoutARealLoad)
     w.state().clearRequests();
 }
 
+TEST(ServiceNormalisationWindow, ModeTakenAwayEmptiesItsValuesAndOffersNoSensorActionUntilItIsBack)
+{
+    windows::ServiceNormalisationWindow w(eightOutputs());
+    for (QLineEdit* e : {w.zeroEdit, w.nominalEdit, w.deltaEdit, w.requiredLoadEdit, w.actualLoadEdit})
+        e->setText(QStringLiteral("12"));
+    w.modeLabel->setText(QStringLiteral("2"));
+    ASSERT_TRUE(w.recalculateButton->isEnabled());
+
+    w.state().modeRecordMissing = true;
+    w.clearModeValues();
+    w.setSensorActionsEnabled(false);
+    for (QLineEdit* e : {w.zeroEdit, w.nominalEdit, w.deltaEdit, w.requiredLoadEdit})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    EXPECT_TRUE(w.modeLabel->text().isEmpty());
+    EXPECT_EQ(w.actualLoadEdit->text(), QStringLiteral("12")); // the engineer's own entry stays
+    for (QToolButton* b : {w.selectSensorButton, w.takeZeroButton, w.takeNominalButton, w.recalculateButton})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // A real load entered meanwhile does not offer the recalculation of a mode that is not there.
+    w.actualLoadEdit->setText(QStringLiteral("8,0"));
+    EXPECT_FALSE(w.recalculateButton->isEnabled());
+
+    w.state().modeRecordMissing = false;
+    w.setSensorActionsEnabled(true);
+    for (QToolButton* b : {w.selectSensorButton, w.takeZeroButton, w.takeNominalButton, w.recalculateButton})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    w.actualLoadEdit->clear();
+    w.setSensorActionsEnabled(false);
+    w.setSensorActionsEnabled(true);
+    EXPECT_FALSE(w.recalculateButton->isEnabled()); // offered again only with a real load
+}
+
 TEST(ServiceNormalisationWindow, OutputBoxesMapToBits)
 {
     windows::ServiceNormalisationWindow w(eightOutputs());

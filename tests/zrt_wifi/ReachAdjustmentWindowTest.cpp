@@ -403,6 +403,44 @@ TEST_F(ReachAdjustmentWindowTest, ModeByteThatIsNoModeOffersNoStepAndNoWrite)
     window->close();
 }
 
+TEST_F(ReachAdjustmentWindowTest, ModeOutsideTheRecordsIsNamedAsTheLatestStatusReportedIt)
+{
+    testsupport::Prompts prompts;
+    const auto problem = [](int value) {
+        return QStringLiteral("Прибор не сообщил режим работы (получено значение %1). Изменение и запись "
+                              "вылета недоступны до получения состояния прибора.")
+            .arg(value);
+    };
+    // Before the first status the buffer holds the identification reply: its byte is all there is.
+    ASSERT_EQ(form->deviceStatus().at(6), 53);
+    device.setStatus(statusOf(4));
+    window->show();
+    waitForOpening();
+    EXPECT_EQ(window->modeProblemLabel->text(), problem(53));
+
+    window->onPollTick();
+    EXPECT_TRUE(window->modeProblemLabel->isVisible());
+    EXPECT_EQ(window->modeProblemLabel->text(), problem(4));
+    device.setStatus(statusOf(255));
+    window->onPollTick();
+    EXPECT_EQ(window->modeProblemLabel->text(), problem(255));
+
+    // A status that fails its check reports no mode: the label stays as the last good one left it.
+    device.setStatus(statusOf(7));
+    device.addFault(FaultRule::On(Fault::BadCrc, device::kOpStatus));
+    window->onPollTick();
+    ASSERT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC"));
+    EXPECT_EQ(window->modeProblemLabel->text(), problem(255));
+    window->onPollTick();
+    EXPECT_EQ(window->modeProblemLabel->text(), problem(7));
+
+    EXPECT_FALSE(window->adjustable());
+    EXPECT_FALSE(window->writeButton->isEnabled());
+    settle();
+    EXPECT_TRUE(previews().isEmpty());
+    window->close();
+}
+
 TEST_F(ReachAdjustmentWindowTest, WriteIsRefusedWhenTheModeChangedSinceOpening)
 {
     testsupport::Prompts prompts;

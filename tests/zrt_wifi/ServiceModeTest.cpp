@@ -10,6 +10,7 @@
 #include "device/ZrtLink.h"
 #include "platform/LinkBusy.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "testsupport/ServiceWindowChecks.h"
 #include "zrt_wifi/ServiceMode.h"
 
 using testsupport::hex;
@@ -386,6 +387,146 @@ TEST_F(ServiceModeTest, ModeChangeEntersAgainAndReadsTheNewModeRecord)
     EXPECT_EQ(window->modeLabel->text(), QStringLiteral("3"));
     EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1200"));
     EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("3  Д1:5000"));
+}
+
+struct RecordFaultCase {
+    const char* name;
+    sim::Fault fault;
+    const char* caption; // after the failed read
+};
+
+void PrintTo(const RecordFaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ServiceRecordFault : public ServiceModeTest, public ::testing::WithParamInterface<RecordFaultCase>
+{
+protected:
+    void expectNothingOfAModeOffered() { testsupport::ExpectNothingOfAModeOffered(*window); }
+};
+
+TEST_P(ServiceRecordFault, FailedReentrySaysSoOnceOffersNothingAndEntersAgainOnTheNextTick)
+{
+    const RecordFaultCase& c = GetParam();
+    open();
+    tick();
+    window->actualLoadEdit->setText(QStringLiteral("8,0"));
+    ASSERT_EQ(window->zeroEdit->text(), QStringLiteral("1000"));
+    ASSERT_TRUE(window->recalculateButton->isEnabled());
+
+    // The device switches to mode 3, whose record fails twice.
+    device.setStatus(statusBytes(2, {5000, 6000, 7000, 8000}));
+    device.addFault(sim::FaultRule::On(c.fault, device::kOpRead, 3, 2));
+    prompts->expectMessage(zrt::kModeNotLoadedMessage);
+    tick();
+    ASSERT_EQ(prompts->messages().size(), 1);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+    expectNothingOfAModeOffered();
+
+    // Presses that arrive anyway take nothing; the next tick enters again without a further box.
+    window->onButtonReleased(ServiceButton::TakeZero);
+    window->onButtonReleased(ServiceButton::Recalculate);
+    qsizetype from = mark();
+    tick();
+    auto sent = since(from);
+    EXPECT_EQ(withOperation(sent, device::kOpRead).size(), 1); // the record again, no normalisations
+    EXPECT_EQ(withOperation(sent, device::kOpRead).front().block, 3);
+    EXPECT_TRUE(withOperation(sent, device::kOpWrite).isEmpty());
+    for (const auto& h : withOperation(sent, device::kOpService))
+        EXPECT_EQ(h.length & 0xFF, device::kServiceSelect);
+    EXPECT_EQ(prompts->messages().size(), 1);
+    expectNothingOfAModeOffered();
+
+    // A good read ends the run: mode 3 is offered and shown.
+    from = mark();
+    tick();
+    sent = since(from);
+    ASSERT_FALSE(withOperation(sent, device::kOpRead).isEmpty());
+    EXPECT_EQ(withOperation(sent, device::kOpRead).back().block, 3);
+    EXPECT_EQ(static_cast<std::uint8_t>(program->parameterEditor().ModeBuffer[100]), 0xA2);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"));
+    EXPECT_TRUE(window->takeZeroButton->isEnabled());
+    EXPECT_TRUE(window->selectSensorButton->isEnabled());
+    tick();
+    EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1200"));
+    EXPECT_EQ(window->modeLabel->text(), QStringLiteral("3"));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("3  Д1:5000"));
+    EXPECT_EQ(prompts->messages().size(), 1);
+
+    // A later failure starts a new run, with its own message.
+    device.setStatus(statusBytes(1, {5000, 6000, 7000, 8000}));
+    device.addFault(sim::FaultRule::On(c.fault, device::kOpRead, 2, 1));
+    prompts->expectMessage(zrt::kModeNotLoadedMessage);
+    tick();
+    EXPECT_EQ(prompts->messages().size(), 2);
+    expectNothingOfAModeOffered();
+}
+
+TEST_P(ServiceRecordFault, FailedFirstEntryOpensAWindowThatEntersAgainOnItsTick)
+{
+    const RecordFaultCase& c = GetParam();
+    connected();
+    device.addFault(sim::FaultRule::On(c.fault, device::kOpRead, 1, 1));
+    prompts.emplace();
+    prompts->expectMessage(zrt::kModeNotLoadedMessage);
+    EXPECT_FALSE(program->serviceMode().EnterServiceMode());
+    window->show();
+    EXPECT_FALSE(window->state().entryFailed);
+    expectNothingOfAModeOffered();
+
+    // The device stays in its mode: the tick enters again all the same, and reads the record.
+    tick();
+    EXPECT_TRUE(window->takeZeroButton->isEnabled());
+    tick();
+    EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1000"));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("1  Д1:5000"));
+    EXPECT_EQ(prompts->messages().size(), 1);
+}
+
+TEST_P(ServiceRecordFault, EachShowingTellsItsOwnFailure)
+{
+    const RecordFaultCase& c = GetParam();
+    connected();
+    device.addFault(sim::FaultRule::On(c.fault, device::kOpRead, 1, 2));
+    prompts.emplace();
+    prompts->expectMessage(zrt::kModeNotLoadedMessage);
+    EXPECT_FALSE(program->serviceMode().EnterServiceMode());
+    window->show();
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+
+    // Opened again, the record still fails: this showing says so as well.
+    prompts->expectMessage(zrt::kModeNotLoadedMessage);
+    EXPECT_FALSE(program->serviceMode().EnterServiceMode());
+    EXPECT_EQ(prompts->messages().size(), 2);
+    window->show();
+    testsupport::ExpectNothingOfAModeOffered(*window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZrtServiceMode, ServiceRecordFault,
+    ::testing::Values(RecordFaultCase{"WrongEcho", sim::Fault::WrongEcho, "НОРМИРОВКА ДАТЧИКОВ"},
+                      RecordFaultCase{"BadCrc", sim::Fault::BadCrc, "Ошибка CRC!"}),
+    [](const ::testing::TestParamInfo<RecordFaultCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ServiceModeTest, LinkErrorOnTheRecordReadOfAReentryClosesTheWindow)
+{
+    zrt::MainWindow& f = open();
+    tick();
+    device.setStatus(statusBytes(2, {5000, 6000, 7000, 8000}));
+    device.addFault(sim::FaultRule::On(sim::Fault::Silence, device::kOpRead, 3, 1));
+    prompts->expectMessage(zrt::kEntryFailedMessage);
+    const qsizetype from = mark();
+    tick();
+    EXPECT_TRUE(window->state().entryFailed);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->serviceTimer->isActive());
+    QList<QByteArray> sent;
+    for (const auto& r : since(from))
+        sent << r.header;
+    EXPECT_FALSE(sent.contains(kRestart));
+    EXPECT_TRUE(f.restartPauseTimer->isActive());
 }
 
 TEST_F(ServiceModeTest, TenLinkErrorsInARowStopTheTickWithTheMessage)

@@ -462,6 +462,25 @@ INSTANTIATE_TEST_SUITE_P(
                  false}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
+TEST(ZrtServiceRules, ModeWhoseRecordIsMissingReadsAndTakesNothingAndIsEnteredAgainInTheSameMode)
+{
+    ServiceState s;
+    s.sensorEnabled = kAll;
+    s.currentMode = 1;
+    s.reload = true;
+    s.modeRecordMissing = true;
+    EXPECT_FALSE(zrt::BeginTick(s));
+
+    s.zeroRequested = s.nominalRequested = true;
+    EXPECT_EQ(zrt::TakeCodeRequest(s), std::nullopt);
+    EXPECT_FALSE(s.zeroRequested || s.nominalRequested);
+
+    s.tickFailures = 3;
+    EXPECT_EQ(zrt::StatusPolled(s, true, liveStatus(1, 0, 5000)),
+              (TickStep{.next = TickGoesOn::Reenter, .caption = ServiceCaption::Normal}));
+    EXPECT_EQ(s.tickFailures, 3);
+}
+
 // The state an entry starts from: another mode, pending presses, the last entry failed.
 ServiceState stateBeforeEntry()
 {
@@ -505,12 +524,15 @@ TEST_P(EntryStatusRead, ModeWithRecordsGoesOnOtherwiseNothingIsOffered)
 {
     const EntryStatusCase& c = GetParam();
     ServiceState s = stateBeforeEntry();
+    s.modeRecordMissing = true; // the last entries could not read their record
     records::TLiveStatus live = liveStatus(c.mode, 0, 0);
     live.outputs = 0xA0;
     const EntryStep step = zrt::EntryStatusRead(s, live);
     EXPECT_EQ(s.entryOutputByte, 0xA0); // the next entry starts from these outputs
     EXPECT_FALSE(s.normalisationLoaded);
     EXPECT_EQ(s.modeOutOfRange, !c.hasRecords);
+    // Only a record read ends a run of failed reads; a mode without records is followed instead.
+    EXPECT_EQ(s.modeRecordMissing, c.hasRecords);
     if (c.hasRecords) {
         EXPECT_EQ(step, (EntryStep{.next = EntryGoesOn::Next, .caption = ServiceCaption::Normal}));
         EXPECT_EQ(s.currentMode, 1); // taken with the mode's record
@@ -543,17 +565,77 @@ TEST(ZrtServiceRules, ModeWithoutRecordIsNamedFromOne)
     EXPECT_TRUE(zrt::ModeWithoutRecordMessage(255).startsWith(QStringLiteral("Прибор сообщил режим 256,")));
 }
 
-TEST(ZrtServiceRules, ModeRecordReadIsTakenOnlyWhenGood)
+struct RecordReadCase {
+    const char* name;
+    device::BlockCheck check;
+    bool missingBefore; // a run of failed reads is under way
+    EntryStep step;
+    bool missingAfter;
+};
+
+void PrintTo(const RecordReadCase& c, std::ostream* os)
 {
-    EXPECT_EQ(zrt::EntryModeRecordRead(device::BlockCheck::Good),
-              (EntryStep{.next = EntryGoesOn::Next, .caption = ServiceCaption::Normal}));
-    EXPECT_EQ(zrt::EntryModeRecordRead(device::BlockCheck::BadCrc),
-              (EntryStep{.next = EntryGoesOn::Stop,
-                         .caption = ServiceCaption::CrcError,
-                         .message = QStringLiteral("Режим не загружен! Повторите действие ещё раз.")}));
-    EXPECT_EQ(zrt::EntryModeRecordRead(device::BlockCheck::WrongBlock),
-              (EntryStep{.next = EntryGoesOn::Stop}));
+    *os << c.name;
 }
+
+class ModeRecordRead : public ::testing::TestWithParam<RecordReadCase>
+{
+};
+
+TEST_P(ModeRecordRead, IsTakenOnlyWhenGoodAndAFailedRunIsToldOnce)
+{
+    const RecordReadCase& c = GetParam();
+    ServiceState s = stateBeforeEntry();
+    s.modeRecordMissing = c.missingBefore;
+    s.zeroRequested = s.nominalRequested = s.selectRequested = s.recalculationRequested = true;
+    EXPECT_EQ(zrt::EntryModeRecordRead(s, c.check), c.step);
+    EXPECT_EQ(s.modeRecordMissing, c.missingAfter);
+    EXPECT_EQ(s.modeUsable(), !c.missingAfter);
+    // A press made while the record was being read is not served for a mode that has none.
+    EXPECT_EQ(s.zeroRequested || s.nominalRequested || s.selectRequested || s.recalculationRequested,
+              !c.missingAfter);
+}
+
+const QString kModeNotLoaded = QStringLiteral("Режим не загружен! Повторите действие ещё раз.");
+
+INSTANTIATE_TEST_SUITE_P(
+    ZrtServiceRules, ModeRecordRead,
+    ::testing::Values(
+        RecordReadCase{"Good",
+                       device::BlockCheck::Good,
+                       false,
+                       {.next = EntryGoesOn::Next, .caption = ServiceCaption::Normal},
+                       false},
+        RecordReadCase{"GoodEndsTheRun",
+                       device::BlockCheck::Good,
+                       true,
+                       {.next = EntryGoesOn::Next, .caption = ServiceCaption::Normal},
+                       false},
+        RecordReadCase{"BadCrc",
+                       device::BlockCheck::BadCrc,
+                       false,
+                       {.next = EntryGoesOn::RecordMissing,
+                        .caption = ServiceCaption::CrcError,
+                        .liveCode = QString(),
+                        .message = kModeNotLoaded},
+                       true},
+        RecordReadCase{
+            "BadCrcAgain",
+            device::BlockCheck::BadCrc,
+            true,
+            {.next = EntryGoesOn::RecordMissing, .caption = ServiceCaption::CrcError, .liveCode = QString()},
+            true},
+        RecordReadCase{"WrongEcho",
+                       device::BlockCheck::WrongBlock,
+                       false,
+                       {.next = EntryGoesOn::RecordMissing, .liveCode = QString(), .message = kModeNotLoaded},
+                       true},
+        RecordReadCase{"WrongEchoAgain",
+                       device::BlockCheck::WrongBlock,
+                       true,
+                       {.next = EntryGoesOn::RecordMissing, .liveCode = QString()},
+                       true}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ZrtServiceRules, ConfiguredModeOffersItsSensorsWithTheDevicesOutputs)
 {
