@@ -33,6 +33,10 @@ constexpr char kBuiltMinimum[] = "storedValueBuiltMinimum";
 constexpr char kBuiltMaximum[] = "storedValueBuiltMaximum";
 constexpr char kStoredChoice[] = "storedValueChoice";
 constexpr char kBuiltTitle[] = "storedValueBuiltTitle";
+constexpr char kBuiltDecimals[] = "storedValueBuiltDecimals";
+constexpr char kBuiltSpecialText[] = "storedValueBuiltSpecialText";
+// More decimals than this make a spin box unreadable; such a value is named in words instead.
+constexpr int kMostSpinDecimals = 6;
 constexpr int kCellShownText = Qt::UserRole + 101;
 constexpr int kCellStoredBytes = Qt::UserRole + 102;
 
@@ -192,21 +196,39 @@ void ShowStoredInt(QSpinBox* spin, int stored)
 
 void ShowStoredFloat(QDoubleSpinBox* spin, float stored)
 {
-    if (!std::isfinite(stored)) {
-        // A spin box cannot show it: its lower limit is shown, the bits kept while unedited.
+    if (!spin->property(kBuiltDecimals).isValid()) {
+        spin->setProperty(kBuiltDecimals, spin->decimals());
+        spin->setProperty(kBuiltSpecialText, spin->specialValueText());
+        // The extra decimals only show what the device holds: a value the engineer enters has the
+        // precision the spin was built with.
+        QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [spin](double value) {
+            const QVariant shown = spin->property(kShownText);
+            const int built = spin->property(kBuiltDecimals).toInt();
+            if (shown.isValid() && shown.toDouble() != value && spin->decimals() != built)
+                spin->setDecimals(built);
+        });
+    }
+    const int builtDecimals = spin->property(kBuiltDecimals).toInt();
+    spin->setProperty(kShownText, QVariant()); // what follows is no edit
+    // A stored value with more decimals than the spin was built with widens its decimals just enough to
+    // show it; one that no sensible number of decimals shows (or no number at all) is named on the spin
+    // itself, at its lower limit, so the engineer never takes a rounded value for what the device holds.
+    const QString full = FullFloatText(stored, builtDecimals);
+    const int separator = full.indexOf(platform::DecimalSeparator());
+    const int decimals = separator < 0 ? builtDecimals : static_cast<int>(full.size() - separator - 1);
+    if (!std::isfinite(stored) || decimals > kMostSpinDecimals) {
+        spin->setDecimals(builtDecimals);
+        spin->setSpecialValueText(QStringLiteral("В приборе: ") + full);
         spin->setValue(spin->minimum());
     } else {
-        // The limits the spin's decimals can hold on either side of the value.
+        spin->setSpecialValueText(spin->property(kBuiltSpecialText).toString());
+        spin->setDecimals(std::max(builtDecimals, decimals));
         const double value = static_cast<double>(stored);
-        const double scale = std::pow(10.0, spin->decimals());
-        fitRange(spin, std::floor(value * scale) / scale, std::ceil(value * scale) / scale);
+        fitRange(spin, value, value);
         spin->setValue(value);
     }
     spin->setProperty(kShownText, spin->value());
     spin->setProperty(kStoredBytes, bytesOfFloat(stored));
-    spin->setToolTip(sameBits(ToSingle(spin->value()), stored)
-                         ? QString()
-                         : QStringLiteral("В приборе: ") + FullFloatText(stored, 0));
 }
 
 float TakeStoredFloat(const QDoubleSpinBox* spin)

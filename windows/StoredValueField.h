@@ -66,8 +66,9 @@ bool TakeStoredFloat(const QTableWidgetItem* cell, float& field);
 // the range brings back the range the spin was built with.
 void ShowStoredInt(QSpinBox* spin, int stored);
 
-// Decimal spin boxes: the value shown rounded to the spin's decimals (range widened as above); while the
-// value is the one shown, the stored bits come back.
+// Decimal spin boxes: the value shown in full, the spin's decimals and range widened as needed (and brought
+// back for a value that fits); a value that cannot be shown so ("nan", too many decimals) is named as
+// "В приборе: N" on the spin. While the value is the one shown, the stored bits come back.
 void ShowStoredFloat(QDoubleSpinBox* spin, float stored);
 float TakeStoredFloat(const QDoubleSpinBox* spin);
 

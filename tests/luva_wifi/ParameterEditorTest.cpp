@@ -504,7 +504,7 @@ TEST_F(LuvaEditorTest, SpinsHaveThePartsRangesAndShowStoredValuesInFullWithoutCh
     EXPECT_EQ(editor->thresholdSpins[1]->value(), -5);
     EXPECT_EQ(editor->filterSpin->value(), 200);
     EXPECT_EQ(editor->relayDelaySpin->value(), 0);
-    EXPECT_EQ(editor->capacity1Spin->text(), QStringLiteral("12346"));
+    EXPECT_EQ(editor->capacity1Spin->text(), QStringLiteral("12345,67"));
     writeWholly();
     records::TLuvaSettings expected = settings;
     expected.Flags |= records::kLuvaConfiguredFlag;

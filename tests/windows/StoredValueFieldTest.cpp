@@ -126,22 +126,45 @@ TEST(StoredValueField, SpinBoxesShowValuesBeyondTheirRangeAndGetItBackLater)
     EXPECT_EQ(spin.value(), 90);
 }
 
-TEST(StoredValueField, DecimalSpinBoxesKeepTheBitsTheirDecimalsCannotShow)
+TEST(StoredValueField, DecimalSpinBoxesShowWhatTheirDecimalsCannotAndKeepTheBits)
 {
     QDoubleSpinBox spin;
     spin.setDecimals(1);
     spin.setRange(0, 99);
     windows::ShowStoredFloat(&spin, 7.45f);
-    EXPECT_DOUBLE_EQ(spin.value(), 7.4); // 7.4499998 rounded to the spin's single decimal
-    EXPECT_EQ(spin.toolTip(), QStringLiteral("В приборе: 7,45"));
+    EXPECT_EQ(spin.decimals(), 2);
+    EXPECT_EQ(spin.text(), QStringLiteral("7,45"));
     EXPECT_EQ(windows::TakeStoredFloat(&spin), 7.45f);
-    spin.setValue(8.0);
+    spin.setValue(8.04); // an edit has the spin's own precision again
+    EXPECT_EQ(spin.decimals(), 1);
     EXPECT_EQ(windows::TakeStoredFloat(&spin), 8.0f);
     windows::ShowStoredFloat(&spin, 250.25f); // beyond its range
     EXPECT_GE(spin.maximum(), 250.25);
+    EXPECT_EQ(spin.text(), QStringLiteral("250,25"));
     EXPECT_EQ(windows::TakeStoredFloat(&spin), 250.25f);
     windows::ShowStoredFloat(&spin, 1.0f);
     EXPECT_DOUBLE_EQ(spin.maximum(), 99.0);
+    EXPECT_EQ(spin.decimals(), 1);
+    EXPECT_EQ(spin.text(), QStringLiteral("1,0"));
+}
+
+TEST(StoredValueField, DecimalSpinBoxesNameAValueTheyCannotShow)
+{
+    const float tiny = 1.0e-20f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float stored : {tiny, nan}) {
+        QDoubleSpinBox spin;
+        spin.setDecimals(2);
+        spin.setRange(0, 99);
+        windows::ShowStoredFloat(&spin, stored);
+        EXPECT_TRUE(spin.text().startsWith(QStringLiteral("В приборе: "))) << spin.text().toStdString();
+        const float back = windows::TakeStoredFloat(&spin);
+        EXPECT_EQ(std::memcmp(&back, &stored, sizeof back), 0);
+        spin.setValue(5.0);
+        EXPECT_EQ(windows::TakeStoredFloat(&spin), 5.0f);
+        windows::ShowStoredFloat(&spin, 2.5f);
+        EXPECT_EQ(spin.text(), QStringLiteral("2,50"));
+    }
 }
 
 } // namespace
