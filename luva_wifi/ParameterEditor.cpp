@@ -1,6 +1,7 @@
 #include "luva_wifi/ParameterEditor.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -239,8 +240,11 @@ QGroupBox* ParameterEditor::buildDevicePassport(QWidget* parent)
     inspectionDateEdit = new windows::OptionalDateEdit(passport);
     inspectionDateEdit->setObjectName(QStringLiteral("eOTK_Setup"));
     // A date picked in the calendar is the edit's new date.
-    for (windows::OptionalDateEdit* edit : {installationDateEdit, inspectionDateEdit})
+    // The device counts days from 30.12.1899 without a sign, so the calendar offers no earlier day.
+    for (windows::OptionalDateEdit* edit : {installationDateEdit, inspectionDateEdit}) {
         connect(edit, &windows::OptionalDateEdit::datePicked, edit, &windows::OptionalDateEdit::setDate);
+        edit->calendar()->setMinimumDate(QDate(1899, 12, 30));
+    }
     versionEdit = lineEdit("EVersion", 64, passport);
     versionEdit->setReadOnly(true);
     passportForm->addRow(QStringLiteral("Тип РП"), deviceTypeEdit);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -739,6 +740,9 @@ TEST_F(LuvaEditorTest, AFieldThatSaysWhatTheDeviceHoldsTakesWhatTheEngineerChoos
     editor->onShow();
     ASSERT_TRUE(editor->writeButton->isEnabled());
     editor->installationDateEdit->openCalendar();
+    // Day numbers are unsigned: no day before their start can be picked.
+    EXPECT_EQ(editor->installationDateEdit->calendar()->minimumDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(editor->inspectionDateEdit->calendar()->minimumDate(), QDate(1899, 12, 30));
     editor->installationDateEdit->pick(QDate(2024, 3, 5));
     EXPECT_EQ(editor->installationDateEdit->text(), QStringLiteral("05.03.2024"));
     // Configuration 2 polls the sensors over the interface; the ADC type is chosen in its list.
