@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidgetItem>
 #include <QVariant>
@@ -116,6 +117,22 @@ std::optional<QByteArray> UneditedBytes(const QLineEdit* edit)
     if (!shown.isValid() || shown.toString() != edit->text())
         return std::nullopt;
     return edit->property(kStoredBytes).toByteArray();
+}
+
+void ShowStoredBytes(QPlainTextEdit* memo, const QString& text, const QByteArray& stored)
+{
+    memo->setPlainText(text);
+    // The text as the memo holds it: it may have changed line ends or cut the text.
+    memo->setProperty(kShownText, memo->toPlainText());
+    memo->setProperty(kStoredBytes, stored);
+}
+
+std::optional<QByteArray> UneditedBytes(const QPlainTextEdit* memo)
+{
+    const QVariant shown = memo->property(kShownText);
+    if (!shown.isValid() || shown.toString() != memo->toPlainText())
+        return std::nullopt;
+    return memo->property(kStoredBytes).toByteArray();
 }
 
 void ForgetStored(QLineEdit* edit)
