@@ -463,23 +463,19 @@ const std::vector<RoundTripCase>& RoundTripCases()
            "\"Whatever byte 0 holds, the page shows \"1 - Крюк\" and an apply stores 1\""},
           {{"TModeRecord1", 21, 1, 0xE8},
            "\"bit 3 set to 1 by every apply ... bits 5 and 6 set to 1 by every apply; bit 7 mode configured, "
-           "set by "
-           "an apply that completes\""},
+           "set by an apply that completes\""},
           {{"TModeRecord1", 22, 1, 0x01, "bits:0"}, "\"Byte 22: bit 0 cleared by every apply\""}}},
         {"ExtraSheet",
          "sTabSheet7",
          {kProgramFlag,
           {{"TGlobalSettings", 86, 1, 0xFE, "bits:0"},
            "\"A port flags byte with bit 6 or bit 7 set shows no baud rate ...; an apply then stores no rate "
-           "bit "
-           "for that port\""},
+           "bit for that port\""},
           // The speed list's normalisation of a mask with two speed bits, which writes keep.
           {{"TGlobalSettings", 82, 1, 0, "u8:5"},
            "\"for b = 1 to 7 in turn, if bit b is set, COMBoundRate := item b − 1 (so the highest set bit "
-           "wins\"; "
-           "\"Byte 82 := cbCOM in bit 0, plus bit (i + 1) for the rate item index i\" (0x07: on, 4800 and "
-           "9600, "
-           "goes back as on, 9600)"}}},
+           "wins\"; \"Byte 82 := cbCOM in bit 0, plus bit (i + 1) for the rate item index i\" (0x07: on, "
+           "4800 and 9600, goes back as on, 9600)"}}},
         {"PortsSheet",
          "sTabSheet2",
          {{{"TGlobalSettings", 95, 1, 0, "u8:255"},
@@ -492,14 +488,12 @@ const std::vector<RoundTripCase>& RoundTripCases()
            "value\" (the hidden input 8 holds -128)"},
           {{"TGlobalSettings", 96, 7, 0, ZeroHex(7)},
            "\"Two inputs with no selection: the lower-numbered one is stored as 0xFF, the others as 0\" "
-           "(inputs "
-           "10 to 16 hold 5 and more, as input 9 does)"},
+           "(inputs 10 to 16 hold 5 and more, as input 9 does)"},
           {{"TGlobalSettings", 115, 1, 0, "u8:0"},
            "\"An output byte 0 or 0xFF shows an empty row and is stored back as 0\" (the hidden out13)"},
           {{"TGlobalSettings", 116, 1, 0, "u8:16"},
            "\"a stored mask with more than one bit set shows its lowest set bit and is stored back as that "
-           "single "
-           "bit\" (the hidden out14 holds 0x30)"}}},
+           "single bit\" (the hidden out14 holds 0x30)"}}},
         {"Logs", "sTabSheet8", {}},
         {"WriteBackToReader", "tsTools", {kAccessCodeStamp}},
         {"WriteBackToFile", "BitBtn1", {kAccessCodeStamp}},
@@ -508,8 +502,7 @@ const std::vector<RoundTripCase>& RoundTripCases()
          {kAccessCodeStamp,
           {{"TLongTermBlock", 173, 2, 0x0202},
            "\"Passport, when chbEditPKR is checked: ... set bit 0x02\"; \"Each change of the flags byte is "
-           "copied "
-           "to 2222 at once\""},
+           "copied to 2222 at once\""},
           {{"TLongTermBlock", 47, 32, 0, "text:Наладчик"}, "\"passport record name := IdentOperator\""},
           {{"TIdentBlock", 306, 1, 0, "u8:0"},
            "\"all 512 bytes of TIdentBlock := 0 ...; bytes that no row fills (among them offset 306) stay "
@@ -517,8 +510,7 @@ const std::vector<RoundTripCase>& RoundTripCases()
           {{"TIdentBlock", 490, 22, 0, ZeroHex(22)}, "\"bytes that no row fills ... stay zero\""},
           {{"TIdentBlock", 316, 11, 0, ZeroHex(11)},
            "\"all 512 bytes of TIdentBlock := 0\", then the commissioning text written up to its end: the "
-           "bytes "
-           "after its terminator stay zero"}}},
+           "bytes after its terminator stay zero"}}},
     };
     return cases;
 }

@@ -113,25 +113,22 @@ const std::vector<RoundTripCase>& RoundTripCases()
           // The speed list's normalisation of a mask with two speed bits, which writes keep.
           {{"TGlobalSettings", 82, 1, 0, "u8:5"},
            "\"for every set bit b = 1 to 7 of byte 82 in rising order, COMBoundRate := item b − 1 (the "
-           "highest "
-           "set bit wins)\"; \"byte 82 := bit 0 cbCOM plus the speed bit of the selected item i\" (0x07: on, "
-           "4800 and 9600, goes back as on, 9600)"}}},
+           "highest set bit wins)\"; \"byte 82 := bit 0 cbCOM plus the speed bit of the selected item i\" "
+           "(0x07: on, 4800 and 9600, goes back as on, 9600)"}}},
         {"InputsOutputs",
          "tsInputOut",
          true,
          {kNameStamp,
           {{"TGlobalSettings", 92, 1, 0, "u8:0"},
            "\"each row k := item 0, then, when the stored byte 87 + k − 1 (signed) is not negative, item := "
-           "that "
-           "byte\"; \"Byte 87 + k − 1 := the item of input row k\" (the never-shown input 6 holds -16)"},
+           "that byte\"; \"Byte 87 + k − 1 := the item of input row k\" (the never-shown input 6 holds -16)"},
           {{"TGlobalSettings", 94, 1, 0, "u8:0"},
            "\"each row k := item 0, then, when the stored byte 87 + k − 1 (signed) is not negative, item := "
-           "that "
-           "byte\"; \"Byte 87 + k − 1 := the item of input row k\" (the never-shown input 8 holds -128)"},
+           "that byte\"; \"Byte 87 + k − 1 := the item of input row k\" (the never-shown input 8 holds "
+           "-128)"},
           {{"TGlobalSettings", 95, 8, 0, "hex:FF FF FF FF FF FF FF FF"},
            "\"a value that a list cannot show leaves it without a selection\"; \"Byte 87 + k − 1 := the item "
-           "of "
-           "input row k (no selection gives 0xFF)\" (inputs 9 to 16 hold 5 and more)"},
+           "of input row k (no selection gives 0xFF)\" (inputs 9 to 16 hold 5 and more)"},
           {{"TGlobalSettings", 115, 1, 0, "u8:0"},
            "\"item := FirstSetBit of byte 103 + k − 1 (8 and −1 select nothing)\"; \"Byte 103 + k − 1 := "
            "BitMask of the item of output row k (no selection gives 0)\" (the hidden out13 holds 0xFF)"},
