@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidgetItem>
 #include <QVariant>
@@ -70,6 +71,21 @@ bool textToFloat(const QString& text, float& value)
     return true;
 }
 
+void rememberShown(QObject* control, const QString& shownText, const QByteArray& stored)
+{
+    control->setProperty(kShownText, shownText);
+    control->setProperty(kStoredBytes, stored);
+}
+
+// The stored bytes while the control's text is the one it was shown with.
+std::optional<QByteArray> storedWhileShown(const QObject* control, const QString& text)
+{
+    const QVariant shown = control->property(kShownText);
+    if (!shown.isValid() || shown.toString() != text)
+        return std::nullopt;
+    return control->property(kStoredBytes).toByteArray();
+}
+
 // The range a spin box was built with, remembered the first time a stored value widens it.
 template <class Spin, class Value> void fitRange(Spin* spin, Value low, Value high)
 {
@@ -122,16 +138,24 @@ void ShowStoredBytes(QLineEdit* edit, const QString& text, const QByteArray& sto
 {
     edit->setText(text);
     // The text as the edit holds it: a length limit or a validator may have changed it.
-    edit->setProperty(kShownText, edit->text());
-    edit->setProperty(kStoredBytes, stored);
+    rememberShown(edit, edit->text(), stored);
 }
 
 std::optional<QByteArray> UneditedBytes(const QLineEdit* edit)
 {
-    const QVariant shown = edit->property(kShownText);
-    if (!shown.isValid() || shown.toString() != edit->text())
-        return std::nullopt;
-    return edit->property(kStoredBytes).toByteArray();
+    return storedWhileShown(edit, edit->text());
+}
+
+void ShowStoredBytes(QPlainTextEdit* memo, const QString& text, const QByteArray& stored)
+{
+    memo->setPlainText(text);
+    // The text as the memo holds it: it may have changed line ends or cut the text.
+    rememberShown(memo, memo->toPlainText(), stored);
+}
+
+std::optional<QByteArray> UneditedBytes(const QPlainTextEdit* memo)
+{
+    return storedWhileShown(memo, memo->toPlainText());
 }
 
 void ForgetStored(QLineEdit* edit)

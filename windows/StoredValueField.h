@@ -11,6 +11,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QSpinBox;
 class QTableWidgetItem;
 
@@ -42,6 +43,11 @@ void ShowStoredBytes(QLineEdit* edit, const QString& text, const QByteArray& sto
 std::optional<QByteArray> UneditedBytes(const QLineEdit* edit);
 // Forgets the stored value: the edit is taken as its text reads from now on.
 void ForgetStored(QLineEdit* edit);
+
+// Memos, the same way as line edits: a text area whose bytes the memo cannot show (line ends it reads
+// alike, bytes after the terminator) goes back as it was stored while the memo shows what it was given.
+void ShowStoredBytes(QPlainTextEdit* memo, const QString& text, const QByteArray& stored);
+std::optional<QByteArray> UneditedBytes(const QPlainTextEdit* memo);
 
 // A float field in an edit: shown with the pattern where the pattern reads back exactly, in full otherwise.
 // With keepPatternText the pattern's text is shown even when it is shorter than the value (the value in

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "device/ParamBlockExchange.h"
@@ -31,6 +32,7 @@
 #include "records/ParameterRecords.h"
 #include "records/TimeRecords.h"
 #include "windows/MainWindowLink.h"
+#include "windows/StoredValueField.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/DeviceLogs.h"
 #include "zrt_wifi/MainWindow.h"
@@ -303,7 +305,7 @@ void ParameterEditor::readLimiterText()
     QString text = records::DecodeLimiterText(reinterpret_cast<const std::uint8_t*>(area.constData()));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     limiterTextRead_ = true;
-    limiterTextMemo->setPlainText(text);
+    windows::ShowStoredBytes(limiterTextMemo, text, area);
     showPage(EditorPage::LimiterInfo);
 }
 
@@ -355,7 +357,12 @@ void ParameterEditor::writeLimiterText()
         return;
     if (!windows::WriteConfirmed(link->confirmWrites()))
         return;
-    const QByteArray area = records::EncodeLimiterText(limiterTextMemo->toPlainText());
+    // A text nobody edited goes back as the device holds it: its line ends and the bytes after its
+    // terminator, which the memo cannot show, included.
+    const std::optional<QByteArray> stored = windows::UneditedBytes(limiterTextMemo);
+    const QByteArray area = stored && stored->size() == static_cast<qsizetype>(records::kLimiterTextSize)
+                                ? *stored
+                                : records::EncodeLimiterText(limiterTextMemo->toPlainText());
     platform::LinkBusy busy;
     QList<int> written;
     for (int i = 0; i < kLimiterBlocks; ++i) {

@@ -26,6 +26,7 @@
 #include "records/RecorderImage.h"
 #include "windows/Edition.h"
 #include "windows/MainWindowLink.h"
+#include "windows/StoredValueField.h"
 #include "windows/WriteConfirmation.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
@@ -336,18 +337,19 @@ void ParameterEditor::showSettingsRecord()
     }
     for (int k = 0; k < kOutputs; ++k)
         setItem(outputCombos[static_cast<std::size_t>(k)], device::FirstSetBit(s.Out[k]));
-    pollIntervalSpin->setValue(s.Interval_Oprosa);
-    preliminaryStopSpin->setValue(s.PredvarTime); // unsigned: a duration above 127 s comes back as entered
-    primaryFilterSpin->setValue(s.FirstFiltr);
-    secondaryFilterSpin->setValue(s.SecondFiltr);
+    // A stored number outside a spin's range is shown as it is, so that an unedited apply writes it back.
+    windows::ShowStoredInt(pollIntervalSpin, s.Interval_Oprosa);
+    windows::ShowStoredInt(preliminaryStopSpin, s.PredvarTime); // unsigned: above 127 s comes back as entered
+    windows::ShowStoredInt(primaryFilterSpin, s.FirstFiltr);
+    windows::ShowStoredInt(secondaryFilterSpin, s.SecondFiltr);
     byteOrderBox->setChecked(s.ControlB & records::kControlLSB);
     hiddenAccessPointBox->setChecked(s.ControlB & records::kControlHideSSID);
     auto showPort = [](PortControls& port, std::uint8_t flags, std::uint8_t interval, std::uint8_t address,
                        std::uint8_t protocol) {
         port.on->setChecked(flags & records::kPortOn);
         setItem(port.speed, records::PortSpeedIndex(flags));
-        port.interval->setValue(records::IntervalMilliseconds(interval));
-        port.address->setValue(address);
+        windows::ShowStoredInt(port.interval, records::IntervalMilliseconds(interval));
+        windows::ShowStoredInt(port.address, address);
         setItem(port.protocol, protocol);
     };
     showPort(comPort, s.COMFlags, s.COMInterval, s.COMAddr, s.COMProtokol);

@@ -83,8 +83,8 @@ inline const std::vector<ControlMapRow> kExtraSheetRows = {
 // The sheet "Конфигурация портов Ввода-Вывода", applied with sBitBtn3. Only In1..In4 and out1..out4 are
 // shown; In9..In16 sit on the BVS panels, shown only when byte 3 bit 2 is set (not in the sample image),
 // and chbBVS is hidden. Picking an input function sets every other input that holds the same function to
-// "Не используется"; the rows below rely on the sample image's inputs In1..In4 = 4, 3, 1, 2 (others 0)
-// and outputs out1..out4 = Out 1..Out 4 (others none).
+// "Не используется"; the rows below rely on the varied image of the write tables: inputs In1..In4 = 4, 3,
+// 1, 2 (no other input holds 1 to 4) and out9..out12 holding none of the outputs the rows pick but Out 4.
 inline const std::vector<ControlMapRow> kPortsSheetRows = {
     {"sTabSheet2", "In1", Change::ChooseIndex, "0", {{"TGlobalSettings", 87, 1, 0, "i8:0"}}, "i8 87: function of input 1, Не используется"},
     // In1 held "Блокировка" and gives it up.
@@ -120,7 +120,7 @@ inline const std::vector<ControlMapRow> kWriteBackRows = {
     // The operation boxes, each from a write with no box checked. The clock pickers hold the time the
     // page was shown, so the clock time is only required to change.
     {"tsTools", "chbSetRTC", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x01, "bits:1"}, {"TLongTermBlock", 174, 1, 0x01, "bits:1"}, {"TLongTermBlock", 5, 5}, {"TLongTermBlock", 10, 32, 0, "text:Наладчик"}}, "flag 0x01 set the real-time clock and its copy; clock record: time of the pickers, operator name"},
-    {"tsTools", "chbEditPKR", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x02, "bits:1"}, {"TLongTermBlock", 174, 1, 0x02, "bits:1"}, {"TLongTermBlock", 47, 32, 0, "text:Наладчик"}, {"TIdentBlock", 306, 1, 0, "u8:0"}, {"TIdentBlock", 490, 22, 0, "text:"}}, "flag 0x02 change the passport and its copy; passport record name; TIdentBlock rebuilt from zero (306 and 490..511 stay zero)"},
+    {"tsTools", "chbEditPKR", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x02, "bits:1"}, {"TLongTermBlock", 174, 1, 0x02, "bits:1"}, {"TLongTermBlock", 47, 32, 0, "text:Наладчик"}, {"TIdentBlock", 306, 1, 0, "u8:0"}, {"TIdentBlock", 316, 11, 0, "text:"}, {"TIdentBlock", 490, 22, 0, "text:"}}, "flag 0x02 change the passport and its copy; passport record name; TIdentBlock rebuilt from zero (306, the bytes after the commissioning text's terminator and 490..511 stay zero)"},
     // Closing the correction dialog with "Ввод" and no edit. The normalisation block is cleared and
     // rebuilt from the list: the current values (64..71) and 75..255 become zero (the sample image holds
     // current values, and zeros from 75 on).
@@ -169,7 +169,7 @@ inline const std::vector<ControlMapRow> kWriteBackRows = {
 inline const std::vector<ControlMapRow> kFileWriteRows = {
     {"BitBtn1", "chbSetRTC", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x01, "bits:1"}, {"TLongTermBlock", 174, 1, 0x01, "bits:1"}, {"TLongTermBlock", 5, 5}, {"TLongTermBlock", 10, 32, 0, "text:Наладчик"}}, "flag 0x01 and its copy; clock record: time of the pickers, operator name"},
     // The installer's fields 331..467 become zero: the sample image holds an installer there.
-    {"BitBtn1", "chbEditPKR", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x02, "bits:1"}, {"TLongTermBlock", 174, 1, 0x02, "bits:1"}, {"TLongTermBlock", 47, 32, 0, "text:Наладчик"}, {"TIdentBlock", 306, 1, 0, "u8:0"}, {"TIdentBlock", 331, 32, 0, "text:"}, {"TIdentBlock", 363, 32, 0, "text:"}, {"TIdentBlock", 395, 45, 0, "text:"}, {"TIdentBlock", 440, 28, 0, "text:"}, {"TIdentBlock", 490, 22, 0, "text:"}}, "flag 0x02 and its copy; passport record name; TIdentBlock rebuilt from zero without the installer's four fields"},
+    {"BitBtn1", "chbEditPKR", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x02, "bits:1"}, {"TLongTermBlock", 174, 1, 0x02, "bits:1"}, {"TLongTermBlock", 47, 32, 0, "text:Наладчик"}, {"TIdentBlock", 306, 1, 0, "u8:0"}, {"TIdentBlock", 316, 11, 0, "text:"}, {"TIdentBlock", 331, 32, 0, "text:"}, {"TIdentBlock", 363, 32, 0, "text:"}, {"TIdentBlock", 395, 45, 0, "text:"}, {"TIdentBlock", 440, 28, 0, "text:"}, {"TIdentBlock", 490, 22, 0, "text:"}}, "flag 0x02 and its copy; passport record name; TIdentBlock rebuilt from zero without the installer's four fields (and the bytes after the commissioning text's terminator)"},
     {"BitBtn1", "chbNormir", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x10, "bits:1"}, {"TLongTermBlock", 174, 1, 0x10, "bits:1"}, {"TLongTermBlock", 121, 32, 0, "text:Наладчик"}, {"TNormalisationBlock", 64, 8, 0, "text:"}, {"TNormalisationBlock", 75, 181, 0, "text:"}}, "flag 0x10 and its copy; normalisation record name; TNormalisationBlock cleared and rebuilt"},
     {"BitBtn1", "chbProgram", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x08, "bits:1"}, {"TLongTermBlock", 174, 1, 0x08, "bits:1"}, {"TLongTermBlock", 84, 32, 0, "text:Наладчик"}}, "flag 0x08 and its copy; program record name"},
     {"BitBtn1", "chbErase", Change::Check, "", {{"TLongTermBlock", 173, 1, 0x04, "bits:1"}, {"TLongTermBlock", 174, 1, 0x04, "bits:1"}}, "flag 0x04 and its copy, the question answered Yes"},

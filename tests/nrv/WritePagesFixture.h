@@ -2,8 +2,8 @@
 // How NRV's writing pages are driven by the round-trip and control-map tables.
 //
 // Rows live in tests/nrv/ControlMapRows.h (data only) as testsupport::ControlMapRow. The driver, for each
-// row: makes the program's windows, loads one recorder image (a varied image read through kvi-sim, or the
-// same image opened from a data file), shows the row's page, captures the records after an unchanged
+// row: makes the program's windows, loads one recorder image (the varied image of
+// testsupport/VariedRecorderImage.h read through kvi-sim, or the same image opened from a data file), shows the row's page, captures the records after an unchanged
 // apply or write (the base), then in fresh windows changes the one control of the row as a user does
 // (testsupport::ApplyControlChange), applies or writes the same way and captures again; every changed bit
 // must lie in the row's fields (testsupport::CheckOnlyFields with requireChange when fields is not empty).

@@ -29,6 +29,7 @@
 #include "tests/nrv/ControlMapRows.h"
 #include "tests/nrv/ReaderFixture.h"
 #include "tests/nrv/WritePagesFixture.h"
+#include "testsupport/VariedRecorderImage.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/ModePage.h"
 
@@ -46,136 +47,14 @@ const QDate kPickerDate(2024, 3, 5);
 const QTime kPickerTime(14, 7, 0);
 
 // ---------------------------------------------------------------------------------------------------
-// The varied recorder: values no default and no sample image produces in the blocks the pages write.
-
-// A text of exactly n characters (it fills its field, no terminator). It neither starts nor ends with a
-// blank: the write to the reader drops blanks around the passport's texts.
-QByteArray fullWidth(const QString& text, int n)
-{
-    QString t = text;
-    while (t.size() < n)
-        t += text;
-    t = t.left(n);
-    if (t.front() == QLatin1Char(' '))
-        t.front() = QLatin1Char('-');
-    if (t.back() == QLatin1Char(' '))
-        t.back() = QLatin1Char('.');
-    return platform::ToCp1251(t);
-}
-
-void putBytes(records::TRecorderImage& image, std::size_t offset, const QByteArray& bytes)
-{
-    std::memcpy(image.data() + offset, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// Bytes no record gives a meaning, filled with a pattern that is neither zero nor a repeated byte.
-void fillPattern(records::TRecorderImage& image, std::size_t from, std::size_t to, int seed)
-{
-    for (std::size_t i = from; i < to; ++i)
-        image.data()[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(seed)) & 0xFF);
-}
+// The varied recorder: values no default and no sample image produces, and values the controls cannot
+// show.
 
 records::TRecorderImage VariedImage()
 {
-    records::TRecorderImage image = sim::RecorderImageBuilder::build(29, sim::RecorderImageBuilder::full());
-
-    // Block 0: zeros and nominals of every mode and sensor; the data version stays current (72..74).
-    for (int m = 0; m < 4; ++m)
-        for (int s = 0; s < 4; ++s) {
-            image.put<std::int16_t>(16 * m + 2 * s, static_cast<std::int16_t>(-1234 + 977 * m - 131 * s));
-            image.put<std::int16_t>(16 * m + 8 + 2 * s,
-                                    static_cast<std::int16_t>(20011 + 1213 * m + 457 * s));
-        }
-    fillPattern(image, 75, 256, 1);
-
-    // Block 1: the record of mode 1.
-    const std::size_t m1 = 256;
-    image.put<std::uint8_t>(m1 + 0, 5);
-    image.put<std::int8_t>(m1 + 1, 1);
-    image.put<float>(m1 + 2, 123.457f);
-    image.put<float>(m1 + 6, 0.987654f);
-    const std::int8_t thresholds[11] = {97, 112, 121, 88, 79, 118, -13, 7, 4, -9, 11};
-    for (int k = 0; k < 11; ++k)
-        image.put<std::int8_t>(m1 + 10 + static_cast<std::size_t>(k), thresholds[k]);
-    image.put<std::uint8_t>(m1 + 21, 0x97);
-    image.put<std::uint8_t>(m1 + 22, 0xDB);
-    image.put<float>(m1 + 23, 152.347f);
-    image.put<float>(m1 + 27, -3.14159f);
-    image.put<float>(m1 + 31, 0.0123457f);
-    for (int k = 0; k < 6; ++k)
-        image.put<float>(m1 + 35 + 4 * static_cast<std::size_t>(k), -0.0123457f * static_cast<float>(k + 1));
-    const float geometry[10] = {23.4567f, 6.78901f,  1.23457f,  -0.345679f, 0.456789f,
-                                2.46802f, -1.35791f, 0.975318f, 3.45679f,   104.321f};
-    for (int k = 0; k < 10; ++k)
-        image.put<float>(m1 + 59 + 4 * static_cast<std::size_t>(k), geometry[k]);
-    image.put<std::uint8_t>(m1 + 99, 0xA5);
-    image.put<std::uint8_t>(m1 + 100, 0x5A);
-    for (int r = 0; r < 16; ++r) {
-        image.put<float>(m1 + 101 + 8 * static_cast<std::size_t>(r),
-                         2.34567f + 1.23457f * static_cast<float>(r));
-        image.put<float>(m1 + 105 + 8 * static_cast<std::size_t>(r),
-                         150.123f - 7.65432f * static_cast<float>(r));
-    }
-    fillPattern(image, m1 + 229, m1 + 249, 2);
-    image.put<float>(m1 + 249, 0.000123457f);
-    fillPattern(image, m1 + 253, m1 + 256, 3);
-
-    // Block 5: the global settings; a poll interval above 10,000 ms, a preliminary stop above 127 s.
-    const std::size_t g = 1280;
-    image.put<std::uint16_t>(g + 0, 20000);
-    image.put<std::uint8_t>(g + 2, 0xA5);
-    image.put<std::uint8_t>(g + 3, 0xD9); // reserved bits set, the external unit's bit 2 clear
-    for (int m = 0; m < 4; ++m) {
-        image.put<float>(g + 4 + 4 * static_cast<std::size_t>(m), 12.3457f * static_cast<float>(m + 1));
-        image.put<float>(g + 20 + 4 * static_cast<std::size_t>(m), 101.234f + static_cast<float>(m));
-        image.put<std::uint8_t>(g + 36 + static_cast<std::size_t>(m), static_cast<std::uint8_t>(0x13 + m));
-        putBytes(image, g + 41 + 8 * static_cast<std::size_t>(m),
-                 fullWidth(QStringLiteral("Мех-%1ЛК").arg(m + 5), 8));
-    }
-    image.put<std::uint8_t>(g + 40, 150);
-    const std::uint8_t settings[14] = {23, 1, 0x09, 201, 29, 101, 42, 1, 199, 0x09, 17, 2, 233, 0x40};
-    for (int k = 0; k < 14; ++k)
-        image.put<std::uint8_t>(g + 73 + static_cast<std::size_t>(k), settings[k]);
-    // Inputs 1 to 4 as the rows expect them; a hidden input holds a value the list does not have.
-    const std::uint8_t inputs[16] = {4, 3, 1, 2, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0};
-    for (int k = 0; k < 16; ++k)
-        image.put<std::uint8_t>(g + 87 + static_cast<std::size_t>(k), inputs[k]);
-    // Outputs 9 to 12, which a pick de-duplicates, hold Out 2 to Out 5: none of the rows' picks.
-    const std::uint8_t outputs[15] = {0x04, 0x01, 0x80, 0x02, 0x10, 0x20, 0x40, 0x08,
-                                      0x02, 0x04, 0x08, 0x10, 0x40, 0x20, 0x00};
-    for (int k = 0; k < 15; ++k)
-        image.put<std::uint8_t>(g + 103 + static_cast<std::size_t>(k), outputs[k]);
-    fillPattern(image, g + 118, g + 256, 4);
-
-    // Blocks 6 and 7: the identification, texts at full width, years inside the write's ranges.
-    const std::size_t id = 1536;
-    putBytes(image, id + 0, fullWidth(QStringLiteral("РП-4.750М/02 исп.Б партия 17 "), 31) + "Z");
-    putBytes(image, id + 32, fullWidth(QStringLiteral("НРВ-1999-0000123"), 16));
-    image.put<std::int16_t>(id + 48, 2049);
-    putBytes(image, id + 50, fullWidth(QStringLiteral("ООО «Завод приборов безопасности», г. Ижевск; "), 50));
-    putBytes(image, id + 104, fullWidth(QStringLiteral("Участок монтажа и наладки №12, г. Пермь; "), 50));
-    putBytes(image, id + 154, fullWidth(QStringLiteral("Кран автомобильный КС-45717К-1Р "), 32));
-    putBytes(image, id + 186, fullWidth(QStringLiteral("ЗАВ-998877665544"), 16));
-    image.put<std::int16_t>(id + 202, 1911);
-    putBytes(image, id + 204, fullWidth(QStringLiteral("АО «Галичский автокрановый завод», г. Галич; "), 50));
-    putBytes(image, id + 254,
-             fullWidth(QStringLiteral("ООО «СтройМонтажТрест-7», г. Нижний Новгород; "), 50));
-    putBytes(image, id + 304, fullWidth(QStringLiteral("Б7"), 2));
-    image.put<std::int8_t>(id + 306, 23);
-    putBytes(image, id + 307, fullWidth(QStringLiteral("май 2010, акт №4417/Б"), 20));
-    putBytes(image, id + 331, fullWidth(QStringLiteral("Константинопольский Вл. Алекс. "), 32));
-    putBytes(image, id + 363, fullWidth(QStringLiteral("ООО «Кранналадка-Сервис Плюс» "), 32));
-    putBytes(image, id + 395, fullWidth(QStringLiteral("№ 004512 от 12.11.2019, г. Екатеринбург, РТН "), 45));
-    putBytes(image, id + 440, fullWidth(QStringLiteral("до 12.11.2029 г. продлено "), 28));
-    image.put<float>(id + 468, 12.3457f);
-    putBytes(image, id + 472, fullWidth(QStringLiteral("A6B5C4D3E"), 9));
-    putBytes(image, id + 481, fullWidth(QStringLiteral("M1M2M3M4X"), 9));
-    fillPattern(image, id + 490, id + 512, 5);
-
-    // Block 8: no operation marked, so that every write starts from no box checked.
-    image.put<std::uint8_t>(2048 + 173, 0);
-    image.put<std::uint8_t>(2048 + 174, 0);
-    return image;
+    return testsupport::VariedRecorderImage(
+        sim::RecorderImageBuilder::build(29, sim::RecorderImageBuilder::full()),
+        testsupport::VariedImageFor::Viewer);
 }
 
 // The records of an image, each byte once: the parameter blocks that the named records cover are left
@@ -580,21 +459,41 @@ const std::vector<RoundTripCase>& RoundTripCases()
         {"ModePage",
          "tsRegim",
          {kProgramFlag,
-          {{"TModeRecord1", 0, 1, 0, "u8:1"}, "\"Whatever byte 0 holds, the page shows \"1 - Крюк\" and an apply stores 1\""},
+          {{"TModeRecord1", 0, 1, 0, "u8:1"},
+           "\"Whatever byte 0 holds, the page shows \"1 - Крюк\" and an apply stores 1\""},
           {{"TModeRecord1", 21, 1, 0xE8},
-           "\"bit 3 set to 1 by every apply ... bits 5 and 6 set to 1 by every apply; bit 7 mode configured, set by "
-           "an apply that completes\""},
+           "\"bit 3 set to 1 by every apply ... bits 5 and 6 set to 1 by every apply; bit 7 mode configured, "
+           "set by an apply that completes\""},
           {{"TModeRecord1", 22, 1, 0x01, "bits:0"}, "\"Byte 22: bit 0 cleared by every apply\""}}},
         {"ExtraSheet",
          "sTabSheet7",
          {kProgramFlag,
           {{"TGlobalSettings", 86, 1, 0xFE, "bits:0"},
-           "\"A port flags byte with bit 6 or bit 7 set shows no baud rate ...; an apply then stores no rate bit "
-           "for that port\""}}},
+           "\"A port flags byte with bit 6 or bit 7 set shows no baud rate ...; an apply then stores no rate "
+           "bit for that port\""},
+          // The speed list's normalisation of a mask with two speed bits, which writes keep.
+          {{"TGlobalSettings", 82, 1, 0, "u8:5"},
+           "\"for b = 1 to 7 in turn, if bit b is set, COMBoundRate := item b − 1 (so the highest set bit "
+           "wins\"; \"Byte 82 := cbCOM in bit 0, plus bit (i + 1) for the rate item index i\" (0x07: on, "
+           "4800 and 9600, goes back as on, 9600)"}}},
         {"PortsSheet",
          "sTabSheet2",
          {{{"TGlobalSettings", 95, 1, 0, "u8:255"},
-           "\"A stored input value above 4 shows no selection and is stored back as 0xFF\""}}},
+           "\"A stored input value above 4 shows no selection and is stored back as 0xFF\""},
+          {{"TGlobalSettings", 92, 1, 0, "u8:0"},
+           "\"input row k := item 0; then, if the stored value (signed) is not negative, input row k := that "
+           "value\" (the hidden input 6 holds -16)"},
+          {{"TGlobalSettings", 94, 1, 0, "u8:0"},
+           "\"input row k := item 0; then, if the stored value (signed) is not negative, input row k := that "
+           "value\" (the hidden input 8 holds -128)"},
+          {{"TGlobalSettings", 96, 7, 0, ZeroHex(7)},
+           "\"Two inputs with no selection: the lower-numbered one is stored as 0xFF, the others as 0\" "
+           "(inputs 10 to 16 hold 5 and more, as input 9 does)"},
+          {{"TGlobalSettings", 115, 1, 0, "u8:0"},
+           "\"An output byte 0 or 0xFF shows an empty row and is stored back as 0\" (the hidden out13)"},
+          {{"TGlobalSettings", 116, 1, 0, "u8:16"},
+           "\"a stored mask with more than one bit set shows its lowest set bit and is stored back as that "
+           "single bit\" (the hidden out14 holds 0x30)"}}},
         {"Logs", "sTabSheet8", {}},
         {"WriteBackToReader", "tsTools", {kAccessCodeStamp}},
         {"WriteBackToFile", "BitBtn1", {kAccessCodeStamp}},
@@ -602,12 +501,16 @@ const std::vector<RoundTripCase>& RoundTripCases()
          "dates",
          {kAccessCodeStamp,
           {{"TLongTermBlock", 173, 2, 0x0202},
-           "\"Passport, when chbEditPKR is checked: ... set bit 0x02\"; \"Each change of the flags byte is copied "
-           "to 2222 at once\""},
+           "\"Passport, when chbEditPKR is checked: ... set bit 0x02\"; \"Each change of the flags byte is "
+           "copied to 2222 at once\""},
           {{"TLongTermBlock", 47, 32, 0, "text:Наладчик"}, "\"passport record name := IdentOperator\""},
           {{"TIdentBlock", 306, 1, 0, "u8:0"},
-           "\"all 512 bytes of TIdentBlock := 0 ...; bytes that no row fills (among them offset 306) stay zero\""},
-          {{"TIdentBlock", 490, 22, 0, ZeroHex(22)}, "\"bytes that no row fills ... stay zero\""}}},
+           "\"all 512 bytes of TIdentBlock := 0 ...; bytes that no row fills (among them offset 306) stay "
+           "zero\""},
+          {{"TIdentBlock", 490, 22, 0, ZeroHex(22)}, "\"bytes that no row fills ... stay zero\""},
+          {{"TIdentBlock", 316, 11, 0, ZeroHex(11)},
+           "\"all 512 bytes of TIdentBlock := 0\", then the commissioning text written up to its end: the "
+           "bytes after its terminator stay zero"}}},
     };
     return cases;
 }

@@ -1,5 +1,6 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidgetItem>
 #include <cmath>
@@ -94,6 +95,23 @@ TEST(StoredValueField, TextsKeepEveryByteWhileUnedited)
     windows::ForgetStored(&edit);
     edit.setText(QStringLiteral("ABC"));
     EXPECT_EQ(windows::TakeStoredText(&edit, 12).toHex(), QByteArray("ABC\0\0\0\0\0\0\0\0\0", 12).toHex());
+}
+
+TEST(StoredValueField, MemosGiveTheirStoredBytesWhileTheyShowWhatTheyWereGiven)
+{
+    const char bytes[] = "one\ntwo\r\nthree\r\0old";
+    const QByteArray stored(bytes, sizeof bytes - 1);
+    QPlainTextEdit memo;
+    EXPECT_FALSE(windows::UneditedBytes(&memo)) << "nothing shown yet";
+    windows::ShowStoredBytes(&memo, QStringLiteral("one\ntwo\nthree\r"), stored);
+    ASSERT_TRUE(windows::UneditedBytes(&memo));
+    EXPECT_EQ(windows::UneditedBytes(&memo)->toHex(), stored.toHex());
+    memo.appendPlainText(QStringLiteral("four"));
+    EXPECT_FALSE(windows::UneditedBytes(&memo)) << "an edited text";
+    windows::ShowStoredBytes(&memo, QStringLiteral("one"), stored);
+    memo.selectAll();
+    memo.insertPlainText(QStringLiteral("one"));
+    EXPECT_TRUE(windows::UneditedBytes(&memo)) << "typed back to what was shown";
 }
 
 TEST(StoredValueField, GridCellsKeepTheirBitsUntilTheirTextChanges)

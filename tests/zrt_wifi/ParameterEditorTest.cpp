@@ -1265,6 +1265,51 @@ TEST_F(SettingsPageTest, InputAndOutputRowsKeepOneFunctionEachAndApply)
     EXPECT_EQ(r[3], 0x34); // external unit on, the other switches as read
 }
 
+TEST_F(SettingsPageTest, NumbersOutsideTheSpinsRangesAreShownAsTheDeviceHoldsThem)
+{
+    const records::TRecorderImage inRange = image;
+    records::TGlobalSettings s = image.globalSettings();
+    s.Interval_Oprosa = 3;
+    s.PredvarTime = 0;
+    s.FirstFiltr = 33;
+    s.SecondFiltr = 0;
+    s.COMInterval = 51;
+    s.COMAddr = 255;
+    s.LINInterval = 0;
+    s.LINAddr = 0;
+    image.setGlobalSettings(s);
+    device.setImage(image);
+    testsupport::Prompts prompts;
+    open();
+    editor->globalSettingsButton->click();
+    struct Shown {
+        const char* name;
+        QSpinBox* spin;
+        int value;
+        int builtMinimum;
+        int builtMaximum;
+    };
+    const Shown cases[] = {
+        {"poll interval", editor->pollIntervalSpin, 3, 5, 65535},
+        {"preliminary stop", editor->preliminaryStopSpin, 0, 1, 255},
+        {"primary filter", editor->primaryFilterSpin, 33, 1, 32},
+        {"secondary filter", editor->secondaryFilterSpin, 0, 1, 128},
+        {"RS-232/RS-485 interval", editor->comPort.interval, 5100, 100, 5000},
+        {"RS-232/RS-485 address", editor->comPort.address, 255, 1, 254},
+        {"LIN interval", editor->linPort.interval, 0, 100, 5000},
+        {"LIN address", editor->linPort.address, 0, 1, 254},
+    };
+    for (const Shown& c : cases)
+        EXPECT_EQ(c.spin->value(), c.value) << c.name;
+    // A record inside the ranges brings back the ranges the spins were built with.
+    device.setImage(inRange);
+    editor->globalSettingsButton->click();
+    for (const Shown& c : cases) {
+        EXPECT_EQ(c.spin->minimum(), c.builtMinimum) << c.name;
+        EXPECT_EQ(c.spin->maximum(), c.builtMaximum) << c.name;
+    }
+}
+
 TEST_F(SettingsPageTest, InputOutputSheetOnlyInTheServiceEdition)
 {
 #ifdef FULL_BUILD

@@ -2,8 +2,10 @@
 // How ZRT_WIFI's writing pages are driven by the round-trip and control-map tables.
 //
 // Rows live in tests/zrt_wifi/ControlMapRows.h (data only) as testsupport::ControlMapRow. The driver runs
-// against zrt-sim holding a varied recorder image (fractions of six significant digits, values of 100 and
-// more, negatives, reserved bits set, texts at full width). For each row it connects, reads the row's
+// against zrt-sim holding the varied recorder image of testsupport/VariedRecorderImage.h (fractions of six
+// significant digits, negatives, reserved bits set, texts at full width, and values the controls cannot
+// show: beyond a spin's range or a list, multi-bit masks, bytes after a terminator, a lone LF in the
+// limiter text). For each row it connects, reads the row's
 // page, makes the unchanged apply and write (the base) and captures the records the device then holds;
 // then it puts the same image back, reads the page again, changes the row's one control as a user does
 // (testsupport::ApplyControlChange), applies and writes the same way and captures again. Every changed

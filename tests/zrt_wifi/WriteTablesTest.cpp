@@ -24,6 +24,7 @@
 #include "tests/zrt_wifi/ControlMapRows.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 #include "tests/zrt_wifi/WritePagesFixture.h"
+#include "testsupport/VariedRecorderImage.h"
 #include "windows/ModePage.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/OptionalDateEdit.h"
@@ -45,158 +46,12 @@ const QString kStartKey = QStringLiteral("Ab3$kq9Z");
 const QDateTime kComputerClock(QDate(2024, 3, 5), QTime(14, 7, 9));
 
 // ---------------------------------------------------------------------------------------------------
-// The varied device: values no default and no sample image produces.
-
-// A text of exactly n characters (it fills its field, no terminator).
-QByteArray fullWidth(const QString& text, int n)
-{
-    QString t = text;
-    while (t.size() < n)
-        t += text;
-    return platform::ToCp1251(t.left(n));
-}
-
-void putBytes(records::TRecorderImage& image, std::size_t offset, const QByteArray& bytes)
-{
-    std::memcpy(image.data() + offset, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// Bytes no record gives a meaning, filled with a pattern that is neither zero nor a repeated byte.
-void fillPattern(records::TRecorderImage& image, std::size_t from, std::size_t to, int seed)
-{
-    for (std::size_t i = from; i < to; ++i)
-        image.data()[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(seed)) & 0xFF);
-}
+// The varied device: values no default and no sample image produces, and values the controls cannot show.
 
 records::TRecorderImage VariedImage()
 {
-    records::TRecorderImage image = sim::RecorderImageBuilder::build(23);
-
-    // Block 0: zeros and nominals of every mode and sensor, negatives among them.
-    for (int m = 0; m < 4; ++m)
-        for (int s = 0; s < 4; ++s) {
-            image.put<std::int16_t>(16 * m + 2 * s, static_cast<std::int16_t>(-1234 + 977 * m - 131 * s));
-            image.put<std::int16_t>(16 * m + 8 + 2 * s,
-                                    static_cast<std::int16_t>(20011 + 1213 * m + 457 * s));
-        }
-    for (int s = 0; s < 4; ++s)
-        image.put<std::uint16_t>(64 + 2 * s, static_cast<std::uint16_t>(40961 + 1111 * s));
-    image.put<std::uint8_t>(72, 9);
-    image.put<std::uint8_t>(73, 8);
-    image.put<std::uint8_t>(74, 7);
-    fillPattern(image, 75, 256, 1);
-
-    // Block 1: the record of mode 1.
-    const std::size_t m1 = 256;
-    image.put<std::uint8_t>(m1 + 0, 5);
-    image.put<std::int8_t>(m1 + 1, 1);
-    image.put<float>(m1 + 2, 123.457f);
-    image.put<float>(m1 + 6, 0.987654f);
-    const std::int8_t thresholds[11] = {97, 112, 121, 88, 79, 118, -13, 7, 3, -9, 11};
-    for (int k = 0; k < 11; ++k)
-        image.put<std::int8_t>(m1 + 10 + static_cast<std::size_t>(k), thresholds[k]);
-    image.put<std::uint8_t>(m1 + 21, 0x97); // configured, tenzo axis down, both functions on, sound on
-    image.put<std::uint8_t>(m1 + 22, 0xDB); // reserved bits set, bit 0 set, bit 5 clear
-    image.put<float>(m1 + 23, 152.347f);
-    image.put<float>(m1 + 27, -3.14159f);
-    image.put<float>(m1 + 31, 0.0123457f);
-    for (int k = 0; k < 6; ++k)
-        image.put<float>(m1 + 35 + 4 * static_cast<std::size_t>(k), -0.0123457f * static_cast<float>(k + 1));
-    const float geometry[10] = {23.4567f, 6.78901f,  1.23457f,  -0.345679f, 0.456789f,
-                                2.46802f, -1.35791f, 0.975318f, 3.45679f,   104.321f};
-    for (int k = 0; k < 10; ++k)
-        image.put<float>(m1 + 59 + 4 * static_cast<std::size_t>(k), geometry[k]);
-    image.put<std::uint8_t>(m1 + 99, 0xA5);
-    image.put<std::uint8_t>(m1 + 100, 0x5A);
-    for (int r = 0; r < 16; ++r) {
-        image.put<float>(m1 + 101 + 8 * static_cast<std::size_t>(r),
-                         2.34567f + 1.23457f * static_cast<float>(r));
-        image.put<float>(m1 + 105 + 8 * static_cast<std::size_t>(r),
-                         150.123f - 7.65432f * static_cast<float>(r));
-    }
-    fillPattern(image, m1 + 229, m1 + 249, 2);
-    image.put<float>(m1 + 249, 0.000123457f);
-    fillPattern(image, m1 + 253, m1 + 256, 3);
-
-    // Block 5: the global settings.
-    const std::size_t g = 1280;
-    image.put<std::uint16_t>(g + 0, 1234);
-    image.put<std::uint8_t>(g + 2, 0xA5);
-    image.put<std::uint8_t>(g + 3, 0xDF); // every switch but the hidden access point, reserved bits set
-    for (int m = 0; m < 4; ++m) {
-        image.put<float>(g + 4 + 4 * static_cast<std::size_t>(m), 12.3457f * static_cast<float>(m + 1));
-        image.put<float>(g + 20 + 4 * static_cast<std::size_t>(m), 101.234f + static_cast<float>(m));
-        image.put<std::uint8_t>(g + 36 + static_cast<std::size_t>(m), static_cast<std::uint8_t>(0x13 + m));
-        putBytes(image, g + 41 + 8 * static_cast<std::size_t>(m),
-                 fullWidth(QStringLiteral("Мех-%1ЛК").arg(m + 5), 8));
-    }
-    image.put<std::uint8_t>(g + 40, 150);
-    image.put<std::uint8_t>(g + 73, 23);
-    image.put<std::uint8_t>(g + 74, 1);
-    image.put<std::uint8_t>(g + 75, 0x09);
-    image.put<std::uint8_t>(g + 76, 201);
-    image.put<std::uint8_t>(g + 77, 29);
-    image.put<std::uint8_t>(g + 78, 101);
-    image.put<std::uint8_t>(g + 79, 42);
-    image.put<std::uint8_t>(g + 80, 1);
-    image.put<std::uint8_t>(g + 81, 199);
-    image.put<std::uint8_t>(g + 82, 0x09); // on, 19200
-    image.put<std::uint8_t>(g + 83, 17);
-    image.put<std::uint8_t>(g + 84, 2);
-    image.put<std::uint8_t>(g + 85, 233);
-    image.put<std::uint8_t>(g + 86, 0x40); // off, 230400
-    // Every function once (an apply leaves a function held twice to the lower input only); the external
-    // unit's inputs hold numbers beyond the list.
-    const std::uint8_t inputs[16] = {4, 3, 1, 2, 0, 0, 0, 0, 5, 6, 7, 9, 17, 33, 65, 127};
-    for (int k = 0; k < 16; ++k)
-        image.put<std::uint8_t>(g + 87 + static_cast<std::size_t>(k), inputs[k]);
-    const std::uint8_t outputs[15] = {0x04, 0x01, 0x80, 0x02, 0x10, 0x20, 0x40, 0x08,
-                                      0x01, 0x02, 0x04, 0x80, 0x40, 0x20, 0x00};
-    for (int k = 0; k < 15; ++k)
-        image.put<std::uint8_t>(g + 103 + static_cast<std::size_t>(k), outputs[k]);
-    fillPattern(image, g + 118, g + 256, 4);
-
-    // Blocks 6 and 7: the identification, texts at full width; the commissioning text keeps bytes
-    // after its terminator.
-    const std::size_t id = 1536;
-    putBytes(image, id + 0, fullWidth(QStringLiteral("РП-4.750М/02 исп.Б партия 17 "), 31) + "Z");
-    putBytes(image, id + 32, fullWidth(QStringLiteral("ЗРТ-1999-0000123"), 16));
-    image.put<std::int16_t>(id + 48, 2049);
-    putBytes(image, id + 50, fullWidth(QStringLiteral("ООО «Завод приборов безопасности», г. Ижевск; "), 50));
-    image.put<std::int32_t>(id + 100, 0);
-    putBytes(image, id + 104, fullWidth(QStringLiteral("Участок монтажа и наладки №12, г. Пермь; "), 50));
-    putBytes(image, id + 154, fullWidth(QStringLiteral("Кран автомобильный КС-45717К-1Р "), 32));
-    putBytes(image, id + 186, fullWidth(QStringLiteral("ЗАВ-998877665544"), 16));
-    image.put<std::int16_t>(id + 202, 1911);
-    putBytes(image, id + 204, fullWidth(QStringLiteral("АО «Галичский автокрановый завод», г. Галич; "), 50));
-    putBytes(image, id + 254,
-             fullWidth(QStringLiteral("ООО «СтройМонтажТрест-7», г. Нижний Новгород; "), 50));
-    putBytes(image, id + 304, fullWidth(QStringLiteral("Б7"), 2));
-    image.put<std::int8_t>(id + 306, 23);
-    putBytes(image, id + 307,
-             platform::ToCp1251(QStringLiteral("май 2010")) + QByteArray(1, '\0') +
-                 platform::ToCp1251(QStringLiteral("осталось")).left(11));
-    image.put<std::int32_t>(id + 327, 40000);
-    putBytes(image, id + 331, fullWidth(QStringLiteral("Константинопольский Вл. Алекс. "), 32));
-    putBytes(image, id + 363, fullWidth(QStringLiteral("ООО «Кранналадка-Сервис Плюс» "), 32));
-    putBytes(image, id + 395, fullWidth(QStringLiteral("№ 004512 от 12.11.2019, г. Екатеринбург, РТН "), 45));
-    putBytes(image, id + 440, fullWidth(QStringLiteral("до 12.11.2029 г. продлено "), 28));
-    image.put<float>(id + 468, 12.3457f);
-    putBytes(image, id + 472, fullWidth(QStringLiteral("A6B5C4D3E"), 9));
-    putBytes(image, id + 481, fullWidth(QStringLiteral("M1M2M3M4X"), 9));
-    fillPattern(image, id + 490, id + 512, 5);
-
-    // Blocks 36 to 39: the limiter text, lines joined by CR LF, filling all 1,024 bytes.
-    QByteArray text;
-    for (int line = 1; text.size() < 1024; ++line) {
-        if (!text.isEmpty())
-            text += "\r\n";
-        text += platform::ToCp1251(QStringLiteral("Строка %1: ограничитель ZRT-4.750 зав. № %2, проверено.")
-                                       .arg(line)
-                                       .arg(4100 + line));
-    }
-    putBytes(image, 9216, text.left(1024));
-    return image;
+    return testsupport::VariedRecorderImage(sim::RecorderImageBuilder::build(23),
+                                            testsupport::VariedImageFor::Configurator);
 }
 
 // Bytes 0 to 62 of a live status in mode 1 (byte 6 = 0), no device error.
@@ -251,14 +106,35 @@ const std::vector<RoundTripCase>& RoundTripCases()
           {{"TModeRecord1", 35, 24},
            "\"for i = 0 to 5 ... write dL = x cos φ + h sin φ − x into sgDeltaL\", stored at 35 + 4 k"}}},
         {"Normalisations", "tsNormir/1", false, {kNameStamp, kDataVersion}},
-        {"SettingsSheet", "sTabSheet2", false, {kNameStamp}},
+        {"SettingsSheet",
+         "sTabSheet2",
+         false,
+         {kNameStamp,
+          // The speed list's normalisation of a mask with two speed bits, which writes keep.
+          {{"TGlobalSettings", 82, 1, 0, "u8:5"},
+           "\"for every set bit b = 1 to 7 of byte 82 in rising order, COMBoundRate := item b − 1 (the "
+           "highest set bit wins)\"; \"byte 82 := bit 0 cbCOM plus the speed bit of the selected item i\" "
+           "(0x07: on, 4800 and 9600, goes back as on, 9600)"}}},
         {"InputsOutputs",
          "tsInputOut",
          true,
          {kNameStamp,
+          {{"TGlobalSettings", 92, 1, 0, "u8:0"},
+           "\"each row k := item 0, then, when the stored byte 87 + k − 1 (signed) is not negative, item := "
+           "that byte\"; \"Byte 87 + k − 1 := the item of input row k\" (the never-shown input 6 holds -16)"},
+          {{"TGlobalSettings", 94, 1, 0, "u8:0"},
+           "\"each row k := item 0, then, when the stored byte 87 + k − 1 (signed) is not negative, item := "
+           "that byte\"; \"Byte 87 + k − 1 := the item of input row k\" (the never-shown input 8 holds "
+           "-128)"},
           {{"TGlobalSettings", 95, 8, 0, "hex:FF FF FF FF FF FF FF FF"},
-           "\"a value that a list cannot show leaves it without a selection\"; \"Byte 87 + k − 1 := the item of "
-           "input row k (no selection gives 0xFF)\" (inputs 9 to 16 hold 5 and more)"}}},
+           "\"a value that a list cannot show leaves it without a selection\"; \"Byte 87 + k − 1 := the item "
+           "of input row k (no selection gives 0xFF)\" (inputs 9 to 16 hold 5 and more)"},
+          {{"TGlobalSettings", 115, 1, 0, "u8:0"},
+           "\"item := FirstSetBit of byte 103 + k − 1 (8 and −1 select nothing)\"; \"Byte 103 + k − 1 := "
+           "BitMask of the item of output row k (no selection gives 0)\" (the hidden out13 holds 0xFF)"},
+          {{"TGlobalSettings", 116, 1, 0, "u8:16"},
+           "\"item := FirstSetBit of byte 103 + k − 1\"; \"Byte 103 + k − 1 := BitMask of the item\" (the "
+           "hidden out14 holds two bits, 0x30: its lowest goes back)"}}},
         {"Identification",
          "tsIndent",
          false,
@@ -714,6 +590,109 @@ TEST_P(RoundTrip, AnUnchangedPageWritesBackWhatItReadButTheListedBytes)
 INSTANTIATE_TEST_SUITE_P(Zrt, RoundTrip, ::testing::Range<std::size_t>(0, RoundTripCases().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& i) {
                              return std::string(RoundTripCases()[i.param].name);
+                         });
+
+// ---------------------------------------------------------------------------------------------------
+// Values a control cannot show: the varied device holds them (the row's value), and an unchanged page
+// writes them back as they were.
+
+struct KeptValue {
+    const char* name;
+    const char* page;
+    bool serviceEditionOnly;
+    Field field;
+    const char* why; // what the control cannot show
+};
+
+const std::vector<KeptValue>& KeptValueRows()
+{
+    static const std::vector<KeptValue> rows = {
+        {"PollIntervalBelowItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 0, 2, 0, "u16:3"},
+         "Interval_Oprosa takes 5 to 65535 ms"},
+        {"PreliminaryStopBelowItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 40, 1, 0, "u8:0"},
+         "sePredvarTime takes 1 to 255 s"},
+        {"PrimaryFilterBelowItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 77, 1, 0, "u8:0"},
+         "FirstFiltr takes 1 to 32"},
+        {"SecondaryFilterAboveItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 78, 1, 0, "u8:200"},
+         "SecondFiltr takes 1 to 128"},
+        {"ComIntervalAboveItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 79, 1, 0, "u8:51"},
+         "COMInterval takes 100 to 5000 ms; 51 is 5100 ms"},
+        {"ComProtocolOutsideItsList",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 80, 1, 0, "u8:7"},
+         "COMProtokol has three items; the list shows no selection"},
+        {"ComAddressAboveItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 81, 1, 0, "u8:255"},
+         "COMAddr takes 1 to 254"},
+        {"LinIntervalBelowItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 83, 1, 0, "u8:0"},
+         "LINInterval takes 100 to 5000 ms"},
+        {"LinAddressBelowItsSpin",
+         "sTabSheet2",
+         false,
+         {"TGlobalSettings", 85, 1, 0, "u8:0"},
+         "LINAddr takes 1 to 254"},
+        {"LimiterTextWithALoneLineFeed",
+         "tsINFO",
+         true,
+         {"LimiterText", 0, testsupport::kVariedLimiterTextEnd},
+         "the memo shows a lone LF and a trailing CR as line breaks, which a write would join by CR LF"},
+        {"LimiterTextBytesAfterTheTerminator",
+         "tsINFO",
+         true,
+         {"LimiterText", testsupport::kVariedLimiterTextEnd, 1024 - testsupport::kVariedLimiterTextEnd},
+         "the memo shows the text up to its terminator; a write would pad it with zeros"},
+    };
+    return rows;
+}
+
+class KeptValues : public WriteTables, public ::testing::WithParamInterface<std::size_t>
+{
+};
+
+TEST_P(KeptValues, AnUnchangedPageWritesBackTheValueItsControlCannotShow)
+{
+    const KeptValue& row = KeptValueRows()[GetParam()];
+    if (row.serviceEditionOnly && !zrttest::kServiceEdition)
+        GTEST_SKIP() << "the page is in the service edition only";
+    device.setImage(image);
+    const RecordBytes read = Records(device);
+    // The row's value is what the device holds.
+    const QStringList notHeld = testsupport::CheckOnlyFields(read, read, {row.field}, false);
+    ASSERT_TRUE(notHeld.isEmpty()) << notHeld.join(QStringLiteral("\n")).toStdString();
+    const QString failed = runPage(row.page, nullptr, false);
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const RecordBytes written = Records(device);
+    finishRun();
+    const auto bytes = [&](const RecordBytes& records) {
+        return records.at(row.field.record).mid(row.field.offset, row.field.length).toHex(' ').toStdString();
+    };
+    EXPECT_EQ(bytes(written), bytes(read)) << row.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zrt, KeptValues, ::testing::Range<std::size_t>(0, KeptValueRows().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& i) {
+                             return std::string(KeptValueRows()[i.param].name);
                          });
 
 } // namespace
