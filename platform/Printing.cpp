@@ -328,7 +328,7 @@ void GiveBlankColumnsTheirShares(std::vector<qreal>& widths, const std::vector<N
         if (blankShares[c] <= 0)
             written += columns[c].line;
     }
-    qreal rest = available - written;
+    const qreal rest = available - written;
     for (size_t c = 0; c < columns.size(); ++c) {
         if (blankShares[c] > 0 && rest * blankShares[c] / given < columns[c].word)
             return; // a header word would not fit

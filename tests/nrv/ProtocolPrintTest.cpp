@@ -409,6 +409,18 @@ TEST_F(PrintFixture, TheJournalsEmptyTableGivesTheDateItsShareOfTheWidth)
     EXPECT_EQ(journal->cellAt(20, 0).firstCursorPosition().block().layout()->lineCount(), 1);
 }
 
+// A click with the mouse on the button's own part, left of its menu arrow.
+void Click(QToolButton* button)
+{
+    const QPointF point(4, button->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, point, button->mapToGlobal(point), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, button->mapToGlobal(point), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QCoreApplication::sendEvent(button, &release);
+}
+
 // A print service that, once it has begun, meets a click on "HTML" and a key press, as an impatient
 // engineer gives them.
 class ImpatientPrinter : public platform::PrintService
@@ -426,15 +438,9 @@ public:
                                     const platform::PrintProgress& progress) override
     {
         progress(0);
-        const QPointF point(4, button_->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, point, button_->mapToGlobal(point), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, point, button_->mapToGlobal(point), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        Click(button_);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         button_->setFocus();
-        QCoreApplication::sendEvent(button_, &press);
-        QCoreApplication::sendEvent(button_, &release);
         QCoreApplication::sendEvent(button_, &key);
         progress(100);
         return {};
@@ -470,14 +476,8 @@ TEST_F(PrintFixture, ClicksAndKeysDuringAPrintAreDropped)
 
     // Once the print is done the button takes clicks again.
     testsupport::Prompts prompts;
-    const QPointF point(4, viewer().saveHtmlButton->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, point, viewer().saveHtmlButton->mapToGlobal(point),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, point, viewer().saveHtmlButton->mapToGlobal(point),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     prompts.cancelInput();
-    QCoreApplication::sendEvent(viewer().saveHtmlButton, &press);
-    QCoreApplication::sendEvent(viewer().saveHtmlButton, &release);
+    Click(viewer().saveHtmlButton);
     EXPECT_EQ(clicks, 1);
 }
 
