@@ -23,6 +23,7 @@
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
+#include "windows/ChartNumbers.h"
 
 namespace nrv
 {
@@ -132,6 +133,7 @@ OperativeViewer::~OperativeViewer() = default;
 void OperativeViewer::buildChart()
 {
     auto* chart = new QChart();
+    windows::ShowRegionalNumbers(*chart);
     chart->legend()->setAlignment(Qt::AlignBottom);
     bottomAxis_ = new QCategoryAxis(chart);
     bottomAxis_->setTitleText(QStringLiteral("Время, с"));

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -272,10 +271,10 @@ void ProtocolCommands::showFailure(const QString& title, const QString& reason)
     platform::ShowMessage(QStringLiteral("Ошибка формирования:\n ") + title + QStringLiteral("\n") + reason);
 }
 
-void ProtocolCommands::printReport(const QString& path)
+void ProtocolCommands::printReport(const QString& path, const QString& title)
 {
     // A long protocol takes a while to lay out: the status bar's progress bar shows how far it has come
-    // and the window repaints in between; clicks and keys wait until the print is done.
+    // and the window repaints in between; clicks and keys meanwhile are dropped.
     QPointer<QProgressBar> bar = viewer_ ? viewer_->transferProgress : nullptr;
     const int maximum = bar ? bar->maximum() : 0;
     const auto progress = [bar](int percent) {
@@ -284,15 +283,16 @@ void ProtocolCommands::printReport(const QString& path)
             bar->setValue(percent);
             bar->setVisible(true);
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    // False also when the user cancelled the print dialog: nothing to report then.
-    platform::PrintDocument(path, progress);
+    const platform::PrintResult result = platform::PrintDocument(path, progress);
     if (bar) {
         bar->setVisible(false);
         bar->setValue(0);
         bar->setMaximum(maximum);
     }
+    // A cancelled print dialog needs no word.
+    if (result.status == platform::PrintResult::Failed)
+        showFailure(title, result.failure);
 }
 
 void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
@@ -329,7 +329,7 @@ void ProtocolCommands::makeProtocol(int kind, ProtocolOutput output)
                                [this, title](const QString& reason) { showFailure(title, reason); });
         break;
     case ProtocolOutput::Print:
-        printReport(path);
+        printReport(path, title);
         break;
     case ProtocolOutput::Save: {
         QString target = platform::dialogs().saveFileName(QStringLiteral("Сохранение протокола РП"),

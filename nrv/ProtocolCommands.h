@@ -79,8 +79,8 @@ public:
 private:
     QMenu* buildMenu(const char* menuName, QToolButton* button, int firstItem, ProtocolOutput output);
     void showFailure(const QString& title, const QString& reason);
-    // Prints the report file, with the progress in the status bar.
-    void printReport(const QString& path);
+    // Prints the report file, with the progress in the status bar; a print that fails says so.
+    void printReport(const QString& path, const QString& title);
     void buildPeriodControls();
 
     QPointer<ViewerWindow> viewer_;

@@ -28,6 +28,7 @@
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
+#include "windows/ChartNumbers.h"
 
 namespace nrv
 {
@@ -66,6 +67,7 @@ QChartView* DistributionChart(QWidget* parent, const char* name, const QStringLi
                               const QString& leftTitle, bool wholeCounts)
 {
     auto* chart = new QChart();
+    windows::ShowRegionalNumbers(*chart);
     // Narrow margins: at the window's smallest size the chart has little height to spare.
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setMargins(QMargins(4, 4, 4, 4));

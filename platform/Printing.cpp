@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace platform
@@ -43,6 +45,41 @@ void Report(const PrintProgress& progress, int percent)
     if (progress)
         progress(percent);
 }
+
+// Drops the clicks, keys and wheel turns that reach the program while it prints. Held back until the
+// job is done, they would run commands the user gave up on when nothing seemed to happen.
+class UserInputDropped : public QObject
+{
+public:
+    UserInputDropped() { QCoreApplication::instance()->installEventFilter(this); }
+    ~UserInputDropped() override { QCoreApplication::instance()->removeEventFilter(this); }
+    UserInputDropped(const UserInputDropped&) = delete;
+    UserInputDropped& operator=(const UserInputDropped&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 // Cell padding of printed tables, in the document's pixels: the text keeps clear of the grid.
 constexpr qreal kCellPadding = 2;
@@ -242,6 +279,64 @@ std::vector<qreal> ShareWidth(const std::vector<Need>& columns, qreal available)
     return result;
 }
 
+bool IsBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+bool CellIsBlank(const QTextTableCell& cell)
+{
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+        if (!IsBlank(it.currentBlock().text()))
+            return false;
+    }
+    return true;
+}
+
+// The share of the width the document gives each column that is left blank below its header, to be
+// written in by hand (0 for the others): such a column has no text to size it by.
+std::vector<qreal> BlankColumnShares(const QTextTable& table, int headerRows,
+                                     const QList<QTextLength>& declared)
+{
+    std::vector<qreal> shares(static_cast<size_t>(table.columns()), 0);
+    if (headerRows == 0 || table.rows() <= headerRows)
+        return shares;
+    for (int column = 0; column < table.columns() && column < declared.size(); ++column) {
+        if (declared[column].type() != QTextLength::PercentageLength || declared[column].rawValue() <= 0)
+            continue;
+        bool blank = true;
+        for (int row = headerRows; row < table.rows() && blank; ++row) {
+            const QTextTableCell cell = table.cellAt(row, column);
+            blank = cell.columnSpan() == 1 && CellIsBlank(cell);
+        }
+        if (blank)
+            shares[static_cast<size_t>(column)] = declared[column].rawValue();
+    }
+    return shares;
+}
+
+// Blank columns share out what the columns with text leave once their lines fit, in the proportions the
+// document gives them; when the lines leave nothing, the widths stay as shared by the text.
+void GiveBlankColumnsTheirShares(std::vector<qreal>& widths, const std::vector<Need>& columns,
+                                 const std::vector<qreal>& blankShares, qreal available)
+{
+    const qreal given = std::accumulate(blankShares.begin(), blankShares.end(), 0.0);
+    if (given <= 0)
+        return;
+    qreal written = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (blankShares[c] <= 0)
+            written += columns[c].line;
+    }
+    const qreal rest = available - written;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (blankShares[c] > 0 && rest * blankShares[c] / given < columns[c].word)
+            return; // a header word would not fit
+    }
+    for (size_t c = 0; c < columns.size(); ++c)
+        widths[c] = blankShares[c] > 0 ? rest * blankShares[c] / given : columns[c].line;
+}
+
 // The largest type in a table's first cell.
 qreal TablePoints(const QTextTable& table)
 {
@@ -270,6 +365,8 @@ void FitTable(QTextTable& table, qreal pageWidth, qreal devicePerPixel, TextWidt
         perColumn * columnCount;
     std::vector<Need> columns;
     const int headerRows = HeaderRows(table);
+    const std::vector<qreal> blankShares =
+        BlankColumnShares(table, headerRows, format.columnWidthConstraints());
     MeasureColumns(table, headerRows, widths, columns);
     // Set a table of data smaller, by half points, until each of its rows keeps to one line: the layout
     // would carry the second line of a cell over to the next page and split the row. Below the smallest
@@ -308,7 +405,8 @@ void FitTable(QTextTable& table, qreal pageWidth, qreal devicePerPixel, TextWidt
             c.line *= wanted / points;
         }
     }
-    const std::vector<qreal> shares = ShareWidth(columns, std::max<qreal>(available, 0));
+    std::vector<qreal> shares = ShareWidth(columns, std::max<qreal>(available, 0));
+    GiveBlankColumnsTheirShares(shares, columns, blankShares, std::max<qreal>(available, 0));
     const qreal total = std::accumulate(shares.begin(), shares.end(), 0.0) + perColumn * columnCount;
     QList<QTextLength> constraints;
     for (qreal share : shares)
@@ -354,18 +452,16 @@ void SplitBlock(QTextDocument& document, int start, const QList<int>& separators
     cursor.setBlockFormat(first);
 }
 
-// Where the layout will wrap a paragraph on the page: the offsets of the blanks before its second and
-// later lines, found by laying it out as the page will.
-QList<int> WrapPoints(const QTextBlock& block, qreal width)
+// Lays a paragraph out in lines as the page will; null when it has no layout.
+QTextLayout* LayOutLines(const QTextBlock& block, qreal width)
 {
     QTextLayout* layout = block.layout();
     if (!layout)
-        return {};
+        return nullptr;
     const QTextBlockFormat format = block.blockFormat();
     QTextOption option = block.document()->defaultTextOption();
     option.setTextDirection(block.textDirection());
     layout->setTextOption(option);
-    QList<int> starts;
     layout->beginLayout();
     for (bool first = true;; first = false) {
         QTextLine line = layout->createLine();
@@ -373,17 +469,76 @@ QList<int> WrapPoints(const QTextBlock& block, qreal width)
             break;
         line.setLeadingIncluded(true);
         line.setLineWidth(first ? width - format.textIndent() : width);
-        if (!first)
-            starts << line.textStart();
     }
     layout->endLayout();
+    return layout;
+}
+
+// Where the layout will wrap a paragraph on the page: the offsets of the blanks before its second and
+// later lines, found by laying it out as the page will.
+QList<int> WrapPoints(const QTextBlock& block, qreal width)
+{
+    const QTextLayout* layout = LayOutLines(block, width);
+    if (!layout)
+        return {};
     QList<int> blanks;
     const QString text = block.text();
-    for (int start : starts) {
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const int start = layout->lineAt(i).textStart();
         if (start > 0 && start <= text.size() && text.at(start - 1) == QLatin1Char(' '))
             blanks << start - 1;
     }
     return blanks;
+}
+
+// The width a paragraph's text takes when nothing wraps it.
+qreal NaturalWidth(const QTextBlock& block)
+{
+    constexpr qreal kUnbounded = 1e9;
+    const QTextLayout* layout = LayOutLines(block, kUnbounded);
+    return layout && layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : 0;
+}
+
+// A form line, a label followed by a run of underscores to write in, that is wider than the page loses
+// the underscores it has no room for: wrapped, it would part the label from its line, perhaps by a page.
+// A label too wide by itself keeps its run and wraps as any text.
+void ShortenFormLine(QTextDocument& document, int start, qreal width)
+{
+    constexpr qsizetype kShortestRun = 3;
+    const QTextBlock block = document.findBlock(start);
+    const QString text = block.text();
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    qsizetype run = 0;
+    while (run < end && text.at(end - 1 - run) == QLatin1Char('_'))
+        ++run;
+    if (run < kShortestRun)
+        return;
+    const qreal room = width - block.blockFormat().textIndent();
+    const qreal natural = NaturalWidth(block);
+    if (natural <= room)
+        return;
+    QTextCursor cursor(&document);
+    cursor.setPosition(block.position() + static_cast<int>(end)); // the format of the run's last underscore
+    const QFontMetricsF metrics(cursor.charFormat().font().resolve(document.defaultFont()),
+                                document.documentLayout()->paintDevice());
+    const qreal underscore = metrics.horizontalAdvance(QLatin1Char('_'));
+    if (underscore <= 0 || natural - static_cast<qreal>(run) * underscore > room)
+        return;
+    // Widths follow the type closely, not exactly: then one more at a time until the line fits.
+    auto cut = std::max<qsizetype>(1, static_cast<qsizetype>(std::ceil((natural - room) / underscore)));
+    while (cut <= run) {
+        QTextCursor shortened(&document);
+        shortened.setPosition(block.position() + static_cast<int>(end - cut));
+        shortened.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+        shortened.removeSelectedText();
+        end -= cut;
+        run -= cut;
+        if (NaturalWidth(document.findBlock(start)) <= room)
+            return;
+        cut = 1;
+    }
 }
 
 // Every paragraph outside the tables becomes one block to a line: the lines broken by hand, and those
@@ -417,7 +572,8 @@ void OneLineToABlock(QTextDocument& document, qreal pageWidth)
             const QTextBlockFormat format = b.blockFormat();
             const qreal width = pageWidth - format.leftMargin() - format.rightMargin() -
                                 format.indent() * document.indentWidth();
-            SplitBlock(document, *piece, WrapPoints(b, width));
+            ShortenFormLine(document, *piece, width);
+            SplitBlock(document, *piece, WrapPoints(document.findBlock(*piece), width));
         }
     }
 }
@@ -487,12 +643,25 @@ void setPrinting(PrintService* service)
     installed = service;
 }
 
-bool PrintDocument(const QString& path, const PrintProgress& progress)
+PrintResult PrintDocument(const QString& path, const PrintProgress& progress)
 {
     const QString html = ReadHtmlFile(path);
     if (html.isNull())
-        return false;
-    return printing().printHtml(html, QFileInfo(path).fileName(), progress);
+        return PrintResult::failed(
+            QStringLiteral("Не удалось прочитать файл %1").arg(QDir::toNativeSeparators(path)));
+    // From the first progress on, after the print dialog: the windows repaint, input is dropped.
+    std::optional<UserInputDropped> dropped;
+    const PrintResult result =
+        printing().printHtml(html, QFileInfo(path).fileName(), [&dropped, &progress](int percent) {
+            if (!dropped)
+                dropped.emplace();
+            Report(progress, percent);
+            QCoreApplication::processEvents();
+        });
+    // What arrived during the last page goes the same way.
+    if (dropped)
+        QCoreApplication::processEvents();
+    return result;
 }
 
 QString ReadHtmlFile(const QString& path)
@@ -611,25 +780,38 @@ bool PrintPicture(const QPixmap& picture, QPrinter& printer)
     return printer.printerState() != QPrinter::Error;
 }
 
-bool QtPrinting::printHtml(const QString& html, const QString& documentName, const PrintProgress& progress)
+QString PrintFailure(const QPrinter& printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return QStringLiteral("Не удалось записать файл %1")
+            .arg(QDir::toNativeSeparators(printer.outputFileName()));
+    return QStringLiteral("Не удалось напечатать на принтере %1").arg(printer.printerName());
+}
+
+PrintResult QtPrinting::printHtml(const QString& html, const QString& documentName,
+                                  const PrintProgress& progress)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(documentName);
     SetDocumentPage(printer);
     if (!ChoosePrinter(printer))
-        return false;
-    return PrintHtml(html, printer, progress);
+        return PrintResult::cancelled();
+    if (!PrintHtml(html, printer, progress))
+        return PrintResult::failed(PrintFailure(printer));
+    return {};
 }
 
-bool QtPrinting::printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
-                              const QString& documentName)
+PrintResult QtPrinting::printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
+                                     const QString& documentName)
 {
     QPrinter printer;
     printer.setDocName(documentName);
     printer.setPageOrientation(orientation);
     if (!ChoosePrinter(printer))
-        return false;
-    return PrintPicture(picture, printer);
+        return PrintResult::cancelled();
+    if (!PrintPicture(picture, printer))
+        return PrintResult::failed(PrintFailure(printer));
+    return {};
 }
 
 } // namespace platform

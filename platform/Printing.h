@@ -18,19 +18,30 @@ namespace platform
 // every page, so that the caller can show it and let its window repaint.
 using PrintProgress = std::function<void(int percent)>;
 
+// How a print job ended. A job that failed after the print dialog says why, for the user.
+struct PrintResult {
+    enum Status { Printed, Cancelled, Failed };
+    Status status = Printed;
+    QString failure;
+
+    bool printed() const { return status == Printed; }
+    static PrintResult cancelled() { return {Cancelled, QString()}; }
+    static PrintResult failed(const QString& why) { return {Failed, why}; }
+};
+
 // Printing of documents (HTML protocols) and charts: the user picks the printer in the print dialog.
 class PrintService
 {
 public:
     virtual ~PrintService() = default;
-    // Lays the HTML out on the chosen printer's pages; false when the dialog was cancelled or printing
-    // failed. `documentName` is the job's name in the printer queue.
-    virtual bool printHtml(const QString& html, const QString& documentName,
-                           const PrintProgress& progress) = 0;
+    // Lays the HTML out on the chosen printer's pages. `documentName` is the job's name in the printer
+    // queue.
+    virtual PrintResult printHtml(const QString& html, const QString& documentName,
+                                  const PrintProgress& progress) = 0;
     // Prints the picture on one page in the given orientation, scaled to the page keeping its
-    // proportions; false when the dialog was cancelled or printing failed.
-    virtual bool printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
-                              const QString& documentName) = 0;
+    // proportions.
+    virtual PrintResult printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
+                                     const QString& documentName) = 0;
 };
 
 // The installed service (the Qt one unless another was installed).
@@ -38,9 +49,10 @@ PrintService& printing();
 // Installs a service (nullptr restores the Qt one); the caller keeps ownership.
 void setPrinting(PrintService* service);
 
-// Prints an HTML file (decoded as ReadHtmlFile does) through the installed service; false when the
-// file cannot be read, the dialog was cancelled or printing failed.
-bool PrintDocument(const QString& path, const PrintProgress& progress = {});
+// Prints an HTML file (decoded as ReadHtmlFile does) through the installed service; a file that cannot be
+// read fails. The progress is reported, and the windows repaint, while the job is laid out and printed;
+// clicks and keys that arrive meanwhile are dropped, not run once the job is done.
+PrintResult PrintDocument(const QString& path, const PrintProgress& progress = {});
 
 // An HTML file as text, decoded by the charset its head declares (Windows-1251 protocols included);
 // a null text when the file cannot be read.
@@ -54,7 +66,9 @@ void SetDocumentPage(QPrinter& printer);
 // columns as wide as their contents need; no word, number or date is broken inside; a table row is never
 // split between pages, and the header rows of a table start every page it continues on. A table of data
 // (one with header rows) whose rows would not keep to one line each across the page is set in a smaller
-// type (not below 6 points).
+// type (not below 6 points). A column left blank for hand entries keeps the share of the width that the
+// document gives it. A form line, a label and a run of underscores to write in, keeps to one line: its
+// run is shortened to what the line has room for.
 class DocumentPrintLayout
 {
 public:
@@ -85,14 +99,17 @@ bool PrintHtml(const QString& html, QPrinter& printer, const PrintProgress& prog
 // Draws the picture on one page of the printer, scaled to the page keeping its proportions; false when
 // the printer cannot be used or the picture is empty.
 bool PrintPicture(const QPixmap& picture, QPrinter& printer);
+// What the user is told when a job could not be printed on the chosen printer or file.
+QString PrintFailure(const QPrinter& printer);
 
 // Qt implementation: the print dialog, then the chosen printer.
 class QtPrinting : public PrintService
 {
 public:
-    bool printHtml(const QString& html, const QString& documentName, const PrintProgress& progress) override;
-    bool printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
-                      const QString& documentName) override;
+    PrintResult printHtml(const QString& html, const QString& documentName,
+                          const PrintProgress& progress) override;
+    PrintResult printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
+                             const QString& documentName) override;
 };
 
 } // namespace platform

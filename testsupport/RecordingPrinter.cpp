@@ -27,32 +27,36 @@ RecordingPrinter::~RecordingPrinter()
     setPrinting(previous_);
 }
 
-bool RecordingPrinter::printHtml(const QString& html, const QString& documentName,
-                                 const PrintProgress& progress)
+PrintResult RecordingPrinter::printHtml(const QString& html, const QString& documentName,
+                                        const PrintProgress& progress)
 {
     jobs.append(Job{documentName, html, QSize(), QPageLayout::Portrait});
+    if (!result)
+        return PrintResult::cancelled();
     if (!pdfPath.isEmpty()) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdfPath);
         SetDocumentPage(printer);
         if (!PrintHtml(html, printer, progress))
-            return false;
+            return PrintResult::failed(PrintFailure(printer));
     }
-    return result;
+    return {};
 }
 
-bool RecordingPrinter::printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
-                                    const QString& documentName)
+PrintResult RecordingPrinter::printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
+                                           const QString& documentName)
 {
     jobs.append(Job{documentName, QString(), picture.size(), orientation});
+    if (!result)
+        return PrintResult::cancelled();
     if (!pdfPath.isEmpty()) {
         QPrinter printer;
         ToPdf(printer, pdfPath, orientation);
         if (!PrintPicture(picture, printer))
-            return false;
+            return PrintResult::failed(PrintFailure(printer));
     }
-    return result;
+    return {};
 }
 
 } // namespace platform

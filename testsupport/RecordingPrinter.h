@@ -8,9 +8,10 @@
 namespace platform
 {
 
-// Records every print job instead of showing a print dialog and answers with `result`. With a
-// `pdfPath`, each job is also laid out into that PDF file (the last job wins), so a test can look at
-// the pages. Installs itself for its lifetime and restores the service it replaced.
+// Records every print job instead of showing a print dialog; `result` false answers as a cancelled
+// dialog. With a `pdfPath`, each job is also laid out into that PDF file (the last job wins), so a test
+// can look at the pages; a file that cannot be written fails the job. Installs itself for its lifetime
+// and restores the service it replaced.
 class RecordingPrinter : public PrintService
 {
 public:
@@ -26,9 +27,10 @@ public:
     RecordingPrinter(const RecordingPrinter&) = delete;
     RecordingPrinter& operator=(const RecordingPrinter&) = delete;
 
-    bool printHtml(const QString& html, const QString& documentName, const PrintProgress& progress) override;
-    bool printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
-                      const QString& documentName) override;
+    PrintResult printHtml(const QString& html, const QString& documentName,
+                          const PrintProgress& progress) override;
+    PrintResult printPicture(const QPixmap& picture, QPageLayout::Orientation orientation,
+                             const QString& documentName) override;
 
     QList<Job> jobs;
     bool result = true;

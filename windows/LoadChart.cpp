@@ -9,8 +9,9 @@
 #include <cmath>
 #include <limits>
 
-#include "windows/LoadTableOwner.h"
 #include "platform/Regional.h"
+#include "windows/ChartNumbers.h"
+#include "windows/LoadTableOwner.h"
 
 namespace windows
 {
@@ -116,6 +117,7 @@ LoadChartView::LoadChartView(const QString& pointsTitle, QWidget* parent)
       axisY_(new QValueAxis)
 {
     auto* chart = new QChart;
+    ShowRegionalNumbers(*chart);
     curve_->setName(QStringLiteral("GruzTable"));
     curve_->setColor(Qt::red);
     points_->setName(pointsTitle);

@@ -1,4 +1,5 @@
 #include "windows/SensorTrendChart.h"
+#include "windows/ChartNumbers.h"
 
 #include <QChart>
 #include <QGraphicsLayout>
@@ -18,7 +19,8 @@ namespace
 {
 
 const QString kSeriesNames[SensorTrendChart::kSeriesCount] = {
-    QStringLiteral("Датчик 1"), QStringLiteral("Датчик 2"), QStringLiteral("Датчик 3"), QStringLiteral("Датчик 4")};
+    QStringLiteral("Датчик 1"), QStringLiteral("Датчик 2"), QStringLiteral("Датчик 3"),
+    QStringLiteral("Датчик 4")};
 const QColor kSeriesColours[SensorTrendChart::kSeriesCount] = {QColor(255, 0, 0), QColor(0, 128, 0),
                                                                QColor(255, 128, 64), QColor(0, 0, 255)};
 constexpr int kLineWidth = 2;
@@ -33,6 +35,7 @@ SensorTrendChart::SensorTrendChart(QWidget* parent) : QChartView(parent)
 {
     setObjectName(QStringLiteral("Chart1"));
     chart_ = new QChart;
+    ShowRegionalNumbers(*chart_);
     chart_->setTitle(QStringLiteral("АЦП датчиков во времени"));
     chart_->setAnimationOptions(QChart::NoAnimation);
     chart_->legend()->setAlignment(Qt::AlignBottom);

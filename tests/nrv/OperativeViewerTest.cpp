@@ -28,6 +28,7 @@
 #include "platform/Modal.h"
 #include "records/RecordBytes.h"
 #include "sim/RecorderImageBuilder.h"
+#include "tests/windows/ChartTexts.h"
 #include "testsupport/RecordingPrinter.h"
 #include "testsupport/TestSupport.h"
 
@@ -167,6 +168,14 @@ TEST(OperativeViewer, TheChecksFollowTheDataAndShowTheirSeries)
     const QList<QPointF> relay = viewer.drawnPoints(3);
     EXPECT_TRUE(relay.contains(QPointF(11, 0)));
     EXPECT_TRUE(relay.contains(QPointF(11, 0.26 * 25)));
+
+    // The load axis runs to 19,5 t now: its labels step in fractions, written with the decimal comma as
+    // the value marks are.
+    const QStringList texts = testsupport::AxisTexts(*viewer.chartView);
+    EXPECT_TRUE(texts.contains("Нагрузка, т")) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(testsupport::Fractions(texts, u',').isEmpty()) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(testsupport::Fractions(texts, u'.').isEmpty()) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(viewer.chartView->chart()->localizeNumbers());
 }
 
 TEST(OperativeViewer, AStampNotInTheMemoryIsReportedAndLeavesTheChartEmpty)

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
@@ -15,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -323,6 +326,176 @@ TEST_F(PrintFixture, PrintShowsItsProgressAndTheWindowRepaints)
     EXPECT_EQ(printer.jobs.size(), 2);
     EXPECT_TRUE(watch.values.isEmpty());
     EXPECT_FALSE(bar->isVisible());
+}
+
+// Each form line of the document, a label followed by a run of underscores, stands on the printed page
+// on one line, label and run together, within the page's width.
+TEST_P(ProtocolPrintTest, FormLinesKeepToOneLineOnOnePage)
+{
+    ASSERT_NO_FATAL_FAILURE(loadImage(sim::RecorderImageBuilder::Options{}, 7));
+    platform::RecordingPrinter printer;
+    print(GetParam(), QStringLiteral("40"));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    const QString html = printer.jobs[0].html;
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    platform::SetDocumentPage(device);
+    const platform::DocumentPrintLayout layout(html, device);
+    const QTextDocument& document = layout.document();
+    QAbstractTextDocumentLayout* docLayout = document.documentLayout();
+
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression formLine(QStringLiteral("^(.*[^_\\s])\\s*_{3,}$"));
+    QStringList labels;
+    for (QString line : html.split(QStringLiteral("\r\n"))) {
+        const QRegularExpressionMatch m = formLine.match(line.remove(tag).trimmed());
+        if (m.hasMatch())
+            labels << m.captured(1);
+    }
+    ASSERT_GE(labels.size(), 3);
+    for (const QString& label : labels) {
+        bool found = false;
+        for (QTextBlock block = document.begin(); block.isValid() && !found; block = block.next()) {
+            const QString text = block.text().trimmed();
+            if (!text.startsWith(label) || !text.endsWith(QLatin1Char('_')))
+                continue;
+            found = true;
+            ASSERT_NE(block.layout(), nullptr);
+            EXPECT_EQ(block.layout()->lineCount(), 1) << text.toStdString();
+            EXPECT_LE(block.layout()->lineAt(0).naturalTextWidth(), layout.pageWidth()) << text.toStdString();
+            const QRectF rect = docLayout->blockBoundingRect(block);
+            EXPECT_EQ(static_cast<int>(rect.top() / layout.pageHeight()),
+                      static_cast<int>((rect.bottom() - 1) / layout.pageHeight()))
+                << text.toStdString();
+        }
+        EXPECT_TRUE(found) << "label and line parted: " << label.toStdString();
+    }
+}
+
+TEST_F(PrintFixture, TheJournalsEmptyTableGivesTheDateItsShareOfTheWidth)
+{
+    ASSERT_NO_FATAL_FAILURE(loadImage(sim::RecorderImageBuilder::Options{}, 7));
+    platform::RecordingPrinter printer;
+    print(kJournal, QStringLiteral("20"));
+    ASSERT_EQ(printer.jobs.size(), 1);
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(dir.filePath(QStringLiteral("journal.pdf")));
+    platform::SetDocumentPage(device);
+    const platform::DocumentPrintLayout layout(printer.jobs[0].html, device);
+    QAbstractTextDocumentLayout* docLayout = layout.document().documentLayout();
+
+    const QTextTable* journal = nullptr;
+    for (QTextTable* table : Tables(layout.document())) {
+        if (table->columns() == 7 && CellText(table->cellAt(0, 1)).contains(QStringLiteral("Дата")))
+            journal = table;
+    }
+    ASSERT_NE(journal, nullptr);
+    ASSERT_EQ(journal->rows(), 21);
+    // Column widths as the page shows them: from one cell's left edge to the next one's.
+    const auto left = [&](int column) {
+        return docLayout->blockBoundingRect(journal->cellAt(1, column).firstCursorPosition().block()).left();
+    };
+    const QRectF frame = docLayout->frameBoundingRect(const_cast<QTextTable*>(journal));
+    const qreal date = left(2) - left(1);
+    EXPECT_GE(date, 0.18 * frame.width()) << date / frame.width();
+    for (int column = 2; column < 6; ++column) {
+        const qreal winch = left(column + 1) - left(column);
+        EXPECT_GE(winch, 0.12 * frame.width()) << column;
+        EXPECT_NEAR(date / winch, 18.0 / 12.0, 0.05) << column;
+    }
+    // The row numbers keep to one line.
+    EXPECT_EQ(journal->cellAt(20, 0).firstCursorPosition().block().layout()->lineCount(), 1);
+}
+
+// A click with the mouse on the button's own part, left of its menu arrow.
+void Click(QToolButton* button)
+{
+    const QPointF point(4, button->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, point, button->mapToGlobal(point), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, button->mapToGlobal(point), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &press);
+    QCoreApplication::sendEvent(button, &release);
+}
+
+// A print service that, once it has begun, meets a click on "HTML" and a key press, as an impatient
+// engineer gives them.
+class ImpatientPrinter : public platform::PrintService
+{
+public:
+    explicit ImpatientPrinter(QToolButton* button) : button_(button), previous_(&platform::printing())
+    {
+        platform::setPrinting(this);
+    }
+    ~ImpatientPrinter() override { platform::setPrinting(previous_); }
+    ImpatientPrinter(const ImpatientPrinter&) = delete;
+    ImpatientPrinter& operator=(const ImpatientPrinter&) = delete;
+
+    platform::PrintResult printHtml(const QString&, const QString&,
+                                    const platform::PrintProgress& progress) override
+    {
+        progress(0);
+        Click(button_);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        button_->setFocus();
+        QCoreApplication::sendEvent(button_, &key);
+        progress(100);
+        return {};
+    }
+    platform::PrintResult printPicture(const QPixmap&, QPageLayout::Orientation, const QString&) override
+    {
+        return {};
+    }
+
+private:
+    QToolButton* button_;
+    platform::PrintService* previous_;
+};
+
+TEST_F(PrintFixture, ClicksAndKeysDuringAPrintAreDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(loadImage(sim::RecorderImageBuilder::Options{}, 7));
+    // Opened as the engineer opens it, so that the protocol buttons take clicks.
+    viewer().openDroppedFiles({dir.filePath(QStringLiteral("image.nrv2"))});
+    ASSERT_TRUE(viewer().saveHtmlButton->isEnabled());
+    int clicks = 0;
+    QObject::connect(viewer().saveHtmlButton, &QToolButton::clicked, [&clicks] { ++clicks; });
+    ImpatientPrinter printer(viewer().saveHtmlButton);
+    {
+        // Only the print's own prompt: a click that got through would ask for the rows of protocol No. 2.
+        testsupport::Prompts prompts;
+        prompts.answerInput(QStringLiteral("10"));
+        viewer().protocolCommands->makeProtocol(kProtocol1, ProtocolOutput::Print);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join(" | ").toStdString();
+    }
+    EXPECT_EQ(clicks, 0);
+
+    // Once the print is done the button takes clicks again.
+    testsupport::Prompts prompts;
+    prompts.cancelInput();
+    Click(viewer().saveHtmlButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PrintFixture, APrintThatFailsAfterTheDialogSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(loadImage(sim::RecorderImageBuilder::Options{}, 7));
+    platform::RecordingPrinter printer;
+    printer.pdfPath = dir.filePath(QStringLiteral("missing/printed.pdf"));
+    testsupport::Prompts prompts;
+    prompts.answerInput(QStringLiteral("10"));
+    prompts.expectMessage();
+    viewer().protocolCommands->makeProtocol(kProtocol1, ProtocolOutput::Print);
+    ASSERT_EQ(printer.jobs.size(), 1);
+    ASSERT_EQ(prompts.messages().size(), 1);
+    const QString message = prompts.messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Ошибка формирования:\n ПРОТОКОЛ №1 от ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("missing/printed.pdf"))) << message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ProtocolPrintTest,

@@ -194,7 +194,7 @@ TEST(Printing, DocumentFilesGoToThePrintServiceDecoded)
                            "charset=windows-1251\"></HEAD><BODY>Протокол №1</BODY></HTML>\r\n"));
     RecordingPrinter printer;
     printer.pdfPath = dir.filePath("out.pdf");
-    ASSERT_TRUE(PrintDocument(protocol));
+    ASSERT_TRUE(PrintDocument(protocol).printed());
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].documentName, "$temp$.html");
     EXPECT_TRUE(printer.jobs[0].html.contains("Протокол №1"));
@@ -202,13 +202,20 @@ TEST(Printing, DocumentFilesGoToThePrintServiceDecoded)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
 
-    // A file that cannot be read is never printed.
-    EXPECT_FALSE(PrintDocument(dir.filePath("absent.html")));
+    // A file that cannot be read is never printed, and the failure names it.
+    const PrintResult absent = PrintDocument(dir.filePath("absent.html"));
+    EXPECT_EQ(absent.status, PrintResult::Failed);
+    EXPECT_TRUE(absent.failure.contains("absent.html")) << absent.failure.toStdString();
     EXPECT_EQ(printer.jobs.size(), 1);
-    // A cancelled print dialog is a failure.
+    // A file the printer cannot write fails after the dialog, and says which file.
+    printer.pdfPath = dir.filePath("missing/out.pdf");
+    const PrintResult unwritable = PrintDocument(protocol);
+    EXPECT_EQ(unwritable.status, PrintResult::Failed);
+    EXPECT_TRUE(unwritable.failure.contains("missing/out.pdf")) << unwritable.failure.toStdString();
+    // A cancelled print dialog prints nothing and is no failure.
     printer.result = false;
     printer.pdfPath.clear();
-    EXPECT_FALSE(PrintDocument(protocol));
+    EXPECT_EQ(PrintDocument(protocol).status, PrintResult::Cancelled);
 }
 
 TEST(Printing, PicturesFillOnePageKeepingTheirProportions)
@@ -218,7 +225,7 @@ TEST(Printing, PicturesFillOnePageKeepingTheirProportions)
     chart.fill(Qt::white);
     RecordingPrinter printer;
     printer.pdfPath = dir.filePath("chart.pdf");
-    ASSERT_TRUE(printing().printPicture(chart, QPageLayout::Landscape, "chart"));
+    ASSERT_TRUE(printing().printPicture(chart, QPageLayout::Landscape, "chart").printed());
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(printer.jobs[0].pictureSize, QSize(400, 200));
     EXPECT_EQ(printer.jobs[0].orientation, QPageLayout::Landscape);

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "windows/LoadChart.h"
 #include "platform/Regional.h"
-#include "testsupport/TestSupport.h"
+#include "tests/windows/ChartTexts.h"
 #include "tests/windows/LoadTableTestOwner.h"
+#include "testsupport/TestSupport.h"
+#include "windows/LoadChart.h"
 
 using windows::ChartPoint;
 using windows::LoadChart;
@@ -186,4 +187,20 @@ TEST(LoadChart, FillerDrawsTheOwnersChartAndKeepsItOnABadCoefficient)
     EXPECT_THROW(owner.DrawLoadChart(), platform::ConvertError);
     EXPECT_EQ(view.pointSeries()->count(), 0);
     EXPECT_EQ(view.curveSeries()->count(), 0);
+}
+
+TEST(LoadChart, AxisLabelsWriteTheDecimalComma)
+{
+    testsupport::Prompts prompts;
+    testsupport::LoadTableTestOwner owner;
+    // Reaches to 8,5 m and loads to 11 t: both axes step in fractions.
+    owner.setTable({{"1,5", "11"}, {"2", "10,5"}, {"4", "7"}, {"8,5", "6,5"}});
+    owner.setCoefficients("20,0", "0,0", "0,5");
+    owner.DrawLoadChart();
+    owner.chart->resize(640, 480);
+
+    const QStringList texts = testsupport::AxisTexts(*owner.chart);
+    EXPECT_TRUE(texts.contains("Вылет, м")) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(testsupport::Fractions(texts, u',').isEmpty()) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(testsupport::Fractions(texts, u'.').isEmpty()) << texts.join(" | ").toStdString();
 }
