@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "device/LuvaLink.h"
@@ -22,6 +24,7 @@
 #include "platform/Modal.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
+#include "sim/FloodServer.h"
 #include "sim/LuvaDevice.h"
 #include "testsupport/ObjectNames.h"
 #include "testsupport/TestSupport.h"
@@ -433,6 +436,37 @@ TEST(LuvaProgramWindows, WindowsMadeAtStartCarryTheListedNamesAndOfferOnlyWhatEx
     }
     platform::AppPaths::OverrideExe(QString(), QString());
     testsupport::expectObjectNames(names, QStringLiteral("LUVA_WIFI"));
+}
+
+// A peer that streams without being asked: the window keeps answering, what the link keeps stays within
+// its read buffer, a status read against the stream fails its check, and the user's disconnect works.
+TEST_F(LuvaMainWindowTest, AStreamingPeerKeepsTheWindowAnsweringAndItsLinkBounded)
+{
+    sim::FloodServer flood;
+    luva::MainWindow& f = makeForm();
+    f.options->portSpin->setValue(flood.port());
+    f.connectOrDisconnect();
+    ASSERT_TRUE(f.isConnected());
+    const QTcpSocket* socket = f.tcpClient->findChild<QTcpSocket*>();
+    ASSERT_NE(socket, nullptr);
+
+    constexpr qint64 kStreamed = 64 * 1024 * 1024;
+    qint64 mostKept = 0;
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        mostKept = std::max(mostKept, socket->bytesAvailable());
+        return flood.bytesSent() >= kStreamed;
+    })) << "the window's loop took " << flood.bytesSent() << " bytes";
+    EXPECT_LE(mostKept, platform::TcpClient::kReadBufferBytes);
+
+    std::array<std::uint8_t, 32> status{};
+    EXPECT_FALSE(device::ReadDeviceStatus(f.client(), status));
+    EXPECT_LE(socket->bytesAvailable(), platform::TcpClient::kReadBufferBytes);
+
+    f.connectOrDisconnect();
+    EXPECT_FALSE(f.isConnected());
+    EXPECT_FALSE(f.tcpClient->Connected());
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
+    EXPECT_EQ(f.logicalHeight(), luva::kHeightCollapsed);
 }
 
 } // namespace
