@@ -10,7 +10,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -24,8 +23,8 @@
 #include "platform/Modal.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
-#include "sim/FloodServer.h"
 #include "sim/LuvaDevice.h"
+#include "tests/platform/StreamedLink.h"
 #include "testsupport/ObjectNames.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
@@ -447,20 +446,10 @@ TEST_F(LuvaMainWindowTest, AStreamingPeerKeepsTheWindowAnsweringAndItsLinkBounde
     f.options->portSpin->setValue(flood.port());
     f.connectOrDisconnect();
     ASSERT_TRUE(f.isConnected());
-    const QTcpSocket* socket = f.tcpClient->findChild<QTcpSocket*>();
-    ASSERT_NE(socket, nullptr);
-
-    constexpr qint64 kStreamed = 64 * 1024 * 1024;
-    qint64 mostKept = 0;
-    EXPECT_TRUE(testsupport::WaitUntil([&] {
-        mostKept = std::max(mostKept, socket->bytesAvailable());
-        return flood.bytesSent() >= kStreamed;
-    })) << "the window's loop took " << flood.bytesSent() << " bytes";
-    EXPECT_LE(mostKept, platform::TcpClient::kReadBufferBytes);
+    testsupport::ExpectStreamTakenWithinTheReadBuffer(*f.tcpClient, flood, 64 * 1024 * 1024);
 
     std::array<std::uint8_t, 32> status{};
     EXPECT_FALSE(device::ReadDeviceStatus(f.client(), status));
-    EXPECT_LE(socket->bytesAvailable(), platform::TcpClient::kReadBufferBytes);
 
     f.connectOrDisconnect();
     EXPECT_FALSE(f.isConnected());

@@ -1,9 +1,7 @@
 #include <QPushButton>
-#include <QTcpSocket>
-#include <algorithm>
 
-#include "platform/TcpClient.h"
 #include "sim/FloodServer.h"
+#include "tests/platform/StreamedLink.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 
 namespace
@@ -28,17 +26,7 @@ TEST_F(FloodedLinkTest, AStreamingPeerLeavesTheWindowCollapsedAnsweringAndItsLin
     ASSERT_TRUE(f.tcpClient->Connected());
     EXPECT_FALSE(f.deviceReady());
     EXPECT_EQ(f.Height(), zrt::kHeightCollapsed);
-    const QTcpSocket* socket = f.tcpClient->findChild<QTcpSocket*>();
-    ASSERT_NE(socket, nullptr);
-
-    constexpr qint64 kStreamed = 64 * 1024 * 1024;
-    qint64 mostKept = 0;
-    EXPECT_TRUE(testsupport::WaitUntil([&] {
-        mostKept = std::max(mostKept, socket->bytesAvailable());
-        return flood.bytesSent() >= kStreamed;
-    })) << "the window's loop took "
-        << flood.bytesSent() << " bytes";
-    EXPECT_LE(mostKept, platform::TcpClient::kReadBufferBytes);
+    testsupport::ExpectStreamTakenWithinTheReadBuffer(*f.tcpClient, flood, 64 * 1024 * 1024);
 
     f.connectOrDisconnect();
     EXPECT_FALSE(f.tcpClient->Connected());
