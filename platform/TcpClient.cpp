@@ -103,6 +103,8 @@ QByteArray TcpClient::ReadExactly(int n)
         }
     } catch (...) {
         reading_ = false;
+        if (onReceive && !bytes.isEmpty()) // received all the same, though too few
+            onReceive(bytes);
         throw;
     }
     reading_ = false;
