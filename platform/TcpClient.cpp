@@ -24,7 +24,10 @@ QString ConnectionLost()
 
 TcpClient::TcpClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this))
 {
+    // Full, the socket stops reading and the peer's sending waits: memory stays flat however much it sends.
+    socket_->setReadBufferSize(kReadBufferBytes);
     connect(socket_, &QTcpSocket::disconnected, this, &TcpClient::peerClosed);
+    connect(socket_, &QTcpSocket::readyRead, this, &TcpClient::dropUnasked);
 }
 
 TcpClient::~TcpClient()
@@ -39,6 +42,7 @@ void TcpClient::Connect()
     socket_->abort();
     ++connection_;
     disconnectQueued_ = false;
+    requestOutstanding_ = false;
     socket_->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     if (!socket_->waitForConnected(connectTimeoutMs)) {
         const QString reason = socket_->errorString();
@@ -70,6 +74,7 @@ void TcpClient::Write(const QByteArray& bytes)
         throw Failure(QStringLiteral("Нет соединения"));
     if (onSend)
         onSend(bytes);
+    requestOutstanding_ = true;
     if (socket_->write(bytes) != bytes.size())
         throw Failure(QStringLiteral("Ошибка передачи: ") + socket_->errorString());
     // Reads block without an event loop, so the bytes must be on their way before we wait for a reply.
@@ -81,16 +86,28 @@ void TcpClient::Write(const QByteArray& bytes)
 
 QByteArray TcpClient::ReadExactly(int n)
 {
-    while (socket_->bytesAvailable() < n) {
-        if (!Connected())
-            throw Failure(ConnectionLost());
-        if (!socket_->waitForReadyRead(readTimeoutMs)) {
-            if (socket_->bytesAvailable() >= n)
-                break;
-            throw Failure(Connected() ? QStringLiteral("Истекло время ожидания ответа") : ConnectionLost());
+    // Taken out of the socket as it comes: a reply longer than the socket's buffer still arrives whole.
+    QByteArray bytes;
+    reading_ = true;
+    try {
+        while (bytes.size() < n) {
+            if (socket_->bytesAvailable() > 0) {
+                bytes += socket_->read(n - bytes.size());
+                continue;
+            }
+            if (!Connected())
+                throw Failure(ConnectionLost());
+            if (!socket_->waitForReadyRead(readTimeoutMs) && socket_->bytesAvailable() == 0)
+                throw Failure(Connected() ? QStringLiteral("Истекло время ожидания ответа")
+                                          : ConnectionLost());
         }
+    } catch (...) {
+        reading_ = false;
+        if (onReceive && !bytes.isEmpty()) // received all the same, though too few
+            onReceive(bytes);
+        throw;
     }
-    const QByteArray bytes = socket_->read(n);
+    reading_ = false;
     if (onReceive && !bytes.isEmpty())
         onReceive(bytes);
     return bytes;
@@ -99,17 +116,37 @@ QByteArray TcpClient::ReadExactly(int n)
 void TcpClient::pullPending()
 {
     // Without an event loop the socket's buffer is filled only by the waits; a wait of 0 ms moves what
-    // the system already holds into it.
-    while (Connected() && socket_->waitForReadyRead(0)) {
+    // the system already holds into it, up to the buffer's size.
+    while (Connected() && socket_->bytesAvailable() < kReadBufferBytes && socket_->waitForReadyRead(0)) {
     }
+}
+
+QByteArray TcpClient::dropBuffered()
+{
+    const QByteArray dropped = socket_->readAll();
+    if (onReceive && !dropped.isEmpty())
+        onReceive(dropped);
+    return dropped;
 }
 
 void TcpClient::ClearInput()
 {
-    pullPending();
-    const QByteArray dropped = socket_->readAll();
-    if (onReceive && !dropped.isEmpty())
-        onReceive(dropped);
+    reading_ = true;
+    for (int round = 0; round < kClearInputRounds; ++round) {
+        pullPending();
+        if (dropBuffered().size() < kReadBufferBytes)
+            break;
+    }
+    reading_ = false;
+    requestOutstanding_ = false;
+}
+
+void TcpClient::dropUnasked()
+{
+    // Bytes that arrive while no request waits for its reply were asked for by nobody; the next request
+    // would drop them anyway.
+    if (!reading_ && !requestOutstanding_)
+        dropBuffered();
 }
 
 void TcpClient::peerClosed()

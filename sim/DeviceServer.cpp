@@ -160,11 +160,18 @@ bool DeviceServer::waitForBytes(qsizetype n)
         const std::int64_t left = deadline - now();
         if (left <= 0 || clientFd_ < 0 || stop_)
             return false;
-        pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}};
-        if (::poll(fds, 2, static_cast<int>(left / 1000000) + 1) < 0 && errno != EINTR)
+        pollfd fds[3] = {{wakeFd_, POLLIN, 0}, {clientFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        if (::poll(fds, 3, static_cast<int>(left / 1000000) + 1) < 0 && errno != EINTR)
             return false;
         if (fds[0].revents)
             return false;
+        // A half-sent frame never holds the device: a client connecting meanwhile takes its place.
+        if (fds[2].revents & POLLIN) {
+            log(QStringLiteral(
+                "client dropped: its write frame was incomplete and another client connected"));
+            acceptClient();
+            return false;
+        }
         if (fds[1].revents && !readClient())
             return false;
     }
@@ -227,6 +234,8 @@ void DeviceServer::processInput()
         }
         const qsizetype whole = f.requestSize + f.frameSize;
         if (f.frameSize > 0 && !waitForBytes(whole)) {
+            if (in_.isEmpty()) // the client went, or another took its place
+                return;
             if (clientFd_ >= 0 && !stop_)
                 log(QStringLiteral("request dropped: its frame did not follow within %1 ms").arg(kFrameWaitMs));
             dropInput(std::min(in_.size(), whole));

@@ -24,7 +24,8 @@ constexpr int kBlockedSendMs = 2000;
 // answer, calls start() at the end of its constructor and stop() first in its destructor.
 // A request outside the device's contract gets no reply and a log line. A client that does not read
 // its replies is dropped after kBlockedSendMs of blocked sending, and a client connecting meanwhile
-// takes its place at once: one such client never stops the device for the others.
+// takes its place at once: one such client never stops the device for the others. Nor does a client
+// that has sent a write's request and not all of its frame: a client connecting meanwhile takes its place.
 class DeviceServer
 {
 public:

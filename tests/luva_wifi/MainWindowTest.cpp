@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 #include "device/LuvaLink.h"
@@ -23,6 +24,7 @@
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
 #include "sim/LuvaDevice.h"
+#include "tests/platform/StreamedLink.h"
 #include "testsupport/ObjectNames.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
@@ -433,6 +435,27 @@ TEST(LuvaProgramWindows, WindowsMadeAtStartCarryTheListedNamesAndOfferOnlyWhatEx
     }
     platform::AppPaths::OverrideExe(QString(), QString());
     testsupport::expectObjectNames(names, QStringLiteral("LUVA_WIFI"));
+}
+
+// A peer that streams without being asked: the window keeps answering, what the link keeps stays within
+// its read buffer, a status read against the stream fails its check, and the user's disconnect works.
+TEST_F(LuvaMainWindowTest, AStreamingPeerKeepsTheWindowAnsweringAndItsLinkBounded)
+{
+    sim::FloodServer flood;
+    luva::MainWindow& f = makeForm();
+    f.options->portSpin->setValue(flood.port());
+    f.connectOrDisconnect();
+    ASSERT_TRUE(f.isConnected());
+    testsupport::ExpectStreamTakenWithinTheReadBuffer(*f.tcpClient, flood, 64 * 1024 * 1024);
+
+    std::array<std::uint8_t, 32> status{};
+    EXPECT_FALSE(device::ReadDeviceStatus(f.client(), status));
+
+    f.connectOrDisconnect();
+    EXPECT_FALSE(f.isConnected());
+    EXPECT_FALSE(f.tcpClient->Connected());
+    EXPECT_EQ(f.connectButton->text(), kNotConnected);
+    EXPECT_EQ(f.logicalHeight(), luva::kHeightCollapsed);
 }
 
 } // namespace

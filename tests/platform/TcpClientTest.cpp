@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
+#include <QTcpSocket>
+#include <algorithm>
 
 #include "device/ZrtLink.h"
 #include "platform/Delay.h"
 #include "platform/TcpClient.h"
+#include "sim/FloodServer.h"
 #include "sim/ZrtDevice.h"
 #include "testsupport/TestSupport.h"
 
@@ -198,3 +203,97 @@ TEST_F(TcpClientTest, LinkErrorsAreWordedInRussian)
     client.Write(device::StatusRequest());
     EXPECT_EQ(message([&] { client.ReadExactly(64); }), "Соединение разорвано");
 }
+namespace
+{
+
+// A peer that sends without being asked: what the client keeps stays within its read buffer.
+class FloodedTcpClientTest : public ::testing::Test
+{
+protected:
+    void connectTo(const sim::FloodServer& server)
+    {
+        client.host = QStringLiteral("127.0.0.1");
+        client.port = server.port();
+        client.readTimeoutMs = testsupport::kReplyTimeoutMs;
+        client.onReceive = [this](const QByteArray& bytes) {
+            received += bytes.size();
+            largestPiece = std::max(largestPiece, bytes.size());
+        };
+        client.Connect();
+        socket = client.findChild<QTcpSocket*>();
+        ASSERT_NE(socket, nullptr);
+    }
+
+    TcpClient client;
+    QTcpSocket* socket = nullptr;
+    qint64 received = 0;
+    qsizetype largestPiece = 0;
+};
+
+TEST_F(FloodedTcpClientTest, WhileNoRequestIsOutstandingUnaskedBytesAreDroppedAsTheyCome)
+{
+    // Far more than the system's buffers hold: the peer gets rid of it only while the client reads.
+    constexpr qint64 kFlood = 64 * 1024 * 1024;
+    sim::FloodServer server(0, 0, kFlood);
+    connectTo(server);
+
+    qint64 mostKept = 0;
+    const bool allTaken = testsupport::WaitUntil([&] {
+        mostKept = std::max(mostKept, socket->bytesAvailable());
+        return server.finished() && received == kFlood;
+    });
+    EXPECT_TRUE(allTaken) << "sent " << server.bytesSent() << ", received " << received;
+    EXPECT_LE(mostKept, TcpClient::kReadBufferBytes);
+    EXPECT_LE(largestPiece, TcpClient::kReadBufferBytes);
+    EXPECT_EQ(socket->bytesAvailable(), 0);
+}
+
+TEST_F(FloodedTcpClientTest, ClearingTheInputOfAnEndlessStreamEndsAndTheNextReadGetsItsBytes)
+{
+    sim::FloodServer server;
+    connectTo(server);
+    // The system's buffers full: the peer can send nothing more until the client reads. No events are
+    // pumped meanwhile, as during an exchange.
+    QElapsedTimer waited;
+    waited.start();
+    while (!server.blocked() && waited.elapsed() < testsupport::kWaitBoundMs)
+        QThread::msleep(10);
+    ASSERT_TRUE(server.blocked());
+    ASSERT_LE(socket->bytesAvailable(), TcpClient::kReadBufferBytes);
+
+    client.ClearInput();
+    EXPECT_LE(received, TcpClient::kClearInputRounds * TcpClient::kReadBufferBytes);
+    EXPECT_LE(socket->bytesAvailable(), TcpClient::kReadBufferBytes);
+
+    // A reply longer than the read buffer is still read whole.
+    const int longReply = static_cast<int>(3 * TcpClient::kReadBufferBytes + 5);
+    client.Write(device::KeepAliveRequest());
+    const QByteArray bytes = client.ReadExactly(longReply);
+    EXPECT_EQ(bytes, QByteArray(longReply, sim::FloodServer::kFiller));
+    EXPECT_LE(socket->bytesAvailable(), TcpClient::kReadBufferBytes);
+    EXPECT_TRUE(client.Connected());
+}
+
+// The bytes of a reply that arrive while the event loop runs between the request and the read (the
+// waits of an exchange) belong to that exchange; once it has ended, a late reply is dropped as it comes.
+TEST_F(TcpClientTest, AReplyArrivingWhileEventsArePumpedIsKeptOnlyWhileItsRequestIsOutstanding)
+{
+    qint64 received = 0;
+    client.onReceive = [&](const QByteArray& bytes) { received += bytes.size(); };
+    client.Connect();
+    const QTcpSocket* socket = client.findChild<QTcpSocket*>();
+    ASSERT_NE(socket, nullptr);
+
+    client.Write(device::StatusRequest());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return socket->bytesAvailable() == 64; }));
+    EXPECT_EQ(toHex(client.ReadExactly(64)), toHex(device.status()));
+    client.ClearInput();
+
+    received = 0;
+    client.Write(device::StatusRequest());
+    client.ClearInput(); // the exchange gives up before its reply comes
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return received == 64; }));
+    EXPECT_EQ(socket->bytesAvailable(), 0);
+}
+
+} // namespace

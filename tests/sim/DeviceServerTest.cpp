@@ -154,6 +154,48 @@ TEST(DeviceServerTest, AClientThatNeverReadsIsDroppedAfterTwoSecondsOfBlockedSen
     }
 }
 
+// A client that has sent a write's request and only part of its frame, and then sends nothing more:
+// the device waits long for the rest, but a client connecting meanwhile is served at once.
+TEST(DeviceServerTest, AHalfSentWriteFrameDoesNotDelayAnotherClientsReply)
+{
+    struct Kind {
+        const char* name;
+        std::function<std::unique_ptr<sim::DeviceServer>()> make;
+        QByteArray request;
+        int frameSize;
+        QByteArray ask;
+        int replySize;
+    };
+    const Kind kinds[] = {
+        {"zrt", [] { return std::make_unique<sim::ZrtDevice>(records::TRecorderImage{}); },
+         device::WriteBlockRequest(3), device::kBlockFrameLength + 2, device::ProbeRequest(),
+         device::kAckSize},
+        {"luva", [] { return std::make_unique<sim::LuvaDevice>(); },
+         device::LuvaWriteRequest(device::LuvaStructure::Settings, 0), 35,
+         device::LuvaStatusRequest(device::LuvaStatusKind::Monitoring), device::kLuvaStatusSize},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto device = kind.make();
+        platform::TcpClient holder;
+        holder.host = QStringLiteral("127.0.0.1");
+        holder.port = device->port();
+        holder.Connect();
+        const QByteArray halfSent = kind.request + QByteArray(kind.frameSize / 2, '\x11');
+        holder.Write(halfSent);
+        ASSERT_TRUE(
+            testsupport::WaitUntil([&] { return device->receivedBytes().size() == halfSent.size(); }));
+
+        QByteArray reply;
+        ASSERT_NO_THROW(reply = askOnce(device->port(), kind.ask, kind.replySize));
+        EXPECT_EQ(reply.size(), kind.replySize);
+        // Served while the frame was still awaited, not after the device gave up waiting for it.
+        EXPECT_FALSE(logHas(*device, QStringLiteral("did not follow")))
+            << device->logLines().join('\n').toStdString();
+        EXPECT_TRUE(logHas(*device, QStringLiteral("write frame was incomplete")));
+    }
+}
+
 // Requests with a right check byte that the command table does not allow: no reply, a log line,
 // and the request after them is answered as usual.
 TEST(ZrtDeviceContractTest, RequestsOutsideTheCommandTableGetNoReplyAndALogLine)
