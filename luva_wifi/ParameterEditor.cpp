@@ -6,9 +6,10 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -31,8 +34,9 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "platform/Text1251.h"
 #include "platform/TcpClient.h"
+#include "platform/Text1251.h"
+#include "platform/WindowMove.h"
 #include "windows/Edition.h"
 #include "windows/OptionalDateEdit.h"
 #include "windows/StoredValueField.h"
@@ -49,9 +53,11 @@ namespace
 const QString kCaption = QStringLiteral("Изменение параметров");
 const QString kNotLoaded =
     QStringLiteral("Ошибка прямой связи! Конфигурация не загружена! Перезапустите прибор ЗРТ!");
-const QString kNoLink = QStringLiteral(
-    "Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу.");
+const QString kNoLink =
+    QStringLiteral("Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу.");
 const QString kRestart = QStringLiteral("Для применения настроек перезапустите прибор.");
+constexpr int kPageMinimumHeight = 300;
+constexpr int kWideWidth = 1230;
 
 const std::array<QString, 5> kConfigurationCaptions = {
     QStringLiteral("ЗРТ-4... один датчик нагрузки"),
@@ -114,9 +120,9 @@ QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
-    // Long passport texts stay readable whole.
+    // Long passport texts stay readable, the page still fitting a 1024-pixel screen.
     if (maxLength > 8)
-        edit->setMinimumWidth(320);
+        edit->setMinimumWidth(240);
     return edit;
 }
 
@@ -131,8 +137,7 @@ QSpinBox* spin(const char* name, int minimum, int maximum, int value, QWidget* p
 
 } // namespace
 
-ParameterEditor::ParameterEditor(MainWindow* owner, QWidget* parent)
-    : QDialog(parent), mainWindow_(owner)
+ParameterEditor::ParameterEditor(MainWindow* owner, QWidget* parent) : QDialog(parent), mainWindow_(owner)
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Изменение папаметров"));
@@ -148,9 +153,12 @@ void ParameterEditor::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
     buildMenus(layout);
-    auto* page = new QWidget(this);
+    // The page scrolls on a screen lower than it; the write button below it stays in sight.
+    auto* pageArea = new QScrollArea(this);
+    pageArea->setWidgetResizable(true);
+    pageArea->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(pageArea);
     page->setObjectName(QStringLiteral("tsIndent"));
-    layout->addWidget(page);
     auto* columns = new QHBoxLayout(page);
 
     auto* deviceData = new QGroupBox(QStringLiteral("ДАННЫЕ ПРИБОРА ЗРТ"), page);
@@ -170,7 +178,16 @@ void ParameterEditor::buildControls()
     settingsColumn->addWidget(buildExtraSettings(settingsGroup));
     columns->addWidget(settingsGroup);
 
+    pageArea->setWidget(page);
+    // As wide as the page, so that it never scrolls sideways; low enough for any laptop screen.
+    pageArea->setMinimumSize(page->minimumSizeHint().width() + 2 * pageArea->frameWidth() +
+                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pageArea),
+                             kPageMinimumHeight);
+    layout->addWidget(pageArea, 1);
     buildWriteRow(layout);
+    // Wide enough for the longest passport texts where the screen has room.
+    platform::ResizeWithinScreen(this,
+                                 platform::SizeShowingWholePages(this).expandedTo(QSize(kWideWidth, 0)));
 }
 
 // The file and configuration menus.
@@ -267,7 +284,7 @@ QGroupBox* ParameterEditor::buildNormalisations(QWidget* parent)
                                  QStringLiteral("Дельта")});
     normirList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     normirList->setMinimumHeight(190);
-    normirList->setMinimumWidth(470);
+    normirList->setMinimumWidth(400);
     connect(normirList, &QTreeWidget::itemDoubleClicked, this, [this] { editNormirRow(); });
     normirColumn->addWidget(normirList);
     normirPanel = new QWidget(normirGroup);
@@ -305,12 +322,9 @@ QGroupBox* ParameterEditor::buildThresholds(QWidget* parent)
     auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), parent);
     auto* thresholdForm = new QFormLayout(thresholds);
     const char* thresholdNames[] = {"PrevStop", "Stop", "StopMax", "UpEnable", "PerIndFix", "PsSound"};
-    const char* thresholdLabels[] = {"Предварительный останов",
-                                     "Запрет по значению Qср",
-                                     "Запрет по значению Qмакс",
-                                     "Разрешение подъёма",
-                                     "Отображение нагрузки при снижении",
-                                     "Порог звуковой сигнализации"};
+    const char* thresholdLabels[] = {"Предварительный останов",           "Запрет по значению Qср",
+                                     "Запрет по значению Qмакс",          "Разрешение подъёма",
+                                     "Отображение нагрузки при снижении", "Порог звуковой сигнализации"};
     const int thresholdDefaults[] = {90, 110, 120, 90, 80, 90};
     for (int i = 0; i < records::kLuvaThresholds; ++i) {
         thresholdSpins[i] = spin(thresholdNames[i], 0, 125, thresholdDefaults[i], thresholds);
@@ -337,11 +351,12 @@ QGroupBox* ParameterEditor::buildSensors(QWidget* parent)
     sensorsColumn->addWidget(sensorSourceGroup);
     sensorsGroup = new QGroupBox(sensors);
     sensorsGroup->setObjectName(QStringLiteral("gbDat"));
-    auto* sensorRow = new QHBoxLayout(sensorsGroup);
+    // Two sensors a row: four in one would make the page wider than a small screen.
+    auto* sensorGrid = new QGridLayout(sensorsGroup);
     for (int i = 0; i < records::kLuvaSensors; ++i) {
         sensorChecks[i] = new QCheckBox(QStringLiteral("Датчик нагрузки %1").arg(i + 1), sensorsGroup);
         sensorChecks[i]->setObjectName(QStringLiteral("chbDat%1").arg(i + 1));
-        sensorRow->addWidget(sensorChecks[i]);
+        sensorGrid->addWidget(sensorChecks[i], i / 2, i % 2);
     }
     sensorsColumn->addWidget(sensorsGroup);
     return sensors;
@@ -484,8 +499,8 @@ void ParameterEditor::closeEvent(QCloseEvent* event)
 
 void ParameterEditor::setCheckCaption(const device::LuvaCheck& check)
 {
-    setWindowTitle(QStringLiteral("Ошибка прямой связи! Перезапустите прибор ЗРТ!   ") + hex2(check.computed) +
-                   QStringLiteral(" и ") + hex2(check.received));
+    setWindowTitle(QStringLiteral("Ошибка прямой связи! Перезапустите прибор ЗРТ!   ") +
+                   hex2(check.computed) + QStringLiteral(" и ") + hex2(check.received));
 }
 
 void ParameterEditor::onShow()
@@ -579,10 +594,10 @@ void ParameterEditor::writeToDevice()
             records::TLuvaNormir built = normir;
             const QString refused = records::BuildLuvaNormir(normirRows(), built);
             if (!refused.isEmpty()) {
-                platform::ShowMessage(refused + QStringLiteral("\nНе записано: ") + structureName(current) +
-                                      (written.isEmpty() ? QString()
-                                                         : QStringLiteral(". Записано: ") + written.join(", ")) +
-                                      QLatin1Char('.'));
+                platform::ShowMessage(
+                    refused + QStringLiteral("\nНе записано: ") + structureName(current) +
+                    (written.isEmpty() ? QString() : QStringLiteral(". Записано: ") + written.join(", ")) +
+                    QLatin1Char('.'));
                 return;
             }
             normir = built;
@@ -593,9 +608,10 @@ void ParameterEditor::writeToDevice()
         }
     } catch (const platform::LinkError&) {
         // What went out stays written; the user learns which structures those were.
-        platform::ShowMessage(QStringLiteral("Нарушена линия связи! Не записано: ") + structureName(current) +
-                              (written.isEmpty() ? QString() : QStringLiteral(". Записано: ") + written.join(", ")) +
-                              QLatin1Char('.'));
+        platform::ShowMessage(
+            QStringLiteral("Нарушена линия связи! Не записано: ") + structureName(current) +
+            (written.isEmpty() ? QString() : QStringLiteral(". Записано: ") + written.join(", ")) +
+            QLatin1Char('.'));
     }
 }
 
@@ -707,7 +723,9 @@ void ParameterEditor::showSettings()
 records::LuvaSettingsValues ParameterEditor::settingsValues() const
 {
     records::LuvaSettingsValues v;
-    v.sensorSource = interfaceRadio->isChecked() ? 1 : internalAdcRadio->isChecked() ? 0 : storedSensorSource_;
+    v.sensorSource = interfaceRadio->isChecked()     ? 1
+                     : internalAdcRadio->isChecked() ? 0
+                                                     : storedSensorSource_;
     for (int i = 0; i < records::kLuvaSensors; ++i)
         v.sensorsInUse[i] = sensorChecks[i]->isChecked();
     v.capacity1 = capacity1Spin->value();

@@ -1,9 +1,13 @@
 #include "platform/WindowMove.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -58,6 +62,68 @@ void PlaceOverOwner(QWidget* window, const QWidget* owner)
     frame.setSize(frame.size().expandedTo(window->size()));
     frame.moveCenter(owner->frameGeometry().center());
     MoveOntoScreen(window, frame.topLeft(), owner);
+}
+
+namespace
+{
+
+// The frame a window system puts round a window: known once the window has been shown, guessed before
+// (a caption bar and thin borders).
+QMargins frameOf(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    return QMargins(4, 30, 4, 4);
+}
+
+QSize roomOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QMargins frame = frameOf(window);
+    return screen->availableGeometry().size().shrunkBy(frame);
+}
+
+} // namespace
+
+void ResizeWithinScreen(QWidget* window, const QSize& wanted)
+{
+    if (!window)
+        return;
+    window->resize(wanted.boundedTo(roomOnScreen(window)).expandedTo(window->minimumSize()));
+}
+
+void MaximiseOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    ResizeWithinScreen(window, roomOnScreen(window));
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+QSize SizeShowingWholePages(const QWidget* window)
+{
+    // The window's own minimum has every scroll area at its least; each area asks for as much more as
+    // its page needs.
+    const QSize least = window->minimumSizeHint();
+    QSize more(0, 0);
+    for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (area->window() != window || !area->widget() || !area->widgetResizable())
+            continue;
+        const int frame = 2 * area->frameWidth();
+        const QSize page = area->widget()->sizeHint().expandedTo(area->widget()->minimumSizeHint());
+        const QSize areaLeast = area->minimumSize().expandedTo(area->minimumSizeHint());
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        more = more.expandedTo(
+            QSize(page.width() + frame + bar - areaLeast.width(), page.height() + frame - areaLeast.height()));
+    }
+    return (least + more).expandedTo(window->minimumSize());
 }
 
 void SetSystemMoveHook(SystemMoveHook h)

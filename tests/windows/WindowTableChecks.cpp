@@ -320,10 +320,23 @@ QList<QRegularExpression> CommonLatinAllowed()
     return out;
 }
 
+namespace
+{
+QString& screenName()
+{
+    static QString name = QStringLiteral("1280x1024");
+    return name;
+}
+} // namespace
+
 QString ScreenName()
 {
-    const QString name = qEnvironmentVariable("WINDOW_TABLE_SCREEN");
-    return name.isEmpty() ? QStringLiteral("1280x1024") : name;
+    return screenName();
+}
+
+void SetScreenName(const QString& name)
+{
+    screenName() = name;
 }
 
 QString ShotsFolder()
@@ -420,8 +433,11 @@ QList<Finding> CheckWindow(QWidget* window, const QString& state, const TableRul
 
 QList<Finding> CheckPagesWhole(QWidget* window, const QString& state)
 {
+    // A program sizes a window before the window system tells it how high the window's caption will be;
+    // it leaves room for one.
+    constexpr int kCaptionAllowance = 30;
     QList<Finding> out;
-    const int roomHeight = window->screen()->availableGeometry().height();
+    const int roomHeight = window->screen()->availableGeometry().height() - kCaptionAllowance;
     const int frameHeight = window->frameGeometry().height();
     for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
         if (area->window() != window || !area->isVisible() || !area->widget() ||

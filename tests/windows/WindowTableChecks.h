@@ -102,8 +102,9 @@ private:
     TableRules rules_;
 };
 
-// The screen the table looks at the windows on, as "1366x768": WINDOW_TABLE_SCREEN, 1280x1024 unless set.
+// The screen the table looks at the windows on, as "1366x768": 1280x1024 unless the run names another.
 QString ScreenName();
+void SetScreenName(const QString& name);
 
 // Where screenshots go (a folder of the build tree, one per screen).
 QString ShotsFolder();

@@ -11,9 +11,14 @@
 #include "testsupport/RecordingSound.h"
 
 // The window table looks at the windows on an offscreen screen of a known size (the offscreen platform's
-// own default is 800x600): the one WINDOW_TABLE_SCREEN names, 1280x1024 unless it names another.
+// own default is 800x600): 1280x1024, or the one "--screen=1366x768" names.
 int main(int argc, char** argv)
 {
+    ::testing::InitGoogleTest(&argc, argv);
+    const QString screenFlag = QStringLiteral("--screen=");
+    for (int i = 1; i < argc; ++i)
+        if (const QString arg = QString::fromLocal8Bit(argv[i]); arg.startsWith(screenFlag))
+            windowtable::SetScreenName(arg.mid(screenFlag.size()));
     const QString config =
         QStringLiteral(WINDOW_TABLE_SCREENS_DIR "/screen-%1.json").arg(windowtable::ScreenName());
     if (!QFile::exists(config)) {
@@ -21,7 +26,6 @@ int main(int argc, char** argv)
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    ::testing::InitGoogleTest(&argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     platform::Application app(argc, argv);
     platform::RecordingShell shell;
