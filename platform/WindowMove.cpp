@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -107,23 +109,26 @@ void MaximiseOnScreen(QWidget* window)
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
-QSize SizeShowingWholePages(const QWidget* window)
+QSize SizeShowingWholePages(QWidget* window)
 {
-    // The window's own minimum has every scroll area at its least; each area asks for as much more as
-    // its page needs.
-    const QSize least = window->minimumSizeHint();
-    QSize more(0, 0);
-    for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+    // Each scroll area asks, for a moment, for room for its whole page, and the window's layout says what
+    // that makes of the window.
+    std::vector<std::pair<QScrollArea*, QSize>> kept;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
         if (area->window() != window || !area->widget() || !area->widgetResizable())
             continue;
+        const QWidget* content = area->widget();
+        const QSize page =
+            content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
         const int frame = 2 * area->frameWidth();
-        const QSize page = area->widget()->sizeHint().expandedTo(area->widget()->minimumSizeHint());
-        const QSize areaLeast = area->minimumSize().expandedTo(area->minimumSizeHint());
         const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-        more = more.expandedTo(
-            QSize(page.width() + frame + bar - areaLeast.width(), page.height() + frame - areaLeast.height()));
+        kept.emplace_back(area, area->minimumSize());
+        area->setMinimumSize(page + QSize(frame + bar, frame));
     }
-    return (least + more).expandedTo(window->minimumSize());
+    const QSize whole = window->minimumSizeHint().expandedTo(window->minimumSize());
+    for (const auto& [area, minimum] : kept)
+        area->setMinimumSize(minimum);
+    return whole;
 }
 
 void SetSystemMoveHook(SystemMoveHook h)

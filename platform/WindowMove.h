@@ -29,7 +29,7 @@ void ResizeWithinScreen(QWidget* window, const QSize& wanted);
 void MaximiseOnScreen(QWidget* window);
 // The size at which the window shows the whole page of each of its scroll areas, nothing scrolled away
 // (the areas inside tab pages each in turn); never below the window's minimum.
-QSize SizeShowingWholePages(const QWidget* window);
+QSize SizeShowingWholePages(QWidget* window);
 
 // Replaces the request to the window system (tests record it); an empty hook restores it.
 using SystemMoveHook = std::function<bool(QWindow*)>;
