@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QGridLayout>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,8 +34,8 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "platform/TcpClient.h"
 #include "platform/Text1251.h"
+#include "platform/TcpClient.h"
 #include "platform/WindowMove.h"
 #include "windows/Edition.h"
 #include "windows/OptionalDateEdit.h"
@@ -53,8 +53,8 @@ namespace
 const QString kCaption = QStringLiteral("Изменение параметров");
 const QString kNotLoaded =
     QStringLiteral("Ошибка прямой связи! Конфигурация не загружена! Перезапустите прибор ЗРТ!");
-const QString kNoLink =
-    QStringLiteral("Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу.");
+const QString kNoLink = QStringLiteral(
+    "Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу.");
 const QString kRestart = QStringLiteral("Для применения настроек перезапустите прибор.");
 constexpr int kPageMinimumHeight = 300;
 constexpr int kWideWidth = 1230;
@@ -137,7 +137,8 @@ QSpinBox* spin(const char* name, int minimum, int maximum, int value, QWidget* p
 
 } // namespace
 
-ParameterEditor::ParameterEditor(MainWindow* owner, QWidget* parent) : QDialog(parent), mainWindow_(owner)
+ParameterEditor::ParameterEditor(MainWindow* owner, QWidget* parent)
+    : QDialog(parent), mainWindow_(owner)
 {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Изменение папаметров"));
@@ -322,9 +323,12 @@ QGroupBox* ParameterEditor::buildThresholds(QWidget* parent)
     auto* thresholds = new QGroupBox(QStringLiteral(" Пороги, % "), parent);
     auto* thresholdForm = new QFormLayout(thresholds);
     const char* thresholdNames[] = {"PrevStop", "Stop", "StopMax", "UpEnable", "PerIndFix", "PsSound"};
-    const char* thresholdLabels[] = {"Предварительный останов",           "Запрет по значению Qср",
-                                     "Запрет по значению Qмакс",          "Разрешение подъёма",
-                                     "Отображение нагрузки при снижении", "Порог звуковой сигнализации"};
+    const char* thresholdLabels[] = {"Предварительный останов",
+                                     "Запрет по значению Qср",
+                                     "Запрет по значению Qмакс",
+                                     "Разрешение подъёма",
+                                     "Отображение нагрузки при снижении",
+                                     "Порог звуковой сигнализации"};
     const int thresholdDefaults[] = {90, 110, 120, 90, 80, 90};
     for (int i = 0; i < records::kLuvaThresholds; ++i) {
         thresholdSpins[i] = spin(thresholdNames[i], 0, 125, thresholdDefaults[i], thresholds);
@@ -499,8 +503,8 @@ void ParameterEditor::closeEvent(QCloseEvent* event)
 
 void ParameterEditor::setCheckCaption(const device::LuvaCheck& check)
 {
-    setWindowTitle(QStringLiteral("Ошибка прямой связи! Перезапустите прибор ЗРТ!   ") +
-                   hex2(check.computed) + QStringLiteral(" и ") + hex2(check.received));
+    setWindowTitle(QStringLiteral("Ошибка прямой связи! Перезапустите прибор ЗРТ!   ") + hex2(check.computed) +
+                   QStringLiteral(" и ") + hex2(check.received));
 }
 
 void ParameterEditor::onShow()
@@ -594,10 +598,10 @@ void ParameterEditor::writeToDevice()
             records::TLuvaNormir built = normir;
             const QString refused = records::BuildLuvaNormir(normirRows(), built);
             if (!refused.isEmpty()) {
-                platform::ShowMessage(
-                    refused + QStringLiteral("\nНе записано: ") + structureName(current) +
-                    (written.isEmpty() ? QString() : QStringLiteral(". Записано: ") + written.join(", ")) +
-                    QLatin1Char('.'));
+                platform::ShowMessage(refused + QStringLiteral("\nНе записано: ") + structureName(current) +
+                                      (written.isEmpty() ? QString()
+                                                         : QStringLiteral(". Записано: ") + written.join(", ")) +
+                                      QLatin1Char('.'));
                 return;
             }
             normir = built;
@@ -608,10 +612,9 @@ void ParameterEditor::writeToDevice()
         }
     } catch (const platform::LinkError&) {
         // What went out stays written; the user learns which structures those were.
-        platform::ShowMessage(
-            QStringLiteral("Нарушена линия связи! Не записано: ") + structureName(current) +
-            (written.isEmpty() ? QString() : QStringLiteral(". Записано: ") + written.join(", ")) +
-            QLatin1Char('.'));
+        platform::ShowMessage(QStringLiteral("Нарушена линия связи! Не записано: ") + structureName(current) +
+                              (written.isEmpty() ? QString() : QStringLiteral(". Записано: ") + written.join(", ")) +
+                              QLatin1Char('.'));
     }
 }
 
@@ -723,9 +726,7 @@ void ParameterEditor::showSettings()
 records::LuvaSettingsValues ParameterEditor::settingsValues() const
 {
     records::LuvaSettingsValues v;
-    v.sensorSource = interfaceRadio->isChecked()     ? 1
-                     : internalAdcRadio->isChecked() ? 0
-                                                     : storedSensorSource_;
+    v.sensorSource = interfaceRadio->isChecked() ? 1 : internalAdcRadio->isChecked() ? 0 : storedSensorSource_;
     for (int i = 0; i < records::kLuvaSensors; ++i)
         v.sensorsInUse[i] = sensorChecks[i]->isChecked();
     v.capacity1 = capacity1Spin->value();

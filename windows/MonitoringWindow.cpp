@@ -89,8 +89,7 @@ QTableWidget* makeValueList(const QString& name, const QStringList& rows, QWidge
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Every row and the widest value are readable without scrolling.
-    const int width = table->columnWidth(0) +
-                      table->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) +
+    const int width = table->columnWidth(0) + table->fontMetrics().horizontalAdvance(QStringLiteral("00000000000")) +
                       2 * table->frameWidth() + 16;
     table->setMinimumWidth(width);
     table->setMaximumWidth(width + 40);
@@ -244,7 +243,7 @@ void MonitoringWindow::buildWindow()
         // All eight items in view.
         const int rowHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 2);
         list->setFixedHeight(rowHeight * static_cast<int>(std::max<qsizetype>(spec.items.size(), 8)) +
-                             2 * list->frameWidth() + 2);
+                               2 * list->frameWidth() + 2);
         // As wide as its widest item with its box: seven lists side by side fit a 1024-pixel screen.
         list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 4);
         inner->addWidget(list);
@@ -309,8 +308,7 @@ void MonitoringWindow::onPollSwitch()
     if (link_)
         link_->trace(QStringLiteral("Monitoring ") + onOff(on));
     receiveLamp->setBrushColor(on ? kLampOn : kLampOff);
-    pollSwitch->setText(on ? QStringLiteral("Отключить опрос прибора")
-                           : QStringLiteral("Включить опрос прибора"));
+    pollSwitch->setText(on ? QStringLiteral("Отключить опрос прибора") : QStringLiteral("Включить опрос прибора"));
 }
 
 void MonitoringWindow::onPollTick()
@@ -325,10 +323,9 @@ void MonitoringWindow::onPollTick()
         pollFailed_ = true;
     } else {
         try {
-            const QByteArray reply =
-                profile_.poll
-                    ? profile_.poll(main->client())
-                    : device::ShortCommand(main->client(), profile_.pollRequest, profile_.statusSize);
+            const QByteArray reply = profile_.poll ? profile_.poll(main->client())
+                                                   : device::ShortCommand(main->client(), profile_.pollRequest,
+                                                                          profile_.statusSize);
             status_.replace(reply);
             pollFailed_ = false;
         } catch (const platform::LinkError&) {
@@ -352,8 +349,7 @@ void MonitoringWindow::onDisplayTick()
     const std::uint8_t received = bytes.back();
     const bool crcOk = computed == received;
     setWindowTitle(crcOk ? QStringLiteral("Прямая связь")
-                         : QStringLiteral("Ошибка CRC ") + hex2(computed) + QStringLiteral(" и ") +
-                               hex2(received));
+                         : QStringLiteral("Ошибка CRC ") + hex2(computed) + QStringLiteral(" и ") + hex2(received));
     displayTimer->stop();
     ++displayCounter_;
 
