@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -34,6 +37,7 @@
 #include "platform/Shell.h"
 #include "platform/Text1251.h"
 #include "platform/TcpClient.h"
+#include "platform/WindowMove.h"
 #include "windows/Edition.h"
 #include "windows/OptionalDateEdit.h"
 #include "windows/StoredValueField.h"
@@ -53,6 +57,8 @@ const QString kNotLoaded =
 const QString kNoLink = QStringLiteral(
     "Нет связис прибором. Данные не записаны. Проверьте связь. Перезапустите программу.");
 const QString kRestart = QStringLiteral("Для применения настроек перезапустите прибор.");
+constexpr int kPageMinimumHeight = 300;
+constexpr int kWideWidth = 1230;
 
 const std::array<QString, 5> kConfigurationCaptions = {
     QStringLiteral("ЗРТ-4... один датчик нагрузки"),
@@ -115,9 +121,9 @@ QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
-    // Long passport texts stay readable whole.
+    // Long passport texts stay readable, the page still fitting a 1024-pixel screen.
     if (maxLength > 8)
-        edit->setMinimumWidth(320);
+        edit->setMinimumWidth(240);
     return edit;
 }
 
@@ -149,9 +155,12 @@ void ParameterEditor::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
     buildMenus(layout);
-    auto* page = new QWidget(this);
+    // The page scrolls on a screen lower than it; the write button below it stays in sight.
+    auto* pageArea = new QScrollArea(this);
+    pageArea->setWidgetResizable(true);
+    pageArea->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(pageArea);
     page->setObjectName(QStringLiteral("tsIndent"));
-    layout->addWidget(page);
     auto* columns = new QHBoxLayout(page);
 
     auto* deviceData = new QGroupBox(QStringLiteral("ДАННЫЕ ПРИБОРА ЗРТ"), page);
@@ -171,7 +180,16 @@ void ParameterEditor::buildControls()
     settingsColumn->addWidget(buildExtraSettings(settingsGroup));
     columns->addWidget(settingsGroup);
 
+    pageArea->setWidget(page);
+    // As wide as the page, so that it never scrolls sideways; low enough for any laptop screen.
+    pageArea->setMinimumSize(page->minimumSizeHint().width() + 2 * pageArea->frameWidth() +
+                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pageArea),
+                             kPageMinimumHeight);
+    layout->addWidget(pageArea, 1);
     buildWriteRow(layout);
+    // Wide enough for the longest passport texts where the screen has room.
+    platform::ResizeWithinScreen(this,
+                                 platform::SizeShowingWholePages(this).expandedTo(QSize(kWideWidth, 0)));
 }
 
 // The file and configuration menus.
@@ -271,7 +289,7 @@ QGroupBox* ParameterEditor::buildNormalisations(QWidget* parent)
                                  QStringLiteral("Дельта")});
     normirList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     normirList->setMinimumHeight(190);
-    normirList->setMinimumWidth(470);
+    normirList->setMinimumWidth(400);
     connect(normirList, &QTreeWidget::itemDoubleClicked, this, [this] { editNormirRow(); });
     normirColumn->addWidget(normirList);
     normirPanel = new QWidget(normirGroup);
@@ -341,11 +359,12 @@ QGroupBox* ParameterEditor::buildSensors(QWidget* parent)
     sensorsColumn->addWidget(sensorSourceGroup);
     sensorsGroup = new QGroupBox(sensors);
     sensorsGroup->setObjectName(QStringLiteral("gbDat"));
-    auto* sensorRow = new QHBoxLayout(sensorsGroup);
+    // Two sensors a row: four in one would make the page wider than a small screen.
+    auto* sensorGrid = new QGridLayout(sensorsGroup);
     for (int i = 0; i < records::kLuvaSensors; ++i) {
         sensorChecks[i] = new QCheckBox(QStringLiteral("Датчик нагрузки %1").arg(i + 1), sensorsGroup);
         sensorChecks[i]->setObjectName(QStringLiteral("chbDat%1").arg(i + 1));
-        sensorRow->addWidget(sensorChecks[i]);
+        sensorGrid->addWidget(sensorChecks[i], i / 2, i % 2);
     }
     sensorsColumn->addWidget(sensorsGroup);
     return sensors;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -41,6 +42,9 @@ const QString kNoClockMessage =
 const QString kPeriodMessage =
     QStringLiteral("Внимание! Не соответствие даты начала периода регистрации данных с датой его окончания.");
 const QString kIdentFailedMessage = QStringLiteral("Ошибка вывода идентификационной информации!");
+// What lies between the screen's edges and the page at most: the window's frame, the page control's frame
+// and margins, a scroll bar.
+constexpr int kWindowChrome = 64;
 
 QDateEdit* DateEdit(QWidget* parent, const char* name)
 {
@@ -69,7 +73,10 @@ public:
         : QObject(scroll), scroll_(scroll), grid_(grid), arrangements_(std::move(arrangements))
     {
         scroll->viewport()->installEventFilter(this);
-        apply(0);
+        // Until the page is shown, the arrangement the screen has room for, so that the window can open
+        // at a size that shows the page whole.
+        const QScreen* screen = scroll->screen();
+        apply(screen ? choose(screen->availableGeometry().width() - kWindowChrome) : 0);
     }
 
     bool eventFilter(QObject*, QEvent* event) override
@@ -81,15 +88,17 @@ public:
 
     void arrange(int width)
     {
-        std::size_t chosen = arrangements_.size() - 1;
-        for (std::size_t i = 0; i < arrangements_.size(); ++i) {
-            if (neededWidth(arrangements_[i]) <= width) {
-                chosen = i;
-                break;
-            }
-        }
-        if (chosen != current_)
+        if (const std::size_t chosen = choose(width); chosen != current_)
             apply(chosen);
+    }
+
+    // The first arrangement that fits the width, the narrowest when none does.
+    std::size_t choose(int width) const
+    {
+        for (std::size_t i = 0; i < arrangements_.size(); ++i)
+            if (neededWidth(arrangements_[i]) <= width)
+                return i;
+        return arrangements_.size() - 1;
     }
 
 private:

@@ -56,6 +56,7 @@
 #include "platform/FileTypes.h"
 #include "platform/Skins.h"
 #include "platform/Version.h"
+#include "platform/WindowMove.h"
 #include "windows/Edition.h"
 
 namespace nrv
@@ -164,7 +165,7 @@ ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, Recorde
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        resize(minimumSize());
+        platform::ResizeWithinScreen(this, platform::SizeShowingWholePages(this));
         move(area.center() - rect().center());
     }
 

@@ -34,19 +34,43 @@ constexpr std::array<SkinDef, 5> kSkins{{
      0xff0a246a},
 }};
 
+// Halfway from a colour to its background: how a disabled control's text and frame are greyed.
+QColor faded(QRgb colour, QRgb background)
+{
+    const QColor c = QColor::fromRgba(colour);
+    const QColor b = QColor::fromRgba(background);
+    return QColor((c.red() + b.red()) / 2, (c.green() + b.green()) / 2, (c.blue() + b.blue()) / 2);
+}
+
+// The skin's colours for enabled controls, active window or not; disabled controls keep a colour group of
+// their own, greyed, so that they look disabled as under Qt's own styles.
 QPalette paletteOf(const SkinDef& s)
 {
     QPalette p(QColor::fromRgba(s.button), QColor::fromRgba(s.window));
-    p.setColor(QPalette::WindowText, QColor::fromRgba(s.windowText));
-    p.setColor(QPalette::Base, QColor::fromRgba(s.base));
-    p.setColor(QPalette::AlternateBase, QColor::fromRgba(s.window));
-    p.setColor(QPalette::Text, QColor::fromRgba(s.text));
-    p.setColor(QPalette::ButtonText, QColor::fromRgba(s.buttonText));
+    auto enabled = [&p](QPalette::ColorRole role, const QColor& colour) {
+        p.setColor(QPalette::Active, role, colour);
+        p.setColor(QPalette::Inactive, role, colour);
+    };
+    enabled(QPalette::WindowText, QColor::fromRgba(s.windowText));
+    enabled(QPalette::Base, QColor::fromRgba(s.base));
+    enabled(QPalette::AlternateBase, QColor::fromRgba(s.window));
+    enabled(QPalette::Text, QColor::fromRgba(s.text));
+    enabled(QPalette::ButtonText, QColor::fromRgba(s.buttonText));
+    enabled(QPalette::Highlight, QColor::fromRgba(s.highlight));
+    enabled(QPalette::HighlightedText, Qt::white);
+    enabled(QPalette::PlaceholderText, QColor::fromRgba(s.text).lighter(160));
+
+    p.setColor(QPalette::Disabled, QPalette::WindowText, faded(s.windowText, s.window));
+    p.setColor(QPalette::Disabled, QPalette::Base, QColor::fromRgba(s.window));
+    p.setColor(QPalette::Disabled, QPalette::AlternateBase, QColor::fromRgba(s.window));
+    p.setColor(QPalette::Disabled, QPalette::Text, faded(s.text, s.window));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, faded(s.buttonText, s.button));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, faded(s.highlight, s.window));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, faded(s.text, s.window));
+    p.setColor(QPalette::Disabled, QPalette::PlaceholderText, faded(s.text, s.window).lighter(130));
+
     p.setColor(QPalette::ToolTipBase, QColor::fromRgba(s.base));
     p.setColor(QPalette::ToolTipText, QColor::fromRgba(s.text));
-    p.setColor(QPalette::Highlight, QColor::fromRgba(s.highlight));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(s.text).lighter(160));
     return p;
 }
 

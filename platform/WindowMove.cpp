@@ -1,12 +1,18 @@
 #include "platform/WindowMove.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace platform
 {
@@ -58,6 +64,71 @@ void PlaceOverOwner(QWidget* window, const QWidget* owner)
     frame.setSize(frame.size().expandedTo(window->size()));
     frame.moveCenter(owner->frameGeometry().center());
     MoveOntoScreen(window, frame.topLeft(), owner);
+}
+
+namespace
+{
+
+// The frame a window system puts round a window: known once the window has been shown, guessed before
+// (a caption bar and thin borders).
+QMargins frameOf(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    return QMargins(4, 30, 4, 4);
+}
+
+QSize roomOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QMargins frame = frameOf(window);
+    return screen->availableGeometry().size().shrunkBy(frame);
+}
+
+} // namespace
+
+void ResizeWithinScreen(QWidget* window, const QSize& wanted)
+{
+    if (!window)
+        return;
+    window->resize(wanted.boundedTo(roomOnScreen(window)).expandedTo(window->minimumSize()));
+}
+
+void MaximiseOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    ResizeWithinScreen(window, roomOnScreen(window));
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+QSize SizeShowingWholePages(QWidget* window)
+{
+    // Each scroll area asks, for a moment, for room for its whole page, and the window's layout says what
+    // that makes of the window.
+    std::vector<std::pair<QScrollArea*, QSize>> kept;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (area->window() != window || !area->widget() || !area->widgetResizable())
+            continue;
+        const QWidget* content = area->widget();
+        const QSize page =
+            content->sizeHint().expandedTo(content->minimumSizeHint()).expandedTo(content->minimumSize());
+        const int frame = 2 * area->frameWidth();
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        kept.emplace_back(area, area->minimumSize());
+        area->setMinimumSize(page + QSize(frame + bar, frame));
+    }
+    const QSize whole = window->minimumSizeHint().expandedTo(window->minimumSize());
+    for (const auto& [area, minimum] : kept)
+        area->setMinimumSize(minimum);
+    return whole;
 }
 
 void SetSystemMoveHook(SystemMoveHook h)

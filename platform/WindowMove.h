@@ -2,6 +2,7 @@
 #include <functional>
 
 class QPoint;
+class QSize;
 class QWindow;
 class QWidget;
 
@@ -19,6 +20,16 @@ bool StartSystemMove(QWidget* widget);
 void MoveOntoScreen(QWidget* window, const QPoint& topLeft, const QWidget* owner = nullptr);
 // Places a window over the middle of its owner, wholly on the owner's screen.
 void PlaceOverOwner(QWidget* window, const QWidget* owner);
+
+// Gives a window the size it asks for where its screen has room for it with its frame, else the room the
+// screen has; never below the window's minimum. Windows open this way whole on a laptop screen.
+void ResizeWithinScreen(QWidget* window, const QSize& wanted);
+// Sizes a maximised window to its screen as well, so that it covers the screen also where no window
+// manager maximises it, and returns to that size when the engineer restores it.
+void MaximiseOnScreen(QWidget* window);
+// The size at which the window shows the whole page of each of its scroll areas, nothing scrolled away
+// (the areas inside tab pages each in turn); never below the window's minimum.
+QSize SizeShowingWholePages(QWidget* window);
 
 // Replaces the request to the window system (tests record it); an empty hook restores it.
 using SystemMoveHook = std::function<bool(QWindow*)>;

@@ -32,6 +32,7 @@
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
+#include "platform/WindowMove.h"
 #include "windows/DeviceStatus.h"
 #include "windows/MainWindowLink.h"
 #include "windows/SensorTrendChart.h"
@@ -118,7 +119,7 @@ MonitoringWindow::MonitoringWindow(MonitoringProfile profile, DeviceStatus& stat
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Мониторинг работы прибора"));
     buildWindow();
-    resize(kStartWidth, kStartHeight);
+    platform::ResizeWithinScreen(this, QSize(kStartWidth, kStartHeight));
 
     pollTimer = new QTimer(this);
     pollTimer->setObjectName(QStringLiteral("Timer1"));
@@ -243,10 +244,8 @@ void MonitoringWindow::buildWindow()
         const int rowHeight = std::max(list->sizeHintForRow(0), list->fontMetrics().height() + 2);
         list->setFixedHeight(rowHeight * static_cast<int>(std::max<qsizetype>(spec.items.size(), 8)) +
                                2 * list->frameWidth() + 2);
-        int widest = 0;
-        for (const QString& text : spec.items)
-            widest = std::max(widest, list->fontMetrics().horizontalAdvance(text));
-        list->setMinimumWidth(widest + 40);
+        // As wide as its widest item with its box: seven lists side by side fit a 1024-pixel screen.
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 4);
         inner->addWidget(list);
         bottom->addWidget(group);
         groupBoxes << group;

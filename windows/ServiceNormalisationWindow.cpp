@@ -98,11 +98,14 @@ QToolButton* largeButton(const QString& name, const QString& caption, QWidget* p
     return button;
 }
 
+// Black on white while enabled; disabled, the edit keeps the skin's greyed colours.
 void paintWhite(QLineEdit* edit)
 {
     QPalette p = edit->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Base, Qt::white);
+        p.setColor(group, QPalette::Text, Qt::black);
+    }
     edit->setPalette(p);
 }
 

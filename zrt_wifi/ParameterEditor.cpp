@@ -22,6 +22,7 @@
 #include "platform/AccessSettings.h"
 #include "platform/LinkBusy.h"
 #include "platform/TcpClient.h"
+#include "platform/WindowMove.h"
 #include "records/ParameterRecords.h"
 #include "windows/Edition.h"
 #include "windows/MainWindowLink.h"
@@ -71,8 +72,8 @@ ParameterEditor::ParameterEditor(MainWindow& mainWindow, windows::MonitoringWind
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setMinimumSize(kMinimumWidth, kMinimumHeight);
-    setWindowState(Qt::WindowMaximized);
     buildWindow();
+    platform::MaximiseOnScreen(this);
 
     showPage(EditorPage::LastOperations);
     repeatKeyEdit->setText(platform::ReadAccessSetting(platform::access::WiFiKeyDefault));

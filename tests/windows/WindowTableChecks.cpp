@@ -320,9 +320,28 @@ QList<QRegularExpression> CommonLatinAllowed()
     return out;
 }
 
+namespace
+{
+QString& screenName()
+{
+    static QString name = QStringLiteral("1280x1024");
+    return name;
+}
+} // namespace
+
+QString ScreenName()
+{
+    return screenName();
+}
+
+void SetScreenName(const QString& name)
+{
+    screenName() = name;
+}
+
 QString ShotsFolder()
 {
-    return QStringLiteral(WINDOW_SHOTS_DIR);
+    return QDir(QStringLiteral(WINDOW_SHOTS_DIR)).filePath(ScreenName());
 }
 
 bool WaitUntilShown(QWidget* window)
@@ -351,6 +370,12 @@ QList<Finding> CheckWindow(QWidget* window, const QString& state, const TableRul
         add(QStringLiteral("window at %1 is not wholly on the screen %2")
                 .arg(rectText(frame), rectText(screen)));
     const QSize min = window->minimumSize();
+    const QRect room = window->screen()->availableGeometry();
+    const QSize frameMargins = frame.size() - window->size();
+    if (min.width() + frameMargins.width() > room.width() ||
+        min.height() + frameMargins.height() > room.height())
+        add(QStringLiteral("minimum size %1 does not fit on the screen %2")
+                .arg(sizeText(min), rectText(room)));
     if (window->width() < min.width() || window->height() < min.height())
         add(QStringLiteral("window %1 is smaller than its minimum %2")
                 .arg(sizeText(window->size()), sizeText(min)));
@@ -406,6 +431,31 @@ QList<Finding> CheckWindow(QWidget* window, const QString& state, const TableRul
     return out;
 }
 
+QList<Finding> CheckPagesWhole(QWidget* window, const QString& state)
+{
+    // A program sizes a window before the window system tells it how high the window's caption will be;
+    // it leaves room for one.
+    constexpr int kCaptionAllowance = 30;
+    QList<Finding> out;
+    const int roomHeight = window->screen()->availableGeometry().height() - kCaptionAllowance;
+    const int frameHeight = window->frameGeometry().height();
+    for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (area->window() != window || !area->isVisible() || !area->widget() ||
+            !area->verticalScrollBar()->isVisible())
+            continue;
+        const int hidden = area->widget()->height() - area->viewport()->height();
+        if (frameHeight + hidden <= roomHeight)
+            out << Finding{
+                window->objectName(), state,
+                QStringLiteral("%1 hides %2 px of its page below the edge, though the screen has room "
+                               "for the window %3 px taller")
+                    .arg(nameOf(area))
+                    .arg(hidden)
+                    .arg(roomHeight - frameHeight)};
+    }
+    return out;
+}
+
 QList<Finding> InspectWindow(QWidget* window, const QString& program, const QString& state,
                              const TableRules& rules)
 {
@@ -415,14 +465,30 @@ QList<Finding> InspectWindow(QWidget* window, const QString& program, const QStr
         out << CheckWindow(window, s, rules);
         saveShot(window, program, s);
     };
+    // The size the window opens at shows each page whole where the screen has room for it.
+    auto checkOpened = [&](const QString& s) {
+        check(s);
+        out << CheckPagesWhole(window, s);
+    };
     const QSize start = window->size();
     const QPoint position = window->pos();
     QSet<QTabWidget*> visited;
-    visitPages(window, state + QStringLiteral(", start size ") + sizeText(start), visited, check);
+    visitPages(window, state + QStringLiteral(", start size ") + sizeText(start), visited, checkOpened);
 
     // A window without a frame cannot be resized by the engineer: it keeps the sizes the program gives it.
     if (window->windowFlags() & Qt::FramelessWindowHint)
         return out;
+    // A maximised window opens at its normal size where no window manager maximises it, and returns to it
+    // when the engineer restores it.
+    if (window->windowState() & Qt::WindowMaximized) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        settle();
+        visited.clear();
+        visitPages(window, state + QStringLiteral(", normal size ") + sizeText(window->size()), visited,
+                   checkOpened);
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        settle();
+    }
     const QSize min = window->minimumSize();
     if (min.isEmpty()) {
         out << Finding{window->objectName(), state,

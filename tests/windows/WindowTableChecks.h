@@ -53,8 +53,12 @@ bool WaitUntilShown(QWidget* window);
 // The checks of one window as it stands now.
 QList<Finding> CheckWindow(QWidget* window, const QString& state, const TableRules& rules);
 
-// Checks the window at the size it has now and at its minimum size, each with every page of every tab
-// widget it shows; saves a screenshot of each state; puts the window back to the size it had.
+// At the size a window opens at: a page that scrolls down although the screen has room to show it whole.
+QList<Finding> CheckPagesWhole(QWidget* window, const QString& state);
+
+// Checks the window at the size it has now (and at its normal size when maximised) and at its minimum
+// size, each with every page of every tab widget it shows; saves a screenshot of each state; puts the window
+// back to the size it had.
 QList<Finding> InspectWindow(QWidget* window, const QString& program, const QString& state,
                              const TableRules& rules);
 
@@ -98,7 +102,11 @@ private:
     TableRules rules_;
 };
 
-// Where screenshots go (a folder of the build tree).
+// The screen the table looks at the windows on, as "1366x768": 1280x1024 unless the run names another.
+QString ScreenName();
+void SetScreenName(const QString& name);
+
+// Where screenshots go (a folder of the build tree, one per screen).
 QString ShotsFolder();
 
 } // namespace windowtable

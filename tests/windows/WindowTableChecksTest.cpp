@@ -133,6 +133,54 @@ TEST(WindowTableChecksScreen, AWindowAboveTheScreenIsReported)
     EXPECT_EQ(window.screen()->geometry(), QRect(0, 0, 1280, 1024)); // the table's screen
 }
 
+TEST(WindowTableChecksScreen, AMinimumSizeLargerThanTheScreenIsReported)
+{
+    QDialog window;
+    window.setObjectName(QStringLiteral("probe"));
+    window.setMinimumSize(window.screen()->availableGeometry().width() + 1, 200);
+    window.show();
+    ASSERT_TRUE(windowtable::WaitUntilShown(&window));
+    const QList<windowtable::Finding> found = windowtable::CheckWindow(&window, QStringLiteral("probe"), {});
+    EXPECT_TRUE(windowtable::Describe(found).contains(QStringLiteral("does not fit on the screen")))
+        << windowtable::Describe(found).toStdString();
+}
+
+// A window 300 px high whose page is taller by the given height: the page must be shown whole only when the
+// screen has room for the taller window.
+struct PageCase {
+    int pageHeight;
+    bool reported;
+};
+
+class WindowTableChecksPages : public ::testing::TestWithParam<PageCase>
+{
+};
+
+TEST_P(WindowTableChecksPages, APageScrolledAwayIsReportedWhereTheScreenHasRoomForIt)
+{
+    QDialog window;
+    window.setObjectName(QStringLiteral("probe"));
+    auto* column = new QVBoxLayout(&window);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    page->setMinimumHeight(GetParam().pageHeight);
+    area->setWidget(page);
+    column->addWidget(area);
+    window.resize(400, 300);
+    window.move(0, 0);
+    window.show();
+    ASSERT_TRUE(windowtable::WaitUntilShown(&window));
+    const QList<windowtable::Finding> found = windowtable::CheckPagesWhole(&window, QStringLiteral("probe"));
+    ASSERT_EQ(found.size(), GetParam().reported ? 1 : 0) << windowtable::Describe(found).toStdString();
+    if (GetParam().reported) {
+        EXPECT_TRUE(found[0].what.contains(QStringLiteral("screen has room")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, WindowTableChecksPages,
+                         ::testing::Values(PageCase{200, false}, PageCase{600, true}, PageCase{3000, false}));
+
 TEST(WindowTableChecksScreen, TextIsMeasuredInTheFontTheSetUpInstalls)
 {
     // Sizes of texts are the same on every machine only in the same font: the one scripts/setup installs.

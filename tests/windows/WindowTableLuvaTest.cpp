@@ -18,15 +18,13 @@
 #include "platform/TcpClient.h"
 #include "records/LuvaConfigFile.h"
 #include "sim/LuvaDevice.h"
-#include "tests/windows/WindowTableChecks.h"
+#include "tests/windows/WindowTableRows.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/DisplayBoard.h"
 #include "windows/MonitoringWindow.h"
 #include "windows/ServiceNormalisationWindow.h"
 #include "windows/TextLogWindow.h"
-
-using windowtable::Finding;
 
 namespace
 {
@@ -42,31 +40,15 @@ constexpr bool kServiceEdition = false;
 
 windowtable::TableRules Rules()
 {
-    windowtable::TableRules rules;
-    rules.latinAllowed = windowtable::CommonLatinAllowed();
+    windowtable::TableRules rules = windowtable::BaseRules();
     // The options panel covers the main panel while it is open.
     rules.overlaps = {{QStringLiteral("sPanel0"), QStringLiteral("*")}};
-    // Faults reported and being mended; each entry goes when its fix lands.
-    rules.expected = {};
     return rules;
-}
-
-class WindowTableLuva;
-
-struct Row {
-    const char* name;
-    std::function<void(WindowTableLuva&)> run;
-    QStringList windows; // objectNames of the windows the row must have looked at
-};
-
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
 }
 
 // LUVA_WIFI's windows, made by its own creation code in a program folder of its own and opened as the
 // engineer opens them, against a simulated device.
-class WindowTableLuva : public ::testing::TestWithParam<Row>
+class WindowTableLuva : public ::testing::TestWithParam<windowtable::Row<WindowTableLuva>>
 {
 public:
     void SetUp() override
@@ -127,7 +109,7 @@ public:
     std::optional<windowtable::WindowLooker> looker;
 };
 
-const Row kRows[] = {
+const windowtable::Row<WindowTableLuva> kRows[] = {
     {"MainWindowNotConnected",
      [](WindowTableLuva& t) {
          t.show();
@@ -210,22 +192,6 @@ const Row kRows[] = {
      {"FormNormir"}},
 };
 
-TEST_P(WindowTableLuva, EveryWindowWholeOnTheScreenWithTextUncutRussianAndNoControlsOverlapping)
-{
-    GetParam().run(*this);
-    for (const QString& name : GetParam().windows)
-        EXPECT_TRUE(looker->seen.contains(name)) << "not looked at: " << name.toStdString();
-    QList<Finding> known;
-    const QList<Finding> faults = windowtable::Unexpected(looker->findings, Rules(), &known);
-    if (!known.isEmpty())
-        std::cout << "Known faults, reported and being mended:" << windowtable::Describe(known).toStdString()
-                  << '\n';
-    EXPECT_TRUE(faults.isEmpty()) << windowtable::Describe(faults).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, WindowTableLuva, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& row) {
-                             return std::string(row.param.name);
-                         });
+WINDOW_TABLE_TEST(WindowTableLuva, kRows);
 
 } // namespace

@@ -16,43 +16,26 @@
 #include "nrv/ViewerWindow.h"
 #include "platform/Modal.h"
 #include "tests/nrv/ReaderFixture.h"
-#include "tests/windows/WindowTableChecks.h"
+#include "tests/windows/WindowTableRows.h"
 #include "windows/LoadCharacteristicEditor.h"
 #include "windows/ModePage.h"
 #include "windows/PortDialog.h"
-
-using windowtable::Finding;
 
 namespace
 {
 
 windowtable::TableRules Rules()
 {
-    windowtable::TableRules rules;
-    rules.latinAllowed = windowtable::CommonLatinAllowed();
+    windowtable::TableRules rules = windowtable::BaseRules();
     // The mode page's relay group is captioned " Функции управления реле Р1, Р2, Р3 ,P4", its last P Latin.
     rules.latinAllowed << QRegularExpression(QStringLiteral("(?<![A-Za-z0-9]),P4(?![A-Za-z0-9])"));
-    // Faults reported and being mended; each entry goes when its fix lands.
-    rules.expected = {};
     return rules;
-}
-
-class WindowTableNrv;
-
-struct Row {
-    const char* name;
-    std::function<void(WindowTableNrv&)> run;
-    QStringList windows; // objectNames of the windows the row must have looked at
-};
-
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
 }
 
 // NRV's windows, made by the program's own creation code and opened as the engineer opens them, the
 // recorder image coming from a reader simulator on a pseudo-terminal.
-class WindowTableNrv : public nrvtest::ReaderFixture, public ::testing::WithParamInterface<Row>
+class WindowTableNrv : public nrvtest::ReaderFixture,
+                       public ::testing::WithParamInterface<windowtable::Row<WindowTableNrv>>
 {
 public:
     using ReaderFixture::actions;
@@ -128,7 +111,7 @@ public:
     std::optional<windowtable::WindowLooker> looker;
 };
 
-const Row kRows[] = {
+const windowtable::Row<WindowTableNrv> kRows[] = {
     {"ViewerEmpty",
      [](WindowTableNrv& t) {
          t.showViewer();
@@ -189,22 +172,6 @@ const Row kRows[] = {
      {"Form8", "fIdent"}},
 };
 
-TEST_P(WindowTableNrv, EveryWindowWholeOnTheScreenWithTextUncutRussianAndNoControlsOverlapping)
-{
-    GetParam().run(*this);
-    for (const QString& name : GetParam().windows)
-        EXPECT_TRUE(looker->seen.contains(name)) << "not looked at: " << name.toStdString();
-    QList<Finding> known;
-    const QList<Finding> faults = windowtable::Unexpected(looker->findings, Rules(), &known);
-    if (!known.isEmpty())
-        std::cout << "Known faults, reported and being mended:" << windowtable::Describe(known).toStdString()
-                  << '\n';
-    EXPECT_TRUE(faults.isEmpty()) << windowtable::Describe(faults).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, WindowTableNrv, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& row) {
-                             return std::string(row.param.name);
-                         });
+WINDOW_TABLE_TEST(WindowTableNrv, kRows);
 
 } // namespace

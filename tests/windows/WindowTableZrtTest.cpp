@@ -4,42 +4,25 @@
 #include <optional>
 
 #include "sim/RecorderImageBuilder.h"
-#include "tests/windows/WindowTableChecks.h"
+#include "tests/windows/WindowTableRows.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
 #include "windows/ModePage.h"
-
-using windowtable::Finding;
 
 namespace
 {
 
 windowtable::TableRules Rules()
 {
-    windowtable::TableRules rules;
-    rules.latinAllowed = windowtable::CommonLatinAllowed();
+    windowtable::TableRules rules = windowtable::BaseRules();
     // The options panel covers the main panel while it is open.
     rules.overlaps = {{QStringLiteral("sPanel0"), QStringLiteral("*")}};
-    // Faults reported and being mended; each entry goes when its fix lands.
-    rules.expected = {};
     return rules;
-}
-
-class WindowTableZrt;
-
-struct Row {
-    const char* name;
-    std::function<void(WindowTableZrt&)> run;
-    QStringList windows; // objectNames of the windows the row must have looked at
-};
-
-void PrintTo(const Row& row, std::ostream* os)
-{
-    *os << row.name;
 }
 
 // The program's windows, made by its own creation code and opened as the engineer opens them, against a
 // simulated device holding a plausible recorder image.
-class WindowTableZrt : public zrttest::MainWindowFixture, public ::testing::WithParamInterface<Row>
+class WindowTableZrt : public zrttest::MainWindowFixture,
+                       public ::testing::WithParamInterface<windowtable::Row<WindowTableZrt>>
 {
 public:
     using MainWindowFixture::form;
@@ -50,6 +33,7 @@ public:
     {
         MainWindowFixture::SetUp();
         device.setImage(sim::RecorderImageBuilder::build(11));
+        prompts.emplace();
         looker.emplace(QStringLiteral("ZRT_WIFI"), Rules());
         // The windows whose content comes from a timer get one poll, as the timer would run it.
         looker->fill = [this](QDialog* d) {
@@ -67,6 +51,7 @@ public:
     void TearDown() override
     {
         looker.reset();
+        prompts.reset();
         MainWindowFixture::TearDown();
     }
 
@@ -113,10 +98,11 @@ public:
         editor->cancelCalibrationRow();
     }
 
+    std::optional<testsupport::Prompts> prompts;
     std::optional<windowtable::WindowLooker> looker;
 };
 
-const Row kRows[] = {
+const windowtable::Row<WindowTableZrt> kRows[] = {
     {"MainWindowNotConnected",
      [](WindowTableZrt& t) {
          t.startProgram().show();
@@ -190,23 +176,6 @@ const Row kRows[] = {
      {"FormNormir", "Form2"}},
 };
 
-TEST_P(WindowTableZrt, EveryWindowWholeOnTheScreenWithTextUncutRussianAndNoControlsOverlapping)
-{
-    testsupport::Prompts prompts;
-    GetParam().run(*this);
-    for (const QString& name : GetParam().windows)
-        EXPECT_TRUE(looker->seen.contains(name)) << "not looked at: " << name.toStdString();
-    QList<Finding> known;
-    const QList<Finding> faults = windowtable::Unexpected(looker->findings, Rules(), &known);
-    if (!known.isEmpty())
-        std::cout << "Known faults, reported and being mended:" << windowtable::Describe(known).toStdString()
-                  << '\n';
-    EXPECT_TRUE(faults.isEmpty()) << windowtable::Describe(faults).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, WindowTableZrt, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& row) {
-                             return std::string(row.param.name);
-                         });
+WINDOW_TABLE_TEST(WindowTableZrt, kRows);
 
 } // namespace
