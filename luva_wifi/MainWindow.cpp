@@ -20,6 +20,7 @@
 #include "platform/Modal.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
+#include "platform/WindowMove.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/ConfiguratorWindow.h"
 #include "windows/Edition.h"
@@ -153,7 +154,8 @@ void MainWindow::onCreate()
     platform::AppPaths::DataDir(QStringLiteral("Data files"));
 
     const platform::IniFile ini = platform::ProgramIni();
-    if (const auto position = options->ReadSettings(ini))
+    const auto position = options->ReadSettings(ini);
+    if (position)
         move(*position);
     adjusterName_ = options->adjusterName();
 
@@ -164,7 +166,9 @@ void MainWindow::onCreate()
 
     confirmWrites_ = options->confirmWrites();
 
-    windows::keepOnDesktop(this);
+    // A position from the settings may lie off the screens there are now.
+    if (position)
+        platform::KeepOnAScreen(this);
     options->switchSkins();
 }
 

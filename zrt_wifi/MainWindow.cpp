@@ -32,6 +32,7 @@
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "platform/Version.h"
+#include "platform/WindowMove.h"
 #include "windows/ConfiguratorWindow.h"
 #include "windows/DisplayBoard.h"
 #include "windows/Edition.h"
@@ -232,7 +233,8 @@ void MainWindow::loadSettings()
 
     const platform::IniFile ini = platform::ProgramIni();
     const QString main = QStringLiteral("Main");
-    if (const auto position = optionsPanel->ReadSettings(ini))
+    const auto position = optionsPanel->ReadSettings(ini);
+    if (position)
         move(*position);
     adjusterName_ = optionsPanel->adjusterName();
     otkInspectors_ =
@@ -243,7 +245,9 @@ void MainWindow::loadSettings()
 
     confirmWrites_ = confirmWritesCheck->isChecked();
 
-    windows::keepOnDesktop(this);
+    // A position from the settings may lie off the screens there are now.
+    if (position)
+        platform::KeepOnAScreen(this);
     optionsPanel->switchSkins();
 }
 
