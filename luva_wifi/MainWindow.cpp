@@ -154,8 +154,7 @@ void MainWindow::onCreate()
     platform::AppPaths::DataDir(QStringLiteral("Data files"));
 
     const platform::IniFile ini = platform::ProgramIni();
-    const auto position = options->ReadSettings(ini);
-    if (position)
+    if (const auto position = options->ReadSettings(ini))
         move(*position);
     adjusterName_ = options->adjusterName();
 
@@ -166,9 +165,7 @@ void MainWindow::onCreate()
 
     confirmWrites_ = options->confirmWrites();
 
-    // A position from the settings may lie off the screens there are now.
-    if (position)
-        platform::KeepOnAScreen(this);
+    platform::KeepOnAScreen(this);
     options->switchSkins();
 }
 

@@ -76,8 +76,8 @@ void KeepOnAScreen(QWidget* window)
             bestDistance = distance;
         }
     }
-    if (best && *best != at)
-        window->move(*best);
+    // Moved also where it stays: the position then holds for the window's frame, once it has one.
+    window->move(best.value_or(at));
 }
 
 void PlaceOverOwner(QWidget* window, const QWidget* owner)

@@ -233,8 +233,7 @@ void MainWindow::loadSettings()
 
     const platform::IniFile ini = platform::ProgramIni();
     const QString main = QStringLiteral("Main");
-    const auto position = optionsPanel->ReadSettings(ini);
-    if (position)
+    if (const auto position = optionsPanel->ReadSettings(ini))
         move(*position);
     adjusterName_ = optionsPanel->adjusterName();
     otkInspectors_ =
@@ -245,9 +244,7 @@ void MainWindow::loadSettings()
 
     confirmWrites_ = confirmWritesCheck->isChecked();
 
-    // A position from the settings may lie off the screens there are now.
-    if (position)
-        platform::KeepOnAScreen(this);
+    platform::KeepOnAScreen(this);
     optionsPanel->switchSkins();
 }
 
