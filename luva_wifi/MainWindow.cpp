@@ -20,6 +20,7 @@
 #include "platform/Modal.h"
 #include "platform/Skins.h"
 #include "platform/TcpClient.h"
+#include "platform/WindowMove.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/ConfiguratorWindow.h"
 #include "windows/Edition.h"
@@ -164,7 +165,7 @@ void MainWindow::onCreate()
 
     confirmWrites_ = options->confirmWrites();
 
-    windows::keepOnDesktop(this);
+    platform::KeepOnAScreen(this);
     options->switchSkins();
 }
 

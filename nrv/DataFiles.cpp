@@ -1,9 +1,18 @@
 #include "nrv/DataFiles.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+
+#include "platform/SystemErrors.h"
+
+namespace
+{
+// Where the system's own words of a failed file go.
+Q_LOGGING_CATEGORY(lcDataFiles, "nrv.datafiles", QtWarningMsg)
+} // namespace
 
 namespace nrv
 {
@@ -27,12 +36,14 @@ bool ReadDataFile(const QString& path, TRecorderImage& image, QString& error, qi
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString());
+        error = QStringLiteral("Не удалось открыть файл \"%1\": %2")
+                    .arg(path, platform::FileErrorText(lcDataFiles(), file));
         return false;
     }
     const QByteArray bytes = file.read(static_cast<qint64>(TRecorderImage::size()));
     if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Не удалось прочитать файл \"%1\": %2").arg(path, file.errorString());
+        error = QStringLiteral("Не удалось прочитать файл \"%1\": %2")
+                    .arg(path, platform::FileErrorText(lcDataFiles(), file));
         return false;
     }
     image.fromBytes(bytes);
@@ -45,12 +56,14 @@ bool WriteDataFile(const QString& path, const TRecorderImage& image, QString& er
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Не удалось создать файл \"%1\": %2").arg(path, file.errorString());
+        error = QStringLiteral("Не удалось создать файл \"%1\": %2")
+                    .arg(path, platform::FileErrorText(lcDataFiles(), file));
         return false;
     }
     const auto size = static_cast<qint64>(TRecorderImage::size());
     if (file.write(reinterpret_cast<const char*>(image.data()), size) != size || !file.commit()) {
-        error = QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, file.errorString());
+        error = QStringLiteral("Не удалось записать файл \"%1\": %2")
+                    .arg(path, platform::FileErrorText(lcDataFiles(), file));
         return false;
     }
     return true;

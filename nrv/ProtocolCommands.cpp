@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -29,7 +30,14 @@
 #include "platform/PrivateFolder.h"
 #include "platform/Regional.h"
 #include "platform/Shell.h"
+#include "platform/SystemErrors.h"
 #include "reports/Documents.h"
+
+namespace
+{
+// Where the system's own words of a failed file go.
+Q_LOGGING_CATEGORY(lcProtocols, "nrv.protocols", QtWarningMsg)
+} // namespace
 
 namespace nrv
 {
@@ -235,7 +243,7 @@ bool ProtocolCommands::writeReport(const QString& path, const reports::Lines& li
     const QByteArray bytes = reports::EncodeDocument(lines);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         error = QStringLiteral("Не удалось записать файл %1: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString());
+                    .arg(QDir::toNativeSeparators(path), platform::FileErrorText(lcProtocols(), file));
         return false;
     }
     return true;
@@ -256,12 +264,13 @@ bool ProtocolCommands::moveReport(const QString& from, const QString& to, QStrin
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("не удалось прочитать отчёт %1: %2")
-                        .arg(QDir::toNativeSeparators(from), source.errorString()));
+                        .arg(QDir::toNativeSeparators(from), platform::FileErrorText(lcProtocols(), source)));
     const QByteArray bytes = source.readAll();
     source.close();
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
-        return fail(QStringLiteral("не удалось записать файл: ") + target.errorString());
+        return fail(QStringLiteral("не удалось записать файл: ") +
+                    platform::FileErrorText(lcProtocols(), target));
     QFile::remove(from);
     return true;
 }

@@ -1,9 +1,18 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTreeView>
+#include <algorithm>
+
+#include "platform/Modal.h"
 
 namespace platform {
 
@@ -14,6 +23,89 @@ DialogService* g_service = nullptr;
 QWidget* owner()
 {
     return QApplication::activeWindow();
+}
+
+// The columns of the file dialog's detailed list.
+constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
+constexpr int kDateColumn = 3;
+
+QString russianFileSize(qint64 bytes)
+{
+    const QLocale russian;
+    if (bytes < 1024)
+        return russian.toString(bytes) + QStringLiteral(" байт");
+    static const char* const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    double value = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit + 1 < static_cast<int>(std::size(units))) {
+        value /= 1024;
+        ++unit;
+    }
+    return russian.toString(value, 'f', value < 10 ? 1 : 0) + QLatin1Char(' ') +
+           QString::fromUtf8(units[unit]);
+}
+
+QString russianFileTime(const QDateTime& time)
+{
+    return QLocale().toString(time, QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+// Qt's file list words sizes and dates after the system's regional settings, which the programs do not
+// follow: they are always Russian.
+class RussianFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == kSizeColumn)
+                return files->isDir(source) ? QString() : russianFileSize(files->size(source));
+            if (index.column() == kDateColumn)
+                return russianFileTime(files->lastModified(source));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Columns wide enough for their titles and texts: Qt sizes them for short English texts, and restores
+// the widths a dialog of any program left.
+void widenColumns(QTreeView* view, bool toContents)
+{
+    QHeaderView* header = view->header();
+    const auto fits = [view](const QString& text) {
+        return view->fontMetrics().horizontalAdvance(text) + 16;
+    };
+    const int least[] = {0, fits(russianFileSize(1023)), 0,
+                         fits(russianFileTime(QDateTime(QDate(2000, 12, 28), QTime(23, 58))))};
+    for (int column : {kSizeColumn, kTypeColumn, kDateColumn}) {
+        int width = std::max({header->sectionSizeHint(column), header->sectionSize(column), least[column]});
+        if (toContents) {
+            view->resizeColumnToContents(column);
+            width = std::max(width, header->sectionSize(column));
+        }
+        header->resizeSection(column, width);
+    }
+}
+
+// Qt's own file dialog (the desktop's, where it offers one) with Russian sizes and dates.
+QString runFileDialog(QFileDialog& dialog)
+{
+    auto* columns = new RussianFileColumns(&dialog);
+    dialog.setProxyModel(columns);
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        widenColumns(view, false);
+        if (auto* files = qobject_cast<QFileSystemModel*>(columns->sourceModel()))
+            QObject::connect(files, &QFileSystemModel::directoryLoaded, view,
+                             [view] { widenColumns(view, true); });
+    }
+    if (ShowModal(&dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 } // namespace
 
@@ -110,14 +202,18 @@ QString QtFileFilter(const QString& filter)
 
 QString QtDialogs::openFileName(const QString& title, const QString& filter, const QString& dir)
 {
-    return QFileDialog::getOpenFileName(owner(), title, dir, QtFileFilter(filter));
+    QFileDialog dialog(owner(), title, dir, QtFileFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
 }
 
 QString QtDialogs::saveFileName(const QString& title, const QString& filter, const QString& dir,
                                 const QString& proposedName)
 {
     const QString start = proposedName.isEmpty() ? dir : dir + QLatin1Char('/') + proposedName;
-    return QFileDialog::getSaveFileName(owner(), title, start, QtFileFilter(filter));
+    QFileDialog dialog(owner(), title, start, QtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return runFileDialog(dialog);
 }
 
 void QtDialogs::showException(const QString& text)

@@ -1,12 +1,49 @@
 #include "platform/SerialPort.h"
 
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <algorithm>
 
+#include "platform/SystemErrors.h"
+
 namespace platform
 {
+
+namespace
+{
+
+Q_LOGGING_CATEGORY(lcSerial, "platform.serial", QtWarningMsg)
+
+// The port's failure as the user reads it; the system's own words go to the log.
+QString portFailure(const QSerialPort& port, const QString& what)
+{
+    const QString original = port.errorString();
+    qCWarning(lcSerial).noquote() << what << port.portName() << ":" << port.error() << original;
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("порт не найден");
+    case QSerialPort::PermissionError:
+        return QStringLiteral("доступ к порту запрещён (порт занят другой программой или нет прав)");
+    case QSerialPort::OpenError:
+        return QStringLiteral("порт уже открыт");
+    case QSerialPort::ResourceError:
+        return QStringLiteral("порт потерян: устройство отключено");
+    case QSerialPort::NotOpenError:
+        return QStringLiteral("порт не открыт");
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("устройство не поддерживает работу как последовательный порт");
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+        // An open port fails this way when its device goes (pulled out, switched off).
+        return QStringLiteral("связь с портом потеряна: ") + RussianSystemText(original);
+    default:
+        return RussianSystemText(original);
+    }
+}
+
+} // namespace
 
 SerialPort::SerialPort() = default;
 
@@ -22,7 +59,7 @@ bool SerialPort::Open(const QString& path, int baudRate)
     port_ = std::make_unique<QSerialPort>();
     port_->setPortName(path);
     if (!port_->open(QIODevice::ReadWrite)) {
-        error_ = port_->errorString();
+        error_ = portFailure(*port_, QStringLiteral("open"));
         port_.reset();
         return false;
     }
@@ -30,7 +67,7 @@ bool SerialPort::Open(const QString& path, int baudRate)
                             port_->setParity(QSerialPort::NoParity) &&
                             port_->setStopBits(QSerialPort::TwoStop);
     if (!configured) {
-        error_ = port_->errorString();
+        error_ = portFailure(*port_, QStringLiteral("set up"));
         Close();
         return false;
     }
@@ -52,7 +89,8 @@ bool SerialPort::IsOpen() const
 
 void SerialPort::Fail(const QString& what)
 {
-    error_ = what + QStringLiteral(": ") + (port_ ? port_->errorString() : QStringLiteral("порт не открыт"));
+    error_ =
+        what + QStringLiteral(": ") + (port_ ? portFailure(*port_, what) : QStringLiteral("порт не открыт"));
     throw SerialError(error_.toStdString());
 }
 

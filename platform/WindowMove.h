@@ -18,6 +18,12 @@ bool StartSystemMove(QWidget* widget);
 // of `owner` (the window's own screen without an owner). A window larger than the screen keeps its top
 // left corner on it, so that its caption and first controls can be reached.
 void MoveOntoScreen(QWidget* window, const QPoint& topLeft, const QWidget* owner = nullptr);
+// Keeps a window placed from the settings where it can be reached: one that lies wholly on an available
+// screen stays exactly where it is (its frame's top-left corner there); any other moves to the nearest
+// place wholly on the screen nearest to it (a window larger than that screen to its top-left corner). A
+// screen removed since the position was saved, or a hand-edited position, would otherwise leave the
+// window where nothing can bring it back.
+void KeepOnAScreen(QWidget* window);
 // Places a window over the middle of its owner, wholly on the owner's screen.
 void PlaceOverOwner(QWidget* window, const QWidget* owner);
 

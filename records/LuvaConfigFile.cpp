@@ -1,12 +1,20 @@
 #include "records/LuvaConfigFile.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
+#include "platform/SystemErrors.h"
 #include "platform/Text1251.h"
 #include "records/RecordBytes.h"
+
+namespace
+{
+// Where the system's own words of a failed file go.
+Q_LOGGING_CATEGORY(lcConfigFile, "records.luvaconfig", QtWarningMsg)
+} // namespace
 
 namespace records
 {
@@ -87,25 +95,29 @@ void LuvaConfigBuffer::Save(const QString& path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw fileError(QStringLiteral("Не удалось создать файл"), path, file.errorString());
+        throw fileError(QStringLiteral("Не удалось создать файл"), path,
+                        platform::FileErrorText(lcConfigFile(), file));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(Bytes()) != kLuvaConfigFileSize) {
-        const QString why = file.errorString();
+        const QString why = platform::FileErrorText(lcConfigFile(), file);
         file.cancelWriting();
         throw fileError(QStringLiteral("Не удалось записать файл"), path, why);
     }
     if (!file.commit())
-        throw fileError(QStringLiteral("Не удалось записать файл"), path, file.errorString());
+        throw fileError(QStringLiteral("Не удалось записать файл"), path,
+                        platform::FileErrorText(lcConfigFile(), file));
 }
 
 void LuvaConfigBuffer::Load(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("Не удалось открыть файл"), path, file.errorString());
+        throw fileError(QStringLiteral("Не удалось открыть файл"), path,
+                        platform::FileErrorText(lcConfigFile(), file));
     const QByteArray bytes = file.read(kLuvaConfigFileSize);
     if (file.error() != QFileDevice::NoError)
-        throw fileError(QStringLiteral("Не удалось прочитать файл"), path, file.errorString());
+        throw fileError(QStringLiteral("Не удалось прочитать файл"), path,
+                        platform::FileErrorText(lcConfigFile(), file));
     if (const QString problem = LuvaConfigFileProblem(bytes); !problem.isEmpty())
         throw LuvaConfigFileRefused((QStringLiteral("Файл конфигурации не загружен: ") + path +
                                      QStringLiteral("\n") + problem + QLatin1Char('.'))

@@ -3,11 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,20 +72,6 @@ void fitHeight(QMainWindow* window, QWidget* mainPanel, QWidget* optionsPanel)
     optionsPanel->updateGeometry();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     window->setFixedHeight(window->sizeHint().height());
-}
-
-void keepOnDesktop(QWidget* window)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desktop = screen->virtualGeometry();
-    QPoint at = window->pos();
-    if (at.y() > desktop.height())
-        at.setY(desktop.height() - window->frameGeometry().height());
-    if (at.x() > desktop.width())
-        at.setX(desktop.width() - window->frameGeometry().width());
-    window->move(at);
 }
 
 void saveProgramSettings(const ConfiguratorOptions& options, const QPoint& windowPosition)

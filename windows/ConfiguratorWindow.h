@@ -40,9 +40,6 @@ void stackPanels(QVBoxLayout* column, QWidget* mainPanel, QWidget* optionsPanel)
 // The window's fixed height follows what its panels show now.
 void fitHeight(QMainWindow* window, QWidget* mainPanel, QWidget* optionsPanel);
 
-// A window placed beyond the right or bottom edge of the desktop comes back onto it.
-void keepOnDesktop(QWidget* window);
-
 // The options panel's settings and the window's position into the program's INI file; a file that
 // cannot be written is said.
 void saveProgramSettings(const ConfiguratorOptions& options, const QPoint& windowPosition);

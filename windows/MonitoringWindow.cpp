@@ -59,6 +59,38 @@ constexpr int kStartHeight = 700;
 const QColor kLampOn(0, 255, 0);
 const QColor kLampOff(255, 0, 0);
 
+// A label file gives its list at most this many lines, read from at most this many bytes, so that the
+// window opens at once whatever the file holds.
+constexpr int kMaxLabels = 10000;
+constexpr qint64 kMaxLabelBytes = 256 * 1024;
+
+// The labels of a label file, one a line (CR LF, LF or CR; the last line break ends the last label);
+// `cut` tells that the file holds more than was read.
+QStringList readLabels(QFile& file, bool& cut)
+{
+    const QByteArray head = file.read(kMaxLabelBytes);
+    cut = !file.atEnd();
+    QString text = platform::FromCp1251(head);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A line the byte limit went through is left out with the rest, unless it is the only one.
+    if (cut && text.contains(QLatin1Char('\n')))
+        text.truncate(text.lastIndexOf(QLatin1Char('\n')) + 1);
+    qsizetype end = -1;
+    for (int line = 0; line < kMaxLabels && end + 1 < text.size(); ++line) {
+        end = text.indexOf(QLatin1Char('\n'), end + 1);
+        if (end < 0)
+            break;
+    }
+    if (end >= 0 && end + 1 < text.size()) {
+        text.truncate(end + 1);
+        cut = true;
+    }
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
 QString hex2(std::uint8_t value)
 {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
@@ -514,6 +546,7 @@ void MonitoringWindow::onChartSwitch()
 void MonitoringWindow::loadLabelFiles()
 {
     labelsShown_ = true;
+    labelFileCut_ = QList<bool>(checkLists.size(), false);
     for (int g = 0; g < checkLists.size(); ++g) {
         const QString& name = profile_.groups[g].labelFile;
         if (name.isEmpty())
@@ -525,13 +558,17 @@ void MonitoringWindow::loadLabelFiles()
             qCWarning(lcMonitoring) << "label file not readable:" << file.fileName() << file.errorString();
             continue;
         }
-        QString text = platform::FromCp1251(file.readAll());
-        // Lines end in CR LF, LF or CR; the last line break ends the last label.
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        if (text.endsWith(QLatin1Char('\n')))
-            text.chop(1);
-        fillCheckList(checkLists[g], text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+        bool cut = false;
+        const QStringList labels = readLabels(file, cut);
+        fillCheckList(checkLists[g], labels);
+        if (cut) {
+            // Written back, the file would lose what was left out: it stays as it is.
+            labelFileCut_[g] = true;
+            qCWarning(lcMonitoring).noquote()
+                << "label file" << file.fileName() << "holds more than" << kMaxLabels << "lines or"
+                << kMaxLabelBytes << "bytes: its first" << labels.size()
+                << "lines are listed, the rest left out, and the file is not rewritten";
+        }
     }
 }
 
@@ -544,7 +581,7 @@ void MonitoringWindow::saveLabelFiles()
     labelsShown_ = false;
     for (int g = 0; g < checkLists.size(); ++g) {
         const QString& name = profile_.groups[g].labelFile;
-        if (name.isEmpty())
+        if (name.isEmpty() || labelFileCut_.value(g))
             continue;
         QByteArray bytes;
         for (const QString& label : items(g))

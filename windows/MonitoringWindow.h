@@ -131,7 +131,8 @@ public:
     void showTextLog();
     void onChartSwitch();
     // The label files of the groups that keep one: a missing or unreadable file leaves the group's
-    // labels as they are; a file that cannot be written is skipped.
+    // labels as they are; a file that cannot be written is skipped. A file longer than a list shows gives
+    // only its first lines and is not written back.
     void loadLabelFiles();
     void saveLabelFiles();
 
@@ -171,6 +172,7 @@ private:
     std::uint32_t pollCount_ = 0;
     int relabelGroup_ = -1;
     bool labelsShown_ = false; // the labels were shown since they were last saved
+    QList<bool> labelFileCut_; // per group: its label file held more than was listed
 };
 
 } // namespace windows

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -16,8 +17,15 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/SystemErrors.h"
 #include "platform/Text1251.h"
 #include "platform/WindowMove.h"
+
+namespace
+{
+// Where the system's own words of a failed file go.
+Q_LOGGING_CATEGORY(lcTextLog, "windows.textlog", QtWarningMsg)
+} // namespace
 
 namespace windows
 {
@@ -121,8 +129,8 @@ void TextLogWindow::saveToDisk()
     QSaveFile file(path);
     const QByteArray bytes = LogFileBytes(lines());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        platform::ShowMessage(QStringLiteral("Не удалось сохранить лог в файл ") + path + QStringLiteral(": ") +
-                              file.errorString());
+        platform::ShowMessage(QStringLiteral("Не удалось сохранить лог в файл ") + path +
+                              QStringLiteral(": ") + platform::FileErrorText(lcTextLog(), file));
         return;
     }
     platform::ShowMessage(QStringLiteral("Сохранено в ") + LogFileName(i));

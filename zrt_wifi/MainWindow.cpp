@@ -32,6 +32,7 @@
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "platform/Version.h"
+#include "platform/WindowMove.h"
 #include "windows/ConfiguratorWindow.h"
 #include "windows/DisplayBoard.h"
 #include "windows/Edition.h"
@@ -243,7 +244,7 @@ void MainWindow::loadSettings()
 
     confirmWrites_ = confirmWritesCheck->isChecked();
 
-    windows::keepOnDesktop(this);
+    platform::KeepOnAScreen(this);
     optionsPanel->switchSkins();
 }
 

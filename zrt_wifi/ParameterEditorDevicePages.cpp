@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "platform/Delay.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
+#include "platform/SystemErrors.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "records/ParameterRecords.h"
@@ -37,6 +39,12 @@
 #include "zrt_wifi/DeviceLogs.h"
 #include "zrt_wifi/MainWindow.h"
 #include "zrt_wifi/ParameterEditor.h"
+
+namespace
+{
+// Where the system's own words of a failed file go.
+Q_LOGGING_CATEGORY(lcEditorPages, "zrt.editor", QtWarningMsg)
+} // namespace
 
 namespace zrt
 {
@@ -331,7 +339,7 @@ void ParameterEditor::loadLimiterTemplate()
         return;
     if (!file.open(QIODevice::ReadOnly)) {
         platform::ShowMessage(QStringLiteral("Не удалось открыть файл шаблона ") + file.fileName() +
-                              QStringLiteral(": ") + file.errorString());
+                              QStringLiteral(": ") + platform::FileErrorText(lcEditorPages(), file));
         return;
     }
     const QByteArray bytes = file.readAll();

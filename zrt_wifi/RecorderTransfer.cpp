@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <array>
 #include <chrono>
@@ -13,10 +14,17 @@
 #include "platform/Dialogs.h"
 #include "platform/LinkBusy.h"
 #include "platform/Shell.h"
+#include "platform/SystemErrors.h"
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "windows/MainWindowLink.h"
 #include "zrt_wifi/MainWindow.h"
+
+namespace
+{
+// Where the system's own words of a failed file go.
+Q_LOGGING_CATEGORY(lcReadout, "zrt.readout", QtWarningMsg)
+} // namespace
 
 namespace zrt
 {
@@ -204,12 +212,12 @@ bool SaveImageFile(const QString& path, const records::TRecorderImage& image, QS
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
+        return fail(platform::FileErrorText(lcReadout(), file));
     const auto size = static_cast<qint64>(records::kImageSize);
     if (file.write(reinterpret_cast<const char*>(image.data()), size) != size)
-        return fail(file.errorString());
+        return fail(platform::FileErrorText(lcReadout(), file));
     if (!file.commit())
-        return fail(file.errorString());
+        return fail(platform::FileErrorText(lcReadout(), file));
     return true;
 }
 
@@ -222,11 +230,11 @@ bool LoadUploadFile(const QString& path, records::TRecorderImage& image, QString
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return fail(platform::FileErrorText(lcReadout(), file));
     // One byte more than an image, so that a longer file shows itself even where size() cannot tell.
     const QByteArray bytes = file.read(static_cast<qint64>(records::kImageSize) + 1);
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return fail(platform::FileErrorText(lcReadout(), file));
     if (bytes.size() != static_cast<qsizetype>(records::kImageSize))
         return fail(QStringLiteral("размер файла данных регистратора должен быть ровно %1 байт")
                         .arg(records::kImageSize));

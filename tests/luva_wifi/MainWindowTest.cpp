@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -383,6 +385,35 @@ TEST_F(LuvaMainWindowTest, SettingsAreReadAtCreationAndWrittenAtClosing)
     EXPECT_EQ(ini().ReadInteger(main, QStringLiteral("Port"), 0), 8890);
     EXPECT_EQ(ini().ReadInteger(QStringLiteral("Skin"), QStringLiteral("NumSkin"), -1),
               platform::SkinManager::SkinCount() > 1 ? 1 : 0);
+}
+
+// Saved positions off the screen (a monitor removed, a hand-edited INI file) bring the window to the
+// nearest place wholly on the screen; a position wholly on it is kept exactly.
+TEST_F(LuvaMainWindowTest, SavedPositionIsKeptOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString main = QStringLiteral("Main");
+    struct Case {
+        int left, top;
+        QPoint expected; // x or y of -1: the window's far edge meets the screen's right or bottom edge
+    };
+    const Case cases[] = {
+        {-5000, 100, {area.left(), 100}},
+        {50, -99999999, {50, area.top()}},
+        {-5000, -99999999, area.topLeft()},
+        {area.right(), area.bottom(), {-1, -1}},
+        {60, 40, {60, 40}},
+    };
+    for (const Case& c : cases) {
+        platform::IniFile file = ini();
+        file.WriteInteger(main, QStringLiteral("Left"), c.left);
+        file.WriteInteger(main, QStringLiteral("Top"), c.top);
+        auto f = std::make_unique<luva::MainWindow>();
+        const QSize size = f->geometry().size();
+        const QPoint expected(c.expected.x() < 0 ? area.right() + 1 - size.width() : c.expected.x(),
+                              c.expected.y() < 0 ? area.bottom() + 1 - size.height() : c.expected.y());
+        EXPECT_EQ(f->pos(), expected) << "saved Left=" << c.left << " Top=" << c.top;
+    }
 }
 
 // A trace listener with its "Proverka" window on a port of the test's own.

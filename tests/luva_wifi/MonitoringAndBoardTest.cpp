@@ -24,6 +24,7 @@
 #include "platform/TcpClient.h"
 #include "platform/Text1251.h"
 #include "sim/LuvaDevice.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/DisplayBoard.h"
@@ -247,6 +248,85 @@ TEST_F(LuvaStatusWindows, ClosingWithoutShowingLeavesTheLabelFilesAlone)
     main().disconnectFromDevice(); // closes the monitoring window, shown or not
     EXPECT_EQ(fileBytes(labelPath("Box7")), QByteArray("A\r\n"));
     EXPECT_FALSE(QFile::exists(labelPath("Box4")));
+}
+
+QByteArray numberedLines(int count, const QString& word, const char* end)
+{
+    const QByteArray start = platform::ToCp1251(word);
+    QByteArray out;
+    for (int i = 1; i <= count; ++i)
+        out += start + QByteArray::number(i) + end;
+    return out;
+}
+
+// Every byte value, NULs, lone CRs and bytes Windows-1251 leaves undefined among them.
+QByteArray binaryBytes(qsizetype size)
+{
+    QByteArray out(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : out) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    return out;
+}
+
+// A label file longer than a list can show lists its first 10,000 lines, says in the log that the rest
+// were left out, and is not rewritten when the window closes, so nothing of it is lost; binary files are
+// read as text.
+TEST_F(LuvaStatusWindows, LongOrBinaryLabelFilesListTheirFirstLinesAndAreKeptAsTheyAre)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qsizetype listed; // -1: any number from 1 to 10,000
+        QString first, last;
+        bool cut;
+    } cases[] = {
+        {"10,000 lines", numberedLines(10000, QStringLiteral("Метка "), "\r\n"), 10000,
+         QStringLiteral("Метка 1"), QStringLiteral("Метка 10000"), false},
+        {"10,001 lines", numberedLines(10001, QStringLiteral("Метка "), "\n"), 10000,
+         QStringLiteral("Метка 1"), QStringLiteral("Метка 10000"), true},
+        {"a million lines", numberedLines(1000000, QStringLiteral("Строка "), "\r\n"), 10000,
+         QStringLiteral("Строка 1"), QStringLiteral("Строка 10000"), true},
+        {"8 MB of binary bytes", binaryBytes(8 << 20), -1, QString(), QString(), true},
+        {"8 MB in one line", QByteArray(8 << 20, 'A'), -1, QString(), QString(), true},
+        {"a short binary file", binaryBytes(200), -1, QString(), QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"Box4", "Box5"}) {
+            QFile file(labelPath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QLatin1String(name) == QLatin1String("Box4")
+                           ? c.bytes
+                           : platform::ToCp1251(QStringLiteral("Вход\n")));
+        }
+        testsupport::LogCapture log;
+        monitor().show();
+        const QStringList listed = monitor().items(0);
+        if (c.listed < 0) {
+            EXPECT_GE(listed.size(), 1);
+            EXPECT_LE(listed.size(), 10000);
+        } else {
+            EXPECT_EQ(listed.size(), c.listed);
+        }
+        if (!c.first.isEmpty()) {
+            EXPECT_EQ(listed.value(0), c.first);
+            EXPECT_EQ(listed.value(listed.size() - 1), c.last);
+        }
+        EXPECT_EQ(monitor().items(1), QStringList{QStringLiteral("Вход")});
+        EXPECT_EQ(log.linesWith("windows.monitoring", labelPath("Box4")).size(), c.cut ? 1 : 0)
+            << log.lines.join(QLatin1Char('\n')).toStdString();
+        monitor().close();
+
+        if (c.cut)
+            EXPECT_TRUE(fileBytes(labelPath("Box4")) == c.bytes) << "a file cut on loading is kept as it is";
+        else
+            EXPECT_EQ(fileBytes(labelPath("Box4")).count("\r\n"), listed.size());
+        EXPECT_EQ(fileBytes(labelPath("Box5")), platform::ToCp1251(QStringLiteral("Вход\r\n")))
+            << "the other files are written";
+    }
 }
 
 TEST_F(LuvaStatusWindows, PollArmsOneDisplayFiveMillisecondsLater)

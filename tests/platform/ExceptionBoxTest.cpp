@@ -6,43 +6,11 @@
 
 #include "platform/Application.h"
 #include "platform/TcpClient.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/TestSupport.h"
 
 using namespace platform;
-
-namespace
-{
-
-// Collects what the program logs while it lives.
-class LogCapture
-{
-public:
-    LogCapture() : previous_(qInstallMessageHandler(&LogCapture::handle)) { current() = this; }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    QStringList lines;
-
-private:
-    static LogCapture*& current()
-    {
-        static LogCapture* c = nullptr;
-        return c;
-    }
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text)
-    {
-        if (current())
-            current()->lines << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
-    }
-    QtMessageHandler previous_;
-};
-
-} // namespace
+using testsupport::LogCapture;
 
 TEST(ExceptionBox, InternalGuardsAreShownInRussianAndTheirDetailLogged)
 {

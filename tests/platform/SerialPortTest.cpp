@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/SerialPort.h"
+#include "testsupport/LogCapture.h"
 
 #include <fcntl.h>
 #include <pty.h>
@@ -130,6 +134,60 @@ TEST_F(SerialPortTest, FailuresAreReported)
     ::close(master);
     master = -1;
     EXPECT_THROW(port.Read(1), SerialError);
+}
+
+// The system's English words stay out of the messages.
+bool holdsLatinWords(const QString& text)
+{
+    return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
+}
+
+QString failureOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const SerialError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+// A port that is missing, or whose device goes away in the middle of the exchange, is said in Russian;
+// the system's own text is logged.
+TEST_F(SerialPortTest, FailuresAreSaidInRussianAndTheSystemsTextIsLogged)
+{
+    testsupport::LogCapture log;
+    SerialPort missing;
+    EXPECT_FALSE(missing.Open("/dev/no-such-port"));
+    EXPECT_EQ(missing.ErrorString(), QStringLiteral("порт не найден"));
+
+    ASSERT_TRUE(port.Open(slavePath));
+    ::close(master);
+    master = -1;
+    const struct {
+        const char* name;
+        std::function<void()> operation;
+        QString start;
+    } cases[] = {
+        {"write", [this] { port.Write(QByteArray(64, 'x')); },
+         QStringLiteral("Запись в последовательный порт: ")},
+        {"read", [this] { port.Read(1); }, QStringLiteral("Чтение из последовательного порта: ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString said = failureOf(c.operation);
+        EXPECT_TRUE(said.startsWith(c.start)) << said.toStdString();
+        EXPECT_GT(said.size(), c.start.size()) << said.toStdString();
+        EXPECT_FALSE(holdsLatinWords(said)) << said.toStdString();
+        EXPECT_EQ(port.ErrorString(), said);
+    }
+    EXPECT_FALSE(log.linesWith("platform.serial", QStringLiteral("no-such-port")).isEmpty())
+        << log.lines.join(QLatin1Char('\n')).toStdString();
+    // The port by its name without the folder, and the system's words.
+    const QStringList lost = log.linesWith("platform.serial", QFileInfo(slavePath).fileName());
+    ASSERT_EQ(lost.size(), 2) << log.lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& line : lost)
+        EXPECT_TRUE(holdsLatinWords(line.section(QStringLiteral(" : "), 1))) << line.toStdString();
 }
 
 TEST(SerialPorts, ExtraPortsFromEnvironment)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QPixmap>
@@ -12,6 +14,7 @@
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/Text1251.h"
+#include "testsupport/LogCapture.h"
 #include "testsupport/RecordingPrinter.h"
 #include "testsupport/RecordingShell.h"
 #include "testsupport/RecordingSound.h"
@@ -92,14 +95,16 @@ TEST(Shell, OpenIsJudgedByTheOpenersExitStatusWithoutWaitingForIt)
     const QString document = dir.filePath(QStringLiteral("$temp$.html"));
     put(document, "<HTML></HTML>\r\n");
     const QString release = dir.filePath(QStringLiteral("go"));
-    const auto opener = [&](int status) {
-        const QString script = dir.filePath(QStringLiteral("opener%1.sh").arg(status));
+    int openers = 0;
+    const auto opener = [&](int status, const char* says = "no method available for opening") {
+        const QString script = dir.filePath(QStringLiteral("opener%1.sh").arg(++openers));
         put(script,
             QStringLiteral(
                 "#!/bin/sh\nn=0\nwhile [ ! -e '%1' ] && [ $n -lt 500 ]; do sleep 0.01; n=$((n+1)); done\n"
-                "echo 'no method available for opening' >&2\nexit %2\n")
+                "echo '%3' >&2\nexit %2\n")
                 .arg(release)
                 .arg(status)
+                .arg(QLatin1String(says))
                 .toUtf8());
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         return script;
@@ -111,31 +116,63 @@ TEST(Shell, OpenIsJudgedByTheOpenersExitStatusWithoutWaitingForIt)
         bool starts;
         bool fails;
         QStringList reasonHolds;
+        QString logged; // what the log of the shell holds; empty: nothing
     } cases[] = {
-        {"opened", opener(0), document, true, false, {}},
+        {"opened", opener(0), document, true, false, {}, QString()},
         {"no program for the type",
          opener(3),
          document,
          true,
          true,
-         {QStringLiteral("Не удалось открыть"), QStringLiteral("кодом 3"),
-          QStringLiteral("no method available")}},
+         {QStringLiteral("Не удалось открыть"), QStringLiteral("нет программы, которая открывает")},
+         QStringLiteral("no method available")},
+        {"no browser",
+         opener(3, "/usr/bin/xdg-open: 882: x-www-browser: not found"),
+         document,
+         true,
+         true,
+         {QStringLiteral("Не удалось открыть"), QStringLiteral("нет программы, которая открывает")},
+         QStringLiteral("x-www-browser: not found")},
+        {"document gone",
+         opener(2, "file does not exist"),
+         document,
+         true,
+         true,
+         {QStringLiteral("файл или папка не найдены")},
+         QStringLiteral("file does not exist")},
+        {"program failed",
+         opener(4, "action failed"),
+         document,
+         true,
+         true,
+         {QStringLiteral("не смогла его открыть")},
+         QStringLiteral("action failed")},
+        {"other status",
+         opener(9, "odd"),
+         document,
+         true,
+         true,
+         {QStringLiteral("завершилась с кодом 9")},
+         QStringLiteral("odd")},
         {"no opener",
          dir.filePath(QStringLiteral("absent-opener")),
          document,
          false,
          true,
-         {QStringLiteral("не запускается")}},
+         {QStringLiteral("не запускается")},
+         QStringLiteral("absent-opener")},
         {"no document",
          opener(0),
          dir.filePath(QStringLiteral("absent.html")),
          false,
          true,
-         {QStringLiteral("Файл не найден")}},
+         {QStringLiteral("Файл не найден")},
+         QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(release);
+        testsupport::LogCapture log;
         QtShell desktop;
         desktop.opener = c.opener;
         QStringList reasons;
@@ -156,6 +193,17 @@ TEST(Shell, OpenIsJudgedByTheOpenersExitStatusWithoutWaitingForIt)
         ASSERT_EQ(reasons.size(), c.fails ? 1 : 0);
         for (const QString& part : c.reasonHolds)
             EXPECT_TRUE(reasons[0].contains(part)) << reasons[0].toStdString();
+        if (c.fails) {
+            // The opener's English words stay in the log; the folder's path is the only Latin in the text.
+            const QString shown = reasons[0].remove(QDir::toNativeSeparators(c.path)).remove(c.opener);
+            EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}"))))
+                << shown.toStdString();
+        }
+        if (c.logged.isEmpty())
+            EXPECT_TRUE(log.linesWith("platform.shell", QString()).isEmpty());
+        else
+            EXPECT_EQ(log.linesWith("platform.shell", c.logged).size(), 1)
+                << log.lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -116,6 +116,34 @@ TEST_F(SettingsTest, PositionIsKeptOnTheDesktopAndOnlyWhenAsked)
     EXPECT_EQ(form->pos(), QPoint(0, 0));
 }
 
+// Saved positions that put the window partly or wholly off the screen (a monitor removed, a hand-edited
+// INI file) bring it to the nearest place wholly on the screen.
+TEST_F(SettingsTest, PositionOffTheScreenComesBackToTheNearestPlaceOnIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        int left, top;
+        bool keepsLeft, keepsTop; // otherwise the edge meets the screen's left or top (false, near) edge
+        bool farLeft, farTop;     // the window goes to the screen's right or bottom edge instead
+    };
+    const Case cases[] = {
+        {-5000, 100, false, true, false, false},        {50, -99999999, true, false, false, false},
+        {-5000, -99999999, false, false, false, false}, {area.right(), 100, false, true, true, false},
+        {50, area.bottom(), true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        platform::IniFile file = ini();
+        file.WriteInteger(kMain, QStringLiteral("Left"), c.left);
+        file.WriteInteger(kMain, QStringLiteral("Top"), c.top);
+        zrt::MainWindow& f = startProgram();
+        const QSize size = f.geometry().size();
+        const int x = c.keepsLeft ? c.left : c.farLeft ? area.right() + 1 - size.width() : area.left();
+        const int y = c.keepsTop ? c.top : c.farTop ? area.bottom() + 1 - size.height() : area.top();
+        EXPECT_EQ(f.pos(), QPoint(x, y)) << "saved Left=" << c.left << " Top=" << c.top;
+        EXPECT_TRUE(area.contains(QRect(f.pos(), size))) << "saved Left=" << c.left << " Top=" << c.top;
+    }
+}
+
 TEST_F(SettingsTest, DamagedValuesFallBackToTheirDefaultsOrLimits)
 {
     platform::IniFile file = ini();
