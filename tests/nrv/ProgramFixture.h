@@ -86,8 +86,6 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         form = &startProgram();
         form->prepareShownWindow();
     }
