@@ -89,7 +89,7 @@ int main(int argc, char** argv)
 
     if (!windows.document().loaded || !dialogs.messages().isEmpty())
         return fail("the read did not load the recorder");
-    if (std::memcmp(windows.viewer().image.data(), image.data(), records::kFilledSize) != 0)
+    if (std::memcmp(windows.viewer().document().image.data(), image.data(), records::kFilledSize) != 0)
         return fail("the image read differs from the reader's");
 
     const int requests = static_cast<int>(reader.requests().size());

@@ -65,16 +65,18 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        window.fillImageGrid(0, window.image.data(), records::TRecorderImage::size());
+        window.fillImageGrid(0, window.document().image.data(), records::TRecorderImage::size());
         grid.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::vector<double> rows;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const nrv::OperativeMarkIndex marks(window.image);
-        const auto cycles = nrv::BuildRingRows(window.image, records::CycleRing::WorkCycles, marks);
-        const auto trips = nrv::BuildRingRows(window.image, records::CycleRing::LimiterTrips, marks);
+        const nrv::OperativeMarkIndex marks(window.document().image);
+        const auto cycles =
+            nrv::BuildRingRows(window.document().image, records::CycleRing::WorkCycles, marks);
+        const auto trips =
+            nrv::BuildRingRows(window.document().image, records::CycleRing::LimiterTrips, marks);
         rows.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("mark index and row texts of both rings %.2f ms\n", median(rows));

@@ -3,11 +3,10 @@
 #include "nrv/InstallerDialog.h"
 #include "nrv/MainPage.h"
 #include "nrv/ModesPage.h"
+#include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/OperativePage.h"
 #include "nrv/OperativeViewer.h"
-#include "nrv/NormalisationCorrectionDialog.h"
 #include "nrv/ReaderTransfer.h"
-#include "nrv/ServicePage.h"
 #include "nrv/ViewerActions.h"
 #include "nrv/ViewerWindow.h"
 #include "nrv/WindowProfiles.h"
@@ -17,7 +16,6 @@
 #include "windows/ModePage.h"
 #include "windows/PortDialog.h"
 
-#include <QCheckBox>
 #include <QDateEdit>
 
 namespace nrv
@@ -31,7 +29,7 @@ ProgramWindows::ProgramWindows(const QStringList& args)
     installer_ = new InstallerDialog(viewer_.get());
     viewer_->setCompanions(actions_.get(), installer_);
     ViewerWindow* viewer = viewer_.get();
-    installer_->serviceMode = [viewer] { return !viewer->servicePage->eraseRecorderCheck->isHidden(); };
+    installer_->serviceMode = [viewer] { return viewer->serviceMode(); };
     installer_->clearInstallationDate = [viewer] {
         viewer->mainPage->installationDateEdit->setDate(
             viewer->mainPage->installationDateEdit->minimumDate()); // day 0: no date
@@ -40,11 +38,12 @@ ProgramWindows::ProgramWindows(const QStringList& args)
     // The operative-data viewer is made for one showing on the clicked cycle.
     viewer->operativePage->showOperativeViewer = [viewer](const records::TCycleStamp& stamp,
                                                           const QString& mode) {
-        OperativeViewer operativeViewer(viewer->image, stamp, mode, viewer);
+        OperativeViewer operativeViewer(viewer->document().image, stamp, mode, viewer);
         platform::ShowModal(&operativeViewer);
     };
     viewer->writeBack->setNormalisationCorrection([viewer](QWidget* owner) {
-        NormalisationCorrectionDialog dialog(*viewer->mainPage->calibrationList, viewer->image, owner);
+        NormalisationCorrectionDialog dialog(*viewer->mainPage->calibrationList, viewer->document().image,
+                                             owner);
         return platform::ShowModal(&dialog) == QDialog::Accepted;
     });
     // The load-characteristic editor and the port dialog live as long as the main window.

@@ -85,7 +85,6 @@ bool ReaderTransfer::choosePort()
     // "Выбрать" on an empty list chooses nothing.
     if (index < 0 || index >= ports.size())
         return false;
-    portIndex_ = static_cast<std::int8_t>(std::min(index, 127));
     window_.state().portName = ports[index];
     portChosen_ = true;
     return true;
@@ -175,7 +174,7 @@ void ReaderTransfer::loadFromReader()
         return;
     // The read goes into a copy: the shown recorder changes only when the whole read succeeded and its
     // data version is accepted. The copy keeps the tail that no reader fills.
-    records::TRecorderImage scratch = window_.image;
+    records::TRecorderImage scratch = window_.document().image;
     const QString panel0 = window_.panelText(0);
     const QString panel2 = window_.panelText(2);
     const bool read = readBlocks(std::span<std::uint8_t>(scratch.data(), scratch.size()));
@@ -188,15 +187,15 @@ void ReaderTransfer::loadFromReader()
         window_.setPanelText(2, panel2);
         return;
     }
-    window_.image = scratch;
+    window_.document().image = scratch;
     window_.document().loaded = true;
     window_.document().fromReader = true;
-    window_.document().periodStartDate = window_.image.get<std::int32_t>(kInstallDayOffset);
+    window_.document().periodStartDate = window_.document().image.get<std::int32_t>(kInstallDayOffset);
     window_.showIdentification();
     window_.modesPage->showCraneCapacity();
     window_.classifyCrane();
     window_.showSummaryAndRecords();
-    window_.fillImageGrid(0, window_.image.data(), records::TRecorderImage::size());
+    window_.fillImageGrid(0, window_.document().image.data(), records::TRecorderImage::size());
     if (ViewerActions* actions = window_.actions())
         actions->saveDataAction->setEnabled(true);
 }

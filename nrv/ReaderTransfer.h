@@ -58,7 +58,6 @@ private:
     int blocksWritten_ = 0;
     QString writeFailure_;
     bool portChosen_ = false;
-    std::int8_t portIndex_ = -1; // the chosen port's place in the dialog's list
 };
 
 inline const QString kPortOpenFailedMessage = QStringLiteral("Не возможно открыть последовательный порт");

@@ -182,7 +182,7 @@ bool ProgramSettingsSheet::eventFilter(QObject* watched, QEvent* event)
 
 void ProgramSettingsSheet::show()
 {
-    const records::TGlobalSettings g = window_.image.globalSettings();
+    const records::TGlobalSettings g = window_.document().image.globalSettings();
     // A stored value outside a spin's range is shown as it is and comes back unchanged on an apply.
     windows::ShowStoredInt(prevStopTimeSpin, g.PredvarTime);
     windows::ShowStoredInt(firstFilterSpin, g.FirstFiltr);
@@ -206,7 +206,7 @@ void ProgramSettingsSheet::show()
 
 void ProgramSettingsSheet::apply()
 {
-    records::TGlobalSettings g = window_.image.globalSettings();
+    records::TGlobalSettings g = window_.document().image.globalSettings();
     g.PredvarTime = static_cast<std::uint8_t>(prevStopTimeSpin->value());
     g.FirstFiltr = static_cast<std::uint8_t>(firstFilterSpin->value());
     g.SecondFiltr = static_cast<std::uint8_t>(secondFilterSpin->value());
@@ -222,7 +222,7 @@ void ProgramSettingsSheet::apply()
     };
     takePort(comPort, g.COMFlags, g.COMInterval, g.COMAddr, g.COMProtokol, comProtocolAsRead_);
     takePort(linPort, g.LINFlags, g.LINInterval, g.LINAddr, g.LINProtokol, linProtocolAsRead_);
-    window_.image.setGlobalSettings(g);
+    window_.document().image.setGlobalSettings(g);
     platform::ShowMessage(QStringLiteral("           Принято!        "));
 }
 
@@ -358,7 +358,7 @@ bool PortConfigurationSheet::eventFilter(QObject* watched, QEvent* event)
 
 void PortConfigurationSheet::show()
 {
-    const records::TGlobalSettings g = window_.image.globalSettings();
+    const records::TGlobalSettings g = window_.document().image.globalSettings();
     externalUnitBox->setChecked(g.ControlB & records::kControlBVS);
     for (std::size_t k = 0; k < inputs.size(); ++k)
         inputs[k]->setCurrentIndex(inputItem(g.In[k], inputs[k]->count()));
@@ -376,14 +376,14 @@ void PortConfigurationSheet::apply()
                 inputs[j]->setCurrentIndex(0);
         }
     }
-    records::TGlobalSettings g = window_.image.globalSettings();
+    records::TGlobalSettings g = window_.document().image.globalSettings();
     g.ControlB = externalUnitBox->isChecked() ? static_cast<std::uint8_t>(g.ControlB | records::kControlBVS)
                                               : static_cast<std::uint8_t>(g.ControlB & ~records::kControlBVS);
     for (std::size_t k = 0; k < inputs.size(); ++k)
         g.In[k] = static_cast<std::int8_t>(inputs[k]->currentIndex());
     for (std::size_t k = 0; k < outputs.size(); ++k)
         g.Out[k] = device::BitMask(outputs[k]->currentIndex());
-    window_.image.setGlobalSettings(g);
+    window_.document().image.setGlobalSettings(g);
     platform::ShowMessage(QStringLiteral("Применено!"));
 }
 
@@ -422,13 +422,14 @@ void PortConfigurationSheet::onInputDropDown(int row)
     if (box->currentIndex() < 0)
         return;
     box->setCurrentIndex(
-        inputItem(window_.image.globalSettings().In[static_cast<std::size_t>(row)], box->count()));
+        inputItem(window_.document().image.globalSettings().In[static_cast<std::size_t>(row)], box->count()));
 }
 
 void PortConfigurationSheet::onOutputDropDown(int row)
 {
     DropDownComboBox* box = outputs[static_cast<std::size_t>(row)];
-    box->setCurrentIndex(outputItem(window_.image.globalSettings().Out[static_cast<std::size_t>(row)]));
+    box->setCurrentIndex(
+        outputItem(window_.document().image.globalSettings().Out[static_cast<std::size_t>(row)]));
     box->setToolTip(box->currentText());
 }
 
@@ -527,12 +528,12 @@ bool LogSheet::eventFilter(QObject* watched, QEvent* event)
 
 void LogSheet::listPowerLog()
 {
-    logText->setPlainText(PowerLogLines(window_.image).join(QLatin1Char('\n')));
+    logText->setPlainText(PowerLogLines(window_.document().image).join(QLatin1Char('\n')));
 }
 
 void LogSheet::listModeLog()
 {
-    logText->setPlainText(ModeLogLines(window_.image).join(QLatin1Char('\n')));
+    logText->setPlainText(ModeLogLines(window_.document().image).join(QLatin1Char('\n')));
 }
 
 // ---- Dates of the recorder group --------------------------------------------------------------------
@@ -644,7 +645,7 @@ static_assert(kInstallDayOffset == 1636);
 
 bool ViewerWindow::checkSetupDate()
 {
-    if (image.get<std::int32_t>(kInstallDayOffset) != 0)
+    if (document_.image.get<std::int32_t>(kInstallDayOffset) != 0)
         return true;
     platform::ShowMessage(kMissingSetupDateMessage);
     servicePage->editIdentificationCheck->setChecked(true);

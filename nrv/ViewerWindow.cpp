@@ -117,8 +117,7 @@ bool ApplicationKeyFilter::eventFilter(QObject* watched, QEvent* event)
 
 ViewerWindow::ViewerWindow(const QStringList& args, ProgramState& state, RecorderDocument& document,
                            QWidget* parent)
-    : QMainWindow(parent), image(document.image), classification(document.classification), state_(state),
-      document_(document), args_(args)
+    : QMainWindow(parent), state_(state), document_(document), args_(args)
 {
     setObjectName(QStringLiteral("fMain"));
     setMinimumSize(880, 480);
@@ -279,6 +278,11 @@ void ViewerWindow::registerFileType()
                                 QStringLiteral("Файл данных регистратора параметров"),
                                 QStringLiteral("nrv2file"), QStringLiteral("NRV"),
                                 platform::AppPaths::ExePath()});
+}
+
+bool ViewerWindow::serviceMode() const
+{
+    return windows::kFullBuild || switches_.serviceMode;
 }
 
 void ViewerWindow::applySwitches()
@@ -517,11 +521,11 @@ bool ViewerWindow::loadDataFile(const QString& path)
         platform::ShowMessage(kWrongVersionMessage);
         return false;
     }
-    image = read;
+    document_.image = read;
     openedFileSize_ = size;
     document_.loaded = true;
     document_.fromReader = false;
-    document_.periodStartDate = image.get<std::int32_t>(kInstallDayOffset);
+    document_.periodStartDate = document_.image.get<std::int32_t>(kInstallDayOffset);
     runDecodingChain(true);
     return true;
 }
@@ -529,7 +533,7 @@ bool ViewerWindow::loadDataFile(const QString& path)
 bool ViewerWindow::loadPeriodStartFile(const QString& path)
 {
     // An image refused for its data version is not decoded by subtracting a good start file from it.
-    if (!state_.skipVersionCheck && !HasDataVersion(image)) {
+    if (!state_.skipVersionCheck && !HasDataVersion(document_.image)) {
         platform::ShowMessage(kWrongVersionMessage);
         return false;
     }
@@ -546,7 +550,7 @@ bool ViewerWindow::loadPeriodStartFile(const QString& path)
     }
     double startDate = 0;
     try {
-        if (!SameRecorder(image, start)) {
+        if (!SameRecorder(document_.image, start)) {
             platform::ShowMessage(kWrongPeriodFileMessage);
             return false;
         }
@@ -556,7 +560,7 @@ bool ViewerWindow::loadPeriodStartFile(const QString& path)
         return false;
     }
     document_.loaded = true;
-    SubtractPeriodStart(image, start);
+    SubtractPeriodStart(document_.image, start);
     document_.periodStartDate = startDate;
     runDecodingChain(false);
     return true;
@@ -569,7 +573,7 @@ void ViewerWindow::runDecodingChain(bool fromFile)
     classifyCrane();
     showSummaryAndRecords();
     if (fromFile) {
-        fillImageGrid(0, image.data(), records::TRecorderImage::size());
+        fillImageGrid(0, document_.image.data(), records::TRecorderImage::size());
         checkSetupDate();
     }
 }
@@ -577,7 +581,7 @@ void ViewerWindow::runDecodingChain(bool fromFile)
 bool ViewerWindow::saveDataFile(const QString& path)
 {
     QString error;
-    if (!WriteDataFile(path, image, error)) {
+    if (!WriteDataFile(path, document_.image, error)) {
         platform::ShowMessage(error);
         return false;
     }
@@ -607,7 +611,8 @@ QString ViewerWindow::proposedFileName() const
     // An image that was refused is not decoded: the page still shows the previous recorder's date and
     // serial, which must not name this one's file.
     if (!document_.loaded)
-        return ProposedSaveName(image.longTermBlock().ReadingDate.ToString(), image.recorderSerial());
+        return ProposedSaveName(document_.image.longTermBlock().ReadingDate.ToString(),
+                                document_.image.recorderSerial());
     return ProposedSaveName(mainPage->readingDateEdit->text(), mainPage->recorderSerialEdit->text());
 }
 
@@ -633,13 +638,11 @@ void ViewerWindow::dropEvent(QDropEvent* event)
 
 bool ViewerWindow::showIdentification()
 {
-    emit stepRun(Step::Identification);
     return mainPage->showIdentification();
 }
 
 void ViewerWindow::showSummaryAndRecords()
 {
-    emit stepRun(Step::SummaryAndRecords);
     if (!document_.loaded)
         return;
     try {
@@ -647,7 +650,7 @@ void ViewerWindow::showSummaryAndRecords()
 
         statisticsPage->showCraneLoadDistribution();
 
-        QString info = image.limiterText();
+        QString info = document_.image.limiterText();
         info.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         extendedPage->limiterInfoText->setPlainText(info);
 
@@ -663,7 +666,6 @@ void ViewerWindow::showSummaryAndRecords()
 
 void ViewerWindow::classifyCrane()
 {
-    emit stepRun(Step::Classification);
     statisticsPage->classifyCrane();
 }
 
@@ -679,7 +681,6 @@ void ViewerWindow::loadFromReader()
 
 void ViewerWindow::writeToReader()
 {
-    emit stepRun(Step::WriteToReader);
     writeBack->writeToReader();
 }
 

@@ -80,9 +80,6 @@ public:
     RecorderDocument& document() { return document_; }
     const RecorderDocument& document() const { return document_; }
 
-    // The shown recorder's image: the document's.
-    records::TRecorderImage& image;
-
     // Controls.
     QToolBar* toolBar = nullptr;
     QToolButton* loadFromReaderButton = nullptr;
@@ -137,15 +134,9 @@ public:
     void fillImageGrid(std::size_t start, const std::uint8_t* data, std::size_t length);
     bool checkSetupDate();
 
-    // Classification of crane, winches and mechanisms (classifyCrane).
-    ClassificationResults& classification; // the document's
-
     // The reader operations that the actions call.
     void loadFromReader();
     void writeToReader();
-
-    // The steps that stepRun names as they start.
-    enum class Step { Identification, Classification, SummaryAndRecords, WriteToReader };
 
     // The KVI reader and the write-back of the service page.
     std::unique_ptr<ReaderTransfer> readerTransfer;
@@ -162,10 +153,9 @@ public:
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
     const CommandLine& switches() const { return switches_; }
-
-signals:
-    // A decoding step of a load, or a write to the reader, starts: what ran, in which order.
-    void stepRun(nrv::ViewerWindow::Step step);
+    // The service edition, or the service switch of the command line: the extended page, the erase box and
+    // the installer dialog's "Очистить дату установки" are offered.
+    bool serviceMode() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

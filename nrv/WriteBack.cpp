@@ -114,7 +114,7 @@ void WriteBack::onToolsShow()
     clockDate->setDate(QDate::currentDate());
     if (!window_.document().loaded)
         return;
-    const std::uint8_t flags = OperationFlags(window_.image);
+    const std::uint8_t flags = OperationFlags(window_.document().image);
     ServicePage& page = *window_.servicePage;
     page.setClockCheck->setChecked(flags & records::kOperationClock);
     page.editIdentificationCheck->setChecked(flags & records::kOperationPassport);
@@ -133,7 +133,7 @@ void WriteBack::onSetClockToggled(bool checked)
 {
     clockGroup->setEnabled(checked);
     colourPickers();
-    SetOperationFlag(window_.image, records::kOperationClock, checked);
+    SetOperationFlag(window_.document().image, records::kOperationClock, checked);
 }
 
 void WriteBack::onEditPassportToggled(bool checked)
@@ -146,7 +146,7 @@ void WriteBack::onEditPassportToggled(bool checked)
     for (QDateEdit* e :
          window_.mainPage->recorderGroup->findChildren<QDateEdit*>(QString(), Qt::FindDirectChildrenOnly))
         paintEditable(e, checked);
-    SetOperationFlag(window_.image, records::kOperationPassport, checked);
+    SetOperationFlag(window_.document().image, records::kOperationPassport, checked);
 }
 
 void WriteBack::onNormalisationToggled(bool checked)
@@ -159,7 +159,7 @@ void WriteBack::onNormalisationToggled(bool checked)
             return;
         }
     }
-    SetOperationFlag(window_.image, records::kOperationNormalisation, checked);
+    SetOperationFlag(window_.document().image, records::kOperationNormalisation, checked);
 }
 
 void WriteBack::onProgramToggled(bool checked)
@@ -169,12 +169,12 @@ void WriteBack::onProgramToggled(bool checked)
             panel->setEnabled(checked);
     }
     window_.servicePage->serviceExtraSheet->setEnabled(checked);
-    SetOperationFlag(window_.image, records::kOperationProgram, checked);
+    SetOperationFlag(window_.document().image, records::kOperationProgram, checked);
 }
 
 void WriteBack::onEraseToggled(bool checked)
 {
-    SetOperationFlag(window_.image, records::kOperationErase, checked);
+    SetOperationFlag(window_.document().image, records::kOperationErase, checked);
 }
 
 void WriteBack::writeToReader()
@@ -187,8 +187,8 @@ void WriteBack::writeToReader()
     // A recorder opened from a file may be another one than the reader holds: the engineer confirms it,
     // seeing which recorder the file belongs to.
     if (!window_.document().fromReader &&
-        platform::MessageBox(FileWriteQuestion(window_.image.recorderSerial()), QStringLiteral("Подтверждение"),
-                             platform::MsgButtons::YesNo,
+        platform::MessageBox(FileWriteQuestion(window_.document().image.recorderSerial()),
+                             QStringLiteral("Подтверждение"), platform::MsgButtons::YesNo,
                              platform::MsgIcon::Question) != platform::MsgResult::Yes)
         return;
     platform::LinkBusy busy;
@@ -265,7 +265,7 @@ WriteBackRequest WriteBack::request(bool fileVariant) const
 // Builds the write-back in a copy of the image: a value that fails leaves the image as it was.
 bool WriteBack::buildImage(bool fileVariant)
 {
-    records::TRecorderImage edited = window_.image;
+    records::TRecorderImage edited = window_.document().image;
     if (const auto failure = BuildWriteBack(edited, request(fileVariant))) {
         platform::ShowMessage(*failure);
         return false;
@@ -274,7 +274,7 @@ bool WriteBack::buildImage(bool fileVariant)
         platform::MessageBox(kEraseQuestion, QStringLiteral("Подтверждение"), platform::MsgButtons::YesNo,
                              platform::MsgIcon::Question) == platform::MsgResult::Yes)
         SetOperationFlag(edited, records::kOperationErase, true);
-    window_.image = edited;
+    window_.document().image = edited;
     return true;
 }
 
@@ -287,7 +287,8 @@ bool WriteBack::buildAndWriteImage()
         ReaderTransfer& reader = *window_.readerTransfer;
         const int count = device::kvi::kWriteBackBlocks;
         if (reader.writeBlocks(0, count,
-                               std::span<const std::uint8_t>(window_.image.data(), window_.image.size()))) {
+                               std::span<const std::uint8_t>(window_.document().image.data(),
+                                                             window_.document().image.size()))) {
             platform::ShowMessage(kWrittenMessage);
             uncheckOperations();
             written = true;

@@ -36,10 +36,12 @@ void ShowMessage(const QString& text);
 MsgResult MessageBox(const QString& text, const QString& title, MsgButtons buttons, MsgIcon icon);
 bool InputQuery(const QString& title, const QString& prompt, QString& value, bool passwordEcho = false);
 
-// A file-dialog filter as Qt's dialogs read it. The programs keep their filters as they were written for
-// the original platform, "Description|*.ext|Other|*.a;*.b", which Qt would show as one entry matching no
-// file; these become "Description (*.ext);;Other (*.a *.b)". A filter without "|" is Qt's already and is
-// returned as it is.
+// A file-dialog filter as Qt's dialogs read it. A filter may be given as pairs separated by "|", a
+// description and then its patterns separated by ";" ("ZRT Data|*.wcf", "Data|*.a;*.b|All|*.*"): that is
+// how the configuration-file dialog's filter is fixed, and the dialogs' callers and the scripted dialogs of
+// the tests see the text as written. Qt would show it as one entry that matches no file, so it becomes
+// "ZRT Data (*.wcf)" or "Data (*.a *.b);;All (*.*)". A filter without "|" is Qt's own and is returned as
+// it is.
 QString QtFileFilter(const QString& filter);
 
 // Qt implementation: modal boxes over the active window.

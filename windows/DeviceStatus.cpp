@@ -5,8 +5,6 @@
 namespace windows
 {
 
-DeviceStatus::DeviceStatus(QObject* parent) : QObject(parent) {}
-
 std::span<const std::uint8_t> DeviceStatus::first(int count) const
 {
     return std::span<const std::uint8_t>(bytes_).first(static_cast<std::size_t>(std::clamp(count, 1, kSize)));
@@ -15,14 +13,12 @@ std::span<const std::uint8_t> DeviceStatus::first(int count) const
 void DeviceStatus::clear(int count)
 {
     std::fill_n(bytes_.begin(), std::clamp(count, 0, kSize), std::uint8_t{0});
-    emit changed();
 }
 
 void DeviceStatus::store(QByteArrayView reply, int count)
 {
     const qsizetype n = std::min<qsizetype>(reply.size(), std::clamp(count, 0, kSize));
     std::copy_n(reinterpret_cast<const std::uint8_t*>(reply.data()), n, bytes_.begin());
-    emit changed();
 }
 
 void DeviceStatus::replace(QByteArrayView reply)
@@ -34,7 +30,6 @@ void DeviceStatus::replace(QByteArrayView reply)
 void DeviceStatus::setByte(int index, std::uint8_t value)
 {
     bytes_.at(static_cast<std::size_t>(index)) = value;
-    emit changed();
 }
 
 } // namespace windows

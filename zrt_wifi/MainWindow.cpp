@@ -281,7 +281,7 @@ void MainWindow::connectOrDisconnect()
     if (platform::LinkBusy::held())
         return;
     if (connected()) {
-        DisconnectAction();
+        runDisconnect();
         return;
     }
     trace(QStringLiteral("WiFiConnect"));
@@ -298,12 +298,15 @@ void MainWindow::connectOrDisconnect()
     // event, so its disconnect finds the button still offering to connect and does nothing: the
     // identification must not outlive the link.
     if (deviceReady_ && !connected() && !tcpClient->Connected())
-        DisconnectAction();
+        runDisconnect();
 }
 
-void MainWindow::DisconnectAction()
+void MainWindow::runDisconnect()
 {
-    if (disconnecting_)
+    // A link that dropped during an exchange has run the disconnect action through its own event
+    // already, while the exchange went on retrying; the action is never run twice for one connection,
+    // nor again from inside itself.
+    if (disconnecting_ || (!connected() && !deviceReady_ && !tcpClient->Connected()))
         return;
     disconnecting_ = true;
     deviceReady_ = false;
@@ -403,7 +406,7 @@ bool MainWindow::AccessGranted() const
 void MainWindow::onDisconnected()
 {
     if (connected())
-        DisconnectAction();
+        runDisconnect();
     // A link lost before the connection was taken up still said connected; a late event of an
     // earlier link must not overwrite the state of a new one.
     if (!tcpClient->Connected())
@@ -439,7 +442,7 @@ void MainWindow::onKeepAliveTick()
         device::ShortCommand(*tcpClient, device::KeepAliveRequest(), device::kAckSize);
     } catch (const platform::LinkError&) {
         if (connected()) {
-            DisconnectAction();
+            runDisconnect();
             deviceReady_ = false;
         }
     }
@@ -455,7 +458,7 @@ void MainWindow::restartDevice()
         return;
     mainPanel->setEnabled(false);
     device::RestartDevice(*tcpClient);
-    DisconnectAction();
+    runDisconnect();
     restartPauseTimer->start();
 }
 
@@ -597,15 +600,6 @@ QString MainWindow::StatusText(int panel) const
 platform::TcpClient& MainWindow::client()
 {
     return *tcpClient;
-}
-
-void MainWindow::runDisconnect()
-{
-    // A link that dropped during an exchange has run the disconnect action through its own event
-    // already, while the exchange went on retrying; the action is never run twice for one connection.
-    if (!connected() && !deviceReady_ && !tcpClient->Connected())
-        return;
-    DisconnectAction();
 }
 
 void MainWindow::setPanelEnabled(bool enabled)

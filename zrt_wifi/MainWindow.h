@@ -152,9 +152,6 @@ public:
     void uploadDataFile();
     void eraseRecorder();
 
-    // The disconnect action of the connect button; safe to run from anywhere, never twice over.
-    void DisconnectAction();
-
     // The window's height as its state: kHeightCollapsed, kHeightExpanded or kHeightWithUpload.
     int Height() const { return height_; }
     void SetHeight(int height);
@@ -176,6 +173,7 @@ public:
     platform::TcpClient& client() override;
     bool deviceReady() const override { return deviceReady_; }
     bool compatible() const override { return compatible_; }
+    // The disconnect action of the connect button; safe to run from anywhere, never twice over.
     void runDisconnect() override;
     void setPanelEnabled(bool enabled) override;
     bool panelEnabled() const override;

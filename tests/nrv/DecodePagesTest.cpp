@@ -27,6 +27,7 @@
 #include <set>
 
 #include "OperativeStamps.h"
+#include "ProgramFixture.h"
 
 #include "nrv/SettingsSheets.h"
 #include "nrv/DataFiles.h"
@@ -102,48 +103,7 @@ void Type(QWidget* widget, const QString& keys)
     }
 }
 
-class DecodePagesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
-        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
-        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
-        platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        windows = std::make_unique<ProgramWindows>(QStringList());
-        form = &windows->viewer();
-        form->prepareShownWindow();
-    }
-    void TearDown() override
-    {
-        form = nullptr;
-        windows.reset();
-        platform::AppPaths::OverrideExe(QString(), QString());
-        platform::SetCacheRefresher({});
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
-    }
-
-    void load(const TRecorderImage& image)
-    {
-        const QString path = dir.filePath(QStringLiteral("image.nrv2"));
-        QString error;
-        ASSERT_TRUE(WriteDataFile(path, image, error)) << error.toStdString();
-        form->openDroppedFiles({path});
-        ASSERT_TRUE(form->document().loaded);
-    }
-
-    QTemporaryDir dir;
-    QByteArray savedData;
-    testsupport::Prompts prompts;
-    std::unique_ptr<ProgramWindows> windows;
-    ViewerWindow* form = nullptr;
-};
+using DecodePagesTest = nrvtest::ShownProgramFixture;
 
 } // namespace
 
@@ -201,12 +161,12 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
 
     // The classification the summary shows (the service life comes from the float: byte 306 is 0).
     const ClassificationResults expected = classify(image, m.document().periodStartDate);
-    const TUnitClassification& crane = m.classification.Units[0];
+    const TUnitClassification& crane = m.document().classification.Units[0];
     EXPECT_EQ(crane.N, expected.Units[0].N);
     EXPECT_GT(crane.N, 0u);
     EXPECT_GT(crane.C, 0);
     EXPECT_EQ(crane.A, expected.Units[0].A);
-    EXPECT_EQ(m.classification.MechanismHours, expected.MechanismHours);
+    EXPECT_EQ(m.document().classification.MechanismHours, expected.MechanismHours);
     EXPECT_EQ(m.mainPage->craneCharacteristicEdit->text(),
               platform::FormatFloat(QStringLiteral("0.00"), crane.S));
     EXPECT_EQ(m.mainPage->loadFactorEdit->text(), platform::FormatFloat(QStringLiteral("0.00"), crane.Kp));
@@ -306,7 +266,7 @@ TEST_F(DecodePagesTest, AMarkedRowOpensTheOperativeViewerOnItsCycle)
             plainRow = item;
     }
     ASSERT_TRUE(markedRow.isValid() && plainRow.isValid());
-    const auto found = FindRecordByCaption(m.image, markedRow.data().toString());
+    const auto found = FindRecordByCaption(m.document().image, markedRow.data().toString());
     ASSERT_TRUE(found);
 
     m.operativePage->workCycleList->setCurrentIndex(markedRow);
@@ -421,7 +381,7 @@ TEST_F(DecodePagesTest, ReadingDateMessagesAndTheInstallationDateEdit)
 TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
 {
     load(FullImage());
-    const TUnitClassification before = form->classification.Units[0];
+    const TUnitClassification before = form->document().classification.Units[0];
     TRecorderImage image = FullImage();
     image.setLoadCount(0, 50, image.loadCount(0, 50) + 1000);
     TLongTermBlock longTerm = image.longTermBlock();
@@ -429,8 +389,8 @@ TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
     image.setLongTermBlock(longTerm);
     prompts.expectMessage(kClassifyFailed);
     load(image);
-    EXPECT_EQ(form->classification.Units[0].N, before.N);
-    EXPECT_EQ(form->classification.Units[0].S, before.S);
+    EXPECT_EQ(form->document().classification.Units[0].N, before.N);
+    EXPECT_EQ(form->document().classification.Units[0].S, before.S);
     EXPECT_EQ(form->mainPage->readingDateEdit->text(), QStringLiteral("31.02.2024  10:00"));
     // The lists still show the new image.
     EXPECT_EQ(form->operativePage->workCycleList->model()->rowCount(), kCycleRingSlots);
@@ -439,14 +399,14 @@ TEST_F(DecodePagesTest, AFailedClassificationKeepsThePreviousResults)
 TEST_F(DecodePagesTest, WithoutALoadedImageTheStepsChangeNothing)
 {
     ViewerWindow& m = *form;
-    m.image = FullImage();
+    m.document().image = FullImage();
     ASSERT_FALSE(form->document().loaded);
     EXPECT_FALSE(m.showIdentification());
     m.classifyCrane();
     m.showSummaryAndRecords();
     m.statisticsPage->craneStepGroup->setItemIndex(0);
     EXPECT_TRUE(m.mainPage->craneTypeEdit->text().isEmpty());
-    EXPECT_EQ(m.classification.Units[0].N, 0u);
+    EXPECT_EQ(m.document().classification.Units[0].N, 0u);
     EXPECT_TRUE(m.mainPage->craneCharacteristicEdit->text().isEmpty());
     EXPECT_EQ(m.operativePage->workCycleList->model()->rowCount(), 0);
     EXPECT_EQ(m.statisticsPage->craneLoadList->topLevelItemCount(), 0);
@@ -536,7 +496,7 @@ TEST_F(DecodePagesTest, DamagedImagesDecodeWithoutFaultAndListEverySlot)
             image.setIdentBlock(ident);
         }
         load(image);
-        EXPECT_TRUE(m.image == image);
+        EXPECT_TRUE(m.document().image == image);
         ASSERT_EQ(m.operativePage->workCycleList->model()->rowCount(), kCycleRingSlots);
         ASSERT_EQ(m.operativePage->limiterTripList->model()->rowCount(), kTripRingSlots);
         EXPECT_EQ(
@@ -637,11 +597,11 @@ TEST_F(DecodePagesTest, TheCountAxisTitleHasRoomOnTheChart)
 TEST_F(DecodePagesTest, ListCellsAreTheRingRowsTexts)
 {
     load(FullImage());
-    const OperativeMarkIndex marks(form->image);
+    const OperativeMarkIndex marks(form->document().image);
     for (const auto& [list, ring] :
          {std::pair{form->operativePage->workCycleList, CycleRing::WorkCycles},
           std::pair{form->operativePage->limiterTripList, CycleRing::LimiterTrips}}) {
-        const std::vector<CycleRow> expected = BuildRingRows(form->image, ring, marks);
+        const std::vector<CycleRow> expected = BuildRingRows(form->document().image, ring, marks);
         const QAbstractItemModel& rows = *list->model();
         ASSERT_EQ(rows.rowCount(), static_cast<int>(expected.size()));
         ASSERT_EQ(rows.columnCount(), 11);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ProgramFixture.h"
 #include "nrv/DataFiles.h"
 #include "nrv/ExtendedPage.h"
 #include "nrv/ImageHexPage.h"
@@ -55,26 +57,6 @@ using namespace nrv;
 namespace
 {
 
-// The names the chain's steps are recorded under.
-QString stepName(ViewerWindow::Step step)
-{
-    switch (step) {
-    case ViewerWindow::Step::Identification:
-        return QStringLiteral("showIdentification");
-    case ViewerWindow::Step::Classification:
-        return QStringLiteral("classifyCrane");
-    case ViewerWindow::Step::SummaryAndRecords:
-        return QStringLiteral("showSummaryAndRecords");
-    case ViewerWindow::Step::WriteToReader:
-        return QStringLiteral("writeToReader");
-    }
-    return QString();
-}
-
-const QStringList kFileChain = {QStringLiteral("showIdentification"), QStringLiteral("classifyCrane"),
-                                QStringLiteral("showSummaryAndRecords")};
-const QStringList kPeriodChain = kFileChain;
-
 void setReadingDate(TRecorderImage& img, std::uint8_t minute, std::uint8_t hour, std::uint8_t day,
                     std::uint8_t month, std::uint8_t year)
 {
@@ -95,17 +77,27 @@ TRecorderImage goodImage()
     return img;
 }
 
-class MainFormTest : public ::testing::Test
+// What the engineer sees of a recorder once the decoding chain has run: the identification (serial
+// number and reading date of the recorder), the work time of the long-term summary, and the limiter's text.
+QStringList shownRecorder(const ViewerWindow& m)
+{
+    return {m.mainPage->recorderSerialEdit->text(), m.mainPage->readingDateEdit->text(),
+            m.mainPage->workTimeEdit->text(), m.extendedPage->limiterInfoText->toPlainText()};
+}
+
+// goodImage() as the chain shows it: 1500 working minutes are 25 hours; the image has no limiter text.
+const QStringList kGoodShown = {QStringLiteral("123"), QStringLiteral("05.07.2021  09:05"),
+                                QStringLiteral("25,0"), QString()};
+// The same after the start of the period, 1000 working minutes, is subtracted: 500 minutes are 8.3 hours.
+const QStringList kPeriodShown = {QStringLiteral("123"), QStringLiteral("05.07.2021  09:05"),
+                                  QStringLiteral("8,3"), QString()};
+
+class MainFormTest : public nrvtest::ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
-        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
-        QDir().mkpath(binDir());
-        platform::AppPaths::OverrideExe(binDir(), QStringLiteral("NRV"));
+        ProgramFixture::SetUp();
         QFile defaults(binDir() + QStringLiteral("/NRV.defaults.INI"));
         ASSERT_TRUE(defaults.open(QIODevice::WriteOnly));
         defaults.write("[Access]\nServiceAccessCode=test-service-code\n");
@@ -116,26 +108,7 @@ protected:
     {
         windows.reset();
         platform::ClearVersionInfo();
-        platform::AppPaths::OverrideExe(QString(), QString());
-        platform::SetCacheRefresher({});
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
-    }
-
-    QString binDir() const { return dir.filePath(QStringLiteral("bin")); }
-    ViewerActions& actions() { return windows->actions(); }
-
-    // The program's windows, with the main window's steps recorded in steps from here on.
-    ViewerWindow& make(const QStringList& args = {})
-    {
-        windows.reset();
-        steps.clear();
-        windows = std::make_unique<ProgramWindows>(args);
-        QObject::connect(&windows->viewer(), &ViewerWindow::stepRun,
-                         [this](ViewerWindow::Step step) { steps << stepName(step); });
-        return windows->viewer();
+        ProgramFixture::TearDown();
     }
 
     QString writeImage(const QString& name, const TRecorderImage& img)
@@ -161,18 +134,14 @@ protected:
         return m.pageControl->isTabVisible(m.pageControl->indexOf(m.extendedPage));
     }
 
-    QTemporaryDir dir;
-    QByteArray savedData;
     testsupport::Prompts prompts;
-    QStringList steps; // the main window's steps since make(); outlives the windows that record them
-    std::unique_ptr<ProgramWindows> windows;
 };
 
 } // namespace
 
 TEST_F(MainFormTest, CreatesPagesToolBarStatusBarAndActions)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     ASSERT_EQ(m.pageControl->count(), 6);
     const char* names[] = {"tsMain", "tsRegData", "tsOper", "tsTools", "tsRegim", "tsExtended"};
     const char* captions[] = {
@@ -255,7 +224,7 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
     const int skins[] = {0, 0, 0, 0, 1, 0};
     int i = 0;
     for (const auto& c : cases) {
-        ViewerWindow& m = make(c.args);
+        ViewerWindow& m = startProgram(c.args);
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(!m.servicePage->writeToFileButton->isHidden(), c.fileButton) << what;
         EXPECT_EQ(extendedVisible(m), c.extended) << what;
@@ -269,7 +238,7 @@ TEST_F(MainFormTest, SwitchesOfTheCommandLine)
 
 TEST_F(MainFormTest, HexLegendShowsAllItsEntriesWholeAtTheSmallestWindow)
 {
-    ViewerWindow& m = make({QStringLiteral("/ext")});
+    ViewerWindow& m = startProgram({QStringLiteral("/ext")});
     ASSERT_EQ(m.minimumSize(), QSize(880, 480));
     m.show();
     m.resize(m.minimumSize());
@@ -314,20 +283,21 @@ TEST_F(MainFormTest, HexLegendShowsAllItsEntriesWholeAtTheSmallestWindow)
 TEST_F(MainFormTest, StartupFileOpensWhenTheWindowIsFirstShown)
 {
     const QString file = writeImage(QStringLiteral("start.nrv2"), goodImage());
-    ViewerWindow& m = make({file, QStringLiteral("/debug")});
+    ViewerWindow& m = startProgram({file, QStringLiteral("/debug")});
     EXPECT_EQ(windows->state().startupFile, file);
     EXPECT_EQ(m.panelText(0), file);
     // Save waits for the image itself.
     EXPECT_FALSE(m.saveButton->isEnabled());
     EXPECT_TRUE(m.periodStartButton->isEnabled() && m.previewButton->isEnabled());
     EXPECT_FALSE(m.servicePage->writeToFileButton->isHidden());
-    EXPECT_TRUE(steps.isEmpty());
+    const QStringList fresh = shownRecorder(m);
+    EXPECT_NE(fresh, kGoodShown);
 
     m.prepareShownWindow();
     EXPECT_TRUE(fileButtons(m, true));
-    EXPECT_EQ(steps, kFileChain);
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
     EXPECT_TRUE(windows->document().loaded);
-    EXPECT_TRUE(m.image == goodImage());
+    EXPECT_TRUE(m.document().image == goodImage());
     EXPECT_TRUE(windows->state().startupFile.isEmpty());
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
     EXPECT_EQ(m.document().periodStartDate, 44380.0);
@@ -357,7 +327,8 @@ TEST_F(MainFormTest, ARefusedStartupFileLeavesTheStatusBarAndButtonsAsBefore)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        ViewerWindow& m = make({path});
+        ViewerWindow& m = startProgram({path});
+        const QStringList fresh = shownRecorder(m);
         EXPECT_EQ(m.panelText(0), path) << c.what;
         prompts.expectMessage();
         m.prepareShownWindow();
@@ -365,7 +336,7 @@ TEST_F(MainFormTest, ARefusedStartupFileLeavesTheStatusBarAndButtonsAsBefore)
         EXPECT_TRUE(m.statusPanels[0]->toolTip().isEmpty()) << c.what;
         EXPECT_TRUE(fileButtons(m, false)) << c.what;
         EXPECT_FALSE(windows->document().loaded) << c.what;
-        EXPECT_TRUE(steps.isEmpty()) << c.what;
+        EXPECT_EQ(shownRecorder(m), fresh) << c.what;
         EXPECT_TRUE(windows->state().startupFile.isEmpty()) << c.what;
     }
 }
@@ -374,17 +345,18 @@ TEST_F(MainFormTest, StartupFileWithAnotherExtensionIsRefused)
 {
     const QString file = writeImage(QStringLiteral("start.bak"), goodImage());
     prompts.expectMessage(kWrongExtensionMessage);
-    ViewerWindow& m = make({file});
+    ViewerWindow& m = startProgram({file});
     EXPECT_TRUE(windows->state().startupFile.isEmpty());
     EXPECT_TRUE(fileButtons(m, false));
+    const QStringList fresh = shownRecorder(m);
     m.prepareShownWindow();
-    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(shownRecorder(m), fresh);
     EXPECT_FALSE(windows->document().loaded);
 }
 
 TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.prepareShownWindow();
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
     ASSERT_EQ(m.mainPage->calibrationList->topLevelItemCount(), 16);
@@ -420,33 +392,32 @@ TEST_F(MainFormTest, FormShowPreparesListsGridsAndLimits)
 TEST_F(MainFormTest, OpenFromDialogRunsTheWholeChain)
 {
     const QString file = writeImage(QStringLiteral("open.Nrv2"), goodImage());
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.pageControl->setCurrentWidget(m.servicePage);
     prompts.answerOpenFile(file);
     actions().openDataFile();
     ASSERT_EQ(prompts.records().size(), 1);
     EXPECT_EQ(prompts.records()[0].title, QStringLiteral("Выбор файла данных регистратора параметров"));
     EXPECT_EQ(prompts.records()[0].text, kDataFileFilter);
-    EXPECT_EQ(steps, kFileChain);
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
     EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
 
     // Cancelled: nothing changes but the page.
-    steps.clear();
     m.pageControl->setCurrentWidget(m.servicePage);
     prompts.answerOpenFile(QString());
     actions().openDataFile();
-    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
     EXPECT_EQ(m.pageControl->currentWidget(), m.mainPage);
 
     // A name with another extension is refused before anything is read.
     const QString bak = writeImage(QStringLiteral("open.nrv2.bak"), TRecorderImage());
     prompts.answerOpenFile(bak).expectMessage(kWrongExtensionMessage);
     actions().openDataFile();
-    EXPECT_TRUE(steps.isEmpty());
-    EXPECT_TRUE(m.image == goodImage());
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
+    EXPECT_TRUE(m.document().image == goodImage());
 }
 
 TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
@@ -458,19 +429,19 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     const QString file = writeImage(QStringLiteral("old.nrv2"), old);
 
     // Nothing shown yet: a refused file leaves the window as it started.
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
+    const QStringList fresh = shownRecorder(m);
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({file});
     EXPECT_FALSE(windows->document().loaded);
-    EXPECT_TRUE(steps.isEmpty());
-    EXPECT_TRUE(m.image == TRecorderImage());
+    EXPECT_EQ(shownRecorder(m), fresh);
+    EXPECT_TRUE(m.document().image == TRecorderImage());
     EXPECT_TRUE(m.panelText(0).isEmpty());
     EXPECT_TRUE(fileButtons(m, false));
 
     // A recorder on show: its image, status bar and Save stay exactly as they were.
     m.openDroppedFiles({good});
     ASSERT_TRUE(windows->document().loaded);
-    steps.clear();
     prompts.expectMessage(kWrongVersionMessage);
     EXPECT_FALSE(m.loadDataFile(file));
     prompts.answerOpenFile(file).expectMessage(kWrongVersionMessage);
@@ -478,16 +449,18 @@ TEST_F(MainFormTest, WrongDataVersionIsRefusedUnlessTry)
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({file});
     EXPECT_TRUE(windows->document().loaded);
-    EXPECT_TRUE(steps.isEmpty());
-    EXPECT_TRUE(m.image == goodImage());
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
+    EXPECT_TRUE(m.document().image == goodImage());
     EXPECT_EQ(m.panelText(0), good);
     EXPECT_TRUE(fileButtons(m, true));
 
     windows->state().skipVersionCheck = true;
     EXPECT_TRUE(m.loadDataFile(file));
     EXPECT_TRUE(windows->document().loaded);
-    EXPECT_EQ(steps, kFileChain);
-    EXPECT_TRUE(m.image == old);
+    QStringList oldShown = kGoodShown;
+    oldShown[0] = QStringLiteral("456");
+    EXPECT_EQ(shownRecorder(m), oldShown);
+    EXPECT_TRUE(m.document().image == old);
 }
 
 TEST_F(MainFormTest, AShortFileFillsTheImageFromItsStartAndZeroesTheRest)
@@ -502,20 +475,21 @@ TEST_F(MainFormTest, AShortFileFillsTheImageFromItsStartAndZeroesTheRest)
         f.write(goodImage().toBytes().left(3000));
     }
 
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.openDroppedFiles({first});
-    ASSERT_TRUE(m.image == full);
+    ASSERT_TRUE(m.document().image == full);
     EXPECT_EQ(m.panelText(0), first);
+    // The bytes beyond 4096 fill the limiter's text.
+    ASSERT_NE(shownRecorder(m), kGoodShown);
 
-    steps.clear();
     m.openDroppedFiles({shortPath});
     EXPECT_TRUE(windows->document().loaded);
-    EXPECT_EQ(steps, kFileChain);
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
     // Nothing of the previous recorder is left behind the file's bytes.
     TRecorderImage expected;
     expected.fromBytes(goodImage().toBytes().left(3000));
-    EXPECT_TRUE(m.image == expected);
-    EXPECT_TRUE(m.image == goodImage()); // the good image has nothing beyond byte 3000
+    EXPECT_TRUE(m.document().image == expected);
+    EXPECT_TRUE(m.document().image == goodImage()); // the good image has nothing beyond byte 3000
     EXPECT_EQ(m.panelText(0), shortPath + QStringLiteral("  (3000 байт из 708672)"));
     EXPECT_TRUE(fileButtons(m, true));
 
@@ -526,7 +500,7 @@ TEST_F(MainFormTest, AShortFileFillsTheImageFromItsStartAndZeroesTheRest)
 
 TEST_F(MainFormTest, SaveIsAvailableOnlyWhileAnImageIsLoaded)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.setFileButtonsEnabled(true);
     EXPECT_FALSE(m.saveButton->isEnabled());
     EXPECT_TRUE(m.periodStartButton->isEnabled());
@@ -539,10 +513,9 @@ TEST_F(MainFormTest, SaveIsAvailableOnlyWhileAnImageIsLoaded)
 TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
 {
     const QString good = writeImage(QStringLiteral("good.nrv2"), goodImage());
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.openDroppedFiles({good});
     ASSERT_TRUE(windows->document().loaded);
-    steps.clear();
 
     // A folder cannot be read as a data file.
     const QString locked = dir.filePath(QStringLiteral("folder.nrv2"));
@@ -550,8 +523,8 @@ TEST_F(MainFormTest, UnreadableFileKeepsImageAndPanel)
     prompts.answerOpenFile(locked).expectMessage();
     actions().openDataFile();
     EXPECT_TRUE(prompts.messages().constLast().contains(locked));
-    EXPECT_TRUE(steps.isEmpty());
-    EXPECT_TRUE(m.image == goodImage());
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
+    EXPECT_TRUE(m.document().image == goodImage());
     EXPECT_TRUE(windows->document().loaded);
     EXPECT_EQ(m.panelText(0), good);
 }
@@ -560,28 +533,28 @@ TEST_F(MainFormTest, DroppedFilesOpen)
 {
     const QString file = writeImage(QStringLiteral("dropped.NRV2"), goodImage());
     const QString second = writeImage(QStringLiteral("second.nrv2"), TRecorderImage());
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
+    const QStringList fresh = shownRecorder(m);
 
     m.openDroppedFiles({dir.filePath(QStringLiteral("absent.nrv2"))});
-    EXPECT_TRUE(steps.isEmpty()); // ignored without a message
+    EXPECT_EQ(shownRecorder(m), fresh); // ignored without a message
 
     m.openDroppedFiles({file, second});
-    EXPECT_EQ(steps, kFileChain);
-    EXPECT_TRUE(m.image == goodImage());
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
+    EXPECT_TRUE(m.document().image == goodImage());
     EXPECT_EQ(m.panelText(0), file);
     EXPECT_TRUE(fileButtons(m, true));
 
     const QString text = writeImage(QStringLiteral("notes.txt"), TRecorderImage());
     prompts.expectMessage(kWrongExtensionMessage);
-    steps.clear();
     m.openDroppedFiles({text});
-    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(shownRecorder(m), kGoodShown);
 }
 
 TEST_F(MainFormTest, SaveProposesTheNameAndWritesTheImage)
 {
     const QString file = writeImage(QStringLiteral("in.nrv2"), goodImage());
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.openDroppedFiles({file});
     // The identification page (filled by its own decoder) shows these texts.
     m.mainPage->readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
@@ -621,9 +594,8 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     setReadingDate(noSuchDay, 0, 8, 31, 2, 21);
     const QString badDate = writeImage(QStringLiteral("bad-date.nrv2"), noSuchDay);
 
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.openDroppedFiles({current});
-    steps.clear();
 
     // Refused files change neither the image nor its state.
     for (const auto& [path, message] :
@@ -631,9 +603,9 @@ TEST_F(MainFormTest, StartOfPeriodFile)
           std::pair{old, kWrongVersionMessage}, std::pair{badDate, QString()}}) {
         prompts.answerOpenFile(path).expectMessage(message);
         actions().openPeriodStartFile();
-        EXPECT_TRUE(m.image == goodImage()) << path.toStdString();
+        EXPECT_TRUE(m.document().image == goodImage()) << path.toStdString();
         EXPECT_TRUE(windows->document().loaded);
-        EXPECT_TRUE(steps.isEmpty());
+        EXPECT_EQ(shownRecorder(m), kGoodShown);
         EXPECT_TRUE(fileButtons(m, true));
         EXPECT_EQ(m.document().periodStartDate, 44380.0);
     }
@@ -641,8 +613,8 @@ TEST_F(MainFormTest, StartOfPeriodFile)
     prompts.answerOpenFile(good);
     actions().openPeriodStartFile();
     EXPECT_EQ(prompts.records().constLast().title, QStringLiteral("Выбор файла данных"));
-    EXPECT_EQ(steps, kPeriodChain);
-    EXPECT_EQ(m.image.get<std::uint32_t>(kWorkTimeOffset), 500u);
+    EXPECT_EQ(shownRecorder(m), kPeriodShown);
+    EXPECT_EQ(m.document().image.get<std::uint32_t>(kWorkTimeOffset), 500u);
     EXPECT_DOUBLE_EQ(m.document().periodStartDate, 44348.0 + 8.0 / 24.0); // 1 June 2021, 08:00
     EXPECT_FALSE(m.periodStartButton->isEnabled());
     EXPECT_FALSE(m.saveButton->isEnabled());
@@ -666,14 +638,13 @@ TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
     const QString refused = writeImage(QStringLiteral("refused.nrv2"), other);
     const QString startFile = writeImage(QStringLiteral("start.nrv2"), start);
 
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.openDroppedFiles({good});
     m.mainPage->readingDateEdit->setText(QStringLiteral("05.07.2021  09:05"));
     ASSERT_EQ(m.mainPage->recorderSerialEdit->text(), QStringLiteral("123"));
     prompts.expectMessage(kWrongVersionMessage);
     m.openDroppedFiles({refused});
     ASSERT_TRUE(windows->document().loaded);
-    steps.clear();
 
     // Save writes the shown recorder under its own name, not the refused bytes.
     const QString target = dir.filePath(QStringLiteral("saved.nrv2"));
@@ -687,17 +658,17 @@ TEST_F(MainFormTest, ARefusedImageLeavesTheShownRecorderToSaveAndToSubtractFrom)
     // The start file of the shown recorder is subtracted from it.
     prompts.answerOpenFile(startFile);
     actions().openPeriodStartFile();
-    EXPECT_EQ(steps, kPeriodChain);
-    EXPECT_EQ(m.image.get<std::uint32_t>(kWorkTimeOffset), 500u);
+    EXPECT_EQ(shownRecorder(m), kPeriodShown);
+    EXPECT_EQ(m.document().image.get<std::uint32_t>(kWorkTimeOffset), 500u);
     EXPECT_FALSE(m.saveButton->isEnabled());
 }
 
 TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.servicePage->adjusterNameEdit->clear();
     actions().writeToReader();
-    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(prompts.messages().isEmpty());
     EXPECT_EQ(m.pageControl->currentWidget(), m.servicePage);
     EXPECT_EQ(m.servicePage->servicePages->currentWidget(), m.servicePage->adjusterSheet);
 
@@ -705,7 +676,7 @@ TEST_F(MainFormTest, WriteToReaderNeedsTheAdjustersName)
     m.servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов И.И."));
     prompts.expectMessage(kNothingToWriteMessage);
     actions().writeToReader();
-    EXPECT_EQ(steps, QStringList{QStringLiteral("writeToReader")});
+    EXPECT_EQ(prompts.messages(), QStringList{kNothingToWriteMessage});
 }
 
 TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
@@ -715,7 +686,7 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Main]\nNaladchik=Петров\n");
     }
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     EXPECT_EQ(windows->state().fallbackOperator, QStringLiteral("Петров"));
     EXPECT_TRUE(m.servicePage->adjusterNameEdit->text().isEmpty());
     m.servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов Иван Иванович"));
@@ -725,7 +696,7 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
     EXPECT_TRUE(m.saveSettingsBeforeClose());
     windows.reset();
 
-    ViewerWindow& again = make();
+    ViewerWindow& again = startProgram();
     EXPECT_EQ(again.servicePage->adjusterNameEdit->text(), QStringLiteral("Иванов Иван Иванович"));
     EXPECT_EQ(again.servicePage->adjusterWorkplaceEdit->text(), QStringLiteral("ООО \"Кран\""));
     EXPECT_EQ(again.servicePage->adjusterCertificateEdit->text(), QStringLiteral("№ 15, 01.02.2020, Москва"));
@@ -740,7 +711,7 @@ TEST_F(MainFormTest, AdjusterSettingsSurviveARestart)
 
 TEST_F(MainFormTest, ClosingWithAnUnwritableSettingsFileIsAllowed)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     QDir().mkpath(binDir() + QStringLiteral("/NRV.INI")); // a folder where the file should go
     m.servicePage->adjusterNameEdit->setText(QStringLiteral("Иванов"));
     // The adjuster is told that the entered data were not kept.
@@ -753,7 +724,7 @@ TEST_F(MainFormTest, ClosingWithAnUnwritableSettingsFileIsAllowed)
 
 TEST_F(MainFormTest, HiddenShortcuts)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     // Without an identification dialog on screen, Ctrl+Alt+Space does nothing.
     EXPECT_FALSE(m.handleHiddenShortcut(Qt::Key_Space, Qt::ControlModifier | Qt::AltModifier));
 
@@ -792,7 +763,7 @@ TEST_F(MainFormTest, HiddenShortcuts)
 
 TEST_F(MainFormTest, KeyRecordingAnswersOnlyTheStoredSequence)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     const int good[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
                           Qt::Key_O, Qt::Key_V, Qt::Key_A, Qt::Key_M, Qt::Key_N, Qt::Key_R, Qt::Key_V,
                           Qt::Key_K, Qt::Key_R, Qt::Key_A, Qt::Key_N, Qt::Key_1};
@@ -828,7 +799,7 @@ void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 
 TEST_F(MainFormTest, EachKeyPressIsTakenOnceWhereverTheFocusLies)
 {
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
     m.show();
     QApplication::setActiveWindow(&m);
     const int sequence[19] = {Qt::Key_Z, Qt::Key_S, Qt::Key_P, Qt::Key_A, Qt::Key_S, Qt::Key_I, Qt::Key_B,
@@ -875,7 +846,7 @@ TEST_F(MainFormTest, EachKeyPressIsTakenOnceWhereverTheFocusLies)
 
 TEST_F(MainFormTest, HelpOpensTheHelpFileBesideTheProgram)
 {
-    make();
+    startProgram();
     platform::RecordingShell shell;
     const QString help = binDir() + QStringLiteral("/registrator.hlp");
     prompts.expectMessage(QStringLiteral("Файл справки не найден: ") + help);
@@ -901,7 +872,7 @@ TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)
 {
     const TRecorderImage built = sim::RecorderImageBuilder::build(1);
     const QString file = writeImage(QStringLiteral("built.nrv2"), built);
-    ViewerWindow& m = make();
+    ViewerWindow& m = startProgram();
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(file)});
@@ -912,7 +883,9 @@ TEST_F(MainFormTest, FileDroppedOnTheWindowOpens)
     QApplication::sendEvent(&m, &drop);
 
     EXPECT_TRUE(windows->document().loaded) << "a built image carries the data version";
-    EXPECT_TRUE(m.image == built);
-    EXPECT_EQ(steps, kFileChain);
+    EXPECT_TRUE(m.document().image == built);
+    // The main page shows the dropped recorder.
+    EXPECT_EQ(m.mainPage->recorderSerialEdit->text(), built.recorderSerial());
+    EXPECT_FALSE(m.mainPage->workTimeEdit->text().isEmpty());
     EXPECT_EQ(m.panelText(0), file);
 }

@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "nrv/ProgramWindows.h"
-#include "nrv/ViewerWindow.h"
-#include "platform/AppPaths.h"
+#include "ProgramFixture.h"
 #include "testsupport/ObjectNames.h"
-
-#include <QTemporaryDir>
 
 namespace
 {
 
+using NrvObjectNames = nrvtest::ProgramFixture;
+
 // The viewer's windows made by the program's own creation code carry every component name that the
 // protocol writers and the settings look up.
-TEST(NrvObjectNames, WindowsMadeAtStartCarryTheListedComponentNames)
+TEST_F(NrvObjectNames, WindowsMadeAtStartCarryTheListedComponentNames)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    platform::AppPaths::OverrideExe(dir.path(), QStringLiteral("NRV"));
-    QStringList names;
-    {
-        nrv::ProgramWindows windows({});
-        names = testsupport::collectObjectNames(&windows.viewer());
-    }
-    platform::AppPaths::OverrideExe(QString(), QString());
+    const QStringList names = testsupport::collectObjectNames(&startProgram());
 #ifdef FULL_BUILD
     testsupport::expectObjectNames(names, QStringLiteral("NRV-full"));
 #else

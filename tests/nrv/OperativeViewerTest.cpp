@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "ProgramFixture.h"
 #include "nrv/DataFiles.h"
 #include "nrv/ExtendedPage.h"
 #include "nrv/ImageHexPage.h"
@@ -240,48 +241,7 @@ TEST(OperativeViewer, PrintAndSaveTheChart)
     viewer.saveButton->click();
 }
 
-class ViewerWindowsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        savedData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
-        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
-        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
-        platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        windows = std::make_unique<ProgramWindows>(QStringList());
-        form = &windows->viewer();
-        form->prepareShownWindow();
-    }
-    void TearDown() override
-    {
-        platform::SetModalHook({});
-        form = nullptr;
-        windows.reset();
-        platform::AppPaths::OverrideExe(QString(), QString());
-        platform::SetCacheRefresher({});
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
-    }
-    void load(const TRecorderImage& image)
-    {
-        const QString path = dir.filePath(QStringLiteral("image.nrv2"));
-        QString error;
-        ASSERT_TRUE(WriteDataFile(path, image, error)) << error.toStdString();
-        form->openDroppedFiles({path});
-        ASSERT_TRUE(form->document().loaded);
-    }
-
-    QTemporaryDir dir;
-    QByteArray savedData;
-    testsupport::Prompts prompts;
-    std::unique_ptr<ProgramWindows> windows;
-    ViewerWindow* form = nullptr;
-};
+using ViewerWindowsTest = nrvtest::ShownProgramFixture;
 
 TEST_F(ViewerWindowsTest, AMarkedCycleRowOpensTheOperativeViewerModallyOnItsCycle)
 {
@@ -340,17 +300,17 @@ TEST_F(ViewerWindowsTest, TheHexViewShowsTheOpenedImageAndWritesEditsBack)
     EXPECT_TRUE(page.editDataButton->isChecked());
     page.editDataButton->click();
     EXPECT_FALSE(page.editDataButton->isChecked());
-    EXPECT_TRUE(form->image == image);
+    EXPECT_TRUE(form->document().image == image);
 
     page.editDataButton->click();
     ASSERT_TRUE(page.model->setData(page.model->index(0, 1), QStringLiteral("1FF")));
     ASSERT_TRUE(page.model->setData(page.model->index(2, 3), QStringLiteral("x")));
-    EXPECT_TRUE(form->image == image); // nothing reaches the image before the toggle is released
+    EXPECT_TRUE(form->document().image == image); // nothing reaches the image before the toggle is released
     page.editDataButton->click();
     TRecorderImage expected = image;
     expected.data()[0] = 0xFF;
     expected.data()[34] = 0;
-    EXPECT_TRUE(form->image == expected);
+    EXPECT_TRUE(form->document().image == expected);
     EXPECT_EQ(page.model->editedCells(), 0);
     EXPECT_EQ(page.model->cellText(0, 1), QStringLiteral("FF"));
     // Not editable again.
@@ -360,11 +320,11 @@ TEST_F(ViewerWindowsTest, TheHexViewShowsTheOpenedImageAndWritesEditsBack)
 TEST_F(ViewerWindowsTest, TheEditToggleOfAnEmptyGridWritesNothing)
 {
     ImageHexPage& page = *form->extendedPage->imageHexPage;
-    form->image.data()[5] = 0x42;
-    const TRecorderImage before = form->image;
+    form->document().image.data()[5] = 0x42;
+    const TRecorderImage before = form->document().image;
     page.editDataButton->click();
     page.editDataButton->click();
-    EXPECT_TRUE(form->image == before);
+    EXPECT_TRUE(form->document().image == before);
     EXPECT_EQ(page.model->rowCount(), 0);
     page.addressEdit->setText(QStringLiteral("100"));
     page.jumpButton->click(); // nothing to jump to

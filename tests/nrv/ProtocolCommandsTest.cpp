@@ -21,6 +21,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "ProgramFixture.h"
 #include "nrv/DataFiles.h"
 #include "nrv/MainPage.h"
 #include "nrv/ProgramWindows.h"
@@ -42,39 +43,15 @@ using namespace nrv;
 namespace
 {
 
-class ProtocolCommandsTest : public ::testing::Test
+class ProtocolCommandsTest : public nrvtest::ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedData = qgetenv("XDG_DATA_HOME");
-        savedTmp = qgetenv("TMPDIR");
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
-        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-        qputenv("TMPDIR", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
-        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
-        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
-        platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        program = std::make_unique<ProgramWindows>(QStringList());
-    }
-    void TearDown() override
-    {
-        program.reset();
-        platform::AppPaths::OverrideExe(QString(), QString());
-        platform::SetCacheRefresher({});
-        restore("XDG_DATA_HOME", savedData);
-        restore("TMPDIR", savedTmp);
-    }
-    static void restore(const char* name, const QByteArray& value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
+        ProgramFixture::SetUp();
+        startProgram();
     }
 
-    ViewerWindow& viewer() { return program->viewer(); }
     // Controls by their component names, as the writers find them.
     QString textOf(const char* name) { return viewer().findChild<QLineEdit*>(QLatin1String(name))->text(); }
     const QAbstractItemModel& cycleList()
@@ -125,10 +102,6 @@ protected:
         }
         return numbers;
     }
-
-    QTemporaryDir dir;
-    QByteArray savedData, savedTmp;
-    std::unique_ptr<ProgramWindows> program;
 };
 
 // The protocols read each field and list from the viewer's own control for it: the control of that

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "ProgramFixture.h"
 #include "nrv/DataFiles.h"
 #include "nrv/ProgramWindows.h"
 #include "nrv/ProtocolCommands.h"
@@ -93,39 +94,14 @@ QString PdfInfo(const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-class PrintFixture : public ::testing::Test
+class PrintFixture : public nrvtest::ProgramFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        savedData = qgetenv("XDG_DATA_HOME");
-        savedTmp = qgetenv("TMPDIR");
-        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toLocal8Bit());
-        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-        qputenv("TMPDIR", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
-        platform::SetCacheRefresher([](const QString&, const QStringList&) {});
-        QDir().mkpath(dir.filePath(QStringLiteral("bin")));
-        platform::AppPaths::OverrideExe(dir.filePath(QStringLiteral("bin")), QStringLiteral("NRV"));
-        program = std::make_unique<ProgramWindows>(QStringList());
+        ProgramFixture::SetUp();
+        startProgram();
     }
-    void TearDown() override
-    {
-        program.reset();
-        platform::AppPaths::OverrideExe(QString(), QString());
-        platform::SetCacheRefresher({});
-        restore("XDG_DATA_HOME", savedData);
-        restore("TMPDIR", savedTmp);
-    }
-    static void restore(const char* name, const QByteArray& value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-
-    ViewerWindow& viewer() { return program->viewer(); }
 
     void loadImage(const sim::RecorderImageBuilder::Options& options, quint32 seed)
     {
@@ -147,10 +123,6 @@ protected:
         prompts.answerInput(rows);
         viewer().protocolCommands->makeProtocol(kind, ProtocolOutput::Print);
     }
-
-    QTemporaryDir dir;
-    QByteArray savedData, savedTmp;
-    std::unique_ptr<ProgramWindows> program;
 };
 
 class ProtocolPrintTest : public PrintFixture, public ::testing::WithParamInterface<int>

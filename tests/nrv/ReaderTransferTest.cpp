@@ -21,7 +21,7 @@ class ReaderLoadTest : public ReaderFixture
 protected:
     bool imageEquals(const records::TRecorderImage& other, std::size_t from, std::size_t to)
     {
-        return std::memcmp(viewer().image.data() + from, other.data() + from, to - from) == 0;
+        return std::memcmp(viewer().document().image.data() + from, other.data() + from, to - from) == 0;
     }
 };
 
@@ -29,8 +29,8 @@ TEST_F(ReaderLoadTest, AFullReadShowsTheReadersRecorderAndLeavesTheTailUntouched
 {
     // Whatever the tail held before stays: no reader fills it.
     for (std::size_t i = records::kFilledSize; i < records::kImageSize; ++i)
-        viewer().image.data()[i] = static_cast<std::uint8_t>(i * 7);
-    const records::TRecorderImage before = viewer().image;
+        viewer().document().image.data()[i] = static_cast<std::uint8_t>(i * 7);
+    const records::TRecorderImage before = viewer().document().image;
     loadThroughReader();
     EXPECT_TRUE(imageEquals(image, 0, records::kFilledSize));
     EXPECT_TRUE(imageEquals(before, records::kFilledSize, records::kImageSize));
@@ -80,7 +80,7 @@ TEST_F(ReaderLoadTest, AFailedReadLeavesTheShownRecorderAsItWas)
     };
     // A recorder is shown; every failed read afterwards keeps it.
     loadThroughReader();
-    const records::TRecorderImage shown = viewer().image;
+    const records::TRecorderImage shown = viewer().document().image;
     const QString serial = viewer().mainPage->recorderSerialEdit->text();
     reader->setImage(sim::RecorderImageBuilder::build(99));
     for (const FailureCase& c : cases) {
@@ -89,7 +89,7 @@ TEST_F(ReaderLoadTest, AFailedReadLeavesTheShownRecorderAsItWas)
         reader->addFault(c.fault);
         prompts.expectMessage(QString::fromUtf8(c.message));
         actions().loadFromReader();
-        EXPECT_TRUE(viewer().image == shown);
+        EXPECT_TRUE(viewer().document().image == shown);
         EXPECT_TRUE(viewer().document().loaded);
         EXPECT_EQ(viewer().mainPage->recorderSerialEdit->text(), serial);
         EXPECT_EQ(panel(0), QStringLiteral("Данные не загружены в программу"));
@@ -103,7 +103,7 @@ TEST_F(ReaderLoadTest, AReaderThatHangsUpMidReadLoadsNothing)
     reader->addFault(sim::FaultRule::On(sim::Fault::DropConnection, device::kvi::kOpRead, 700));
     actions().loadFromReader();
     EXPECT_FALSE(viewer().document().loaded);
-    EXPECT_TRUE(viewer().image == records::TRecorderImage());
+    EXPECT_TRUE(viewer().document().image == records::TRecorderImage());
     EXPECT_EQ(panel(0), QStringLiteral("Данные не загружены в программу"));
     EXPECT_TRUE(actions().loadFromReaderAction->isEnabled());
 }
@@ -111,7 +111,7 @@ TEST_F(ReaderLoadTest, AReaderThatHangsUpMidReadLoadsNothing)
 TEST_F(ReaderLoadTest, ARefusedDataVersionKeepsTheShownRecorderAndTheStatus)
 {
     loadThroughReader();
-    const records::TRecorderImage shown = viewer().image;
+    const records::TRecorderImage shown = viewer().document().image;
     records::TRecorderImage other = sim::RecorderImageBuilder::build(5);
     other.data()[74] = 1; // data version 4, 3, 1
     reader->setImage(other);
@@ -119,7 +119,7 @@ TEST_F(ReaderLoadTest, ARefusedDataVersionKeepsTheShownRecorderAndTheStatus)
     viewer().setPanelText(2, QStringLiteral("title"));
     prompts.expectMessage(kWrongVersionMessage);
     actions().loadFromReader();
-    EXPECT_TRUE(viewer().image == shown);
+    EXPECT_TRUE(viewer().document().image == shown);
     EXPECT_TRUE(viewer().document().loaded);
     EXPECT_EQ(panel(0), QStringLiteral("before"));
     EXPECT_EQ(panel(2), QStringLiteral("title"));
@@ -127,7 +127,7 @@ TEST_F(ReaderLoadTest, ARefusedDataVersionKeepsTheShownRecorderAndTheStatus)
     // "/try" takes it as it is.
     windows->state().skipVersionCheck = true;
     actions().loadFromReader();
-    EXPECT_TRUE(std::memcmp(viewer().image.data(), other.data(), records::kFilledSize) == 0);
+    EXPECT_TRUE(std::memcmp(viewer().document().image.data(), other.data(), records::kFilledSize) == 0);
     EXPECT_EQ(viewer().mainPage->recorderSerialEdit->text(), other.recorderSerial());
 }
 

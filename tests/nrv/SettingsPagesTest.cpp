@@ -147,7 +147,7 @@ protected:
 
     void putModeRecord(const records::TModeRecord& r)
     {
-        viewer().image.setModeRecord(0, r);
+        viewer().document().image.setModeRecord(0, r);
         viewer().modesPage->showModesPage();
     }
     bool applyModes()
@@ -157,7 +157,7 @@ protected:
     }
     void putSettings(const records::TGlobalSettings& g)
     {
-        viewer().image.setGlobalSettings(g);
+        viewer().document().image.setGlobalSettings(g);
         extra().show();
         ports().show();
     }
@@ -181,9 +181,9 @@ TEST_F(SettingsPagesTest, AnUnchangedModePageChangesOnlyTheDeviceTypeAndTheApply
         r.FlagsB = c.flagsB;
         putModeRecord(r);
         EXPECT_EQ(modes().equipmentCombo->currentText(), QStringLiteral("1 - Крюк"));
-        const QByteArray before = bytesAt(viewer().image, kModeOffset, 256);
+        const QByteArray before = bytesAt(viewer().document().image, kModeOffset, 256);
         ASSERT_TRUE(applyModes());
-        const QByteArray after = bytesAt(viewer().image, kModeOffset, 256);
+        const QByteArray after = bytesAt(viewer().document().image, kModeOffset, 256);
         QByteArray expected = before;
         expected[0] = 1;
         expected[21] = static_cast<char>(c.flagsA | 0xE8);
@@ -200,7 +200,7 @@ TEST_F(SettingsPagesTest, TheModeCoefficientIsNeverWrittenAndTheSensorCorrection
     modes().correctionDY1Edit->setText(QStringLiteral("1,75"));
     modes().correctionDY2Edit->setText(QStringLiteral("-2,5"));
     ASSERT_TRUE(applyModes());
-    const records::TModeRecord r = viewer().image.modeRecord(0);
+    const records::TModeRecord r = viewer().document().image.modeRecord(0);
     EXPECT_EQ(r.CoefMode, 1.25f);
     EXPECT_EQ(r.PopravkaDY1, 1.75f);
     EXPECT_EQ(r.PopravkaDY2, -2.5f);
@@ -218,7 +218,7 @@ TEST_F(SettingsPagesTest, AnEditedAxisOffsetRecomputesTheReachCorrections)
     const QString texts[6] = {QStringLiteral("0,0"),      QStringLiteral("-0,00137"),
                               QStringLiteral("-0,00548"), QStringLiteral("-0,01231"),
                               QStringLiteral("-0,02185"), QStringLiteral("-0,03407")};
-    const records::TModeRecord r = viewer().image.modeRecord(0);
+    const records::TModeRecord r = viewer().document().image.modeRecord(0);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(modes().deltaTable->item(i + 1, 1)->text(), texts[i]) << i;
         EXPECT_NEAR(r.DeltaL[i], std::cos(3 * i * M_PI / 180) - 1, 5e-6) << i;
@@ -228,7 +228,7 @@ TEST_F(SettingsPagesTest, AnEditedAxisOffsetRecomputesTheReachCorrections)
 TEST_F(SettingsPagesTest, ABadOffsetOrLimitStoresNothing)
 {
     putModeRecord(RoundModeRecord());
-    const QByteArray before = bytesAt(viewer().image, kModeOffset, 256);
+    const QByteArray before = bytesAt(viewer().document().image, kModeOffset, 256);
     modes().axisOffsetEdit->setText(QStringLiteral("x"));
     prompts.expectMessage(QStringLiteral("Смещение оси задано неверно"));
     EXPECT_FALSE(viewer().modesPage->applyModesPage());
@@ -237,7 +237,7 @@ TEST_F(SettingsPagesTest, ABadOffsetOrLimitStoresNothing)
     modes().maxReachEdit->clear();
     prompts.expectMessage();
     EXPECT_FALSE(viewer().modesPage->applyModesPage());
-    EXPECT_EQ(bytesAt(viewer().image, kModeOffset, 256), before);
+    EXPECT_EQ(bytesAt(viewer().document().image, kModeOffset, 256), before);
 }
 
 TEST_F(SettingsPagesTest, AltWithTheLeftButtonOpensThePageForEditing)
@@ -278,7 +278,7 @@ TEST_F(SettingsPagesTest, TheModePageIsFilledWhenItsTabIsShown)
 {
     records::TModeRecord r = RoundModeRecord();
     r.SumGruz = 40.0f;
-    viewer().image.setModeRecord(0, r);
+    viewer().document().image.setModeRecord(0, r);
     viewer().pageControl->setCurrentWidget(viewer().modesPage);
     EXPECT_EQ(modes().capacityEdit->text(), QStringLiteral("40,0"));
     EXPECT_EQ(modes().loadTable->item(2, 1)->text(), QStringLiteral("6,0"));
@@ -313,12 +313,12 @@ TEST_F(SettingsPagesTest, TheModePageShowsTheRecorderReadThroughTheReader)
 TEST_F(SettingsPagesTest, UnchangedSettingsWithinTheirRangesComeBackUnchanged)
 {
     putSettings(InRangeSettings());
-    const QByteArray before = bytesAt(viewer().image, kSettingsOffset, 256);
+    const QByteArray before = bytesAt(viewer().document().image, kSettingsOffset, 256);
     prompts.expectMessage(QStringLiteral("           Принято!        "));
     extra().apply();
     prompts.expectMessage(QStringLiteral("Применено!"));
     ports().apply();
-    EXPECT_EQ(bytesAt(viewer().image, kSettingsOffset, 256).toHex(' '), before.toHex(' '));
+    EXPECT_EQ(bytesAt(viewer().document().image, kSettingsOffset, 256).toHex(' '), before.toHex(' '));
     EXPECT_EQ(extra().prevStopTimeSpin->value(), 200);
     EXPECT_EQ(extra().comPort.intervalSpin->value(), 700);
     EXPECT_EQ(extra().comPort.speedList->currentText(), QStringLiteral("19200"));
@@ -365,20 +365,21 @@ TEST_F(SettingsPagesTest, AnUnchangedApplyKeepsNumbersOutsideTheSpinsAndNormalis
         QByteArray expected = bytes;
         for (int i = 0; i < c.size; ++i)
             expected[static_cast<int>(c.offset) + i] = static_cast<char>((c.written >> (8 * i)) & 0xFF);
-        EXPECT_EQ(bytesAt(viewer().image, kSettingsOffset, 256).toHex(' '), expected.toHex(' ')) << c.what;
+        EXPECT_EQ(bytesAt(viewer().document().image, kSettingsOffset, 256).toHex(' '), expected.toHex(' '))
+            << c.what;
     }
 }
 
 TEST_F(SettingsPagesTest, SettingsDefaultsChangeOnlyTheControls)
 {
     putSettings(InRangeSettings());
-    const QByteArray before = bytesAt(viewer().image, kSettingsOffset, 256);
+    const QByteArray before = bytesAt(viewer().document().image, kSettingsOffset, 256);
     extra().setDefaults();
     EXPECT_EQ(extra().firstFilterSpin->value(), 8);
     EXPECT_EQ(extra().secondFilterSpin->value(), 32);
     EXPECT_EQ(extra().prevStopTimeSpin->value(), 2);
     EXPECT_EQ(extra().pollIntervalSpin->value(), 15);
-    EXPECT_EQ(bytesAt(viewer().image, kSettingsOffset, 256), before);
+    EXPECT_EQ(bytesAt(viewer().document().image, kSettingsOffset, 256), before);
     EXPECT_EQ(extra().comPort.intervalSpin->singleStep(), 100);
     EXPECT_EQ(extra().comPort.intervalSpin->minimum(), 100);
     EXPECT_EQ(extra().comPort.intervalSpin->maximum(), 5000);
@@ -408,7 +409,8 @@ TEST_F(SettingsPagesTest, InputsAndOutputsApplyTable)
         prompts.expectMessage(QStringLiteral("Применено!"));
         ports().apply();
         bytes[static_cast<int>(c.offset)] = static_cast<char>(c.written);
-        EXPECT_EQ(bytesAt(viewer().image, kSettingsOffset, 256).toHex(' '), bytes.toHex(' ')) << c.what;
+        EXPECT_EQ(bytesAt(viewer().document().image, kSettingsOffset, 256).toHex(' '), bytes.toHex(' '))
+            << c.what;
     }
 }
 
@@ -421,7 +423,7 @@ TEST_F(SettingsPagesTest, DuplicateInputsAreRemovedOnApply)
     EXPECT_EQ(ports().inputs[4]->currentIndex(), -1);
     prompts.expectMessage(QStringLiteral("Применено!"));
     ports().apply();
-    const records::TGlobalSettings after = viewer().image.globalSettings();
+    const records::TGlobalSettings after = viewer().document().image.globalSettings();
     EXPECT_EQ(after.In[1], 3);
     EXPECT_EQ(after.In[2], 0);
     EXPECT_EQ(after.In[4], -1); // the lower of two without selection
@@ -473,7 +475,7 @@ TEST_F(SettingsPagesTest, EditingAidsOfTheInputAndOutputRows)
     EXPECT_EQ(ports().inputs[0]->currentText(), QStringLiteral("Блокировка"));
     EXPECT_EQ(ports().outputs[3]->currentText(), QStringLiteral("Out 4"));
     EXPECT_EQ(ports().outputs[4]->currentIndex(), -1);
-    EXPECT_EQ(viewer().image.globalSettings().In[0], 4);
+    EXPECT_EQ(viewer().document().image.globalSettings().In[0], 4);
 }
 
 TEST_F(SettingsPagesTest, TheExternalUnitShowsItsInputs)
@@ -494,7 +496,7 @@ TEST_F(SettingsPagesTest, TheExternalUnitShowsItsInputs)
 
 TEST_F(SettingsPagesTest, PowerAndModeLogLines)
 {
-    records::TRecorderImage& shown = viewer().image;
+    records::TRecorderImage& shown = viewer().document().image;
     for (int i = 0; i < records::kPowerLogRecords; ++i)
         shown.setPowerEvent(i, records::TPowerEventRecord{});
     for (int i = 0; i < records::kModeLogRecords; ++i)
@@ -583,13 +585,13 @@ TEST_F(SettingsPagesTest, TheInstallationDateFollowsTheInspectionAndTheInstaller
 TEST_F(SettingsPagesTest, AMissingInstallationDateAsksForTheIdentification)
 {
     viewer().servicePage->editIdentificationCheck->setChecked(false);
-    records::TIdentBlock ident = viewer().image.identBlock();
+    records::TIdentBlock ident = viewer().document().image.identBlock();
     ident.RegSetup = 45356;
-    viewer().image.setIdentBlock(ident);
+    viewer().document().image.setIdentBlock(ident);
     EXPECT_TRUE(viewer().checkSetupDate());
     EXPECT_FALSE(viewer().servicePage->editIdentificationCheck->isChecked());
     ident.RegSetup = 0;
-    viewer().image.setIdentBlock(ident);
+    viewer().document().image.setIdentBlock(ident);
     prompts.expectMessage(kMissingSetupDateMessage);
     EXPECT_FALSE(viewer().checkSetupDate());
     EXPECT_TRUE(viewer().servicePage->editIdentificationCheck->isChecked());
@@ -644,9 +646,9 @@ TEST_F(SettingsPagesTest, TheServiceLifeTypesAtMostFourCharactersAndShowsLongerV
     EXPECT_EQ(edit->text(), QStringLiteral("30"));
 
     // A stored value longer than four characters is shown whole.
-    records::TIdentBlock ident = viewer().image.identBlock();
+    records::TIdentBlock ident = viewer().document().image.identBlock();
     ident.Srok = 1234.5f;
-    viewer().image.setIdentBlock(ident);
+    viewer().document().image.setIdentBlock(ident);
     ASSERT_TRUE(viewer().showIdentification());
     EXPECT_EQ(edit->text(), QStringLiteral("1234,5"));
 
@@ -682,9 +684,9 @@ TEST_F(SettingsPagesTest, RescaledNominalTable)
 
 TEST_F(SettingsPagesTest, TheCorrectionDialogEditsACopyAndReturnsItWithInput)
 {
-    records::TModeRecord second = viewer().image.modeRecord(1);
+    records::TModeRecord second = viewer().document().image.modeRecord(1);
     second.SumGruz = 12.5f;
-    viewer().image.setModeRecord(1, second);
+    viewer().document().image.setModeRecord(1, second);
     QTreeWidget& main = *viewer().mainPage->calibrationList;
     const int rows = main.topLevelItemCount();
     ASSERT_GE(rows, 8);
@@ -809,15 +811,16 @@ TEST_F(SettingsPagesTest, AppliedPagesReachTheReaderAndReadBackIdentical)
     const records::TRecorderImage stored = reader->image();
     EXPECT_EQ(stored.modeRecord(0).SumGruz, 32.5f);
     EXPECT_EQ(stored.globalSettings().Interval_Oprosa, 400);
-    EXPECT_EQ(bytesAt(stored, kModeOffset, 256), bytesAt(viewer().image, kModeOffset, 256));
-    EXPECT_EQ(bytesAt(stored, kSettingsOffset, 256), bytesAt(viewer().image, kSettingsOffset, 256));
+    EXPECT_EQ(bytesAt(stored, kModeOffset, 256), bytesAt(viewer().document().image, kModeOffset, 256));
+    EXPECT_EQ(bytesAt(stored, kSettingsOffset, 256),
+              bytesAt(viewer().document().image, kSettingsOffset, 256));
 
     // Read back through the reader: the pages show what was written.
-    const QByteArray mode = bytesAt(viewer().image, kModeOffset, 256);
-    const QByteArray settings = bytesAt(viewer().image, kSettingsOffset, 256);
+    const QByteArray mode = bytesAt(viewer().document().image, kModeOffset, 256);
+    const QByteArray settings = bytesAt(viewer().document().image, kSettingsOffset, 256);
     loadThroughReader();
-    EXPECT_EQ(bytesAt(viewer().image, kModeOffset, 256), mode);
-    EXPECT_EQ(bytesAt(viewer().image, kSettingsOffset, 256), settings);
+    EXPECT_EQ(bytesAt(viewer().document().image, kModeOffset, 256), mode);
+    EXPECT_EQ(bytesAt(viewer().document().image, kSettingsOffset, 256), settings);
     viewer().modesPage->showModesPage();
     EXPECT_EQ(modes().capacityEdit->text(), QStringLiteral("32,5"));
 }

@@ -63,7 +63,7 @@ protected:
     void expectReaderHoldsTheHead()
     {
         const records::TRecorderImage stored = reader->image();
-        EXPECT_EQ(bytesAt(stored, 0, 2304), bytesAt(viewer().image, 0, 2304));
+        EXPECT_EQ(bytesAt(stored, 0, 2304), bytesAt(viewer().document().image, 0, 2304));
         EXPECT_EQ(bytesAt(stored, 2304, 1000), bytesAt(image, 2304, 1000)) << "nothing beyond block 8";
     }
 
@@ -76,7 +76,7 @@ TEST_F(WriteBackTest, NoOperationChosenStillSendsBlocks0To8WithVersionAndAccessC
     prompts.expectMessage(kWrittenMessage);
     viewer().writeToReader();
     EXPECT_EQ(writeRequests(), 9);
-    const records::TRecorderImage& m = viewer().image;
+    const records::TRecorderImage& m = viewer().document().image;
     EXPECT_EQ(m.data()[kFlags], 0);
     EXPECT_EQ(m.data()[kFlagsCopy], 0);
     EXPECT_EQ(bytesAt(m, 72, 3), QByteArray("\x04\x03\x00", 3));
@@ -90,14 +90,14 @@ TEST_F(WriteBackTest, NoOperationChosenStillSendsBlocks0To8WithVersionAndAccessC
 TEST_F(WriteBackTest, EraseAnsweredNoWritesFlagsZeroAndUnchecksTheBox)
 {
     viewer().servicePage->eraseRecorderCheck->setChecked(true);
-    EXPECT_EQ(viewer().image.data()[kFlags], records::kOperationErase);
+    EXPECT_EQ(viewer().document().image.data()[kFlags], records::kOperationErase);
     prompts.answerBox(platform::MsgResult::No).expectMessage(kWrittenMessage);
     viewer().writeToReader();
     EXPECT_EQ(prompts.records().front().text, kEraseQuestion);
     EXPECT_EQ(reader->image().data()[kFlags], 0);
     EXPECT_EQ(reader->image().data()[kFlagsCopy], 0);
     EXPECT_FALSE(viewer().servicePage->eraseRecorderCheck->isChecked());
-    EXPECT_EQ(viewer().image.data()[kFlags] & records::kOperationErase, 0);
+    EXPECT_EQ(viewer().document().image.data()[kFlags] & records::kOperationErase, 0);
 }
 
 TEST_F(WriteBackTest, EraseAnsweredYesIsSentAndTheBoxesAreClearedAfterwards)
@@ -109,7 +109,7 @@ TEST_F(WriteBackTest, EraseAnsweredYesIsSentAndTheBoxesAreClearedAfterwards)
     viewer().writeToReader();
     EXPECT_EQ(reader->image().data()[kFlags], records::kOperationErase | records::kOperationProgram);
     EXPECT_EQ(reader->image().data()[kFlagsCopy], records::kOperationErase | records::kOperationProgram);
-    EXPECT_EQ(viewer().image.data()[kFlags], 0);
+    EXPECT_EQ(viewer().document().image.data()[kFlags], 0);
     EXPECT_FALSE(viewer().servicePage->serviceExtraSheet->isEnabled());
 }
 
@@ -180,11 +180,11 @@ TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
         SCOPED_TRACE(c.name);
         viewer().showIdentification();
         c.edit(viewer());
-        const records::TRecorderImage before = viewer().image;
+        const records::TRecorderImage before = viewer().document().image;
         prompts.expectMessage(c.message);
         viewer().writeToReader();
         EXPECT_EQ(writeRequests(), 0);
-        EXPECT_TRUE(viewer().image == before);
+        EXPECT_TRUE(viewer().document().image == before);
         EXPECT_TRUE(viewer().servicePage->editIdentificationCheck->isChecked()) << "the boxes keep their state";
         EXPECT_FALSE(viewer().mainPage->installationDateEdit->isEnabled());
     }
@@ -192,7 +192,7 @@ TEST_F(WriteBackTest, ABadValueShowsItsMessageSendsNothingAndChangesNothing)
 
 TEST_F(WriteBackTest, APassportWriteRebuildsTheIdentificationRecord)
 {
-    viewer().image.data()[kIdent + 306] = 9;
+    viewer().document().image.data()[kIdent + 306] = 9;
     viewer().servicePage->editIdentificationCheck->setChecked(true);
     viewer().mainPage->craneTypeEdit->setText(QStringLiteral("  КС-55713  "));
     viewer().mainPage->recorderYearEdit->setText(QStringLiteral("2021"));
@@ -268,7 +268,7 @@ TEST_F(WriteBackTest, AWriteRefusedPartWaySaysWhichBlocksWereWritten)
     EXPECT_EQ(panel(2), panel2) << "no count of blocks is left after a refused write";
     EXPECT_EQ(writeRequests(), 5);
     const records::TRecorderImage stored = reader->image();
-    EXPECT_EQ(bytesAt(stored, 0, 1024), bytesAt(viewer().image, 0, 1024));
+    EXPECT_EQ(bytesAt(stored, 0, 1024), bytesAt(viewer().document().image, 0, 1024));
     EXPECT_EQ(bytesAt(stored, 1024, 1280), bytesAt(image, 1024, 1280));
     EXPECT_TRUE(viewer().servicePage->programParametersCheck->isChecked()) << "the write can be repeated";
     EXPECT_TRUE(actions().loadFromReaderAction->isEnabled());
@@ -287,10 +287,10 @@ TEST_F(WriteBackTest, CancelledIdentificationWritesNothing)
 {
     identify = [](IdentificationDialog& d) { d.cancelButton->click(); };
     viewer().servicePage->setClockCheck->setChecked(true);
-    const records::TRecorderImage before = viewer().image;
+    const records::TRecorderImage before = viewer().document().image;
     viewer().writeToReader();
     EXPECT_TRUE(reader->requests().isEmpty());
-    EXPECT_TRUE(viewer().image == before);
+    EXPECT_TRUE(viewer().document().image == before);
     EXPECT_TRUE(viewer().servicePage->setClockCheck->isChecked());
 }
 
@@ -346,14 +346,15 @@ TEST_F(WriteBackTest, CtrlAltSpaceFillsTheIdentificationWithTheServiceCode)
 
 TEST_F(WriteBackTest, ShowingTheServicePageSetsTheBoxesFromTheFlags)
 {
-    viewer().image.data()[kFlags] = records::kOperationClock | records::kOperationProgram;
+    viewer().document().image.data()[kFlags] = records::kOperationClock | records::kOperationProgram;
     viewer().pageControl->setCurrentWidget(viewer().mainPage);
     viewer().show();
     viewer().pageControl->setCurrentWidget(viewer().servicePage);
     EXPECT_TRUE(viewer().servicePage->setClockCheck->isChecked());
     EXPECT_TRUE(viewer().servicePage->programParametersCheck->isChecked());
     EXPECT_FALSE(viewer().servicePage->editIdentificationCheck->isChecked());
-    EXPECT_EQ(viewer().image.data()[kFlagsCopy], records::kOperationClock | records::kOperationProgram);
+    EXPECT_EQ(viewer().document().image.data()[kFlagsCopy],
+              records::kOperationClock | records::kOperationProgram);
     EXPECT_EQ(page().clockDate->date(), QDate::currentDate());
 }
 
@@ -372,7 +373,7 @@ TEST_F(WriteBackTest, TheFileVariantSavesTheEditedImageWithoutAPort)
     records::TRecorderImage saved;
     saved.fromBytes(file.readAll());
     // The image shown holds the same edits; only its flags were cleared with the boxes after the save.
-    records::TRecorderImage shown = viewer().image;
+    records::TRecorderImage shown = viewer().document().image;
     EXPECT_EQ(shown.data()[kFlags], 0);
     shown.data()[kFlags] = shown.data()[kFlagsCopy] = records::kOperationPassport;
     EXPECT_TRUE(saved == shown);
@@ -432,7 +433,7 @@ TEST_F(WriteButtonTest, BothButtonsWriteTheHeadThroughTheReader)
         button(toolBar)->click();
         EXPECT_EQ(writeRequests(), 9) << (toolBar ? "tool bar" : "service page");
         // The reader holds the head as written: the shown image's flags were cleared with the boxes since.
-        records::TRecorderImage written = viewer().image;
+        records::TRecorderImage written = viewer().document().image;
         written.data()[kFlags] = written.data()[kFlagsCopy] = records::kOperationClock;
         EXPECT_EQ(bytesAt(reader->image(), 0, 2304), bytesAt(written, 0, 2304));
         EXPECT_FALSE(viewer().servicePage->setClockCheck->isChecked());

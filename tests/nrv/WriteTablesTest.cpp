@@ -656,7 +656,8 @@ TEST_F(WriteButtons, ARecorderOpenedFromAFileIsWrittenOnlyWhenTheQuestionNamingI
         if (c.written) {
             EXPECT_EQ(writeRequests(), 9);
             EXPECT_EQ(identQuestions, identBefore + 1);
-            EXPECT_EQ(head(reader->image()), head(viewer().image)) << "blocks 0 to 8 of the shown image";
+            EXPECT_EQ(head(reader->image()), head(viewer().document().image))
+                << "blocks 0 to 8 of the shown image";
             EXPECT_EQ(reader->image().identBlock().RegYear, 2049) << "the file's recorder, not the reader's";
         } else {
             EXPECT_EQ(writeRequests(), 0);
@@ -677,7 +678,7 @@ TEST_F(WriteButtons, ARecorderReadThroughTheReaderIsWrittenFromTheToolBarWithout
     viewer().writeToReaderToolButton->click();
     EXPECT_EQ(writeRequests(), 9);
     EXPECT_EQ(prompts.messages(), QStringList{nrv::kWrittenMessage}) << "no question before the write";
-    EXPECT_EQ(head(reader->image()), head(viewer().image));
+    EXPECT_EQ(head(reader->image()), head(viewer().document().image));
 }
 
 } // namespace

@@ -41,17 +41,14 @@ class DeviceStatusWrites : public ::testing::TestWithParam<WriteCase>
 {
 };
 
-TEST_P(DeviceStatusWrites, ChangeExactlyTheBytesTheyCoverAndAnnounceIt)
+TEST_P(DeviceStatusWrites, ChangeExactlyTheBytesTheyCover)
 {
     const WriteCase& c = GetParam();
     DeviceStatus status;
     status.store(earlier());
     ASSERT_EQ(bytesOf(status), earlier());
-    int changed = 0;
-    QObject::connect(&status, &DeviceStatus::changed, [&changed] { ++changed; });
     c.write(status);
     EXPECT_EQ(bytesOf(status).toHex(' '), c.expected.toHex(' '));
-    EXPECT_GE(changed, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

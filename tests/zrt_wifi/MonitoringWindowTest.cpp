@@ -129,7 +129,7 @@ TEST_F(MonitoringWindowTest, ShowingStartsPollingAtTheIntervalAndTheDisplayFiveM
     EXPECT_EQ(monitor().pollTimer->interval(), 1000);
     EXPECT_EQ(monitor().displayTimer->interval(), 1005);
     // The disconnect action closes the window, which stops polling.
-    form->DisconnectAction();
+    form->runDisconnect();
     EXPECT_FALSE(monitor().pollTimer->isActive());
     EXPECT_FALSE(monitor().displayTimer->isActive());
 }

@@ -636,7 +636,7 @@ TEST_F(ReachAdjustmentWindowTest, MainWindowOpensTheWindowModallyOnlyWithADevice
     ASSERT_EQ(modals.size(), 1);
     EXPECT_EQ(modals[0], window);
     EXPECT_EQ(modals[0]->objectName(), QStringLiteral("Form2"));
-    form->DisconnectAction();
+    form->runDisconnect();
     form->reachAdjustmentButton->click();
     EXPECT_EQ(modals.size(), 1);
 }

@@ -6,15 +6,11 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QScreen>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QWidget>
 
-#include "device/TraceMirror.h"
 #include "device/ZrtLink.h"
-#include "platform/Delay.h"
 #include "platform/Skins.h"
 #include "tests/zrt_wifi/MainWindowFixture.h"
+#include "tests/zrt_wifi/TraceListener.h"
 
 using platform::SkinManager;
 
@@ -284,55 +280,22 @@ TEST_F(SettingsTest, OptionsPanelClosedAfterTheLinkWentDownShowsOnlyTheConnectRo
 
 TEST_F(SettingsTest, ResetAndClosingTheOptionsReachTheListenerBackToBack)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     zrt::MainWindow& f = makeForm();
-    f.traceMirror->setPort(listener.serverPort());
-    QWidget proverka;
-    proverka.setWindowTitle(QStringLiteral("Proverka"));
-    proverka.show();
-
-    f.prepareFirstShow(); // "WiFiStart" opens the connection and is itself dropped
-    QTcpSocket* peer = nullptr;
-    QByteArray got;
-    testsupport::WaitUntil([&] {
-        if (!peer && listener.hasPendingConnections())
-            peer = listener.nextPendingConnection();
-        if (peer)
-            got += peer->readAll();
-        return got.size() >= 9;
-    });
-    ASSERT_EQ(got, QByteArray("WiFiStart"));
+    f.prepareFirstShow();
+    zrttest::TraceListener listener;
+    ASSERT_TRUE(listener.start(f));
     f.openOptions();
     f.resetAddress();
     f.closeOptions();
-    testsupport::WaitUntil([&] {
-        got += peer->readAll();
-        return got.size() >= 21;
-    });
-    EXPECT_EQ(got, QByteArray("WiFiStartIPDefOptions"));
+    EXPECT_EQ(listener.received(21), QByteArray("WiFiStartIPDefOptions"));
 }
 
 TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
 {
-    QTcpServer listener;
-    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     zrt::MainWindow& f = makeForm();
-    f.traceMirror->setPort(listener.serverPort());
-    QWidget proverka;
-    proverka.setWindowTitle(QStringLiteral("Proverka"));
-    proverka.show();
     f.prepareFirstShow();
-    QTcpSocket* peer = nullptr;
-    QByteArray got;
-    testsupport::WaitUntil([&] {
-        if (!peer && listener.hasPendingConnections())
-            peer = listener.nextPendingConnection();
-        if (peer)
-            got += peer->readAll();
-        return got.size() >= 9;
-    });
-    ASSERT_EQ(got, QByteArray("WiFiStart"));
+    zrttest::TraceListener listener;
+    ASSERT_TRUE(listener.start(f));
 
     {
         testsupport::Prompts prompts;
@@ -341,10 +304,7 @@ TEST_F(SettingsTest, ConnectingTracesItsWordAndNeverTheCode)
         f.connectOrDisconnect();
     }
     ASSERT_TRUE(f.AccessGranted());
-    testsupport::WaitUntil([&] {
-        got += peer->readAll();
-        return got.size() >= 20;
-    });
+    const QByteArray got = listener.received(20);
     EXPECT_EQ(got, QByteArray("WiFiStartWiFiConnect"));
     EXPECT_FALSE(got.contains(zrttest::kTestCode.toLatin1()));
 }
