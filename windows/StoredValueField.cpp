@@ -224,13 +224,20 @@ void ShowStoredFloat(QDoubleSpinBox* spin, float stored)
         spin->setProperty(kBuiltDecimals, spin->decimals());
         spin->setProperty(kBuiltSpecialText, spin->specialValueText());
         // The extra decimals only show what the device holds: a value the engineer enters has the
-        // precision the spin was built with.
-        QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [spin](double value) {
+        // precision the spin was built with. While the engineer types, the text is left alone until the
+        // edit is finished, so that the digits being typed are not reformatted under the cursor.
+        const auto takeBuiltDecimals = [spin] {
             const QVariant shown = spin->property(kShownText);
             const int built = spin->property(kBuiltDecimals).toInt();
-            if (shown.isValid() && shown.toDouble() != value && spin->decimals() != built)
+            if (shown.isValid() && shown.toDouble() != spin->value() && spin->decimals() != built)
                 spin->setDecimals(built);
+        };
+        QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, [spin, takeBuiltDecimals] {
+            const auto* text = spin->findChild<QLineEdit*>();
+            if (!text || !text->isModified())
+                takeBuiltDecimals();
         });
+        QObject::connect(spin, &QDoubleSpinBox::editingFinished, spin, takeBuiltDecimals);
     }
     const int builtDecimals = spin->property(kBuiltDecimals).toInt();
     spin->setProperty(kShownText, QVariant()); // what follows is no edit

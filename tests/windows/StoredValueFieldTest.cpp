@@ -1,4 +1,6 @@
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -164,6 +166,31 @@ TEST(StoredValueField, DecimalSpinBoxesShowWhatTheirDecimalsCannotAndKeepTheBits
     EXPECT_DOUBLE_EQ(spin.maximum(), 99.0);
     EXPECT_EQ(spin.decimals(), 1);
     EXPECT_EQ(spin.text(), QStringLiteral("1,0"));
+}
+
+// Digits typed into a spin that shows a stored value with extra decimals are not reformatted under the
+// cursor; the spin's own precision comes back when the edit is finished.
+TEST(StoredValueField, TypingIntoAWidenedDecimalSpinKeepsWhatIsTyped)
+{
+    QDoubleSpinBox spin;
+    spin.setDecimals(1);
+    spin.setRange(0, 99);
+    windows::ShowStoredFloat(&spin, 7.45f);
+    ASSERT_EQ(spin.decimals(), 2);
+    const auto press = [&spin](int key, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&spin, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&spin, &up);
+    };
+    spin.selectAll();
+    press(Qt::Key_Delete);
+    for (const QChar c : QStringLiteral("3,27"))
+        press(Qt::Key_unknown, QString(c));
+    EXPECT_DOUBLE_EQ(spin.value(), 3.27);
+    press(Qt::Key_Return);
+    EXPECT_EQ(spin.decimals(), 1);
+    EXPECT_EQ(windows::TakeStoredFloat(&spin), 3.3f);
 }
 
 TEST(StoredValueField, DecimalSpinBoxesNameAValueTheyCannotShow)
