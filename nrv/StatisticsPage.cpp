@@ -75,13 +75,14 @@ QChartView* DistributionChart(QWidget* parent, const char* name, const QStringLi
     chart->legend()->setAlignment(Qt::AlignBottom);
     auto* bottom = new QValueAxis(chart);
     bottom->setTitleText(QStringLiteral("Нагрузка, %"));
-    bottom->setLabelFormat(QStringLiteral("%d"));
+    // Whole numbers as "%.0f": with the region's numbers a chart writes nothing for an integer format.
+    bottom->setLabelFormat(QStringLiteral("%.0f"));
     bottom->setRange(0, 120);
     auto* left = new QValueAxis(chart);
     left->setTitleText(leftTitle);
     left->setRange(0, 1);
     if (wholeCounts)
-        left->setLabelFormat(QStringLiteral("%d"));
+        left->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(left, Qt::AlignLeft);
     for (const QString& title : titles) {

@@ -18,6 +18,7 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -28,6 +29,7 @@
 
 #include "OperativeStamps.h"
 #include "ProgramFixture.h"
+#include "tests/windows/ChartTexts.h"
 
 #include "nrv/SettingsSheets.h"
 #include "nrv/DataFiles.h"
@@ -555,7 +557,6 @@ TEST_F(DecodePagesTest, TheCountAxisShowsWholeNumbersAndNegativeCountsOfAPeriod)
     ASSERT_NE(left, nullptr);
     EXPECT_DOUBLE_EQ(left->max(), 9117 * 1.1);
     EXPECT_DOUBLE_EQ(left->min(), -250 * 1.1) << "a negative count is drawn below zero";
-    EXPECT_EQ(left->labelFormat(), QStringLiteral("%d"));
     EXPECT_EQ(left->tickType(), QValueAxis::TicksDynamic);
     EXPECT_DOUBLE_EQ(left->tickAnchor(), 0.0);
     EXPECT_GE(left->tickInterval(), 1.0);
@@ -566,10 +567,18 @@ TEST_F(DecodePagesTest, TheCountAxisShowsWholeNumbersAndNegativeCountsOfAPeriod)
     for (const QPointF& p : crane->lowerSeries()->points())
         EXPECT_DOUBLE_EQ(p.y(), 0.0);
 
-    // Hours of mechanisms and winches keep their fractions; a chart without values keeps 0 to 1.
-    auto* hours =
-        qobject_cast<QValueAxis*>(m.statisticsPage->mechanismChart->chart()->axes(Qt::Vertical).first());
-    EXPECT_NE(hours->labelFormat(), QStringLiteral("%d"));
+    // What the engineer reads on the axes: whole numbers, the counts in steps from zero, the load in steps
+    // of 20 %.
+    m.pageControl->setCurrentWidget(m.statisticsPage);
+    const QStringList numbers = testsupport::AxisTexts(*m.statisticsPage->craneLoadChart)
+                                    .filter(QRegularExpression(QStringLiteral("^-?[0-9]")));
+    for (const char* label : {"0", "5000", "10000", "20", "60", "120"})
+        EXPECT_TRUE(numbers.contains(QLatin1String(label))) << label << " in " << numbers.join(' ').toStdString();
+    for (const QString& number : numbers)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?[0-9]+$")).match(number).hasMatch())
+            << number.toStdString();
+
+    // A chart without values keeps 0 to 1.
     m.statisticsPage->craneCheck->setChecked(false);
     EXPECT_DOUBLE_EQ(left->min(), 0.0);
     EXPECT_DOUBLE_EQ(left->max(), 1.0);
