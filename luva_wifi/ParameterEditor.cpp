@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QEvent>
 #include <QGridLayout>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -38,6 +39,7 @@
 #include "platform/Text1251.h"
 #include "platform/TcpClient.h"
 #include "platform/WindowMove.h"
+#include "windows/WholeValueEdit.h"
 #include "windows/Edition.h"
 #include "windows/OptionalDateEdit.h"
 #include "windows/StoredValueField.h"
@@ -121,9 +123,10 @@ QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
-    // Long passport texts stay readable, the page still fitting a 1024-pixel screen.
+    // Long passport texts stay readable, the page still fitting a 1024-pixel screen; a longer value widens
+    // its edit rather than being cut.
     if (maxLength > 8)
-        edit->setMinimumWidth(240);
+        windows::KeepValueWhole(edit, 240, maxLength);
     return edit;
 }
 
@@ -135,6 +138,33 @@ QSpinBox* spin(const char* name, int minimum, int maximum, int value, QWidget* p
     box->setValue(value);
     return box;
 }
+
+// Keeps a scroll area as wide as its page's smallest width, so that the page never scrolls sideways.
+class PageWidthKeeper : public QObject
+{
+public:
+    explicit PageWidthKeeper(QScrollArea* area) : QObject(area), area_(area)
+    {
+        area->widget()->installEventFilter(this);
+        follow();
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        area_->setMinimumWidth(area_->widget()->minimumSizeHint().width() + 2 * area_->frameWidth() +
+                               area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area_));
+    }
+
+    QScrollArea* area_;
+};
 
 } // namespace
 
@@ -181,10 +211,10 @@ void ParameterEditor::buildControls()
     columns->addWidget(settingsGroup);
 
     pageArea->setWidget(page);
-    // As wide as the page, so that it never scrolls sideways; low enough for any laptop screen.
-    pageArea->setMinimumSize(page->minimumSizeHint().width() + 2 * pageArea->frameWidth() +
-                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pageArea),
-                             kPageMinimumHeight);
+    // As wide as the page, so that it never scrolls sideways, also once long passport values widen it; low
+    // enough for any laptop screen.
+    pageArea->setMinimumHeight(kPageMinimumHeight);
+    new PageWidthKeeper(pageArea);
     layout->addWidget(pageArea, 1);
     buildWriteRow(layout);
     // Wide enough for the longest passport texts where the screen has room.
@@ -230,6 +260,8 @@ QGroupBox* ParameterEditor::buildCranePassport(QWidget* parent)
 {
     auto* crane = new QGroupBox(QStringLiteral(" Паспорт крана/подъёмника"), parent);
     auto* craneForm = new QFormLayout(crane);
+    // A long value goes below its label rather than widening the page beyond a laptop screen.
+    craneForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     craneTypeEdit = lineEdit("eMarka", 32, crane);
     craneNumberEdit = lineEdit("eNumber", 16, crane);
     craneYearEdit = lineEdit("eYear", 6, crane);
@@ -248,6 +280,7 @@ QGroupBox* ParameterEditor::buildDevicePassport(QWidget* parent)
 {
     auto* passport = new QGroupBox(QStringLiteral("Паспорт прибора ЗРТ"), parent);
     auto* passportForm = new QFormLayout(passport);
+    passportForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     deviceTypeEdit = lineEdit("eRegType", 32, passport);
     deviceNumberEdit = lineEdit("eRegNum", 16, passport);
     deviceYearEdit = lineEdit("eRegYear", 6, passport);
@@ -436,6 +469,8 @@ QGroupBox* ParameterEditor::buildExtraSettings(QWidget* parent)
 {
     auto* extra = new QGroupBox(QStringLiteral("Дополнительные настройки"), parent);
     auto* extraForm = new QFormLayout(extra);
+    // On a narrow screen the list goes below its label rather than widening the page.
+    extraForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     filterSpin = spin("FiltrK", 1, 32, 8, extra);
     relayDelaySpin = spin("ReleDelay", 1, 32, 1, extra);
     accessCodeEdit = lineEdit("PassWord", 4, extra);

@@ -6,6 +6,7 @@
 #include "nrv/PageControls.h"
 #include "nrv/ViewerWindow.h"
 #include "windows/StoredValueField.h"
+#include "windows/WholeValueEdit.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -28,6 +29,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
+#include "records/IdentBlock.h"
 
 namespace nrv
 {
@@ -73,6 +75,8 @@ public:
         : QObject(scroll), scroll_(scroll), grid_(grid), arrangements_(std::move(arrangements))
     {
         scroll->viewport()->installEventFilter(this);
+        // Values that widen a group may leave the current arrangement no room.
+        scroll->widget()->installEventFilter(this);
         // Until the page is shown, the arrangement the screen has room for, so that the window can open
         // at a size that shows the page whole.
         const QScreen* screen = scroll->screen();
@@ -81,7 +85,7 @@ public:
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
             arrange(scroll_->viewport()->width());
         return false;
     }
@@ -168,6 +172,14 @@ void FitCharacters(QWidget* edit, int characters)
     edit->setMinimumWidth(metrics.averageCharWidth() * characters + 16);
 }
 
+// Wide enough for a passport value of that many characters, and for longer values up to the longest
+// the field stores.
+void KeepPassportValueWhole(QLineEdit* edit, int characters, std::size_t longest)
+{
+    windows::KeepValueWhole(edit, windows::TypicalTextWidth(edit->fontMetrics(), characters) + 16,
+                            static_cast<int>(longest));
+}
+
 } // namespace
 
 MainPage::MainPage(ViewerWindow& window, RecorderDocument& document, QWidget* parent)
@@ -237,10 +249,13 @@ void MainPage::buildCranePassportGroup(QWidget* content)
     info->addRow(QStringLiteral("Дата ввода в эксплуатацию"), commissioningDateEdit);
     info->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     for (const auto& [edit, characters] :
-         {std::pair<QWidget*, int>{craneTypeEdit, 16}, {craneSerialEdit, 12}, {craneYearEdit, 6},
-          {craneMakerEdit, 20}, {craneOwnerEdit, 20}, {serviceLifeEdit, 6}, {craneGroupEdit, 4},
+         {std::pair<QWidget*, int>{craneYearEdit, 6}, {serviceLifeEdit, 6}, {craneGroupEdit, 4},
           {winchGroupEdit, 10}, {mechanismGroupEdit, 10}, {commissioningDateEdit, 14}})
         FitCharacters(edit, characters);
+    KeepPassportValueWhole(craneTypeEdit, 24, sizeof(records::TIdentBlock::Marka));
+    KeepPassportValueWhole(craneSerialEdit, 12, sizeof(records::TIdentBlock::Number));
+    KeepPassportValueWhole(craneMakerEdit, 34, sizeof(records::TIdentBlock::Prod));
+    KeepPassportValueWhole(craneOwnerEdit, 34, sizeof(records::TIdentBlock::Owner));
 }
 
 void MainPage::buildRecorderGroup(QWidget* content)
@@ -270,10 +285,11 @@ void MainPage::buildRecorderGroup(QWidget* content)
     bindKeyPress(craneYearEdit, this, &MainPage::filterYearKey);
     bindKeyPress(recorderYearEdit, this, &MainPage::filterYearKey);
     reg->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    for (const auto& [edit, characters] :
-         {std::pair<QWidget*, int>{recorderTypeEdit, 16}, {recorderSerialEdit, 16}, {recorderYearEdit, 6},
-          {recorderMakerEdit, 20}, {installerNameEdit, 20}})
-        FitCharacters(edit, characters);
+    FitCharacters(recorderYearEdit, 6);
+    KeepPassportValueWhole(recorderTypeEdit, 24, sizeof(records::TIdentBlock::RegType));
+    KeepPassportValueWhole(recorderSerialEdit, 16, sizeof(records::TIdentBlock::RegNum));
+    KeepPassportValueWhole(recorderMakerEdit, 34, sizeof(records::TIdentBlock::RegProd));
+    KeepPassportValueWhole(installerNameEdit, 34, sizeof(records::TIdentBlock::RegSetupName));
     for (QDateEdit* date : {inspectionDateEdit, installationDateEdit})
         date->setMinimumWidth(date->sizeHint().width());
 }

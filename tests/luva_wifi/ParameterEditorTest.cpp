@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,12 +13,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "device/LuvaLink.h"
 #include "luva_wifi/MainWindow.h"
@@ -26,8 +30,10 @@
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
+#include "platform/Text1251.h"
 #include "sim/LuvaDevice.h"
 #include "testsupport/RecordingShell.h"
+#include "testsupport/ShownText.h"
 #include "testsupport/TestSupport.h"
 #include "windows/ConfiguratorOptions.h"
 #include "windows/OptionalDateEdit.h"
@@ -147,6 +153,39 @@ TEST_F(LuvaEditorTest, OpeningReadsTheThreeStructuresAndNamesTheConfiguration)
     EXPECT_DOUBLE_EQ(editor->capacity1Spin->value(), settings.Gruz1);
     ASSERT_EQ(editor->normirList->topLevelItemCount(), 8);
     EXPECT_EQ(editor->normirList->topLevelItem(5)->text(2), QString::number(luva.normir().Modes[1].Zero[1]));
+}
+
+// Passport texts as long as their fields store are shown whole, at the size the editor opens at and at
+// its smallest, without the page scrolling sideways or the editor growing wider than a laptop screen.
+TEST_F(LuvaEditorTest, PassportTextsAsLongAsTheirFieldsAreShownWhole)
+{
+    records::TLuvaIdent ident = sim::LuvaDevice::DefaultIdent();
+    const QString words = QStringLiteral("Открытое акционерное общество «Подъёмно-транспортное машиностроение»");
+    for (auto [field, width] : {std::pair{ident.Marka, sizeof(ident.Marka)}, {ident.Prod, sizeof(ident.Prod)},
+                                {ident.Owner, sizeof(ident.Owner)}, {ident.RegType, sizeof(ident.RegType)},
+                                {ident.RegProd, sizeof(ident.RegProd)},
+                                {ident.RegSetupName, sizeof(ident.RegSetupName)}})
+        platform::WriteFixedText(field, width, words.left(static_cast<qsizetype>(width - 1)));
+    luva.setIdent(ident);
+    connect();
+    editor->show();
+    editor->onShow();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(editor->deviceMakerEdit->text(), words.left(sizeof(ident.RegProd) - 1));
+    auto* page = editor->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    for (const QSize size : {editor->size(), editor->minimumSize()}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        editor->resize(size);
+        QCoreApplication::processEvents();
+        for (QLineEdit* edit : {editor->craneTypeEdit, editor->craneMakerEdit, editor->ownerEdit,
+                                editor->deviceTypeEdit, editor->deviceMakerEdit, editor->installerEdit})
+            EXPECT_LE(testsupport::ValueWidthOf(*edit), testsupport::TextRoomOf(*edit))
+                << edit->objectName().toStdString();
+        EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    }
+    EXPECT_LE(editor->minimumSize().width(), 1000) << "the smallest editor still fits a 1024-pixel screen";
 }
 
 TEST_F(LuvaEditorTest, AConfigurationWithoutMenuItemIsRefusedSaysNotLoadedAndBeeps)

@@ -18,6 +18,8 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -30,6 +32,7 @@
 #include "OperativeStamps.h"
 #include "ProgramFixture.h"
 #include "tests/windows/ChartTexts.h"
+#include "testsupport/ShownText.h"
 
 #include "nrv/SettingsSheets.h"
 #include "nrv/DataFiles.h"
@@ -46,6 +49,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileTypes.h"
 #include "platform/Regional.h"
+#include "platform/Text1251.h"
 #include "platform/Version.h"
 #include "records/RecordBytes.h"
 #include "sim/RecorderImageBuilder.h"
@@ -230,6 +234,45 @@ TEST_F(DecodePagesTest, ALoadedImageFillsIdentificationSummaryChartAndLists)
 
 // Hours are rounded from their decimal value, as the engineer works them out: 29 859 minutes are
 // 497.65 hours and show 497,7 (497.649999... in binary would give 497,6).
+// A passport text as long as its field stores is shown whole at any width of the window, its smallest and
+// laptop and desktop widths; the page arranges its groups for the room and never scrolls sideways.
+TEST_F(DecodePagesTest, PassportTextsAsLongAsTheirFieldsAreShownWhole)
+{
+    TRecorderImage image = FullImage();
+    TIdentBlock ident = image.identBlock();
+    const auto fill = [](std::uint8_t* field, std::size_t width) {
+        const QString words = QStringLiteral("Открытое акционерное общество «Подъёмно-транспортное машиностроение»");
+        platform::WriteFixedText(field, width, words.left(static_cast<qsizetype>(width)));
+    };
+    fill(ident.Marka, sizeof(ident.Marka));
+    fill(ident.Number, sizeof(ident.Number));
+    fill(ident.Prod, sizeof(ident.Prod));
+    fill(ident.Owner, sizeof(ident.Owner));
+    fill(ident.RegType, sizeof(ident.RegType));
+    fill(ident.RegNum, sizeof(ident.RegNum));
+    fill(ident.RegProd, sizeof(ident.RegProd));
+    fill(ident.RegSetupName, sizeof(ident.RegSetupName));
+    image.setIdentBlock(ident);
+    form->show();
+    load(image);
+    auto* scroll = form->mainPage->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const QSize size : {form->size(), form->minimumSize(), QSize(1024, 740), QSize(1270, 990)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        form->resize(size);
+        QCoreApplication::processEvents();
+        for (QLineEdit* edit : {form->mainPage->craneTypeEdit, form->mainPage->craneSerialEdit,
+                                form->mainPage->craneMakerEdit, form->mainPage->craneOwnerEdit,
+                                form->mainPage->recorderTypeEdit, form->mainPage->recorderSerialEdit,
+                                form->mainPage->recorderMakerEdit, form->mainPage->installerNameEdit}) {
+            EXPECT_GE(edit->text().size(), 15) << edit->objectName().toStdString();
+            EXPECT_LE(testsupport::ValueWidthOf(*edit), testsupport::TextRoomOf(*edit))
+                << edit->objectName().toStdString();
+        }
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
+}
+
 TEST_F(DecodePagesTest, WorkingHoursAreRoundedAsTheEngineerExpects)
 {
     const struct {

@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include "platform/LinkBusy.h"
+#include "testsupport/ShownText.h"
 #include "platform/Modal.h"
 
 namespace windowtable
@@ -89,6 +90,25 @@ bool isInternal(const QWidget* w, const QWidget* window)
             return true;
     }
     return false;
+}
+
+// An editor of an item view's cell: the view lays it out, not the window.
+bool insideItemView(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
+// The control a part belongs to (a spin box for its edit), for naming.
+const QWidget* ownerOf(const QWidget* w, const QWidget* window)
+{
+    const QWidget* owner = w;
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p))
+            owner = p;
+    return owner;
 }
 
 bool isControl(const QWidget* w)
@@ -390,6 +410,17 @@ QList<Finding> CheckWindow(QWidget* window, const QString& state, const TableRul
             const QString t = plain(text);
             if (!t.isEmpty() && !isLatinAllowed(t, rules))
                 add(QStringLiteral("%1 shows English \"%2\"").arg(nameOf(w), t));
+        }
+        // A value the edit cannot show whole, its own or a spin box's, date's or list's.
+        if (const auto* edit = qobject_cast<const QLineEdit*>(w); edit && !insideItemView(w, window)) {
+            const QString value = edit->displayText();
+            const int need = testsupport::ValueWidthOf(*edit);
+            const int shown = testsupport::TextRoomOf(*edit);
+            if (!value.isEmpty() && need > shown)
+                add(QStringLiteral("%1 shows \"%2\" cut: %3 px of its %4 px")
+                        .arg(nameOf(ownerOf(w, window)), value)
+                        .arg(shown)
+                        .arg(need));
         }
         if (isInternal(w, window) || !isControl(w))
             continue;

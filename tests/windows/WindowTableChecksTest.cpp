@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFontInfo>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -86,6 +88,30 @@ const CheckCase kCases[] = {
          column->addWidget(area);
      },
      QStringLiteral("scrolls sideways")},
+    {"ValueWiderThanItsEdit",
+     [](QDialog& w) {
+         auto* edit = new QLineEdit(QStringLiteral("Кран автомобильный КА-25"), &w);
+         edit->setGeometry(10, 10, 90, 24);
+     },
+     QStringLiteral("shows \"Кран автомобильный КА-25\" cut")},
+    {"ValueWiderThanItsSpinBox",
+     [](QDialog& w) {
+         auto* spin = new QDoubleSpinBox(&w);
+         spin->setRange(0, 1e9);
+         spin->setDecimals(6);
+         spin->setValue(123456789.123456);
+         spin->setGeometry(10, 10, 70, 24);
+     },
+     QStringLiteral("QDoubleSpinBox (no name) shows")},
+    {"ValueThatFitsItsEdit",
+     [](QDialog& w) {
+         auto* column = new QVBoxLayout(&w);
+         column->addWidget(new QLineEdit(QStringLiteral("Кран автомобильный КА-25")));
+         auto* spin = new QDoubleSpinBox;
+         spin->setValue(12.5);
+         column->addWidget(spin);
+     },
+     {}},
 };
 
 class WindowTableChecks : public ::testing::TestWithParam<CheckCase>
