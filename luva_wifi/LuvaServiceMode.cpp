@@ -66,7 +66,8 @@ bool LuvaServiceMode::deviceReportsError() const
 
 bool LuvaServiceMode::modeUsable() const
 {
-    return ModeInRange(window_->state().currentMode) && !window_->state().modeRecordMissing;
+    const windows::ServiceState& s = window_->state();
+    return ModeInRange(s.currentMode) && !s.modeRecordMissing && !s.entryStatusMissing;
 }
 
 bool LuvaServiceMode::EnterServiceMode()
@@ -74,7 +75,7 @@ bool LuvaServiceMode::EnterServiceMode()
     windows::ServiceState& s = window_->state();
     QTimer* timer = window_->serviceTimer;
     const bool wasOpen = window_->isVisible(); // entered again from the tick
-    const bool settingsWereMissing = s.modeRecordMissing;
+    const bool nothingWasOffered = s.modeRecordMissing || s.entryStatusMissing;
     if (!wasOpen)
         s.modeRecordMissing = false; // a new showing: a failure is told again
     try {
@@ -86,7 +87,12 @@ bool LuvaServiceMode::EnterServiceMode()
             return s.entryFailed; // closed meanwhile: the closing has ended the service mode
 
         const bool statusGood = device::ReadLuvaStatus(client(), device::LuvaStatusKind::Service, status);
-        if (show(EntryStatusRead(statusGood)) != EntryGoesOn::Next)
+        if (!statusGood) {
+            // The device's mode is unknown: nothing on the screen may pass for the old mode's.
+            window_->clearModeValues();
+            window_->setSensorActionsEnabled(false);
+        }
+        if (show(EntryStatusRead(s, statusGood)) != EntryGoesOn::Next)
             return s.entryFailed;
         const bool settingsGood =
             device::ReadLuvaRecord(client(), device::LuvaStructure::Settings, editor_->settings);
@@ -118,7 +124,7 @@ bool LuvaServiceMode::EnterServiceMode()
             main_->startRestartPause();
         }
     }
-    if (settingsWereMissing && !s.modeRecordMissing)
+    if (nothingWasOffered && !s.modeRecordMissing && !s.entryStatusMissing)
         window_->setSensorActionsEnabled(true);
     const bool usable = modeUsable();
     window_->takeZeroButton->setEnabled(usable);
@@ -225,9 +231,7 @@ EntryGoesOn LuvaServiceMode::show(const EntryStep& step)
         window_->liveCodeLabel->setText(*step.liveCode);
     if (!step.message.isEmpty())
         platform::ShowMessage(step.message);
-    if (step.next == EntryGoesOn::Stop)
-        window_->serviceTimer->stop();
-    else if (step.next == EntryGoesOn::Wait)
+    if (step.next == EntryGoesOn::Wait)
         window_->serviceTimer->start();
     return step.next;
 }
@@ -295,8 +299,8 @@ bool LuvaServiceMode::recalculate()
 
 void LuvaServiceMode::buttonReleased(ServiceButton button)
 {
-    if (window_->state().modeRecordMissing)
-        return; // nothing is offered until the settings are read
+    if (window_->state().modeRecordMissing || window_->state().entryStatusMissing)
+        return; // nothing is offered until the status and the settings are read
     switch (button) {
     case ServiceButton::SelectSensor:
     case ServiceButton::TakeZero:

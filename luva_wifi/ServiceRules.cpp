@@ -199,10 +199,15 @@ TickStep CodeTaken(windows::ServiceState& state)
     return {.next = TickGoesOn::Wait};
 }
 
-EntryStep EntryStatusRead(bool good)
+EntryStep EntryStatusRead(windows::ServiceState& state, bool good)
 {
-    if (!good)
-        return {.next = EntryGoesOn::Stop, .caption = QStringLiteral("Ошибка CRC! Oper")};
+    if (!good) {
+        // One damaged reply must not leave the window without polling: the tick enters again.
+        state.entryStatusMissing = true;
+        state.clearRequests();
+        return {.next = EntryGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper"), .liveCode = QString()};
+    }
+    state.entryStatusMissing = false;
     return {.next = EntryGoesOn::Next, .caption = QString()};
 }
 
@@ -246,7 +251,7 @@ TickStep StatusRead(const windows::ServiceState& state, bool good, ServiceStatus
     if (!good)
         return {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper")};
     if (records::ReadRecord<records::TLuvaStatus>(status.data()).Mode != state.currentMode ||
-        state.modeRecordMissing)
+        state.modeRecordMissing || state.entryStatusMissing)
         return {.next = TickGoesOn::Reenter, .caption = QString()};
     return {.next = TickGoesOn::Next, .caption = QString()};
 }

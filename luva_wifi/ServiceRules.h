@@ -65,7 +65,6 @@ using ServiceStatus = std::span<const std::uint8_t, 32>;
 // How the entry into the service mode goes on after a step.
 enum class EntryGoesOn {
     Next,  // with its next exchange
-    Stop,  // the entry ends; the service timer stays off
     Wait,  // the entry ends; the service timer runs, so that a later tick tries again or shows why
     Idle,  // the entry ends with no sensor to normalise; the service timer is left as it is
     Ready, // the entry is complete: the output boxes show the outputs, then the service timer runs
@@ -80,7 +79,7 @@ struct EntryStep {
 };
 
 // The entry's status read judged (good: its check fit).
-EntryStep EntryStatusRead(bool good);
+EntryStep EntryStatusRead(windows::ServiceState& state, bool good);
 // The entry's read of the settings judged. Without them no mode can be shown or acted on: the tick enters
 // again until they are read, and only the first failure of such a run is told. A good read ends the run.
 EntryStep EntrySettingsRead(windows::ServiceState& state, bool good);

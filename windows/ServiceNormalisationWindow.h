@@ -53,6 +53,8 @@ struct ServiceState {
     // The last entry could not read the record of the device's mode; the tick enters again until one is
     // read. Also marks a run of such failures, which is told once.
     bool modeRecordMissing = false;
+    // The last entry's status failed its check: the device's mode is unknown; the tick enters again.
+    bool entryStatusMissing = false;
     int tickFailures = 0;
     bool selectRequested = false;
     bool zeroRequested = false;
@@ -66,7 +68,7 @@ struct ServiceState {
     bool skipDisabledSensors();
     void clearRequests();
     // The current mode's values can be shown and its sensors acted on.
-    bool modeUsable() const { return !modeOutOfRange && !modeRecordMissing; }
+    bool modeUsable() const { return !modeOutOfRange && !modeRecordMissing && !entryStatusMissing; }
 };
 
 // The new nominal for a test load that differs from the nominal load:

@@ -59,8 +59,13 @@ bool ServiceMode::EnterServiceMode()
         const std::optional<records::TLiveStatus> live = readStatus();
         const EntryStep statusRead = EntryStatusRead(s, live);
         show(statusRead.caption, statusRead.liveCode);
-        if (statusRead.next == EntryGoesOn::Stop)
+        if (statusRead.next == EntryGoesOn::StatusMissing) {
+            // The caption tells the damaged reply; nothing on the screen may pass for the old mode's.
+            window_.setSensorActionsEnabled(false);
+            window_.clearModeValues();
+            window_.serviceTimer->start();
             return false;
+        }
         if (statusRead.next == EntryGoesOn::ModeWithoutRecord) {
             // The tick goes on polling and enters again when the device reports another mode.
             window_.setSensorActionsEnabled(false);

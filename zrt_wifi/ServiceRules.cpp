@@ -140,7 +140,7 @@ TickStep StatusPolled(windows::ServiceState& state, bool modeConfigured,
 {
     if (!live)
         return {.next = TickGoesOn::Wait, .caption = ServiceCaption::CrcError};
-    if (live->mode != state.currentMode || state.modeRecordMissing)
+    if (live->mode != state.currentMode || state.modeRecordMissing || state.entryStatusMissing)
         return {.next = TickGoesOn::Reenter, .caption = ServiceCaption::Normal};
     QString text;
     if (records::HasDeviceError(*live)) {
@@ -159,8 +159,13 @@ TickStep StatusPolled(windows::ServiceState& state, bool modeConfigured,
 
 EntryStep EntryStatusRead(windows::ServiceState& state, const std::optional<records::TLiveStatus>& live)
 {
-    if (!live)
-        return {.next = EntryGoesOn::Stop, .caption = ServiceCaption::CrcError};
+    if (!live) {
+        // One damaged reply must not leave the window without polling: the tick enters again.
+        state.entryStatusMissing = true;
+        state.clearRequests();
+        return {.next = EntryGoesOn::StatusMissing, .caption = ServiceCaption::CrcError, .liveCode = QString()};
+    }
+    state.entryStatusMissing = false;
     state.entryOutputByte = live->outputs;
     state.normalisationLoaded = false;
     const int mode = live->mode;

@@ -99,7 +99,7 @@ TickStep StatusPolled(windows::ServiceState& state, bool modeConfigured,
 // How the entry into the service mode goes on after a step.
 enum class EntryGoesOn {
     Next,              // with its next exchange
-    Stop,              // the entry ends: a reply failed its check
+    StatusMissing,     // the status failed its check: nothing of a mode is offered; the tick enters again
     RecordMissing,     // the mode's record could not be read: nothing of a mode is offered; the tick enters
                        // again until the record is read
     ModeWithoutRecord, // nothing is offered; the tick follows the device until it reports another mode

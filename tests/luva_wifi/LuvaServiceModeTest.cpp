@@ -673,13 +673,46 @@ TEST_F(LuvaServiceModeTest, UnconfiguredSettingsShowE13AndBadChecksNameTheirStru
     luva.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kLuvaOpStatus));
     service->EnterServiceMode();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC! Oper"));
-    EXPECT_FALSE(window->serviceTimer->isActive());
+    EXPECT_TRUE(window->serviceTimer->isActive()) << "the tick enters again";
 
     luva.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kLuvaOpRead, 2));
     prompts.expectMessage(kNotLoaded);
     service->EnterServiceMode();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC! Regim"));
     EXPECT_TRUE(window->serviceTimer->isActive());
+}
+
+// A damaged status in an entry leaves the window polling: its caption says so, nothing of a mode is offered,
+// and the next tick enters again and shows the device's mode.
+TEST_F(LuvaServiceModeTest, ADamagedEntryStatusKeepsTheWindowPollingAndTheNextTickEntersAgain)
+{
+    setDevice(0x03);
+    open();
+    tick();
+    ASSERT_FALSE(window->zeroEdit->text().isEmpty());
+
+    // The device switches to mode 2; the tick's status is good, the entry's (the second) fails its check.
+    luva.setMode(1);
+    sim::FaultRule fault = sim::FaultRule::On(sim::Fault::BadCrc, device::kLuvaOpStatus);
+    fault.skip = 1;
+    luva.addFault(fault);
+    tick();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC! Oper"));
+    testsupport::ExpectNothingOfAModeOffered(*window);
+
+    // A press that arrives anyway takes nothing; the next tick enters again and offers mode 2.
+    release(ServiceButton::TakeZero);
+    clearLog();
+    tick();
+    for (const QByteArray& command : requestsOf(device::kLuvaOpService))
+        EXPECT_NE(static_cast<std::uint8_t>(command.at(4)), device::kLuvaActionTakeZero) << toHex(command).toStdString();
+    EXPECT_EQ(window->state().currentMode, 1);
+    EXPECT_TRUE(window->takeZeroButton->isEnabled());
+    EXPECT_TRUE(window->selectSensorButton->isEnabled());
+    tick();
+    EXPECT_EQ(window->modeLabel->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->zeroEdit->text(), QString::number(luva.normir().Modes[1].Zero[0]));
+    EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 class LuvaServiceSettingsFault : public LuvaServiceModeTest

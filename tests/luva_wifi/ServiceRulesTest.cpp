@@ -463,13 +463,22 @@ TEST(LuvaServiceRules, StatusReadGoesOnInTheSameModeAndEntersAgainInAnother)
     }
 }
 
-TEST(LuvaServiceRules, EntryReadsThatFailTheirCheckEndTheEntry)
+TEST(LuvaServiceRules, AnEntryStatusThatFailsItsCheckOffersNothingAndIsEnteredAgain)
 {
     using luva::EntryGoesOn;
     using luva::EntryStep;
-    EXPECT_EQ(luva::EntryStatusRead(true), (EntryStep{.next = EntryGoesOn::Next, .caption = QString()}));
-    EXPECT_EQ(luva::EntryStatusRead(false),
-              (EntryStep{.next = EntryGoesOn::Stop, .caption = QStringLiteral("Ошибка CRC! Oper")}));
+    windows::ServiceState s;
+    s.currentMode = 1;
+    s.zeroRequested = true;
+    EXPECT_EQ(luva::EntryStatusRead(s, false), (EntryStep{.next = EntryGoesOn::Wait,
+                                                          .caption = QStringLiteral("Ошибка CRC! Oper"),
+                                                          .liveCode = QString()}));
+    EXPECT_TRUE(s.entryStatusMissing);
+    EXPECT_FALSE(s.zeroRequested);
+    // The tick's next good status enters again, in the same mode as well.
+    EXPECT_EQ(luva::StatusRead(s, true, serviceStatus(1)).next, luva::TickGoesOn::Reenter);
+    EXPECT_EQ(luva::EntryStatusRead(s, true), (EntryStep{.next = EntryGoesOn::Next, .caption = QString()}));
+    EXPECT_FALSE(s.entryStatusMissing);
 }
 
 TEST(LuvaServiceRules, SettingsThatFailTheirCheckAreToldOnceARunAndAGoodReadEndsIt)

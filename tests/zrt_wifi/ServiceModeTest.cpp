@@ -510,6 +510,52 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordFaultCase{"BadCrc", sim::Fault::BadCrc, "Ошибка CRC!"}),
     [](const ::testing::TestParamInfo<RecordFaultCase>& i) { return std::string(i.param.name); });
 
+// A damaged status in an entry leaves the window polling: its caption says so, nothing of a mode is offered,
+// and the next tick enters again and shows the device's mode.
+TEST_F(ServiceModeTest, ADamagedEntryStatusKeepsTheWindowPollingAndTheNextTickEntersAgain)
+{
+    open();
+    tick();
+    ASSERT_EQ(window->zeroEdit->text(), QStringLiteral("1000"));
+
+    // The device switches to mode 3; the tick's status is good, the entry's (the second) fails its check.
+    device.setStatus(statusBytes(2, {5000, 6000, 7000, 8000}));
+    sim::FaultRule fault = sim::FaultRule::On(sim::Fault::BadCrc, device::kOpStatus);
+    fault.skip = 1;
+    device.addFault(fault);
+    tick();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC!"));
+    testsupport::ExpectNothingOfAModeOffered(*window);
+    window->onButtonReleased(ServiceButton::TakeZero);
+
+    qsizetype from = mark();
+    tick();
+    EXPECT_TRUE(withOperation(since(from), device::kOpWrite).isEmpty());
+    for (const auto& h : withOperation(since(from), device::kOpService))
+        EXPECT_EQ(h.length & 0xFF, device::kServiceSelect) << "a press made while nothing was offered takes nothing";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("НОРМИРОВКА ДАТЧИКОВ"));
+    EXPECT_TRUE(window->takeZeroButton->isEnabled());
+    tick();
+    EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1200"));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("3  Д1:5000"));
+    EXPECT_TRUE(prompts->messages().isEmpty());
+}
+
+TEST_F(ServiceModeTest, ADamagedStatusOnOpeningStillOpensAPollingWindow)
+{
+    connected();
+    device.addFault(sim::FaultRule::On(sim::Fault::BadCrc, device::kOpStatus));
+    prompts.emplace();
+    EXPECT_FALSE(program->serviceMode().EnterServiceMode());
+    window->show();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ошибка CRC!"));
+    testsupport::ExpectNothingOfAModeOffered(*window);
+    tick();
+    tick();
+    EXPECT_EQ(window->zeroEdit->text(), QStringLiteral("1000"));
+    EXPECT_EQ(window->liveCodeLabel->text(), QStringLiteral("1  Д1:5000"));
+}
+
 TEST_F(ServiceModeTest, LinkErrorOnTheRecordReadOfAReentryClosesTheWindow)
 {
     zrt::MainWindow& f = open();

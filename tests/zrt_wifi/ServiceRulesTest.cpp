@@ -494,15 +494,24 @@ ServiceState stateBeforeEntry()
     return s;
 }
 
-TEST(ZrtServiceRules, EntryStatusThatFailsItsCheckEndsTheEntryAndChangesNothing)
+TEST(ZrtServiceRules, EntryStatusThatFailsItsCheckOffersNothingAndIsEnteredAgain)
 {
     ServiceState s = stateBeforeEntry();
     EXPECT_EQ(zrt::EntryStatusRead(s, std::nullopt),
-              (EntryStep{.next = EntryGoesOn::Stop, .caption = ServiceCaption::CrcError}));
+              (EntryStep{.next = EntryGoesOn::StatusMissing, .caption = ServiceCaption::CrcError, .liveCode = QString()}));
     EXPECT_EQ(s.entryOutputByte, 0x05);
     EXPECT_TRUE(s.normalisationLoaded);
     EXPECT_TRUE(s.entryFailed);
     EXPECT_EQ(s.currentMode, 1);
+    EXPECT_FALSE(s.modeUsable());
+    EXPECT_FALSE(s.selectRequested || s.zeroRequested || s.nominalRequested || s.recalculationRequested);
+
+    // The tick's next good status enters again, in the same mode as well; a good entry status ends it.
+    records::TLiveStatus live{};
+    live.mode = 1;
+    EXPECT_EQ(zrt::StatusPolled(s, true, live).next, zrt::TickGoesOn::Reenter);
+    EXPECT_EQ(zrt::EntryStatusRead(s, live).next, EntryGoesOn::Next);
+    EXPECT_TRUE(s.modeUsable());
 }
 
 struct EntryStatusCase {
