@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
@@ -16,9 +17,15 @@
 
 #include "nrv/ViewerActions.h"
 #include "platform/Dialogs.h"
+#include "platform/SystemErrors.h"
 
 namespace nrv::controls
 {
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcChartPictures, "nrv.chartpictures", QtWarningMsg)
+} // namespace
 
 QLineEdit* makeLineEdit(QWidget* parent, const char* name, bool readOnly)
 {
@@ -105,7 +112,7 @@ void saveChartPicture(QWidget* chart)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
         platform::ShowMessage(QStringLiteral("Не удалось сохранить график в файл ") + path +
-                              QStringLiteral(": ") + file.errorString());
+                              QStringLiteral(": ") + platform::FileErrorText(lcChartPictures(), file));
 }
 
 } // namespace nrv::controls

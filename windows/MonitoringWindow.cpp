@@ -27,6 +27,7 @@
 
 #include "device/Crc8.h"
 #include "device/ZrtLink.h"
+#include "platform/SystemErrors.h"
 #include "platform/Dialogs.h"
 #include "platform/Lamp.h"
 #include "platform/LinkBusy.h"
@@ -501,7 +502,7 @@ void MonitoringWindow::saveChart()
     QSaveFile pngFile(folder.filePath(png));
     if (!pngFile.open(QIODevice::WriteOnly) || !chart->grab().save(&pngFile, "PNG") || !pngFile.commit()) {
         platform::ShowMessage(QStringLiteral("Не удалось сохранить график в файл ") + folder.filePath(png) +
-                              QStringLiteral(": ") + pngFile.errorString());
+                              QStringLiteral(": ") + platform::FileErrorText(lcMonitoring(), pngFile));
         return;
     }
     QSaveFile svgFile(folder.filePath(svg));
@@ -522,7 +523,7 @@ void MonitoringWindow::saveChart()
     }
     if (!svgOk) {
         platform::ShowMessage(QStringLiteral("Не удалось сохранить график в файл ") + folder.filePath(svg) +
-                              QStringLiteral(": ") + svgFile.errorString());
+                              QStringLiteral(": ") + platform::FileErrorText(lcMonitoring(), svgFile));
         return;
     }
     platform::ShowMessage(QStringLiteral("Сохранено в ") + png + QStringLiteral(" и ") + svg);

@@ -492,8 +492,17 @@ TEST_F(DecodePagesTest, TheCraneChartIsSavedAsABitmap)
     form->statisticsPage->saveChartPicture();
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.bmp")}).size(), 1);
 
-    prompts.answerSaveFile(dir.filePath(QStringLiteral("missing/chart.bmp"))).expectMessage();
+    // A folder that is not there: the box names the file and says why in Russian.
+    const QString missing = dir.filePath(QStringLiteral("missing/chart.bmp"));
+    prompts.answerSaveFile(missing).expectMessage();
     form->statisticsPage->saveChartPicture();
+    ASSERT_FALSE(prompts.messages().isEmpty());
+    const QString message = prompts.messages().constLast();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Не удалось сохранить график в файл ") + missing + QStringLiteral(": ")))
+        << message.toStdString();
+    const QString reason = message.mid(message.lastIndexOf(QStringLiteral(": ")) + 2);
+    EXPECT_FALSE(reason.isEmpty()) << message.toStdString();
+    EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << reason.toStdString();
 }
 
 TEST_F(DecodePagesTest, TheCraneChartIsPrintedOnALandscapePage)
