@@ -7,33 +7,26 @@
 #include <QTemporaryDir>
 
 #include "platform/AppPaths.h"
+#include "testsupport/ScopedEnvironment.h"
 
 using namespace platform;
 
 namespace
 {
 
+// The per-user folders lie inside the test's own folder.
 class AppPathsTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    testsupport::ScopedEnvironment configHome{"XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config"))};
+    testsupport::ScopedEnvironment dataHome{"XDG_DATA_HOME", QFile::encodeName(dir.filePath("data"))};
 
     void TearDown() override
     {
         QFile::setPermissions(dir.filePath("bin"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         AppPaths::OverrideExe(QString(), QString());
         AppPaths::OverrideWritableCheck({});
-        restore("XDG_CONFIG_HOME", oldConfig);
-        restore("XDG_DATA_HOME", oldData);
-    }
-    static void restore(const char* name, const QByteArray& value)
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
     }
 };
 
@@ -62,8 +55,6 @@ TEST_F(AppPathsTest, ReadOnlyExeFolderMovesToPerUserLocations)
         asked << folder;
         return false;
     });
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
     AppPaths::OverrideExe(bin, "NRV");
 
     EXPECT_FALSE(AppPaths::BesideExecutable());
@@ -95,8 +86,6 @@ TEST_F(AppPathsTest, SystemCheckAgreesWithWhatTheUserCanReallyWrite)
         if (canWrite)
             probe.remove();
     }
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
     AppPaths::OverrideExe(bin, "NRV");
     EXPECT_EQ(AppPaths::BesideExecutable(), canWrite);
     EXPECT_EQ(AppPaths::IniPath().startsWith(bin + "/"), canWrite) << AppPaths::IniPath().toStdString();

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "platform/FileTypes.h"
+#include "testsupport/ScopedEnvironment.h"
 
 using namespace platform;
 
@@ -17,9 +19,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        saved = qgetenv("XDG_DATA_HOME");
-        hadValue = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+        dataHome.emplace("XDG_DATA_HOME", dir.path().toLocal8Bit());
         SetCacheRefresher([this](const QString& program, const QStringList& args) {
             refreshed << program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
         });
@@ -27,10 +27,7 @@ protected:
     void TearDown() override
     {
         SetCacheRefresher({});
-        if (hadValue)
-            qputenv("XDG_DATA_HOME", saved);
-        else
-            qunsetenv("XDG_DATA_HOME");
+        dataHome.reset(); // also undoes what a test set
     }
 
     static QByteArray readAll(const QString& path)
@@ -43,8 +40,7 @@ protected:
                              QStringLiteral("Файл данных"), QStringLiteral("nrv2file"),
                              QStringLiteral("NRV"),         QStringLiteral("/opt/crane tools/NRV")};
     QTemporaryDir dir;
-    QByteArray saved;
-    bool hadValue = false;
+    std::optional<testsupport::ScopedEnvironment> dataHome;
     QStringList refreshed;
 };
 
