@@ -67,7 +67,7 @@ bool LuvaServiceMode::deviceReportsError() const
 bool LuvaServiceMode::modeUsable() const
 {
     const windows::ServiceState& s = window_->state();
-    return ModeInRange(s.currentMode) && !s.modeRecordMissing && !s.entryStatusMissing;
+    return ModeInRange(s.currentMode) && !s.entryIncomplete();
 }
 
 bool LuvaServiceMode::EnterServiceMode()
@@ -75,7 +75,7 @@ bool LuvaServiceMode::EnterServiceMode()
     windows::ServiceState& s = window_->state();
     QTimer* timer = window_->serviceTimer;
     const bool wasOpen = window_->isVisible(); // entered again from the tick
-    const bool nothingWasOffered = s.modeRecordMissing || s.entryStatusMissing;
+    const bool nothingWasOffered = s.entryIncomplete();
     if (!wasOpen)
         s.modeRecordMissing = false; // a new showing: a failure is told again
     try {
@@ -124,7 +124,7 @@ bool LuvaServiceMode::EnterServiceMode()
             main_->startRestartPause();
         }
     }
-    if (nothingWasOffered && !s.modeRecordMissing && !s.entryStatusMissing)
+    if (nothingWasOffered && !s.entryIncomplete())
         window_->setSensorActionsEnabled(true);
     const bool usable = modeUsable();
     window_->takeZeroButton->setEnabled(usable);
@@ -299,7 +299,7 @@ bool LuvaServiceMode::recalculate()
 
 void LuvaServiceMode::buttonReleased(ServiceButton button)
 {
-    if (window_->state().modeRecordMissing || window_->state().entryStatusMissing)
+    if (window_->state().entryIncomplete())
         return; // nothing is offered until the status and the settings are read
     switch (button) {
     case ServiceButton::SelectSensor:

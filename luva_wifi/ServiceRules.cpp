@@ -251,7 +251,7 @@ TickStep StatusRead(const windows::ServiceState& state, bool good, ServiceStatus
     if (!good)
         return {.next = TickGoesOn::Wait, .caption = QStringLiteral("Ошибка CRC! Oper")};
     if (records::ReadRecord<records::TLuvaStatus>(status.data()).Mode != state.currentMode ||
-        state.modeRecordMissing || state.entryStatusMissing)
+        state.entryIncomplete())
         return {.next = TickGoesOn::Reenter, .caption = QString()};
     return {.next = TickGoesOn::Next, .caption = QString()};
 }

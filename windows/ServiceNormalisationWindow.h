@@ -68,7 +68,9 @@ struct ServiceState {
     bool skipDisabledSensors();
     void clearRequests();
     // The current mode's values can be shown and its sensors acted on.
-    bool modeUsable() const { return !modeOutOfRange && !modeRecordMissing && !entryStatusMissing; }
+    bool modeUsable() const { return !modeOutOfRange && !entryIncomplete(); }
+    // The last entry left no mode in hand (its status or its record failed): the tick enters again.
+    bool entryIncomplete() const { return modeRecordMissing || entryStatusMissing; }
 };
 
 // The new nominal for a test load that differs from the nominal load:

@@ -140,7 +140,7 @@ TickStep StatusPolled(windows::ServiceState& state, bool modeConfigured,
 {
     if (!live)
         return {.next = TickGoesOn::Wait, .caption = ServiceCaption::CrcError};
-    if (live->mode != state.currentMode || state.modeRecordMissing || state.entryStatusMissing)
+    if (live->mode != state.currentMode || state.entryIncomplete())
         return {.next = TickGoesOn::Reenter, .caption = ServiceCaption::Normal};
     QString text;
     if (records::HasDeviceError(*live)) {
